@@ -1,0 +1,33 @@
+// Source positions for messages: the project-relative path of a source file without its extension,
+// as in " at ZERororu/Solver/src/Polygon:600". The build strips the checkout's own directory from
+// __FILE__ (-fmacro-prefix-map); sourcePath drops the extension.
+#ifndef TAVRO_SOURCEPOSITION_H
+#define TAVRO_SOURCEPOSITION_H
+
+#include <sstream>
+#include <string>
+
+namespace tavro_util {
+
+/// `file` without the extension of its last path component.
+inline std::string sourcePath(const char* file) {
+  std::string path(file);
+  const std::string::size_type slash = path.find_last_of('/');
+  const std::string::size_type dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  return path;
+}
+
+}  // namespace tavro_util
+
+/// Throws `type` built from `message` (stream insertions) followed by " at ", the source path, ':' and
+/// the line, and one NUL character (std::ends), which what() does not show.
+#define THROW_WITH_POSITION(type, message)                                                             \
+  do {                                                                                                 \
+    std::ostringstream tavro_position_stream_;                                                         \
+    tavro_position_stream_ << message << " at " << tavro_util::sourcePath(__FILE__) << ':' << __LINE__ \
+                           << std::ends;                                                               \
+    throw type(tavro_position_stream_.str());                                                          \
+  } while (false)
+
+#endif
