@@ -62,11 +62,10 @@ void expectSingleElement(const H5::DataSpace& space) {
   EXPECT_EQ(dims, 1u);
 }
 
-/// Checks that `type` is an array of `length` native doubles.
-void expectDoubleArray(const H5::DataType& type, hsize_t length) {
-  ASSERT_EQ(type.getClass(), H5T_ARRAY);
-  const H5::ArrayType array(type.getId());
-  H5Iinc_ref(type.getId());  // the ArrayType wrapper closes the id it was given
+/// Checks that a dataset or attribute has the type of an array of `length` native doubles.
+void expectDoubleArray(const H5::AbstractDs& object, hsize_t length) {
+  ASSERT_EQ(object.getTypeClass(), H5T_ARRAY);
+  const H5::ArrayType array = object.getArrayType();
   ASSERT_EQ(array.getArrayNDims(), 1);
   hsize_t dims = 0;
   array.getArrayDims(&dims);
@@ -81,18 +80,30 @@ void expectEmptyMarker(const H5::DataType& type) {
   EXPECT_EQ(type.getTag(), "empty");
 }
 
-template <class T>
-T readScalar(const H5::DataSet& dataset) {
+void readRaw(const H5::DataSet& dataset, void* buffer, const H5::DataType& type) {
+  dataset.read(buffer, type);
+}
+void readRaw(const H5::Attribute& attribute, void* buffer, const H5::DataType& type) {
+  attribute.read(type, buffer);
+}
+
+/// The one native T that a dataset or attribute holds.
+template <class T, class Object>
+T readScalar(const Object& object) {
   T value{};
-  dataset.read(&value, tavroH5::NativeType<T>::type());
+  readRaw(object, &value, tavroH5::NativeType<T>::type());
   return value;
 }
 
-template <class T>
-T readScalar(const H5::Attribute& attribute) {
-  T value{};
-  attribute.read(tavroH5::NativeType<T>::type(), &value);
-  return value;
+/// Checks that a dataset or attribute holds `expected` as one element of an array of doubles.
+template <class Object>
+void expectStoredVector(const Object& object, const std::vector<double>& expected) {
+  expectDoubleArray(object, expected.size());
+  expectSingleElement(object.getSpace());
+  std::vector<double> stored(expected.size(), -1.0);
+  const hsize_t length = expected.size();
+  readRaw(object, stored.data(), H5::ArrayType(H5::PredType::NATIVE_DOUBLE, 1, &length));
+  EXPECT_EQ(stored, expected);
 }
 
 TEST_F(Hdf5Helpers, PrimitiveWriteStoresOneNativeElement) {
@@ -209,12 +220,7 @@ TEST_F(Hdf5Helpers, VectorIsOneArrayElementAndEmptyVectorTheOpaqueMarker) {
   expectEmptyMarker(empty.getDataType());
   expectSingleElement(empty.getSpace());
 
-  const H5::DataSet filled = file.openDataSet("BeverlyHills");
-  expectDoubleArray(filled.getDataType(), 5);
-  expectSingleElement(filled.getSpace());
-  std::vector<double> read(5, -1.0);
-  filled.read(read.data(), facade.elementType());
-  EXPECT_EQ(read, values);
+  expectStoredVector(file.openDataSet("BeverlyHills"), values);
 }
 
 TEST_F(Hdf5Helpers, VectorAttributeReplacesAndMarksEmpty) {
@@ -235,12 +241,7 @@ TEST_F(Hdf5Helpers, VectorAttributeReplacesAndMarksEmpty) {
   const H5::DataSet read = file.openDataSet("answer");
   EXPECT_EQ(read.getNumAttrs(), 2);
   expectEmptyMarker(read.openAttribute("none").getDataType());
-  const H5::Attribute attribute = read.openAttribute("BeverlyHills");
-  expectDoubleArray(attribute.getDataType(), 4);
-  expectSingleElement(attribute.getSpace());
-  std::vector<double> stored(4, -1.0);
-  attribute.read(facade.elementType(), stored.data());
-  EXPECT_EQ(stored, values);
+  expectStoredVector(read.openAttribute("BeverlyHills"), values);
 }
 
 TEST_F(Hdf5Helpers, VarLenSimpleIsASequenceOfNativeDoubles) {
