@@ -27,7 +27,7 @@ class Hdf5Helpers : public testing::Test {
   void TearDown() override {
     file.close();
     H5Eset_auto2(H5E_DEFAULT, savedFunction, savedClientData);
-    std::filesystem::remove_all(directory);
+    if (!directory.empty()) std::filesystem::remove_all(directory);
   }
 
   /// Closes the file and opens it again for reading, so checks see what reached the file.

@@ -39,7 +39,7 @@ std::string thrownText(F action) {
   return "";
 }
 
-TEST(SimulationMessaging, WritesEachStatusCodeAsSpecified) {
+TEST(SimulationMessaging, WritesEachStatusCodeToItsStream) {
   const struct {
     WorkerEvent event;
     const char* out;
@@ -86,7 +86,7 @@ TEST(SimulationMessaging, CreateKeepsOneInstance) {
   EXPECT_EQ(SimulationMessaging::getInstVar(), first);
 }
 
-/// Whether every event operation is refused with the specified text while no instance exists.
+/// Whether every event operation is refused with "not initialized" while no instance exists.
 bool refusedBeforeCreate() {
   WorkerEvent event{WorkerEvent::STATUS_MESSAGE, 0, 0, "never"};
   const std::string refusal = "SimulationMessaging is not initialized";

@@ -27,7 +27,7 @@ class SimulationMessaging {
 
  private:
   SimulationMessaging() = default;
-  /// The singleton, refused with the specified text when it does not exist yet.
+  /// The singleton; throws "SimulationMessaging is not initialized" when there is none yet.
   static SimulationMessaging& instance();
 
   std::deque<WorkerEvent*> events;     ///< events waiting to be sent, first in first out (not owned)
