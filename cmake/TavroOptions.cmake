@@ -9,13 +9,8 @@ if(TAVRO_SANITIZE)
 endif()
 
 # Applies the project's warning and path settings to one of our own targets.
-# ccache with a base directory hands the compiler paths relative to the build directory, so that form
-# is mapped as well.
 function(tavro_target_settings target)
-  file(RELATIVE_PATH from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  string(REGEX REPLACE "/+$" "" from_build "${from_build}")
-  target_compile_options(${target} PRIVATE -Wall -Wextra "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/="
-                                           "-fmacro-prefix-map=${from_build}/=")
+  target_compile_options(${target} PRIVATE -Wall -Wextra "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/tavrocommons/include)
 endfunction()
 

@@ -12,8 +12,9 @@ case "$flavour" in
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 
+# No CCACHE_BASEDIR: the compiler must see absolute paths so that source positions are made
+# project-relative by -fmacro-prefix-map, and cached objects never cross checkouts.
 if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$top"
   opts+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
