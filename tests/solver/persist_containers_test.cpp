@@ -210,14 +210,19 @@ TEST(PersistContainerRestore, CountBeyondBytesLeftFailsWithLengthError) {
 }
 
 TEST(PersistContainerRestore, UnseekableStreamGrowsAsElementsArrive) {
-  std::ostringstream os;
-  save(os, std::vector<int>{1, 2, 3, 4, 5}, persistWriteBinaryType());
-  ForwardOnlyBuffer buffer(os.str());
-  std::istream is(&buffer);
-  setReaderMask(is);
+  std::vector<int> many(70000);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int>(i * 7);
+  for (const std::vector<int>& written : {std::vector<int>{1, 2, 3, 4, 5}, many}) {
+    std::ostringstream os;
+    save(os, written, persistWriteBinaryType());
+    ForwardOnlyBuffer buffer(os.str());
+    std::istream is(&buffer);
+    setReaderMask(is);
+    std::vector<int> v;
+    restore(is, v, InsertFrom<persistReadBinaryType<int>>());
+    EXPECT_EQ(v, written);
+  }
   std::vector<int> v;
-  restore(is, v, InsertFrom<persistReadBinaryType<int>>());
-  EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4, 5}));
 
   ForwardOnlyBuffer huge(countBytes(std::uint64_t(1) << 60) + std::string(12, '\1'));
   std::istream hugeStream(&huge);
