@@ -167,9 +167,12 @@ TEST(Functions, ValuesDomainsAndRangesInBothEvaluators) {
     EXPECT_EQ(failureOf([&] { tree->evaluate(EVALUATE_CONSTANT, nullptr); }), c.treeFailure) << what;
     std::unique_ptr<StackMachine> machine = compile(tree.get());
     EXPECT_EQ(failureOf([&] { machine->evaluate(nullptr); }), c.machineFailure) << what;
-    if (c.treeFailure.empty())
+    if (c.treeFailure.empty()) {
       EXPECT_DOUBLE_EQ(tree->evaluate(EVALUATE_CONSTANT, nullptr), c.expected) << what;
-    if (c.machineFailure.empty()) EXPECT_DOUBLE_EQ(machine->evaluate(nullptr), c.expected) << what;
+    }
+    if (c.machineFailure.empty()) {
+      EXPECT_DOUBLE_EQ(machine->evaluate(nullptr), c.expected) << what;
+    }
   }
 }
 
