@@ -9,8 +9,13 @@ if(TAVRO_SANITIZE)
 endif()
 
 # Applies the project's warning and path settings to one of our own targets.
+# Ninja names sources relative to the build directory when that lies inside the checkout, so that
+# prefix is mapped as well.
+file(RELATIVE_PATH tavro_source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" tavro_source_from_build "${tavro_source_from_build}")
 function(tavro_target_settings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
+  target_compile_options(${target} PRIVATE -Wall -Wextra "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/="
+                                           "-fmacro-prefix-map=${tavro_source_from_build}/=")
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/tavrocommons/include)
 endfunction()
 

@@ -5,10 +5,12 @@
 #ifndef TAVRO_PERSISTCONTAINERS_H
 #define TAVRO_PERSISTCONTAINERS_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "persist.h"
@@ -93,11 +95,49 @@ struct InsertFrom {
   }
 };
 
+namespace persist_detail {
+
+/// Writes the elements one by one.
+template <class T, class W>
+void saveElements(std::ostream& os, const std::vector<T>& v, const W& write) {
+  for (const T& element : v) write(os, element);
+}
+
+/// Plain values: their bytes lie side by side in the vector, so they go out in one write.
+template <class T>
+void saveElements(std::ostream& os, const std::vector<T>& v, const persistWriteBinaryType&) {
+  static_assert(std::is_trivially_copyable<T>::value, "only plain values are written as raw bytes");
+  os.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * sizeof(T)));
+}
+
+/// Appends `count` elements one by one, stopping at a failed read.
+template <class T, class I>
+void appendElements(std::istream& is, std::vector<T>& v, std::uint64_t count, const I& inserter) {
+  for (std::uint64_t i = 0; i < count && is; ++i) inserter(is, v);
+}
+
+/// Plain values: read in blocks straight into the vector, which grows block by block when the stream
+/// could not tell what is left.
+template <class T>
+void appendElements(std::istream& is, std::vector<T>& v, std::uint64_t count,
+                    const InsertFrom<persistReadBinaryType<T>>&) {
+  constexpr std::uint64_t blockElements = std::uint64_t(1) << 16;
+  while (v.size() < count && is) {
+    const std::size_t before = v.size();
+    const std::size_t block =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - before, blockElements));
+    v.resize(before + block);
+    is.read(reinterpret_cast<char*>(v.data() + before), static_cast<std::streamsize>(block * sizeof(T)));
+  }
+}
+
+}  // namespace persist_detail
+
 /// Writes v's size (8 bytes), then each element with `write(os, element)`.
 template <class T, class W>
 std::ostream& save(std::ostream& os, const std::vector<T>& v, const W& write) {
   binaryWrite(os, static_cast<std::uint64_t>(v.size()));
-  for (const T& element : v) write(os, element);
+  persist_detail::saveElements(os, v, write);
   return os;
 }
 
@@ -113,7 +153,7 @@ void restore(std::istream& is, std::vector<T>& v, const I& inserter) {
   if (!is) return;
   try {
     if (restoreCountFits(is, count, v.max_size())) v.reserve(static_cast<std::size_t>(count));
-    for (std::uint64_t i = 0; i < count && is; ++i) inserter(is, v);
+    persist_detail::appendElements(is, v, count, inserter);
   } catch (...) {
     v.clear();
     throw;

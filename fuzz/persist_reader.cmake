@@ -1,0 +1,3 @@
+add_library(persist_test_types INTERFACE)
+target_include_directories(persist_test_types INTERFACE ${PROJECT_SOURCE_DIR}/tests/solver)
+tavro_fuzz_target(persist_reader persist_reader.cpp tavro_solver persist_test_types)
