@@ -122,6 +122,7 @@ TEST_F(WorldTest, WorkedDomainsGiveExactScalesLimitsAndReports) {
 
 TEST_F(WorldTest, NothingIsReportedAtTheDefaultLevel) {
   tavro_util::Logger::instance.set(tavro_util::Logger::fatal);
+  initBox();
   ShortWorld::get();
   ::testing::internal::CaptureStdout();
   initBox();
@@ -145,7 +146,7 @@ TEST_F(WorldTest, SixteenBitWorldConvertsBothWaysExactly) {
   EXPECT_EQ(&w.pointConverter(), &w);
   EXPECT_EQ(&w.universe(), &moving_boundary::Universe<2>::get());
   // Truncation toward zero on both sides of the origin.
-  EXPECT_EQ(w.toWorld(PointD(0.5 + 1.0 / 12001, 0.5 - 1.0 / 12001)), PointS(0, 0));
+  EXPECT_EQ(w.toWorld(PointD(0.5 + 1.0 / 12001, -0.5 - 1.0 / 12001)), PointS(0, 0));
 }
 
 TEST_F(WorldTest, DoubleWorldHasScaleOneAndUnshiftedLimits) {
