@@ -1,5 +1,7 @@
 // Point-in-ring over a 1,000-vertex ring for 10^6 points, beside Boost.Geometry's within on the same
 // data, and the world conversions per point.
+// Boost.Geometry still includes headers Boost itself has deprecated.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <benchmark/benchmark.h>
 
 #include <boost/geometry.hpp>

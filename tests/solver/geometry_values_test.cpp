@@ -22,13 +22,9 @@ typedef spatial::TPoint<short, 2> PointS;
 typedef spatial::SVector<double, 2> VectorD;
 typedef spatial::SVector<double, 3> Vector3D;
 typedef spatial::SVector<int, 2> VectorI;
-typedef spatial::SVector<short, 2> VectorS;
 typedef spatial::Segment<int, 2> SegmentI;
 typedef spatial::Segment<double, 2> SegmentD;
-typedef spatial::MPoint<int, 2> MPointI;
 typedef spatial::MeshElement<double, 2> ElementD;
-typedef spatial::TPoint<int, 3> Point3I;
-typedef spatial::TPoint<long, 2> PointL;
 
 using spatial::cX;
 using spatial::cY;

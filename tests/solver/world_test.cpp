@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -221,6 +222,21 @@ TEST_F(WorldTest, LeastCommonMultipleBeyondTheScaleIsRefused) {
   EXPECT_THROW(initBox(16383, 16381), std::logic_error);
   EXPECT_THROW(w.init(), std::logic_error);
   EXPECT_TRUE(moving_boundary::Universe<2>::get().locked()) << "the universe keeps its new values";
+}
+
+TEST_F(WorldTest, CoordinatesBeyondTheTypeAreRefused) {
+  initBox();
+  World<long long, 2>& w = World<long long, 2>::get();
+  const WorldValues before = valuesOf<long long>();
+  // Uncapped, the scale rounds so that five times it passes the largest long long.
+  WorldTypeBase<long long>::maxSupported = std::numeric_limits<long long>::max();
+  try {
+    w.init();
+    FAIL();
+  } catch (const std::logic_error& e) {
+    EXPECT_THAT(e.what(), HasSubstr("out of range of the world type at ZERororu/Solver/src/World:"));
+  }
+  expectValues(valuesOf<long long>(), before, "after refusal");
 }
 
 TEST_F(WorldTest, ScaleDividesEveryNodeCount) {

@@ -68,11 +68,6 @@ T toCoordinate(A v) {
   }
 }
 
-/// Sends one line to the logger's destination.
-void report(const std::ostringstream& line) {
-  tavro_util::Logger::instance.destination().report(line.str().c_str(), true);
-}
-
 }  // namespace
 
 template <class T>
@@ -110,7 +105,7 @@ void World<T, 2>::init() {
     std::ostringstream line;
     line << "SD:," << +m << ',' << std::setprecision(16) << u.diagonal() << ',' << std::fixed << s0 << ','
          << scale << ',' << u.numNodes()[0] << ',' << lcm;
-    report(line);
+    tavro_util::Logger::instance.destination().report(line.str().c_str(), true);
   }
   if (!(scale >= 2) || lcm > std::numeric_limits<T>::max())
     THROW_WITH_POSITION(std::logic_error, "unable to find decent scale for least common multiplier of "
@@ -126,19 +121,17 @@ void World<T, 2>::init() {
     // Widened in 128 bits so that no sum overflows; a high bound T cannot hold is refused.
     const __int128 span = static_cast<__int128>(hi) - lo;
     const __int128 widened = static_cast<__int128>(hi) + lcm - span % lcm;
-    if (widened > std::numeric_limits<T>::max() || (widened - lo) % lcm != 0)
+    if (widened > std::numeric_limits<T>::max())
       THROW_WITH_POSITION(std::logic_error, " world scale not to be evenly divisible by desired scale"
                                                 << static_cast<double>(scale));
     limits[axis] = spatial::TGeoLimit<T>(lo, static_cast<T>(widened));
   }
 
-  if (tavro_util::Logger::instance.enabled(tavro_util::Logger::info)) {
-    std::ostringstream line;
-    line << "World type is " << Traits::digits << " digits, scale is " << static_cast<double>(scale);
-    report(line);
-  }
+  const T diagonal = toCoordinate<T>(roundHigh<T>(static_cast<A>(u.diagonal()) * s));
+  LOGGER_MESSAGE(tavro_util::Logger::info,
+                 "World type is " << Traits::digits << " digits, scale is " << static_cast<double>(scale));
   scale_ = static_cast<double>(scale);
-  diagonal_ = toCoordinate<T>(roundHigh<T>(static_cast<A>(u.diagonal()) * s));
+  diagonal_ = diagonal;
   limits_ = limits;
 }
 
