@@ -224,6 +224,26 @@ TEST_F(WorldTest, LeastCommonMultipleBeyondTheScaleIsRefused) {
   EXPECT_TRUE(moving_boundary::Universe<2>::get().locked()) << "the universe keeps its new values";
 }
 
+TEST_F(WorldTest, WideningPastTheTypeIsRefused) {
+  initBox();
+  ShortWorld& w = ShortWorld::get();
+  const WorldValues before = valuesOf<short>();
+  // L = 32766 and scale 65532: the x interval [-16383, 16383] would have to grow to 49149.
+  WorldTypeBase<short>::maxSupported = 32767;
+  EXPECT_THROW(initUniverse(GeoLimit(0, 0.5), GeoLimit(0, 0), 16383, 16383), std::logic_error);
+  try {
+    w.init();
+    FAIL();
+  } catch (const std::logic_error& e) {
+    EXPECT_THAT(e.what(), StartsWith(" world scale not to be evenly divisible by desired scale65532 at "
+                                     "ZERororu/Solver/src/World:"));
+  }
+  moving_boundary::Universe<2>::get().destroy();
+  WorldTypeBase<short>::maxSupported = 30000;
+  initBox();
+  expectValues(valuesOf<short>(), before, "after a good init again");
+}
+
 TEST_F(WorldTest, CoordinatesBeyondTheTypeAreRefused) {
   initBox();
   World<long long, 2>& w = World<long long, 2>::get();
