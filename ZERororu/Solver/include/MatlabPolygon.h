@@ -13,7 +13,7 @@ namespace matlabBridge {
 template <class T>
 class TPolygon : public MatlabGenerator {
  public:
-  /// A writer with MATLAB line specification `style` (borrowed; must outlive the writer), a line width
+  /// A writer with MATLAB line style `style` (borrowed; must outlive the writer), a line width
   /// (written only when positive) and the stream precision set before each coordinate.
   explicit TPolygon(const char* style, int lineWidth = 0, int precision = 6,
                     std::string name = "plotPolygonMatrix")
@@ -46,7 +46,7 @@ class TPolygon : public MatlabGenerator {
 
  private:
   std::vector<std::pair<T, T>> vertices_;  ///< vertices in insertion order
-  const char* style_;                      ///< line specification (borrowed)
+  const char* style_;                      ///< line style (borrowed)
   int lineWidth_;                          ///< written when above 0
   int precision_;                          ///< stream precision for coordinates
 };

@@ -13,7 +13,7 @@ namespace matlabBridge {
 template <class T>
 class TPolygons : public MatlabGenerator {
  public:
-  /// A writer with line specification `style` (borrowed; must outlive the writer), line width,
+  /// A writer with line style `style` (borrowed; must outlive the writer), line width,
   /// coordinate precision and the colour letters its plots cycle through (none: the style alone).
   explicit TPolygons(const char* style, int lineWidth = 0, int precision = 6, std::vector<char> colours = {},
                      std::string name = "plotPolygonsMatrix")
@@ -76,7 +76,7 @@ class TPolygons : public MatlabGenerator {
  private:
   std::vector<std::vector<std::pair<T, T>>> polygons_;  ///< finished polygons
   std::vector<std::pair<T, T>> pending_;                ///< polygon under construction
-  const char* style_;                                   ///< line specification (borrowed)
+  const char* style_;                                   ///< line style (borrowed)
   int lineWidth_;                                       ///< written when above 0
   int precision_;                                       ///< stream precision for coordinates
   std::string areaName_;                                ///< area variable; empty: none
