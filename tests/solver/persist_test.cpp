@@ -96,6 +96,17 @@ void expectThrowStartingWith(F statement, const std::string& prefix) {
 
 const std::string at = " at ZERororu/Solver/src/persist:";
 
+// Uses the registry from a static initialiser, as persistable classes of other files may: it must be
+// ready whatever the order in which files are initialised. Registers nothing new.
+struct StaticUser {
+  std::string doubleToken;
+  StaticUser() {
+    Registrar::registerTypeToken("double", typeid(double));
+    doubleToken = getTypeToken(typeid(double));
+  }
+};
+const StaticUser staticUser;
+
 // Runs `body` in a fresh run of this test program, so that the registrations it makes (which last as
 // long as the process) touch no other test and the test holds when repeated.
 template <class F>
@@ -154,6 +165,10 @@ TEST(PersistHeader, WithOnlyBuiltInTokensCountsTwelve) {
     EXPECT_EQ(header.countPlusOne, 12);
     EXPECT_EQ(header.entries.size(), 11u);
   });
+}
+
+TEST(PersistTokens, RegistryIsReadyBeforeMain) {
+  EXPECT_EQ(staticUser.doubleToken, "double");
 }
 
 TEST(PersistTokens, TextModeWritesTokenCharacters) {
