@@ -61,8 +61,6 @@ typedef struct _C_CURVE C_CURVE;
 typedef struct _COMPONENT_LIST COMPONENT_LIST;
 typedef struct _COMP_EQUIV_CLASS COMP_EQUIV_CLASS;
 typedef struct _I_USER_HOOKS I_USER_HOOKS;
-struct _IO_TYPE;
-typedef struct _IO_TYPE IO_TYPE;
 
 // Pointer-array header: immediately in front of element 0 of every non-NULL pointer array.
 struct PTR_ARRAY_HEADER {

@@ -3,6 +3,7 @@
 // freed one by one; deleting an interface returns its chunks to a free list shared by all
 // interfaces. Every chunk records its usable size, so a reused chunk is never smaller than the
 // taking interface's chunk size, whatever sizes are in force.
+#include <climits>
 #include <cstring>
 
 #include "int.h"
@@ -13,6 +14,17 @@ static STORE_CHUNK *FirstFreeChunk, *LastFreeChunk;
 static INTERFACE_TABLE* cur_IT;
 static INTERFACE* cur_intfc;
 static uint64_t empty_object;  // address handed out for zero-length requests
+
+void* intfc_alloc(const char* name, size_t size) {
+  if (size == 0 || size > (size_t)INT_MAX) return NULL;
+  void* p = NULL;
+  array_T(name, (POINTER)&p, 1, (int)size, 1);
+  return p;
+}
+
+void intfc_free(void* p, const char* name) {
+  f_ree(p, name);
+}
 
 static char* usable_part(STORE_CHUNK* chunk) {
   return (char*)chunk + sizeof(STORE_CHUNK);
