@@ -548,6 +548,7 @@ struct PQ_BLOCK {
   PQ_BLOCK* prev;   ///< the older block
   PQ_BLOCK* next;   ///< the newer block
   POINTER pointer;  ///< the block's slots
+  int n_slots;      ///< slots in the block
 };
 struct PQ_HEADER {
   POINTER_Q* head;

@@ -2,7 +2,8 @@
 // header (bytes used, bytes allocated) lies just in front; the entry after the last is always NULL
 // and every byte past it is zero. Blocks come from the current interface's storage and grow by 20
 // bytes a step; a replaced block is abandoned. Unordered deletion moves the last entry into the gap,
-// ordered deletion shifts.
+// ordered deletion shifts. Element blocks of emptied allocator-mode queues are kept in a pool for
+// the next queues, so an element deleted twice still reads as deleted instead of as freed memory.
 #include <cstdarg>
 #include <cstring>
 
@@ -136,11 +137,26 @@ static void* pq_alloc(int mode, const char* name, size_t size) {
   return (mode == 1) ? store(size) : intfc_alloc(name, size);
 }
 
+static PQ_BLOCK* element_pool;  // element blocks of emptied allocator-mode queues
+
 static PQ_BLOCK* new_pq_block(int mode, PQ_BLOCK* older, size_t slot_size, int slots, const char* name,
                               const char* slots_name) {
-  PQ_BLOCK* blk = (PQ_BLOCK*)pq_alloc(mode, name, sizeof(PQ_BLOCK));
-  if (blk == NULL) return NULL;
-  if ((blk->pointer = pq_alloc(mode, slots_name, slot_size * slots)) == NULL) return NULL;
+  PQ_BLOCK* blk = NULL;
+  if (mode == 2 && slot_size == sizeof(POINTER_Q)) {
+    for (PQ_BLOCK** link = &element_pool; *link != NULL; link = &(*link)->next)
+      if ((*link)->n_slots == slots) {
+        blk = *link;
+        *link = blk->next;
+        memset(blk->pointer, 0, slot_size * slots);
+        break;
+      }
+  }
+  if (blk == NULL) {
+    if ((blk = (PQ_BLOCK*)pq_alloc(mode, name, sizeof(PQ_BLOCK))) == NULL) return NULL;
+    if ((blk->pointer = pq_alloc(mode, slots_name, slot_size * slots)) == NULL) return NULL;
+  }
+  blk->n_slots = slots;
+  blk->next = NULL;
   blk->prev = older;
   if (older != NULL) older->next = blk;
   return blk;
@@ -216,6 +232,24 @@ static void free_pq_blocks(PQ_BLOCK* blk, const char* slots_name, const char* na
   }
 }
 
+static void pool_element_blocks(PQ_BLOCK* blk) {
+  while (blk != NULL) {
+    PQ_BLOCK* older = blk->prev;
+    blk->next = element_pool;
+    element_pool = blk;
+    blk = older;
+  }
+}
+
+void free_pointer_queue_pool() {
+  while (element_pool != NULL) {
+    PQ_BLOCK* next = element_pool->next;
+    intfc_free(element_pool->pointer, "pq_str->pointer");
+    intfc_free(element_pool, "pq_str");
+    element_pool = next;
+  }
+}
+
 POINTER_Q* delete_from_pointer_queue(POINTER_Q* e) {
   if (e == NULL) return NULL;
   PQ_HEADER* pqh = e->pq_header;
@@ -233,7 +267,7 @@ POINTER_Q* delete_from_pointer_queue(POINTER_Q* e) {
   e->pq_header = NULL;
   if (pqh->head != NULL) return pqh->head;
   if (pqh->alloc_type == 2) {
-    free_pq_blocks(pqh->pq_str, "pq_str->pointer", "pq_str");
+    pool_element_blocks(pqh->pq_str);
     free_pq_blocks(pqh->p2str, "p2str->pointer", "p2str");
     memset(pqh, 0, sizeof(PQ_HEADER));
     intfc_free(pqh, "pq_header");

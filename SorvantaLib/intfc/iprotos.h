@@ -346,6 +346,7 @@ POINTER_Q* delete_from_pointer_queue(POINTER_Q* e);
 POINTER_Q* head_of_pointer_queue(POINTER_Q* e);
 POINTER_Q* tail_of_pointer_queue(POINTER_Q* e);
 void set_pointer_queue_opts(int key, ...);
+void free_pointer_queue_pool();
 
 #define add_to_pointers(p, pa) _add_to_pointers((POINTER)(p), (POINTER**)(pa))
 #define unique_add_to_pointers(p, pa) _unique_add_to_pointers((POINTER)(p), (POINTER**)(pa))

@@ -8,4 +8,5 @@ void reset_intfc_for_tests() {
   reset_user_hooks_for_tests();
   reset_components_for_tests();
   set_pointer_queue_opts(-1, 0);
+  free_pointer_queue_pool();
 }
