@@ -74,26 +74,21 @@ std::string call_line(const char* name, POINTER pointer_address, int order, cons
   return line + piece;
 }
 
-/// Refuses a request whose sizes do not fit the address space.
-[[noreturn]] void refuse_size(const std::string& line) {
-  screen("ERROR in array_T(), array size exceeds the address space\n");
-  screen("%s", line.c_str());
-  clean_up(ERROR);
-}
-
-/// Bytes of the pointer tables (8 P) and of the rounded element data for `order` dimensions.
-void block_sizes(int order, const int* dim, int size, const std::string& line, size_t* tables, size_t* data) {
+/// Bytes of the pointer tables (8 P) and of the rounded element data for `order` dimensions;
+/// false when they do not fit in size_t.
+bool block_sizes(int order, const int* dim, int size, size_t* tables, size_t* data) {
   size_t pointers = 0, elements = 1;
   for (int j = 0; j < order; ++j) {
-    if (__builtin_mul_overflow(elements, static_cast<size_t>(dim[j]), &elements)) refuse_size(line);
-    if (j < order - 1 && __builtin_add_overflow(pointers, elements, &pointers)) refuse_size(line);
+    if (__builtin_mul_overflow(elements, static_cast<size_t>(dim[j]), &elements)) return false;
+    if (j < order - 1 && __builtin_add_overflow(pointers, elements, &pointers)) return false;
   }
   size_t bytes;
   if (__builtin_mul_overflow(elements, static_cast<size_t>(size), &bytes) ||
       __builtin_add_overflow(bytes, size_t{7}, &bytes) ||
       __builtin_mul_overflow(pointers, size_t{POINTER_BYTES}, tables))
-    refuse_size(line);
+    return false;
   *data = bytes & ~size_t{7};
+  return true;
 }
 
 void trace_pointers(void** table, size_t count) {
@@ -213,22 +208,22 @@ POINTER array_T(const char* name, POINTER pointer_address, int order, ...) {
     screen("ERROR in array_T(), negative size = %d\n", size);
     clean_up(ERROR);
   }
-  const std::string line = call_line(name, pointer_address, order, dim, size);
-  if (vmalloc_debug_on >= 2) std::printf("%s", line.c_str());
+  if (vmalloc_debug_on >= 2) std::printf("%s", call_line(name, pointer_address, order, dim, size).c_str());
 
-  size_t tables, data;
-  block_sizes(order, dim, size, line, &tables, &data);
+  size_t tables = 0, data = 0, space = 0, request = 0;
   const char* stored_name = (name[0] == '&') ? name + 1 : name;
   const size_t name_bytes = std::strlen(stored_name) + 1;
-  size_t space, request;
-  if (__builtin_add_overflow(tables, data, &space) ||
+  if (!block_sizes(order, dim, size, &tables, &data) || __builtin_add_overflow(tables, data, &space) ||
       __builtin_add_overflow(space, sizeof(ALLOC_HEADER) + GUARD_BYTES, &space) ||
-      __builtin_add_overflow(space, name_bytes, &request))
-    refuse_size(line);
+      __builtin_add_overflow(space, name_bytes, &request)) {
+    screen("ERROR in array_T(), array size exceeds the address space\n");
+    screen("%s", call_line(name, pointer_address, order, dim, size).c_str());
+    clean_up(ERROR);
+  }
   char* base = static_cast<char*>(std::malloc(request));
   if (base == nullptr) {
     screen("ERROR in array_T(), array_T unable to get enough space: %s\n", std::strerror(errno));
-    screen("%s", line.c_str());
+    screen("%s", call_line(name, pointer_address, order, dim, size).c_str());
     clean_up(ERROR);
   }
   std::memset(base, 0, space);
