@@ -1,0 +1,386 @@
+// Default makers, copies and deleters of points, bonds, curves, nodes and hypersurfaces, and the
+// point insertion and removal along a curve. Every record comes from the current interface's storage
+// and is never freed: deletion only unlinks. Along a curve first.start is start.posn, last.end is
+// end.posn, b.end is b.next.start and num_points is the number of bonds plus one.
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+#include "int.h"
+
+void set_bond_length(BOND* b, int dim) {
+  double sum = 0.0;
+  for (int i = 0; i < dim; ++i) {
+    double d = Coords(b->end)[i] - Coords(b->start)[i];
+    sum += d * d;
+  }
+  b->length = std::sqrt(sum);
+}
+
+static void warn(const char* name, const char* text) {
+  screen("WARNING in %s(), %s\n", name, text);
+}
+
+HYPER_SURF* i_make_hypersurface(COMPONENT neg_comp, COMPONENT pos_comp) {
+  INTERFACE* intfc = current_interface();
+  COMPONENT neg = new_component(neg_comp);
+  COMPONENT pos = new_component(pos_comp);
+  HYPER_SURF* hs = (HYPER_SURF*)store(size_of_hyper_surf(intfc));
+  if (hs == NULL || !add_to_pointers(hs, &intfc->hss)) return NULL;
+  hs->hs = hs;
+  hs->interface = intfc;
+  negative_component(hs) = neg;
+  positive_component(hs) = pos;
+  intfc->modified = YES;
+  return hs;
+}
+
+HYPER_SURF_BOUNDARY* i_make_hypersurface_boundary() {
+  INTERFACE* intfc = current_interface();
+  HYPER_SURF_BOUNDARY* hsb = (HYPER_SURF_BOUNDARY*)store(size_of_hyper_surf_bdry(intfc));
+  if (hsb == NULL || !add_to_pointers(hsb, &intfc->hses)) return NULL;
+  hsb->hsb = hsb;
+  hsb->interface = intfc;
+  return hsb;
+}
+
+NODE* i_make_node(POINT* posn) {
+  INTERFACE* intfc = current_interface();
+  NODE* n = (NODE*)store(size_of_node(intfc));
+  if (n == NULL || !add_to_pointers(n, &intfc->nodes)) return NULL;
+  n->obj = n;
+  n->interface = intfc;
+  n->posn = posn;
+  if (intfc->dim == 2) {
+    if ((n->hsb = make_hypersurface_boundary()) == NULL) return NULL;
+    n->hsb->obj = n;
+  } else if (intfc->dim == 3 && posn != NULL) {
+    set_boundary_point(posn, YES);
+  }
+  intfc->modified = YES;
+  return n;
+}
+
+NODE* i_copy_node(NODE* n) {
+  if (n == NULL) return NULL;
+  NODE* newn = make_node(copy_point(n->posn));
+  if (newn == NULL) return NULL;
+  Boundary(newn) = Boundary(n);
+  newn->extra = n->extra;
+  return newn;
+}
+
+int i_delete_node(NODE* n) {
+  INTERFACE* intfc = n->interface;
+  int status = delete_from_pointers(n, &intfc->nodes);
+  if (n->hsb != NULL && !delete_from_pointers(n->hsb, &intfc->hses)) status = NO;
+  intfc->modified = YES;
+  if (intfc->dim == 2 && n->hsb != NULL) n->hsb->interface = NULL;
+  n->interface = NULL;
+  return status;
+}
+
+CURVE* i_make_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* start, NODE* end) {
+  INTERFACE* intfc = current_interface();
+  if (start == NULL || end == NULL || start->interface != intfc || end->interface != intfc) return NULL;
+  CURVE* c = (CURVE*)store(size_of_curve(intfc));
+  if (c == NULL) return NULL;
+  if (!add_to_pointers(c, &start->out_curves) || !add_to_pointers(c, &end->in_curves) ||
+      !add_to_pointers(c, &intfc->curves))
+    return NULL;
+  c->obj = c;
+  c->interface = intfc;
+  c->start = start;
+  c->end = end;
+  c->redist_order = 1;
+  if (intfc->dim == 2) {
+    if ((c->hs = make_hypersurface(neg_comp, pos_comp)) == NULL) return NULL;
+    c->hs->obj = c;
+    intfc->num_points += 2;
+    c->orientation = 0;
+  } else if (intfc->dim == 3) {
+    if ((c->hsb = make_hypersurface_boundary()) == NULL) return NULL;
+    c->hsb->obj = c;
+  }
+  if ((c->first = c->last = Bond(start->posn, end->posn)) == NULL) return NULL;
+  if (intfc->dim == 2) start->posn->hs = end->posn->hs = c->hs;
+  c->num_points = 2;
+  Boundary(c) = 0;
+  intfc->modified = YES;
+  return c;
+}
+
+CURVE* i_copy_curve(CURVE* c, NODE* start, NODE* end) {
+  INTERFACE* intfc = current_interface();
+  if (c == NULL || start == NULL || end == NULL || start->interface != intfc || end->interface != intfc)
+    return NULL;
+  int dim = intfc->dim;
+  COMPONENT neg = (dim == 2) ? negative_component(c->hs) : COMP_NONE;
+  COMPONENT pos = (dim == 2) ? positive_component(c->hs) : COMP_NONE;
+  CURVE* copy = make_curve(neg, pos, start, end);
+  if (copy == NULL) return NULL;
+  for (BOND* b = c->first; b != c->last; b = b->next) {
+    BOND* split = copy->last;
+    if (!insert_point_in_bond(copy_point(b->end), split, copy)) {
+      screen("ERROR in i_copy_curve(), insert_point_in_bond() failed\n");
+      clean_up(ERROR);
+    }
+    split->bond_param = b->bond_param;
+  }
+  copy->last->bond_param = c->last->bond_param;
+  if (is_bdry(c))
+    set_is_bdry(copy);
+  else
+    set_not_bdry(copy);
+  if (dim == 2) {
+    user_copy_hyper_surf(copy->hs, c->hs);
+    copy->orientation = c->orientation;
+    copy->redist_order = c->redist_order;
+  }
+  copy->layer_index = c->layer_index;
+  return copy;
+}
+
+int i_delete_curve(CURVE* c) {
+  if (c == NULL || c->interface == NULL || c->interface->curves == NULL) return NO;
+  INTERFACE* intfc = c->interface;
+  int status = YES;
+  if (intfc->dim == 3) {
+    for (SURFACE** s = c->pos_surfaces; s && *s; ++s)
+      if (!delete_from_pointers(c, &(*s)->pos_curves)) status = NO;
+    for (SURFACE** s = c->neg_surfaces; s && *s; ++s)
+      if (!delete_from_pointers(c, &(*s)->neg_curves)) status = NO;
+  }
+  if (!delete_from_pointers(c, &intfc->curves)) status = NO;
+  if (!delete_from_pointers(c, &c->start->out_curves)) status = NO;
+  if (!delete_from_pointers(c, &c->end->in_curves)) status = NO;
+  if (c->hs != NULL && !delete_from_pointers(c->hs, &intfc->hss)) status = NO;
+  if (c->hsb != NULL && !delete_from_pointers(c->hsb, &intfc->hses)) status = NO;
+  if (intfc->dim == 2) {
+    intfc->num_points -= c->num_points;
+    if (c->hs != NULL) c->hs->interface = NULL;
+  }
+  intfc->modified = YES;
+  c->interface = NULL;
+  return status;
+}
+
+BOND* i_Bond(POINT* start, POINT* end) {
+  INTERFACE* intfc = current_interface();
+  BOND* b = (BOND*)store(size_of_bond(intfc));
+  if (b == NULL) return NULL;
+  b->start = start;
+  b->end = end;
+  set_bond_length(b, intfc->dim);
+  start->hse = end->hse = Hyper_surf_element_of_bond(b);
+  if (intfc->dim == 3) {
+    Bond_tris(b) = NULL;
+    set_boundary_point(start, YES);
+    set_boundary_point(end, YES);
+  }
+  return b;
+}
+
+POINT* i_Point(double* coords) {
+  INTERFACE* intfc = current_interface();
+  POINT* p = (POINT*)store(size_of_point(intfc));
+  if (p == NULL) return NULL;
+  for (int i = 0; i < intfc->dim; ++i) Coords(p)[i] = (coords != NULL) ? coords[i] : 0.0;
+  if (intfc->dim == 3)
+    for (double& n : p->_nor) n = std::numeric_limits<double>::infinity();
+  return p;
+}
+
+POINT* i_make_point(double* coords, COMPONENT neg_comp, COMPONENT pos_comp) {
+  INTERFACE* intfc = current_interface();
+  if (intfc->dim != 1) return NULL;
+  POINT* p = Point(coords);
+  if (p == NULL) return NULL;
+  HYPER_SURF* hs = make_hypersurface(neg_comp, pos_comp);
+  if (hs == NULL) return NULL;
+  hs->obj = p;
+  p->hs = hs;
+  p->obj = p;
+  p->interface = intfc;
+  int index = 0;
+  for (POINT** q = intfc->points; q && *q && Coords(*q)[0] < Coords(p)[0]; ++q) ++index;
+  if (!_insert_in_pointers_at((POINTER)p, index, (POINTER**)&intfc->points)) return NULL;
+  INTERFACE_TABLE* T = intfc->table;
+  for (COMPONENT comp : {negative_component(hs), positive_component(hs)}) {
+    if (comp > T->max_comp) T->max_comp = comp;
+    if (comp < T->min_comp) T->min_comp = comp;
+  }
+  ++intfc->num_points;
+  intfc->modified = YES;
+  return p;
+}
+
+POINT* i_Static_point(INTERFACE* intfc) {
+  return (POINT*)intfc_alloc("&static_alloced_point", size_of_point(intfc));
+}
+
+POINT* i_copy_point(POINT* p) {
+  if (p == NULL) return NULL;
+  INTERFACE* intfc = current_interface();
+  POINT* newp;
+  if (intfc->dim == 1) {
+    newp = make_point(Coords(p), negative_component(p->hs), positive_component(p->hs));
+    if (newp == NULL) return NULL;
+    user_copy_hyper_surf(newp->hs, p->hs);
+  } else if ((newp = Point(Coords(p))) == NULL) {
+    return NULL;
+  }
+  Boundary(newp) = Boundary(p);
+  newp->_flags = p->_flags;
+  for (int i = 0; i < MAXD; ++i) newp->_nor[i] = p->_nor[i];
+  newp->curvature = p->curvature;
+  return newp;
+}
+
+int i_delete_point(POINT* p) {
+  const char* name = "i_delete_point";
+  if (p == NULL) {
+    warn(name, "can't delete NULL point");
+    return NO;
+  }
+  INTERFACE* intfc = p->interface;
+  if (intfc == NULL) {
+    warn(name, "point->interface is NULL");
+    return NO;
+  }
+  if (intfc->points == NULL) {
+    warn(name, "point->interface->points is NULL");
+    return NO;
+  }
+  int index = -1;
+  for (int i = 0; i < intfc->num_points && intfc->points[i] != NULL; ++i)
+    if (intfc->points[i] == p) index = i;
+  if (index < 0) {
+    warn(name, "point not on interface");
+    return NO;
+  }
+  int status = delete_from_ordered_pointers_at_location(index, &intfc->points);
+  if (!delete_from_pointers(p->hs, &intfc->hss)) status = NO;
+  --intfc->num_points;
+  intfc->modified = YES;
+  p->hs->interface = NULL;
+  p->interface = NULL;
+  return status;
+}
+
+// Refreshes the bond lengths around a point moved by averaging, in two dimensions.
+static void reset_lengths_at_point(POINT* p, BOND* b, HYPER_SURF* hs, int which) {
+  set_bond_length(b, 2);
+  CURVE* c = (hs != NULL) ? Curve_of_hs(hs) : NULL;
+  if (p == b->start) {
+    if (b->prev != NULL) {
+      set_bond_length(b->prev, 2);
+      return;
+    }
+    if (c == NULL || c->first != b || c->start->posn != p) {
+      screen("ERROR in i_average_points(), inconsistent hse%d and hs%d at start node\n", which, which);
+      clean_up(ERROR);
+    }
+  } else if (p == b->end) {
+    if (b->next != NULL) {
+      set_bond_length(b->next, 2);
+      return;
+    }
+    if (c == NULL || c->last != b || c->end->posn != p) {
+      screen("ERROR in i_average_points(), inconsistent hse%d and hs%d at end node\n", which, which);
+      clean_up(ERROR);
+    }
+  } else {
+    return;
+  }
+  NODE* n = (p == b->start) ? c->start : c->end;
+  for (CURVE** cc = n->in_curves; cc && *cc; ++cc) set_bond_length((*cc)->last, 2);
+  for (CURVE** cc = n->out_curves; cc && *cc; ++cc) set_bond_length((*cc)->first, 2);
+}
+
+POINT* i_average_points(int newpoint, POINT* p1, HSE_T* hse1, HYPER_SURF* hs1, POINT* p2, HSE_T* hse2,
+                        HYPER_SURF* hs2) {
+  int dim = (hs1 != NULL && hs1->interface != NULL)   ? hs1->interface->dim
+            : (hs2 != NULL && hs2->interface != NULL) ? hs2->interface->dim
+                                                      : current_interface()->dim;
+  double mid[MAXD] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < dim; ++i) mid[i] = 0.5 * (Coords(p1)[i] + Coords(p2)[i]);
+  if (newpoint) return Point(mid);
+  if (dim == 3) not_yet_implemented("i_average_points");
+  for (int i = 0; i < dim; ++i) Coords(p1)[i] = Coords(p2)[i] = mid[i];
+  if (dim == 2) {
+    if (hse1 != NULL) reset_lengths_at_point(p1, Bond_of_hse(hse1), hs1, 1);
+    if (hse2 != NULL) reset_lengths_at_point(p2, Bond_of_hse(hse2), hs2, 2);
+  }
+  return NULL;
+}
+
+static int has_bond_tris(BOND* b) {
+  return Bond_tris(b) != NULL && Bond_tris(b)[0] != NULL;
+}
+
+int i_insert_point_in_bond(POINT* p, BOND* b, CURVE* c) {
+  if (p == NULL || b == NULL || c == NULL) return NO;
+  INTERFACE* intfc = c->interface;
+  POINT* old_end = b->end;
+  BOND* nb = Bond(p, old_end);
+  if (nb == NULL) return NO;
+  nb->prev = b;
+  nb->next = b->next;
+  if (b->next != NULL)
+    b->next->prev = nb;
+  else
+    c->last = nb;
+  b->next = nb;
+  b->end = p;
+  set_bond_length(b, intfc->dim);
+  ++c->num_points;
+  ++intfc->num_points;
+  if (intfc->dim == 2) {
+    p->hse = old_end->hse = Hyper_surf_element_of_bond(nb);
+    p->hs = old_end->hs = c->hs;
+  } else if (intfc->dim == 3) {
+    if (b->start != p && p != old_end && has_bond_tris(b)) not_yet_implemented("split_tris_at_split_bond");
+    set_boundary_point(p, YES);
+  }
+  intfc->modified = YES;
+  return YES;
+}
+
+int i_delete_start_of_bond(BOND* b, CURVE* c) {
+  if (b == NULL || c == NULL || b->prev == NULL) return NO;
+  INTERFACE* intfc = c->interface;
+  if (intfc->dim == 3 && has_bond_tris(b)) not_yet_implemented("reset_tris_at_deleted_bond");
+  BOND* prev = b->prev;
+  prev->end = b->end;
+  prev->next = b->next;
+  if (b->next != NULL)
+    b->next->prev = prev;
+  else
+    c->last = prev;
+  if (prev->end->hse == Hyper_surf_element_of_bond(b)) prev->end->hse = Hyper_surf_element_of_bond(prev);
+  set_bond_length(prev, intfc->dim);
+  --c->num_points;
+  --intfc->num_points;
+  intfc->modified = YES;
+  return YES;
+}
+
+int i_delete_end_of_bond(BOND* b, CURVE* c) {
+  if (b == NULL || c == NULL || b->next == NULL) return NO;
+  INTERFACE* intfc = c->interface;
+  if (intfc->dim == 3 && has_bond_tris(b)) not_yet_implemented("reset_tris_at_deleted_bond");
+  BOND* next = b->next;
+  next->start = b->start;
+  next->prev = b->prev;
+  if (b->prev != NULL)
+    b->prev->next = next;
+  else
+    c->first = next;
+  if (next->start->hse == Hyper_surf_element_of_bond(b)) next->start->hse = Hyper_surf_element_of_bond(next);
+  set_bond_length(next, intfc->dim);
+  --c->num_points;
+  --intfc->num_points;
+  intfc->modified = YES;
+  return YES;
+}

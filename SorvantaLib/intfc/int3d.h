@@ -1,0 +1,140 @@
+// Records of three-dimensional construction and repair: crossing curves of the intersection search,
+// grid-crossing tables of constructions from grid data, block reconstruction records and the
+// index boxes of the grid-based repair. The tables own nothing: every point, curve and surface they
+// name belongs to an interface.
+#ifndef SORVANTA_INTFC_INT3D_H
+#define SORVANTA_INTFC_INT3D_H
+
+// Position of one end of a crossing bond on one triangle.
+struct C_SURF_FLAG {
+  int on_bdry;         ///< the end lies on a vertex or a side of the triangle
+  int edge_vertex;     ///< the end lies inside a side
+  int tri_side_index;  ///< the side holding the end, -1 for a vertex or an interior end
+};
+
+// One triangle's side of a crossing bond.
+struct C_SURF {
+  TRI* t;       ///< the triangle of this surface holding the piece
+  TRI* prev_t;  ///< where the crossing curve continues beyond the piece's start
+  TRI* next_t;  ///< the same beyond its end
+  C_SURF_FLAG start_flag;
+  C_SURF_FLAG end_flag;
+};
+
+struct _C_BOND {
+  C_BOND* prev;
+  C_BOND* next;
+  POINT* start;
+  POINT* end;
+  BOND* bond;        ///< the interface bond made for it later
+  C_SURF s[2];       ///< the piece seen from each of the two triangles
+  C_CURVE* c_curve;  ///< owning crossing curve
+};
+
+struct _C_CURVE {
+  INTERFACE* interface;
+  NODE* start;
+  NODE* end;
+  SURFACE* s[2];  ///< the ordered surface pair
+  int boundary;   ///< boundary-crossing flag
+  C_BOND* first;
+  C_BOND* last;
+  int num_points;  ///< crossing bonds + 1 after sorting, -1 while filled
+  CURVE* curve;    ///< the interface curve made for it later
+};
+
+// One crossing of a grid edge or face, or a node point inside a block.
+struct CRX_POINT {
+  SURFACE* s;  ///< edge entries: the surface crossing the edge
+  CURVE* c;    ///< face entries: the curve crossing the face
+  POINT* p;    ///< the crossing point; NULL means no crossing
+};
+typedef CRX_POINT BLK_POINT;
+
+// Grid-crossing tables of a construction from grid data; indexed [i][j][k], x outermost.
+struct EG_CRX {
+  CRX_POINT**** x_crx;
+  CRX_POINT**** y_crx;
+  CRX_POINT**** z_crx;
+  CRX_POINT**** x_curve_crx;
+  CRX_POINT**** y_curve_crx;
+  CRX_POINT**** z_curve_crx;
+  CRX_POINT**** node_crx;
+  CRX_POINT* crx_store;
+  COMPONENT*** comp;  ///< component of each grid node, -1 when not yet assigned
+  SURFACE** surfaces;
+  int num_surfaces;
+  CURVE** curves;
+  int num_curves;
+};
+
+// The context shared by all blocks of one rebuild.
+struct BLK_INFO {
+  SURFACE** surfs;
+  CURVE** curves;
+  TRI** cur_tris;    ///< per surface slot: the last triangle written in this rebuild
+  BOND** cur_bonds;  ///< per curve slot: the current bond
+  int num_surfs;
+  int num_curves;
+  int do_volume_frac;
+};
+
+// The block being built: corner components, crossings and geometry.
+struct BLK_CRX {
+  int comp[2][2][2];
+  int ix[2][2][2];
+  int iy[2][2][2];
+  int iz[2][2][2];
+  int num_comps;
+  int nv[8];
+  int comps[8];
+  BLK_POINT* crx[3][2][2];
+  BLK_POINT* curve_crx[3][2];
+  BLK_POINT* node_crx;
+  BLK_POINT crx_store[19];
+  BLK_INFO* blk_info;
+  int blk_type;  ///< 0 boundary block, 1 two-component block, 2 three-component block
+  double corner_coords[2][2][2][3];
+  double h[3];
+  double cell_volume;
+  int comp_vfrac;
+  int debug_flag;
+};
+
+// The result of one block reconstruction.
+struct BLK_TRI {
+  TRI* first[12];
+  BOND* bonds[12];
+  BOND* bonds2[12];
+  CURVE* curves[12];
+  SURFACE* surfs[8];
+  int num_null_sides[8];
+  int num_tris[8];
+  int ic[3];
+  int is[3];
+  int num_curves;
+  int num_surfaces;
+  BLK_INFO* blk_info;
+  double area;
+  double volume_fraction;
+};
+
+// A node of the grid-based repair's list of index boxes.
+struct RECT_BOX {
+  RECT_BOX* prev;
+  RECT_BOX* next;
+  int bmin[3];  ///< lower cell index
+  int bmax[3];  ///< upper cell index, exclusive
+  RECT_GRID* grid;
+};
+
+// Result of the smoothing test of the three-dimensional redistribution.
+struct SMOOTH_PARA {
+  double cor;  ///< ratio of the distance from the ring mean to the ring edge lengths
+  double cos;  ///< largest cosine of the ring
+  POINT* pt;
+  TRI* tri;
+  double avep[3];  ///< mean position of the point's ring
+};
+
+#endif

@@ -1,0 +1,113 @@
+// Link placeholders for the default operations that later work builds: copying, printing and
+// reading, boundary set-up, consistency checks, zoom and reflection, topology moves, point
+// location, intersections, pointer reconstruction and the three-dimensional defaults. Each ends the
+// run through the clean-up exit, so a call is never a silent no-op; each goes when its real
+// definition arrives.
+#include "int.h"
+
+void not_yet_implemented(const char* name) {
+  screen("ERROR in %s(), not yet implemented\n", name);
+  clean_up(ERROR);
+}
+
+#define PLACEHOLDER(ret, name, params) \
+  ret name params {                    \
+    not_yet_implemented(#name);        \
+  }
+
+typedef HYPER_SURF_ELEMENT HSE;
+typedef HYPER_SURF HS;
+
+PLACEHOLDER(int, nearest_interface_point1d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, long_nearest_interface_point1d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, nearest_interface_point2d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, long_nearest_interface_point2d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, nearest_similar_interface_point2d,
+            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, long_nearest_similar_interface_point2d,
+            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, nearest_interface_point3d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, long_nearest_interface_point3d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, nearest_similar_interface_point3d,
+            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, long_nearest_similar_interface_point3d,
+            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
+PLACEHOLDER(int, nearest_interface_point_within_range2d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
+PLACEHOLDER(int, nearest_interface_point_within_range3d,
+            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
+PLACEHOLDER(int, next_point3d, (INTERFACE*, POINT**, HSE**, HS**))
+PLACEHOLDER(int, next_hypersurface3d, (INTERFACE*, HS**))
+PLACEHOLDER(INTERFACE*, i_copy_interface, (INTERFACE*))
+PLACEHOLDER(void, i_fprint_interface, (FILE*, INTERFACE*))
+PLACEHOLDER(void, i_gview_plot_interface, (const char*, INTERFACE*))
+PLACEHOLDER(void, i_fprint_node, (FILE*, NODE*))
+PLACEHOLDER(NODE*, i_read_node, (INTERFACE*, int))
+PLACEHOLDER(void, i_fprint_intfc_rect_grids, (FILE*, INTERFACE*))
+PLACEHOLDER(int, i_read_print_intfc_rect_grids, (IO_TYPE*, INTERFACE*, REMAP_INFO*))
+PLACEHOLDER(void, i_fprint_curve, (FILE*, CURVE*))
+PLACEHOLDER(CURVE*, i_read_curve, (INTERFACE*, int))
+PLACEHOLDER(void, i_fprint_point, (FILE*, POINT*))
+PLACEHOLDER(POINT*, i_read_point, (INTERFACE*, int))
+PLACEHOLDER(POINT*, i_read_print_point, (INTERFACE*, IO_TYPE*, int))
+PLACEHOLDER(BOND_TRI*, i_link_tri_to_bond, (BOND_TRI*, TRI*, SURFACE*, BOND*, CURVE*))
+PLACEHOLDER(void, i_reverse_bond, (BOND*))
+PLACEHOLDER(void, i_reorder_curve_link_list, (CURVE*))
+PLACEHOLDER(SURFACE*, i_join_surfaces, (CURVE*))
+PLACEHOLDER(int, i_insert_point_in_tri, (POINT*, TRI*, SURFACE*))
+PLACEHOLDER(int, i_insert_point_in_tri_side, (POINT*, int, TRI*, SURFACE*))
+PLACEHOLDER(int, i_undo_insert_point_in_tri, (POINT*, TRI*, SURFACE*))
+PLACEHOLDER(int, i_undo_insert_point_in_tri_side, (POINT*, int, TRI*, SURFACE*))
+PLACEHOLDER(TRI*, i_make_tri, (POINT*, POINT*, POINT*, POINTER, POINTER, POINTER, int))
+PLACEHOLDER(SURFACE*, i_make_surface, (COMPONENT, COMPONENT, CURVE**, CURVE**))
+PLACEHOLDER(SURFACE*, i_copy_surface, (SURFACE*, CURVE**, CURVE**, int))
+PLACEHOLDER(int, i_delete_surface, (SURFACE*))
+PLACEHOLDER(void, i_fprint_surface, (FILE*, SURFACE*))
+PLACEHOLDER(SURFACE*, i_read_surface, (INTERFACE*, int))
+PLACEHOLDER(C_BOND*, i_CBond, (C_BOND*, POINT*, POINT*, TRI*, TRI*))
+PLACEHOLDER(int, i_sort_bond_tris, (INTERFACE*))
+PLACEHOLDER(void, i_send_interface, (INTERFACE*, int))
+PLACEHOLDER(INTERFACE*, i_receive_interface, (int))
+PLACEHOLDER(void, i_reconstruct_interface_pointers, (INTERFACE*, INTERFACE_TABLE*, POINTER*, POINTER*))
+PLACEHOLDER(void, i_reconstruct_point_pointers, (POINT*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, i_reconstruct_node_pointers, (NODE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, i_reconstruct_bond_pointers, (BOND*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, i_reconstruct_curve_pointers, (CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, i_reconstruct_surface_pointers, (SURFACE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, i_reconstruct_tri_pointers, (TRI*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(int, i_set_boundary1d, (INTERFACE*, RECT_GRID*, COMPONENT, double))
+PLACEHOLDER(int, i_set_boundary2d, (INTERFACE*, RECT_GRID*, COMPONENT, double))
+PLACEHOLDER(int, i_set_boundary3d, (INTERFACE*, RECT_GRID*, COMPONENT, double))
+PLACEHOLDER(int, i_intersections1d, (INTERFACE*, CROSS**, int))
+PLACEHOLDER(int, i_intersections2d, (INTERFACE*, CROSS**, int))
+PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
+PLACEHOLDER(void, i_print_intersections1d, (CROSS*, INTERFACE*))
+PLACEHOLDER(void, i_print_intersections2d, (CROSS*, INTERFACE*))
+PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
+PLACEHOLDER(void, i_print_crossing_elements2d, (CROSS*, INTERFACE*))
+PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))
+PLACEHOLDER(CURVE*, i_attach_curve_to_node, (CURVE*, POINT*, BOND*, NODE*))
+PLACEHOLDER(void, i_invert_curve, (CURVE*))
+PLACEHOLDER(void, i_reverse_curve, (CURVE*))
+PLACEHOLDER(int, i_move_closed_loop_node, (CURVE*, BOND*))
+PLACEHOLDER(int, i_is_subdomain_boundary, (HS*))
+PLACEHOLDER(int, i_is_subdomain_node, (NODE*))
+PLACEHOLDER(int, i_is_virtual_fixed_node, (NODE*))
+PLACEHOLDER(INTERFACE*, i_zoom_interface, (INTERFACE*, RECT_GRID*, double*, double*, double**))
+PLACEHOLDER(void, i_reflect_interface1d, (INTERFACE*, double*, double*))
+PLACEHOLDER(void, i_reflect_interface2d, (INTERFACE*, double*, double*))
+PLACEHOLDER(void, i_reflect_interface3d, (INTERFACE*, double*, double*))
+PLACEHOLDER(int, i_reflect_surface, (SURFACE*, double*, double*))
+PLACEHOLDER(void, i_reflect_curve, (CURVE*, double*, double*))
+PLACEHOLDER(void, i_reflect_node, (NODE*, double*, double*))
+PLACEHOLDER(void, i_reflect_point, (POINT*, double*, double*, INTERFACE*))
+PLACEHOLDER(int, make_point_comp_lists, (INTERFACE*))
+PLACEHOLDER(int, make_bond_comp_lists, (INTERFACE*))
+PLACEHOLDER(int, make_tri_comp_lists, (INTERFACE*))
+PLACEHOLDER(int, i_consistent_interface, (INTERFACE*))

@@ -1,0 +1,418 @@
+// Functions of the interface layer, grouped by the file that defines them.
+#ifndef SORVANTA_INTFC_IPROTOS_H
+#define SORVANTA_INTFC_IPROTOS_H
+
+typedef HYPER_SURF_ELEMENT HSE_T;
+
+// istorage.cpp
+INTERFACE* make_interface(int dim);
+INTERFACE* current_interface();
+void set_current_interface(INTERFACE* intfc);
+int exists_interface(INTERFACE* intfc);
+INTERFACE_TABLE* table_of_interface(INTERFACE* intfc);
+INTERFACE_TABLE* interface_table_list();
+unsigned long long interface_number(INTERFACE* intfc);
+unsigned long long table_number(INTERFACE_TABLE* table);
+POINTER store(size_t len);
+POINTER Store(size_t len);
+STORE_CHUNK* new_chunk(INTERFACE_TABLE* table);
+POINTER init_table_Store(size_t len, INTERFACE* holder_intfc);
+int i_delete_interface(INTERFACE* intfc);
+void print_table_list();
+void print_table(INTERFACE_TABLE* table);
+int free_chunk_count();
+STORE_CHUNK* first_free_chunk();
+void reset_interface_storage_for_tests();
+
+// ihooks.cpp
+I_USER_HOOKS* i_user_hook(int dim);
+void i_preserve_user_hooks(int dim, int flag);
+void SetChunkSize(size_t words);
+void set_tri_size_in_hooks(size_t size);
+void reset_user_hooks_for_tests();
+double i_random01(INTERFACE* intfc);
+double i_cross_tolerance(INTERFACE* intfc);
+void i_user_make_interface(INTERFACE*);
+void i_user_copy_hyper_surf(HYPER_SURF*, HYPER_SURF*);
+void i_user_fprint_interface(FILE*, INTERFACE*);
+void i_user_fprint_intfc_rect_grids(FILE*, INTERFACE*);
+void i_user_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
+void i_fset_hyper_surf_color(FILE*, HYPER_SURF*);
+void i_user_fprint_point(FILE*, POINT*);
+void i_user_read_point(INTERFACE*, POINT*);
+void i_user_read_print_point(POINT*, IO_TYPE*, int);
+void i_user_fprint_node(FILE*, NODE*);
+void i_user_read_print_node(NODE*, IO_TYPE*, int);
+void i_user_fprint_curve(FILE*, CURVE*);
+void i_user_read_curve(CURVE*);
+void i_user_fprint_surface(FILE*, SURFACE*);
+void i_user_read_surface(SURFACE*);
+void i_user_read_print_surface(SURFACE*, IO_TYPE*, int);
+void i_user_install_faces(SURFACE*, int);
+void i_assign_curve_boundary_flag(CURVE*);
+int i_user_read_print_interface(void*, IO_TYPE*, INTERFACE*, int);
+int i_user_read_node(NODE*);
+int i_user_read_print_curve(CURVE*, IO_TYPE*, int);
+int i_user_split_curve(int, POINT*, BOND*, CURVE*, CURVE**);
+int i_user_join_curves(CURVE*, CURVE*, CURVE*);
+
+// iplaceholders.cpp: defaults built later; each ends the run when called.
+[[noreturn]] void not_yet_implemented(const char* name);
+int nearest_interface_point1d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*, HSE_T**,
+                              HYPER_SURF**);
+int long_nearest_interface_point1d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
+                                   HSE_T**, HYPER_SURF**);
+int nearest_interface_point2d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*, HSE_T**,
+                              HYPER_SURF**);
+int long_nearest_interface_point2d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
+                                   HSE_T**, HYPER_SURF**);
+int nearest_similar_interface_point2d(double*, COMPONENT, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*,
+                                      double*, HSE_T**, HYPER_SURF**);
+int long_nearest_similar_interface_point2d(double*, COMPONENT, COMPONENT, INTERFACE*, int, HYPER_SURF*,
+                                           double*, double*, HSE_T**, HYPER_SURF**);
+int nearest_interface_point3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*, HSE_T**,
+                              HYPER_SURF**);
+int long_nearest_interface_point3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
+                                   HSE_T**, HYPER_SURF**);
+int nearest_similar_interface_point3d(double*, COMPONENT, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*,
+                                      double*, HSE_T**, HYPER_SURF**);
+int long_nearest_similar_interface_point3d(double*, COMPONENT, COMPONENT, INTERFACE*, int, HYPER_SURF*,
+                                           double*, double*, HSE_T**, HYPER_SURF**);
+int nearest_interface_point_within_range2d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
+                                           HSE_T**, HYPER_SURF**, int);
+int nearest_interface_point_within_range3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
+                                           HSE_T**, HYPER_SURF**, int);
+int next_point3d(INTERFACE*, POINT**, HSE_T**, HYPER_SURF**);
+int next_hypersurface3d(INTERFACE*, HYPER_SURF**);
+INTERFACE* i_copy_interface(INTERFACE*);
+void i_fprint_interface(FILE*, INTERFACE*);
+void i_gview_plot_interface(const char*, INTERFACE*);
+void i_fprint_node(FILE*, NODE*);
+NODE* i_read_node(INTERFACE*, int);
+void i_fprint_intfc_rect_grids(FILE*, INTERFACE*);
+int i_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, REMAP_INFO*);
+void i_fprint_curve(FILE*, CURVE*);
+CURVE* i_read_curve(INTERFACE*, int);
+void i_fprint_point(FILE*, POINT*);
+POINT* i_read_point(INTERFACE*, int);
+POINT* i_read_print_point(INTERFACE*, IO_TYPE*, int);
+BOND_TRI* i_link_tri_to_bond(BOND_TRI*, TRI*, SURFACE*, BOND*, CURVE*);
+void i_reverse_bond(BOND*);
+void i_reorder_curve_link_list(CURVE*);
+SURFACE* i_join_surfaces(CURVE*);
+int i_insert_point_in_tri(POINT*, TRI*, SURFACE*);
+int i_insert_point_in_tri_side(POINT*, int, TRI*, SURFACE*);
+int i_undo_insert_point_in_tri(POINT*, TRI*, SURFACE*);
+int i_undo_insert_point_in_tri_side(POINT*, int, TRI*, SURFACE*);
+TRI* i_make_tri(POINT*, POINT*, POINT*, POINTER, POINTER, POINTER, int);
+SURFACE* i_make_surface(COMPONENT, COMPONENT, CURVE**, CURVE**);
+SURFACE* i_copy_surface(SURFACE*, CURVE**, CURVE**, int);
+int i_delete_surface(SURFACE*);
+void i_fprint_surface(FILE*, SURFACE*);
+SURFACE* i_read_surface(INTERFACE*, int);
+C_BOND* i_CBond(C_BOND*, POINT*, POINT*, TRI*, TRI*);
+int i_sort_bond_tris(INTERFACE*);
+void i_send_interface(INTERFACE*, int);
+INTERFACE* i_receive_interface(int);
+void i_reconstruct_interface_pointers(INTERFACE*, INTERFACE_TABLE*, POINTER*, POINTER*);
+void i_reconstruct_point_pointers(POINT*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
+void i_reconstruct_node_pointers(NODE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
+void i_reconstruct_bond_pointers(BOND*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
+void i_reconstruct_curve_pointers(CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
+void i_reconstruct_surface_pointers(SURFACE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
+void i_reconstruct_tri_pointers(TRI*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
+int i_set_boundary1d(INTERFACE*, RECT_GRID*, COMPONENT, double);
+int i_set_boundary2d(INTERFACE*, RECT_GRID*, COMPONENT, double);
+int i_set_boundary3d(INTERFACE*, RECT_GRID*, COMPONENT, double);
+int i_intersections1d(INTERFACE*, CROSS**, int);
+int i_intersections2d(INTERFACE*, CROSS**, int);
+int i_intersections3d(INTERFACE*, CROSS**, int);
+void i_print_intersections1d(CROSS*, INTERFACE*);
+void i_print_intersections2d(CROSS*, INTERFACE*);
+void i_print_intersections3d(CROSS*, INTERFACE*);
+void i_print_crossing_elements2d(CROSS*, INTERFACE*);
+void i_print_crossing_elements3d(CROSS*, INTERFACE*);
+CURVE* i_attach_curve_to_node(CURVE*, POINT*, BOND*, NODE*);
+void i_invert_curve(CURVE*);
+void i_reverse_curve(CURVE*);
+int i_move_closed_loop_node(CURVE*, BOND*);
+int i_is_subdomain_boundary(HYPER_SURF*);
+int i_is_subdomain_node(NODE*);
+int i_is_virtual_fixed_node(NODE*);
+INTERFACE* i_zoom_interface(INTERFACE*, RECT_GRID*, double*, double*, double**);
+void i_reflect_interface1d(INTERFACE*, double*, double*);
+void i_reflect_interface2d(INTERFACE*, double*, double*);
+void i_reflect_interface3d(INTERFACE*, double*, double*);
+int i_reflect_surface(SURFACE*, double*, double*);
+void i_reflect_curve(CURVE*, double*, double*);
+void i_reflect_node(NODE*, double*, double*);
+void i_reflect_point(POINT*, double*, double*, INTERFACE*);
+int make_point_comp_lists(INTERFACE*);
+int make_bond_comp_lists(INTERFACE*);
+int make_tri_comp_lists(INTERFACE*);
+int i_consistent_interface(INTERFACE*);
+
+// ielements.cpp
+HYPER_SURF* i_make_hypersurface(COMPONENT neg_comp, COMPONENT pos_comp);
+HYPER_SURF_BOUNDARY* i_make_hypersurface_boundary();
+NODE* i_make_node(POINT* posn);
+NODE* i_copy_node(NODE* n);
+int i_delete_node(NODE* n);
+CURVE* i_make_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* start, NODE* end);
+CURVE* i_copy_curve(CURVE* c, NODE* start, NODE* end);
+int i_delete_curve(CURVE* c);
+BOND* i_Bond(POINT* start, POINT* end);
+POINT* i_Point(double* coords);
+POINT* i_make_point(double* coords, COMPONENT neg_comp, COMPONENT pos_comp);
+POINT* i_Static_point(INTERFACE* intfc);
+POINT* i_copy_point(POINT* p);
+int i_delete_point(POINT* p);
+POINT* i_average_points(int newpoint, POINT* p1, HSE_T* hse1, HYPER_SURF* hs1, POINT* p2, HSE_T* hse2,
+                        HYPER_SURF* hs2);
+int i_insert_point_in_bond(POINT* p, BOND* b, CURVE* c);
+int i_delete_start_of_bond(BOND* b, CURVE* c);
+int i_delete_end_of_bond(BOND* b, CURVE* c);
+void set_bond_length(BOND* b, int dim);
+
+// icurves.cpp
+NODE* node_of_point(POINT* p, INTERFACE* intfc);
+CURVE* curve_of_bond(BOND* b, INTERFACE* intfc);
+CURVE** split_curve(POINT* p, BOND* b, CURVE* c, COMPONENT left1, COMPONENT right1, COMPONENT left2,
+                    COMPONENT right2);
+CURVE* join_curves(CURVE* c1, CURVE* c2, COMPONENT neg_comp, COMPONENT pos_comp, BOND** bond);
+int change_node_of_closed_curve(POINT* p, CURVE* c);
+void reset_nodes_posn(INTERFACE* intfc);
+void order_interface(INTERFACE* intfc);
+int delete_scn(SURFACE* s);
+void delete_from_cross_list(CROSS* cr);
+
+// ipublic.cpp: each picks an interface and calls the slot of the same name in its table.
+int nearest_interface_point(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                            double* ans, double* t, HSE_T** hse, HYPER_SURF** hs_out);
+int long_nearest_interface_point(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                                 double* ans, double* t, HSE_T** hse, HYPER_SURF** hs_out);
+int nearest_similar_interface_point(double* coords, COMPONENT neg_comp, COMPONENT pos_comp, INTERFACE* intfc,
+                                    int bdry, HYPER_SURF* hs, double* ans, double* t, HSE_T** hse,
+                                    HYPER_SURF** hs_out);
+int long_nearest_similar_interface_point(double* coords, COMPONENT neg_comp, COMPONENT pos_comp,
+                                         INTERFACE* intfc, int bdry, HYPER_SURF* hs, double* ans, double* t,
+                                         HSE_T** hse, HYPER_SURF** hs_out);
+int nearest_interface_point_within_range(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry,
+                                         HYPER_SURF* hs, double* ans, double* t, HSE_T** hse,
+                                         HYPER_SURF** hs_out, int range);
+int next_point(INTERFACE* intfc, POINT** p, HSE_T** hse, HYPER_SURF** hs);
+int next_hypersurface(INTERFACE* intfc, HYPER_SURF** hs);
+void fprint_boundary_type(FILE* file, const char* mesg1, int type, const char* mesg2, INTERFACE* intfc);
+int read_boundary_type_from_string(const char* type, INTERFACE* intfc);
+void user_make_interface(INTERFACE* intfc);
+INTERFACE* copy_interface(INTERFACE* intfc);
+int user_read_print_interface(void* init, IO_TYPE* io_type, INTERFACE* intfc, int overlay);
+void print_interface(INTERFACE* intfc);
+void fprint_interface(FILE* file, INTERFACE* intfc);
+void user_fprint_interface(FILE* file, INTERFACE* intfc);
+void gview_plot_interface(const char* dir, INTERFACE* intfc);
+int delete_interface(INTERFACE* intfc);
+HYPER_SURF* make_hypersurface(COMPONENT neg_comp, COMPONENT pos_comp);
+void user_copy_hyper_surf(HYPER_SURF* new_hs, HYPER_SURF* hs);
+HYPER_SURF_BOUNDARY* make_hypersurface_boundary();
+NODE* make_node(POINT* posn);
+NODE* copy_node(NODE* n);
+int delete_node(NODE* n);
+void print_node(NODE* n);
+void fprint_node(FILE* file, NODE* n);
+void user_fprint_node(FILE* file, NODE* n);
+NODE* read_node(INTERFACE* intfc, int number);
+int user_read_node(NODE* n);
+void user_read_print_node(NODE* n, IO_TYPE* io_type, int overlay);
+void fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
+void user_fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
+int read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, REMAP_INFO* remap);
+void user_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, int flag, REMAP_INFO* remap);
+CURVE* make_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* start, NODE* end);
+CURVE* copy_curve(CURVE* c, NODE* start, NODE* end);
+int delete_curve(CURVE* c);
+void print_curve(CURVE* c);
+void fprint_curve(FILE* file, CURVE* c);
+void user_fprint_curve(FILE* file, CURVE* c);
+CURVE* read_curve(INTERFACE* intfc, int number);
+void user_read_curve(CURVE* c);
+int user_read_print_curve(CURVE* c, IO_TYPE* io_type, int overlay);
+int user_split_curve(int is_a_node, POINT* p, BOND* bond, CURVE* c, CURVE** curves);
+int user_join_curves(CURVE* joined, CURVE* c1, CURVE* c2);
+BOND* Bond(POINT* start, POINT* end);
+BOND_TRI* link_tri_to_bond(BOND_TRI* btri, TRI* tri, SURFACE* s, BOND* b, CURVE* c);
+void reverse_bond(BOND* b);
+void reorder_curve_link_list(CURVE* c);
+C_BOND* CBond(C_BOND* cb, POINT* start, POINT* end, TRI* t1, TRI* t2);
+POINT* Point(double* coords);
+POINT* Static_point(INTERFACE* intfc);
+POINT* copy_point(POINT* p);
+POINT* average_points(int newpoint, POINT* p1, HSE_T* hse1, HYPER_SURF* hs1, POINT* p2, HSE_T* hse2,
+                      HYPER_SURF* hs2);
+POINT* make_point(double* coords, COMPONENT neg_comp, COMPONENT pos_comp);
+int delete_point(POINT* p);
+void print_point(POINT* p);
+void fprint_point(FILE* file, POINT* p);
+void user_fprint_point(FILE* file, POINT* p);
+POINT* read_point(INTERFACE* intfc, int number);
+POINT* read_print_point(INTERFACE* intfc, IO_TYPE* io_type, int overlay);
+void user_read_point(INTERFACE* intfc, POINT* p);
+void user_read_print_point(POINT* p, IO_TYPE* io_type, int overlay);
+int insert_point_in_bond(POINT* p, BOND* b, CURVE* c);
+int delete_start_of_bond(BOND* b, CURVE* c);
+int delete_end_of_bond(BOND* b, CURVE* c);
+int insert_point_in_tri(POINT* p, TRI* tri, SURFACE* s);
+int undo_insert_point_in_tri(POINT* p, TRI* tri, SURFACE* s);
+int insert_point_in_tri_side(POINT* p, int side, TRI* tri, SURFACE* s);
+int undo_insert_point_in_tri_side(POINT* p, int side, TRI* tri, SURFACE* s);
+TRI* make_tri(POINT* p0, POINT* p1, POINT* p2, POINTER nb0, POINTER nb1, POINTER nb2, int boundary);
+SURFACE* make_surface(COMPONENT neg_comp, COMPONENT pos_comp, CURVE** neg_curves, CURVE** pos_curves);
+SURFACE* copy_surface(SURFACE* s, CURVE** pos_curves, CURVE** neg_curves, int copy_tris);
+int delete_surface(SURFACE* s);
+SURFACE* join_surfaces(CURVE* c);
+void print_surface(SURFACE* s);
+void fprint_surface(FILE* file, SURFACE* s);
+void user_fprint_surface(FILE* file, SURFACE* s);
+SURFACE* read_surface(INTERFACE* intfc, int number);
+void user_read_surface(SURFACE* s);
+void user_read_print_surface(SURFACE* s, IO_TYPE* io_type, int overlay);
+void user_install_faces(SURFACE* s, int face);
+void send_interface(INTERFACE* intfc, int destination);
+INTERFACE* receive_interface(int source);
+void reconstruct_interface_pointers(INTERFACE* intfc, INTERFACE_TABLE* table, POINTER* old_starts,
+                                    POINTER* new_starts);
+void reconstruct_point_pointers(POINT* p, INTERFACE* intfc, INTERFACE* old_intfc, POINTER* old_starts,
+                                POINTER* new_starts, int num_chunks);
+void reconstruct_node_pointers(NODE* n, INTERFACE* intfc, INTERFACE* old_intfc, POINTER* old_starts,
+                               POINTER* new_starts, int num_chunks);
+void reconstruct_bond_pointers(BOND* b, INTERFACE* intfc, INTERFACE* old_intfc, POINTER* old_starts,
+                               POINTER* new_starts, int num_chunks);
+void reconstruct_curve_pointers(CURVE* c, INTERFACE* intfc, INTERFACE* old_intfc, POINTER* old_starts,
+                                POINTER* new_starts, int num_chunks);
+void reconstruct_surface_pointers(SURFACE* s, INTERFACE* intfc, INTERFACE* old_intfc, POINTER* old_starts,
+                                  POINTER* new_starts, int num_chunks);
+void reconstruct_tri_pointers(TRI* t, INTERFACE* intfc, INTERFACE* old_intfc, POINTER* old_starts,
+                              POINTER* new_starts, int num_chunks);
+int set_boundary(INTERFACE* intfc, RECT_GRID* grid, COMPONENT comp, double eps);
+void assign_curve_boundary_flag(CURVE* c);
+void assign_curve_boundary_type(CURVE* c, int dir, int* sides);
+int intersections(INTERFACE* intfc, CROSS** cross, int bdry);
+double cross_tolerance(INTERFACE* intfc);
+void print_intersections(CROSS* cross, INTERFACE* intfc);
+int print_number_of_tangles(const char* mesg, INTERFACE* intfc, CROSS* cross);
+void print_crossing_elements(CROSS* cross, INTERFACE* intfc);
+CURVE* attach_curve_to_node(CURVE* c, POINT* p, BOND* b, NODE* n);
+void invert_curve(CURVE* c);
+void reverse_curve(CURVE* c);
+void invert_surface(SURFACE* s);
+int move_closed_loop_node(CURVE* c, BOND* b);
+int is_subdomain_boundary(HYPER_SURF* hs);
+int is_subdomain_node(NODE* n);
+int is_virtual_fixed_node(NODE* n);
+void fset_hyper_surf_color(FILE* file, HYPER_SURF* hs);
+INTERFACE* zoom_interface(INTERFACE* intfc, RECT_GRID* grid, double* L, double* U, double** Q);
+void reflect_interface(INTERFACE* intfc, double* point, double* normal);
+void reflect_node(NODE* n, double* point, double* normal);
+void reflect_curve(CURVE* c, double* point, double* normal);
+int reflect_surface(SURFACE* s, double* point, double* normal);
+void reflect_point(POINT* p, double* point, double* normal, INTERFACE* intfc);
+int consistent_interface(INTERFACE* intfc);
+int sort_bond_tris(INTERFACE* intfc);
+int assign_btri_states(BOND_TRI* btri, BOND_TRI* other);
+SURFACE* detach_one_surface(SURFACE* s);
+void check_print_intfc(const char* mesg, const char* name, char letter, INTERFACE* intfc, int step, int fstep,
+                       int final_print);
+void print_wall_crx(const char* mesg, int* ip, int dir, int k, CRXING* crx);
+void print_wall_curve_crx(const char* mesg, int* ip, int dir, int k, CRXING* crx);
+void print_wall_curve_crx0(const char* mesg, POINT* p, int k, CRXING* crx);
+double random01(INTERFACE* intfc);
+int make_interface_topology_lists(INTERFACE* intfc);
+
+// ipointers.cpp
+int _add_to_pointers(POINTER p, POINTER** parray);
+int _unique_add_to_pointers(POINTER p, POINTER** parray);
+int _pointer_is_in_array(POINTER p, POINTER* array);
+int _add_to_ordered_pointers(POINTER newp, POINTER after, POINTER** parray);
+int _index_of_pointer_in_array(POINTER p, POINTER* array, int* index);
+int _delete_from_pointers(POINTER p, POINTER** parray);
+int _delete_from_pointers_if_present(POINTER p, POINTER** parray);
+int _delete_from_ordered_pointers(POINTER p, POINTER** parray);
+int _delete_from_ordered_pointers_at_location(int index, POINTER** parray);
+int _insert_in_pointers_at(POINTER p, int index, POINTER** parray);
+int size_of_pointers(const void* array);
+int allocated_size_of_pointers(const void* array);
+POINTER_Q* add_to_pointer_queue(POINTER p, POINTER_Q* after);
+POINTER_Q* delete_from_pointer_queue(POINTER_Q* e);
+POINTER_Q* head_of_pointer_queue(POINTER_Q* e);
+POINTER_Q* tail_of_pointer_queue(POINTER_Q* e);
+void set_pointer_queue_opts(int key, ...);
+void free_pointer_queue_pool();
+
+#define add_to_pointers(p, pa) _add_to_pointers((POINTER)(p), (POINTER**)(pa))
+#define unique_add_to_pointers(p, pa) _unique_add_to_pointers((POINTER)(p), (POINTER**)(pa))
+#define pointer_is_in_array(p, a) _pointer_is_in_array((POINTER)(p), (POINTER*)(a))
+#define add_to_ordered_pointers(p, after, pa) \
+  _add_to_ordered_pointers((POINTER)(p), (POINTER)(after), (POINTER**)(pa))
+#define index_of_pointer_in_array(p, a, ip) _index_of_pointer_in_array((POINTER)(p), (POINTER*)(a), ip)
+#define delete_from_pointers(p, pa) _delete_from_pointers((POINTER)(p), (POINTER**)(pa))
+#define delete_from_pointers_if_present(p, pa) _delete_from_pointers_if_present((POINTER)(p), (POINTER**)(pa))
+#define delete_from_ordered_pointers(p, pa) _delete_from_ordered_pointers((POINTER)(p), (POINTER**)(pa))
+#define delete_from_ordered_pointers_at_location(i, pa) \
+  _delete_from_ordered_pointers_at_location(i, (POINTER**)(pa))
+
+// iiterators.cpp
+int next_point1d(INTERFACE* intfc, POINT** p, HSE_T** hse, HYPER_SURF** hs);
+int next_hypersurface1d(INTERFACE* intfc, HYPER_SURF** hs);
+int next_point2d(INTERFACE* intfc, POINT** p, HSE_T** hse, HYPER_SURF** hs);
+int next_hypersurface2d(INTERFACE* intfc, HYPER_SURF** hs);
+int next_bond(INTERFACE* intfc, BOND** b, CURVE** c);
+int next_curve(INTERFACE* intfc, CURVE** c);
+
+// ihash.cpp
+void reset_hash_table(POINTER* table, int n);
+POINTER* add_to_hash_table(POINTER key, POINTER value, POINTER* table, int n);
+POINTER find_from_hash_table(POINTER key, POINTER* table, int n);
+
+// icomp.cpp
+COMPONENT new_component(COMPONENT comp);
+int is_excluded_comp(COMPONENT comp, INTERFACE* intfc);
+void exclude_comp(COMPONENT comp, INTERFACE* intfc);
+int i_is_excluded_comp(COMPONENT comp, COMPONENT_LIST* list, INTERFACE* intfc);
+void i_add_comp_to_list(COMPONENT comp, COMPONENT_LIST* list, INTERFACE* intfc);
+int i_is_comp_in_list(COMPONENT comp, COMPONENT_LIST* list);
+void reset_components_for_tests();
+
+// iequiv.cpp
+void set_equivalent_comps(COMPONENT comp1, COMPONENT comp2, INTERFACE* intfc);
+int equivalent_comps(COMPONENT comp1, COMPONENT comp2, INTERFACE* intfc);
+COMPONENT* equivalent_components_list(COMPONENT comp, int* n, INTERFACE* intfc);
+COMP_EQUIV_CLASS* copy_e_comps(INTERFACE* intfc);
+void fprint_comp_equiv_lists(FILE* file, INTERFACE* intfc);
+
+// itristore.cpp
+extern int tri_storage_type;
+void set_tri_storage_type(int type);
+
+// iprintnum.cpp
+unsigned long long node_number(NODE* n);
+unsigned long long curve_number(CURVE* c);
+unsigned long long surface_number(SURFACE* s);
+unsigned long long hypersurface_number(HYPER_SURF* hs);
+unsigned long long hypersurface_boundary_number(HYPER_SURF_BOUNDARY* hsb);
+unsigned long long point_number(POINT* p);
+unsigned long long bond_number(BOND* b, INTERFACE* intfc);
+unsigned long long bond_tri_number(BOND_TRI* btri, INTERFACE* intfc);
+unsigned long long hypersurface_element_number(HSE_T* hse, INTERFACE* intfc);
+const char* i_boundary_type_as_string(int type);
+int i_read_boundary_type_from_string(const char* type, INTERFACE* intfc);
+void i_fprint_boundary_type(FILE* file, const char* mesg1, int type, const char* mesg2, INTERFACE* intfc);
+
+// igeometry.cpp
+double vector_product_on_points(const double* p0, const double* p1, const double* p2, int dim, double* out);
+double area_of_closed_curve(CURVE* c);
+int i_print_number_of_tangles(const char* mesg, INTERFACE* intfc, CROSS* cross);
+
+// Returns every process-wide state of the interface layer to its start.
+void reset_intfc_for_tests();
+
+#endif

@@ -1,0 +1,12 @@
+// Test support: returns every process-wide state of the interface layer to its start, so that
+// tests do not leak into each other: live interfaces, free lists, operation tables and their save
+// slot, the component memory and the pointer-queue options.
+#include "int.h"
+
+void reset_intfc_for_tests() {
+  reset_interface_storage_for_tests();
+  reset_user_hooks_for_tests();
+  reset_components_for_tests();
+  set_pointer_queue_opts(-1, 0);
+  free_pointer_queue_pool();
+}
