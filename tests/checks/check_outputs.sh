@@ -3,7 +3,8 @@
 # every case's standard output and verdict, the lines on standard error, the text files, the MATLAB
 # scripts (their polygons, and the clip ring against the committed fixture), the HDF5 files as h5dump
 # shows them (headers, attributes and every stored value), and that the second run's files equal the
-# first's (HDF5 files by their h5dump content, which leaves out object times).
+# first's (HDF5 files by their h5dump content, which leaves out object times); and slab's work on an
+# existing "slab.h5" that holds a link "sparse2".
 # Usage: check_outputs.sh EXECUTABLE SOURCE_DIR
 set -euo pipefail
 exe=$(realpath "$1")
@@ -84,9 +85,18 @@ check_values compoundArray.h5 /arraydemo compoundArray
 check_values variableArray.h5 /arraydemo variableArray
 [ ! -e slab.h5 ] || fail "slab.h5 was created"
 
+# With a "slab.h5" that holds a link "sparse2", slab replaces it by the chunked dataset of two blocks.
+mkdir "$work/slab"
+h5copy -i SDSd.h5 -o "$work/slab/slab.h5" -s /DoubleArray -d /sparse2
+(cd "$work/slab" && "$exe" --gtest_filter=hdf5.slab >"$work/slab.out" 2>&1) || fail "slab failed"
+awk -f "$here/case_sections.awk" "$work/slab.out" |
+  diff -u <(printf '%s\n' "### hdf5.slab" "world size 259200" "buffer size 40" "20.1" "=> OK") - ||
+  fail "slab's output differs"
+check_values "$work/slab/slab.h5" /sparse2 slab
+
 # The second run leaves the same files.
-(cd "$work/first" && ls) >"$work/first.files"
-(cd "$work/second" && ls) >"$work/second.files"
+(cd "$work/first" && find . -type f | sort) >"$work/first.files"
+(cd "$work/second" && find . -type f | sort) >"$work/second.files"
 diff -u "$work/first.files" "$work/second.files" || fail "the runs leave different files"
 while read -r file; do
   case "$file" in

@@ -1,5 +1,6 @@
 # Prints, one to a line and exactly (%.17g), the values the HDF5 cases store, in h5dump's order, with
-# the double operations the cases use. which: timed, slabExtend, static3D, compoundArray, variableArray.
+# the double operations the cases use. which: timed, slab, slabExtend, static3D, compoundArray,
+# variableArray.
 function p(v) { printf "%.17g\n", v }
 function solution(i, j, xOffset, yOffset) { p(i + xOffset + 0.1); p(j + yOffset + 0.2); p(i + j); p(i + j + 0.2) }
 BEGIN {
@@ -11,6 +12,16 @@ BEGIN {
       un += 0.021; ue += 0.02
       p(x); p(y); p(t); p(un); p(ue)
     }
+  } else if (which == "slab") {
+    for (r = 0; r < 90; r++)
+      for (c = 0; c < 90; c++) {
+        if (r >= 25 && r < 65 && c >= 15 && c < 55) solution(r - 25, c - 15, 15, 25)
+        else if (r < 40 && c >= 80) {
+          k = r * 10 + c - 80; i = int(k / 40); j = k % 40
+          if (k < 200) { p(100 + int(k / 10)); p(100 + k % 10); p(i + j); p(i + j + 0.2) }
+          else solution(i, j, 15, 25)
+        } else { p(0); p(0); p(0); p(0) }
+      }
   } else if (which == "slabExtend") {
     for (plane = 0; plane < 11; plane++)
       for (r = 0; r < 90; r++)
