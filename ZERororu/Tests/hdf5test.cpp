@@ -100,6 +100,20 @@ H5::CompType timedSolutionPointType() {
   return type;
 }
 
+/// The compound type of a Record of x, y and the equally long double arrays uNumeric and uExact, both
+/// members of one array type.
+template <class Record>
+H5::CompType arraySolutionType() {
+  const hsize_t length[1] = {sizeof(Record::uNumeric) / sizeof(double)};
+  const H5::ArrayType arrayType(H5::PredType::NATIVE_DOUBLE, 1, length);
+  H5::CompType type(sizeof(Record));
+  type.insertMember("x", HOFFSET(Record, x), H5::PredType::NATIVE_DOUBLE);
+  type.insertMember("y", HOFFSET(Record, y), H5::PredType::NATIVE_DOUBLE);
+  type.insertMember("uNumeric", HOFFSET(Record, uNumeric), arrayType);
+  type.insertMember("uExact", HOFFSET(Record, uExact), arrayType);
+  return type;
+}
+
 /// The records of compound and extendCompound, made one at a time from running sums.
 class TimedSeries {
  public:
@@ -135,6 +149,17 @@ void fillSolution(std::vector<SolutionPoint>& buffer, int xOffset, int yOffset) 
       p.uExact = static_cast<double>(i + j) + 0.2;
     }
   }
+}
+
+/// Selects `count` elements (rank 3 at most) from `fileStart` in the file space and from the origin in
+/// the memory space, and writes `buffer` from the one selection to the other.
+void writeBlock(H5::DataSet& dataset, const H5::DataType& type, const void* buffer,
+                H5::DataSpace& memorySpace, H5::DataSpace& fileSpace, const hsize_t* count,
+                const hsize_t* fileStart) {
+  const hsize_t origin[3] = {0, 0, 0};
+  fileSpace.selectHyperslab(H5S_SELECT_SET, count, fileStart);
+  memorySpace.selectHyperslab(H5S_SELECT_SET, count, origin);
+  dataset.write(buffer, type, memorySpace, fileSpace);
 }
 
 /// Runs `body`; an HDF5 failure is reported on standard error by its detail message and ends the case
@@ -225,10 +250,7 @@ TEST(hdf5, slab) {
     }
     hsize_t count[2] = {40, 40};
     const hsize_t fileStart[2] = {25, 15};
-    const hsize_t memoryStart[2] = {0, 0};
-    fileSpace.selectHyperslab(H5S_SELECT_SET, count, fileStart);
-    memorySpace.selectHyperslab(H5S_SELECT_SET, count, memoryStart);
-    dataset.write(buffer.data(), type, memorySpace, fileSpace);
+    writeBlock(dataset, type, buffer.data(), memorySpace, fileSpace, count, fileStart);
 
     count[1] = 10;
     buffer.resize(40 * 10);
@@ -238,9 +260,7 @@ TEST(hdf5, slab) {
       buffer[k].y = 100 + k % 10;
     }
     const hsize_t cornerStart[2] = {0, 80};
-    fileSpace.selectHyperslab(H5S_SELECT_SET, count, cornerStart);
-    narrowSpace.selectHyperslab(H5S_SELECT_SET, count, memoryStart);
-    dataset.write(buffer.data(), type, narrowSpace, fileSpace);
+    writeBlock(dataset, type, buffer.data(), narrowSpace, fileSpace, count, cornerStart);
   });
 }
 
@@ -264,10 +284,7 @@ TEST(hdf5, slabExtend) {
     fillSolution(buffer, 15, 25);
     const hsize_t count[3] = {1, 40, 40};
     const hsize_t firstStart[3] = {0, 25, 15};
-    const hsize_t memoryStart[3] = {0, 0, 0};
-    fileSpace.selectHyperslab(H5S_SELECT_SET, count, firstStart);
-    memorySpace.selectHyperslab(H5S_SELECT_SET, count, memoryStart);
-    dataset.write(buffer.data(), type, memorySpace, fileSpace);
+    writeBlock(dataset, type, buffer.data(), memorySpace, fileSpace, count, firstStart);
 
     dims[0] = 11;
     dataset.extend(dims);
@@ -314,13 +331,7 @@ TEST(hdf5, extendCompound) {
 
 TEST(hdf5, static3D) {
   reportingFailures([] {
-    const hsize_t pair[1] = {2};
-    const H5::ArrayType arrayType(H5::PredType::NATIVE_DOUBLE, 1, pair);
-    H5::CompType type(sizeof(PairSolutionPoint));
-    type.insertMember("x", HOFFSET(PairSolutionPoint, x), H5::PredType::NATIVE_DOUBLE);
-    type.insertMember("y", HOFFSET(PairSolutionPoint, y), H5::PredType::NATIVE_DOUBLE);
-    type.insertMember("uNumeric", HOFFSET(PairSolutionPoint, uNumeric), arrayType);
-    type.insertMember("uExact", HOFFSET(PairSolutionPoint, uExact), arrayType);
+    const H5::CompType type = arraySolutionType<PairSolutionPoint>();
     H5::H5File file("compound3d.h5", H5F_ACC_TRUNC);
     const hsize_t fileDims[2] = {50, 50};
     H5::DataSpace fileSpace(2, fileDims);
@@ -341,13 +352,8 @@ TEST(hdf5, static3D) {
 
 TEST(hdf5, compoundArray) {
   reportingFailures([] {
+    const H5::CompType type = arraySolutionType<ArraySolutionPoint>();
     const hsize_t hundred[1] = {100};
-    const H5::ArrayType arrayType(H5::PredType::NATIVE_DOUBLE, 1, hundred);
-    H5::CompType type(sizeof(ArraySolutionPoint));
-    type.insertMember("x", HOFFSET(ArraySolutionPoint, x), H5::PredType::NATIVE_DOUBLE);
-    type.insertMember("y", HOFFSET(ArraySolutionPoint, y), H5::PredType::NATIVE_DOUBLE);
-    type.insertMember("uNumeric", HOFFSET(ArraySolutionPoint, uNumeric), arrayType);
-    type.insertMember("uExact", HOFFSET(ArraySolutionPoint, uExact), arrayType);
     H5::H5File file("compoundArray.h5", H5F_ACC_TRUNC);
     H5::DataSpace space(1, hundred);
     // Records 30 to 99 are written as they were made: all zero.
