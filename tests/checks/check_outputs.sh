@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs the check executable twice, each time in a fresh empty directory, and checks what the runs leave:
+# every case's standard output and verdict, the lines on standard error, the text files, the MATLAB
+# scripts (their polygons, and the clip ring against the committed fixture), the HDF5 files as h5dump
+# shows them (headers, attributes and every stored value), and that the second run's files equal the
+# first's (HDF5 files by their h5dump content, which leaves out object times); and slab's work on an
+# existing "slab.h5" that holds a link "sparse2".
+# Usage: check_outputs.sh EXECUTABLE SOURCE_DIR
+set -euo pipefail
+exe=$(realpath "$1")
+top=$(realpath "$2")
+here="$top/tests/checks"
+expected="$here/expected"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+fail() {
+  echo "FAIL: $*" >&2
+  status=1
+}
+
+for run in first second; do
+  mkdir "$work/$run"
+  (cd "$work/$run" && "$exe" >"$work/$run.out" 2>"$work/$run.err") || fail "the $run run ended with $?"
+done
+cd "$work/first"
+
+# Standard output, case by case: the sections of the expected file, in run order.
+awk -f "$here/case_sections.awk" "$work/first.out" >"$work/sections"
+awk '/^### / { wanted[$0] = 1 } END { for (name in wanted) print name }' "$expected/case_output.txt" \
+  >"$work/wanted"
+awk 'FNR == NR { wanted[$0] = 1; next } /^### / { keep = ($0 in wanted) } keep' "$work/wanted" \
+  "$work/sections" >"$work/actual_sections"
+diff -u "$expected/case_output.txt" "$work/actual_sections" || fail "case output differs"
+
+# Standard error: the helper case's report and the logger's position line (the throwing statement's own
+# line in the check source).
+grep -qFx "int is 2147483647 with size 4" "$work/first.err" || fail "no int report on standard error"
+line=$(grep -n "THROW_WITH_POSITION" "$top/ZERororu/Tests/logtest.cpp" | tail -1 | cut -d: -f1)
+grep -qFx "3 is bigger than 2 at ZERororu/Tests/logtest:$line" "$work/first.err" ||
+  fail "no position line for logtest:$line on standard error"
+
+# Text files: exactly one line each.
+check_text() {
+  printf '%s\n' "$2" | cmp -s - "$1" || fail "$1 does not hold exactly: $2"
+}
+check_text copy.txt "Have a very nice pi 3.141590000000 day!"
+check_text spy1.txt "Meet at the donut shop"
+check_text spy.txt "Down at the corner"
+
+# MATLAB scripts: digest of their polygons; the long polygon is the committed clip ring.
+grep '^{' "$top/ZERororu/Tests/clipring.inc" | tr -d '{},' >"$work/clipring.rows"
+for script in clipper85a clipper85b dual; do
+  awk -v ring="$work/$script.ring" -f "$here/matlab_digest.awk" "$script.m" >"$work/$script.digest" ||
+    fail "$script.m is not made of polygon blocks"
+  diff -u "$expected/$script.digest" "$work/$script.digest" || fail "$script.m differs"
+  cmp -s "$work/clipring.rows" "$work/$script.ring" || fail "$script.m does not draw the committed clip ring"
+done
+
+# HDF5 files: small ones in full; large ones by header (storage and attributes with their values) and
+# every value, compared with the values the cases compute (same double operations, printed exactly).
+for file in SDSd helper hdf5viewDemo compoundWithVar; do
+  h5dump "$file.h5" >"$work/$file.h5dump" || fail "h5dump $file.h5"
+  diff -u "$expected/$file.h5dump" "$work/$file.h5dump" || fail "$file.h5 differs"
+done
+for file in compound compoundExtend slabExtend compound3d compoundArray variableArray; do
+  h5dump -A -p "$file.h5" >"$work/$file.header" || fail "h5dump $file.h5"
+  diff -u "$expected/$file.header" "$work/$file.header" || fail "$file.h5 header differs"
+done
+values() {  # values FILE DATASET: every number stored in the dataset, one to a line
+  h5dump -y -m '%.17g' -d "$2" "$1" | awk '/^   DATA \{$/ { found = 1; next } found && /^   }$/ { exit } found' |
+    grep -oE -- '-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?'
+}
+check_values() {  # check_values FILE DATASET GENERATOR
+  values "$1" "$2" >"$work/stored"
+  awk -v which="$3" -f "$here/hdf5_values.awk" >"$work/computed"
+  cmp -s "$work/computed" "$work/stored" || fail "values of $2 in $1 differ from those computed ($3)"
+}
+check_values compound.h5 /demo timed
+check_values compoundExtend.h5 /edemo timed
+check_values slabExtend.h5 /sparse slabExtend
+check_values compound3d.h5 /data3d static3D
+check_values compoundArray.h5 /arraydemo compoundArray
+check_values variableArray.h5 /arraydemo variableArray
+[ ! -e slab.h5 ] || fail "slab.h5 was created"
+
+# With a "slab.h5" that holds a link "sparse2", slab replaces it by the chunked dataset of two blocks.
+mkdir "$work/slab"
+h5copy -i SDSd.h5 -o "$work/slab/slab.h5" -s /DoubleArray -d /sparse2
+(cd "$work/slab" && "$exe" --gtest_filter=hdf5.slab >"$work/slab.out" 2>&1) || fail "slab failed"
+awk -f "$here/case_sections.awk" "$work/slab.out" |
+  diff -u <(printf '%s\n' "### hdf5.slab" "world size 259200" "buffer size 40" "20.1" "=> OK") - ||
+  fail "slab's output differs"
+check_values "$work/slab/slab.h5" /sparse2 slab
+
+# The second run leaves the same files.
+(cd "$work/first" && find . -type f | sort) >"$work/first.files"
+(cd "$work/second" && find . -type f | sort) >"$work/second.files"
+diff -u "$work/first.files" "$work/second.files" || fail "the runs leave different files"
+while read -r file; do
+  case "$file" in
+    *.h5) cmp -s <(cd "$work/first" && h5dump "$file") <(cd "$work/second" && h5dump "$file") ||
+            fail "$file differs between runs" ;;
+    *) cmp -s "$work/first/$file" "$work/second/$file" || fail "$file differs between runs" ;;
+  esac
+done <"$work/first.files"
+
+exit $status
