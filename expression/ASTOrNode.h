@@ -1,0 +1,21 @@
+#ifndef TAVRO_EXPRESSION_ASTORNODE_H
+#define TAVRO_EXPRESSION_ASTORNODE_H
+
+#include "Node.h"
+
+/// Disjunction of two or more operands: 1.0 when an operand is non-zero (NaN counts as true). Outside
+/// EVALUATE_VECTOR a failing operand is deferred: a non-zero operand still decides the result.
+class ASTOrNode : public Node {
+ public:
+  ASTOrNode();
+  explicit ASTOrNode(int kind);
+
+  Node* copyTree() override;
+  void getStackElements(std::vector<StackElement>& code) override;
+  double evaluate(int mode, double* values) override;
+  std::string infixString(int language, NameScope* scope) override;
+  /// True.
+  bool isBoolean() override;
+};
+
+#endif

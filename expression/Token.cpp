@@ -1,0 +1,5 @@
+#include "Token.h"
+
+Token* Token::newToken(int) {
+  return new Token();
+}
