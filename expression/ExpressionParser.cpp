@@ -49,16 +49,17 @@ bool beginsOperand(int kind) {
          kind == IDENTIFIER || kind == LEFT_PARENTHESIS;
 }
 
-/// Leaves one nesting level when it goes out of scope.
-class NestingLevel {
+/// Puts the nesting depth back to its value at construction when it goes out of scope.
+class NestingScope {
  public:
-  explicit NestingLevel(int& nesting) : nesting(nesting) {}
-  ~NestingLevel() { --nesting; }
-  NestingLevel(const NestingLevel&) = delete;
-  NestingLevel& operator=(const NestingLevel&) = delete;
+  explicit NestingScope(int& nesting) : nesting(nesting), outer(nesting) {}
+  ~NestingScope() { nesting = outer; }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
 
  private:
   int& nesting;
+  const int outer;
 };
 
 }  // namespace
@@ -308,55 +309,69 @@ void ExpressionParser::enterNesting() {
 
 // ---- The grammar ----
 
-ASTExpression* ExpressionParser::Expression() {
-  ASTExpression* node = new ASTExpression(JJTEXPRESSION);
+template <typename Body, typename Completion>
+void ExpressionParser::buildNode(Node* node, int arity, const char* failure, Body body, Completion complete) {
   bool scopeOpen = true;
   tree->openNodeScope(node);
   try {
+    body();
+    scopeOpen = false;
+    if (arity == allNodes) {
+      tree->closeNodeScope(node, true);
+    } else if (arity == ifMoreThanOne) {
+      tree->closeNodeScope(node, tree->nodeArity() > 1);
+    } else {
+      tree->closeNodeScope(node, arity);
+    }
+    complete();
+  } catch (...) {
+    abandonRule(node, scopeOpen, failure);
+  }
+}
+
+template <typename Body>
+void ExpressionParser::buildNode(Node* node, int arity, const char* failure, Body body) {
+  buildNode(node, arity, failure, body, [] {});
+}
+
+ASTExpression* ExpressionParser::Expression() {
+  ASTExpression* node = new ASTExpression(JJTEXPRESSION);
+  buildNode(node, allNodes, "Exception in ExpressionParser::Expression", [this] {
     LogicalORExpression();
     jj_consume_token(SEMICOLON);
-    scopeOpen = false;
-    tree->closeNodeScope(node, true);
-    return node;
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::Expression");
+  });
+  return node;
+}
+
+void ExpressionParser::operandChain(Rule operand, int joining, int inverting, Rule invertedOperand,
+                                    int choice) {
+  (this->*operand)();
+  for (int kind = nextTokenKind(); kind == joining || kind == inverting; kind = nextTokenKind()) {
+    if (kind == joining) {
+      jj_consume_token(joining);
+      (this->*operand)();
+    } else {
+      (this->*invertedOperand)();
+    }
   }
+  choiceGenerations[choice] = generation;
+}
+
+void ExpressionParser::prefixedNode(Node* node, int prefix, Rule operand, const char* failure) {
+  buildNode(node, allNodes, failure, [this, prefix, operand] {
+    jj_consume_token(prefix);
+    (this->*operand)();
+  });
 }
 
 void ExpressionParser::LogicalORExpression() {
-  ASTOrNode* node = new ASTOrNode(JJTORNODE);
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    LogicalANDExpression();
-    while (nextTokenKind() == OR) {
-      jj_consume_token(OR);
-      LogicalANDExpression();
-    }
-    choiceGenerations[0] = generation;
-    scopeOpen = false;
-    tree->closeNodeScope(node, tree->nodeArity() > 1);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::LogicalORExpression");
-  }
+  buildNode(new ASTOrNode(JJTORNODE), ifMoreThanOne, "Exception in ExpressionParser::LogicalORExpression",
+            [this] { operandChain(&ExpressionParser::LogicalANDExpression, OR, -1, nullptr, 0); });
 }
 
 void ExpressionParser::LogicalANDExpression() {
-  ASTAndNode* node = new ASTAndNode(JJTANDNODE);
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    RelationalExpression();
-    while (nextTokenKind() == AND) {
-      jj_consume_token(AND);
-      RelationalExpression();
-    }
-    choiceGenerations[1] = generation;
-    scopeOpen = false;
-    tree->closeNodeScope(node, tree->nodeArity() > 1);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::LogicalANDExpression.");
-  }
+  buildNode(new ASTAndNode(JJTANDNODE), ifMoreThanOne, "Exception in ExpressionParser::LogicalANDExpression.",
+            [this] { operandChain(&ExpressionParser::RelationalExpression, AND, -1, nullptr, 1); });
 }
 
 void ExpressionParser::RelationalExpression() {
@@ -371,112 +386,57 @@ void ExpressionParser::RelationalExpression() {
 }
 
 void ExpressionParser::AdditiveExpression() {
-  ASTAddNode* node = new ASTAddNode(JJTADDNODE);
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    MultiplicativeExpression();
-    for (int kind = nextTokenKind(); kind == PLUS || kind == MINUS; kind = nextTokenKind()) {
-      if (kind == PLUS) {
-        jj_consume_token(PLUS);
-        MultiplicativeExpression();
-      } else {
-        MinusTerm();
-      }
-    }
-    choiceGenerations[2] = generation;
-    scopeOpen = false;
-    tree->closeNodeScope(node, tree->nodeArity() > 1);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::AdditiveExpression");
-  }
+  buildNode(new ASTAddNode(JJTADDNODE), ifMoreThanOne, "Exception in ExpressionParser::AdditiveExpression",
+            [this] {
+              operandChain(&ExpressionParser::MultiplicativeExpression, PLUS, MINUS,
+                           &ExpressionParser::MinusTerm, 2);
+            });
 }
 
 void ExpressionParser::MinusTerm() {
-  ASTMinusTermNode* node = new ASTMinusTermNode(JJTMINUSTERMNODE);
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    jj_consume_token(MINUS);
-    MultiplicativeExpression();
-    scopeOpen = false;
-    tree->closeNodeScope(node, true);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::MinusTerm.");
-  }
+  prefixedNode(new ASTMinusTermNode(JJTMINUSTERMNODE), MINUS, &ExpressionParser::MultiplicativeExpression,
+               "Exception in ExpressionParser::MinusTerm.");
 }
 
 void ExpressionParser::MultiplicativeExpression() {
-  ASTMultNode* node = new ASTMultNode(JJTMULTNODE);
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    PowerTerm();
-    for (int kind = nextTokenKind(); kind == STAR || kind == SLASH; kind = nextTokenKind()) {
-      if (kind == STAR) {
-        jj_consume_token(STAR);
-        PowerTerm();
-      } else {
-        DivTerm();
-      }
-    }
-    choiceGenerations[4] = generation;
-    scopeOpen = false;
-    tree->closeNodeScope(node, tree->nodeArity() > 1);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::MultiplicativeExpression");
-  }
+  buildNode(
+      new ASTMultNode(JJTMULTNODE), ifMoreThanOne, "Exception in ExpressionParser::MultiplicativeExpression",
+      [this] { operandChain(&ExpressionParser::PowerTerm, STAR, SLASH, &ExpressionParser::DivTerm, 4); });
 }
 
 void ExpressionParser::DivTerm() {
-  ASTInvertTermNode* node = new ASTInvertTermNode(JJTINVERTTERMNODE);
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    jj_consume_token(SLASH);
-    PowerTerm();
-    scopeOpen = false;
-    tree->closeNodeScope(node, true);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::DivTerm");
-  }
+  prefixedNode(new ASTInvertTermNode(JJTINVERTTERMNODE), SLASH, &ExpressionParser::PowerTerm,
+               "Exception in ExpressionParser::DivTerm");
 }
 
 void ExpressionParser::PowerTerm() {
-  const int outerNesting = nesting;
+  const NestingScope scope(nesting);
   UnaryExpression();
   // Each "^" nests the tree one level deeper on the left, so it counts as a nesting level.
   while (jj_2_2(unlimited)) {
     jj_consume_token(CARET);
-    ASTPowerNode* node = new ASTPowerNode(JJTPOWERNODE);
-    bool scopeOpen = true;
-    tree->openNodeScope(node);
-    try {
+    buildNode(new ASTPowerNode(JJTPOWERNODE), 2, "Exception in ExpressionParser::PowerTerm", [this] {
       enterNesting();
       UnaryExpression();
-      scopeOpen = false;
-      tree->closeNodeScope(node, 2);
-    } catch (...) {
-      nesting = outerNesting;
-      abandonRule(node, scopeOpen, "Exception in ExpressionParser::PowerTerm");
-    }
+    });
   }
-  nesting = outerNesting;
 }
 
 void ExpressionParser::UnaryExpression() {
+  const NestingScope scope(nesting);
   enterNesting();
-  NestingLevel level(nesting);
   switch (nextTokenKind()) {
     case PLUS:
       jj_consume_token(PLUS);
       UnaryExpression();
       break;
     case MINUS:
-      unaryOperator(new ASTMinusTermNode(JJTMINUSTERMNODE), MINUS);
+      prefixedNode(new ASTMinusTermNode(JJTMINUSTERMNODE), MINUS, &ExpressionParser::UnaryExpression,
+                   "Exception in ExpressionParser::UnaryExpression");
       break;
     case NOT:
-      unaryOperator(new ASTNotNode(JJTNOTNODE), NOT);
+      prefixedNode(new ASTNotNode(JJTNOTNODE), NOT, &ExpressionParser::UnaryExpression,
+                   "Exception in ExpressionParser::UnaryExpression");
       break;
     case FLOATING_POINT_LITERAL:
     case IDENTIFIER:
@@ -485,19 +445,6 @@ void ExpressionParser::UnaryExpression() {
       break;
     default:
       failChoice(6);
-  }
-}
-
-void ExpressionParser::unaryOperator(Node* node, int kind) {
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    jj_consume_token(kind);
-    UnaryExpression();
-    scopeOpen = false;
-    tree->closeNodeScope(node, true);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::UnaryExpression");
   }
 }
 
@@ -519,17 +466,14 @@ void ExpressionParser::PrimaryExpression() {
 
 void ExpressionParser::Function() {
   ASTFuncNode* node = new ASTFuncNode(JJTFUNCNODE);
-  bool scopeOpen = true;
-  tree->openNodeScope(node);
-  try {
-    const Token* name = jj_consume_token(IDENTIFIER);
-    Arguments();
-    scopeOpen = false;
-    tree->closeNodeScope(node, true);
-    node->setFunctionFromParserToken(name->image);
-  } catch (...) {
-    abandonRule(node, scopeOpen, "Exception in ExpressionParser::Function()");
-  }
+  const Token* name = nullptr;
+  buildNode(
+      node, allNodes, "Exception in ExpressionParser::Function()",
+      [this, &name] {
+        name = jj_consume_token(IDENTIFIER);
+        Arguments();
+      },
+      [node, &name] { node->setFunctionFromParserToken(name->image); });
 }
 
 void ExpressionParser::Arguments() {

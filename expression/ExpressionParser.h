@@ -104,11 +104,26 @@ class ExpressionParser {
   /// The token after `t`, fetched from the scanner into the chain when needed.
   Token* following(Token* t);
 
+  /// Closing forms of buildNode: with every node pushed in the scope, or only when there are more
+  /// than one (otherwise the node is discarded and the nodes pass through); a number closes with
+  /// that many top nodes.
+  static constexpr int allNodes = -1;
+  static constexpr int ifMoreThanOne = -2;
+  /// Runs `body` in the scope of `node`, closes the scope as `arity` says, then runs `complete` on the
+  /// finished node; on failure unwinds as abandonRule does, with `failure` for foreign exceptions.
+  template <typename Body, typename Completion>
+  void buildNode(Node* node, int arity, const char* failure, Body body, Completion complete);
+  template <typename Body>
+  void buildNode(Node* node, int arity, const char* failure, Body body);
   /// Unwinds a failed rule: drops its scope (or pops its node when the scope was closed), deletes the
   /// node, and rethrows the current exception; foreign exceptions become RuntimeException(message).
   [[noreturn]] void abandonRule(Node* node, bool scopeOpen, const char* message);
-  /// Parses a "-" or NOT operand into a node of `node`'s kind.
-  void unaryOperator(Node* node, int kind);
+  using Rule = void (ExpressionParser::*)();
+  /// Parses `operand`, then as long as the next token is `joining` that token and another `operand`,
+  /// or when it is `inverting` an `invertedOperand` (which consumes it); records choice point `choice`.
+  void operandChain(Rule operand, int joining, int inverting, Rule invertedOperand, int choice);
+  /// Builds `node` from the token `prefix` followed by `operand`.
+  void prefixedNode(Node* node, int prefix, Rule operand, const char* failure);
   /// Enters one nesting level; throws ParserException beyond maxNesting.
   void enterNesting();
 

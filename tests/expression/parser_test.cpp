@@ -2,9 +2,12 @@
 // with their own class, and the bound on nesting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeindex>
 
 #include "ASTAddNode.h"
 #include "ASTAndNode.h"
@@ -35,39 +38,29 @@ std::unique_ptr<ASTExpression> parse(const std::string& text) {
 
 /// The tree as class names with children in parentheses; leaves and relations show their text.
 std::string shape(Node* node) {
+  static const std::map<std::type_index, std::string> labels = {
+      {typeid(ASTExpression), "Expr"},     {typeid(ASTAddNode), "Add"},
+      {typeid(ASTMinusTermNode), "Minus"}, {typeid(ASTMultNode), "Mult"},
+      {typeid(ASTInvertTermNode), "Inv"},  {typeid(ASTPowerNode), "Pow"},
+      {typeid(ASTOrNode), "Or"},           {typeid(ASTAndNode), "And"},
+      {typeid(ASTNotNode), "Not"},
+  };
+  static const char* const operators[] = {"?", "<", ">", "<=", ">=", "==", "!="};
+  const std::string text = node->infixString(LANGUAGE_DEFAULT, nullptr);
+  const auto known = labels.find(typeid(*node));
   std::string label;
-  if (dynamic_cast<ASTIdNode*>(node) || dynamic_cast<ASTFloatNode*>(node)) {
-    return node->infixString(LANGUAGE_DEFAULT, nullptr);
-  } else if (dynamic_cast<ASTExpression*>(node)) {
-    label = "Expr";
-  } else if (dynamic_cast<ASTAddNode*>(node)) {
-    label = "Add";
-  } else if (dynamic_cast<ASTMinusTermNode*>(node)) {
-    label = "Minus";
-  } else if (dynamic_cast<ASTMultNode*>(node)) {
-    label = "Mult";
-  } else if (dynamic_cast<ASTInvertTermNode*>(node)) {
-    label = "Inv";
-  } else if (dynamic_cast<ASTPowerNode*>(node)) {
-    label = "Pow";
-  } else if (dynamic_cast<ASTOrNode*>(node)) {
-    label = "Or";
-  } else if (dynamic_cast<ASTAndNode*>(node)) {
-    label = "And";
-  } else if (dynamic_cast<ASTNotNode*>(node)) {
-    label = "Not";
+  if (known != labels.end()) {
+    label = known->second;
   } else if (auto* relation = dynamic_cast<ASTRelationalNode*>(node)) {
-    static const char* const operators[] = {"?", "<", ">", "<=", ">=", "==", "!="};
     label = std::string("Rel") + operators[relation->getOperation()];
   } else if (dynamic_cast<ASTFuncNode*>(node)) {
-    const std::string text = node->infixString(LANGUAGE_DEFAULT, nullptr);
     label = text.substr(0, text.find('('));
+  } else {
+    return text;  // identifiers and constants
   }
   label += "(";
-  for (int i = 0; i < node->jjtGetNumChildren(); ++i) {
-    if (i > 0) label += ",";
-    label += shape(node->jjtGetChild(i));
-  }
+  for (int i = 0; i < node->jjtGetNumChildren(); ++i)
+    label += (i > 0 ? "," : "") + shape(node->jjtGetChild(i));
   return label + ")";
 }
 
@@ -154,79 +147,32 @@ std::string failure(const std::string& text) {
 
 struct SyntaxErrorCase {
   const char* text;
-  const char* message;
+  std::string message;
 };
 
+/// The expected-token lines of a report where an operand must begin.
+const std::string operandStarts =
+    "    <NOT> ...\n    \"+\" ...\n    \"-\" ...\n    <FLOATING_POINT_LITERAL> ...\n    <IDENTIFIER> ...\n"
+    "    \"(\" ...\n";
+/// The expected-token lines of a report after a complete operand, around the kinds expected besides.
+std::string operatorsAnd(const std::string& closing) {
+  return "    <AND> ...\n    <OR> ...\n    \"+\" ...\n    \"-\" ...\n    \"*\" ...\n    \"/\" ...\n    " +
+         closing + " ...\n    <RELATIONAL_OPERATOR> ...\n    \"^\" ...\n    \"(\" ...\n";
+}
+
 const SyntaxErrorCase syntaxErrorCases[] = {
-    {"*;",
-     "ParseException:  : Encountered \"*\" at line 1, column 1.\n"
-     "Was expecting one of:\n"
-     "    <NOT> ...\n"
-     "    \"+\" ...\n"
-     "    \"-\" ...\n"
-     "    <FLOATING_POINT_LITERAL> ...\n"
-     "    <IDENTIFIER> ...\n"
-     "    \"(\" ...\n"
-     "    "},
-    {"a b;",
-     "ParseException:  : Encountered \"b\" at line 1, column 3.\n"
-     "Was expecting one of:\n"
-     "    <AND> ...\n"
-     "    <OR> ...\n"
-     "    \"+\" ...\n"
-     "    \"-\" ...\n"
-     "    \"*\" ...\n"
-     "    \"/\" ...\n"
-     "    \";\" ...\n"
-     "    <RELATIONAL_OPERATOR> ...\n"
-     "    \"^\" ...\n"
-     "    \"(\" ...\n"
-     "    "},
-    {"(a;",
-     "ParseException:  : Encountered \";\" at line 1, column 3.\n"
-     "Was expecting one of:\n"
-     "    <AND> ...\n"
-     "    <OR> ...\n"
-     "    \"+\" ...\n"
-     "    \"-\" ...\n"
-     "    \"*\" ...\n"
-     "    \"/\" ...\n"
-     "    \")\" ...\n"
-     "    <RELATIONAL_OPERATOR> ...\n"
-     "    \"^\" ...\n"
-     "    \"(\" ...\n"
-     "    "},
-    {"sin(;",
-     "ParseException:  : Encountered \";\" at line 1, column 5.\n"
-     "Was expecting one of:\n"
-     "    <NOT> ...\n"
-     "    \"+\" ...\n"
-     "    \"-\" ...\n"
-     "    <FLOATING_POINT_LITERAL> ...\n"
-     "    <IDENTIFIER> ...\n"
-     "    \"(\" ...\n"
-     "    \")\" ...\n"
-     "    "},
-    {"a +\n  ;",
-     "ParseException:  : Encountered \";\" at line 2, column 3.\n"
-     "Was expecting one of:\n"
-     "    <NOT> ...\n"
-     "    \"+\" ...\n"
-     "    \"-\" ...\n"
-     "    <FLOATING_POINT_LITERAL> ...\n"
-     "    <IDENTIFIER> ...\n"
-     "    \"(\" ...\n"
-     "    "},
-    {"a +",
-     "ParseException:  : Encountered \"<EOF>\" at line 1, column 3.\n"
-     "Was expecting one of:\n"
-     "    <NOT> ...\n"
-     "    \"+\" ...\n"
-     "    \"-\" ...\n"
-     "    <FLOATING_POINT_LITERAL> ...\n"
-     "    <IDENTIFIER> ...\n"
-     "    \"(\" ...\n"
-     "    "},
+    {"*;", "ParseException:  : Encountered \"*\" at line 1, column 1.\nWas expecting one of:\n" +
+               operandStarts + "    "},
+    {"a b;", "ParseException:  : Encountered \"b\" at line 1, column 3.\nWas expecting one of:\n" +
+                 operatorsAnd("\";\"") + "    "},
+    {"(a;", "ParseException:  : Encountered \";\" at line 1, column 3.\nWas expecting one of:\n" +
+                operatorsAnd("\")\"") + "    "},
+    {"sin(;", "ParseException:  : Encountered \";\" at line 1, column 5.\nWas expecting one of:\n" +
+                  operandStarts + "    \")\" ...\n    "},
+    {"a +\n  ;", "ParseException:  : Encountered \";\" at line 2, column 3.\nWas expecting one of:\n" +
+                     operandStarts + "    "},
+    {"a +", "ParseException:  : Encountered \"<EOF>\" at line 1, column 3.\nWas expecting one of:\n" +
+                operandStarts + "    "},
 };
 
 TEST(Parser, ReportsSyntaxErrorsWithTheExpectedTokens) {
