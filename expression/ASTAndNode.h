@@ -11,8 +11,11 @@ class ASTAndNode : public Node {
   explicit ASTAndNode(int kind);
 
   Node* copyTree() override;
+  /// Child 0, then each further child followed by AND; every operand is computed.
   void getStackElements(std::vector<StackElement>& code) override;
+  /// 1.0 when no operand is 0; a deferred failure is thrown as ExpressionException.
   double evaluate(int mode, double* values) override;
+  /// "(a && b)"; "and(and(a,b),c)" in LANGUAGE_VISIT.
   std::string infixString(int language, NameScope* scope) override;
   /// True.
   bool isBoolean() override;

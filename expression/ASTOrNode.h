@@ -11,8 +11,11 @@ class ASTOrNode : public Node {
   explicit ASTOrNode(int kind);
 
   Node* copyTree() override;
+  /// Child 0, then each further child followed by OR; every operand is computed.
   void getStackElements(std::vector<StackElement>& code) override;
+  /// 0.0 when every operand is 0; a deferred failure is thrown as Tavro::Exception.
   double evaluate(int mode, double* values) override;
+  /// "(a || b)"; "or(or(a,b),c)" in LANGUAGE_VISIT.
   std::string infixString(int language, NameScope* scope) override;
   /// True.
   bool isBoolean() override;

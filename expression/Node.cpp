@@ -155,7 +155,9 @@ bool Node::evaluateDeferring(Node* child, int mode, double* values, double& valu
 
 std::vector<std::string> Node::childTexts(int language, NameScope* scope) {
   std::vector<std::string> texts;
-  for (auto& child : children) texts.push_back(child->infixString(language, scope));
+  for (auto& child : children) {
+    if (child) texts.push_back(child->infixString(language, scope));
+  }
   return texts;
 }
 

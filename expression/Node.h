@@ -120,7 +120,7 @@ class Node {
   /// one) and false is returned. Other exceptions pass through.
   static bool evaluateDeferring(Node* child, int mode, double* values, double& value,
                                 std::optional<ExpressionException>& deferred);
-  /// The children's texts in `language`, in slot order.
+  /// The children's texts in `language`, in slot order; empty slots are left out.
   std::vector<std::string> childTexts(int language, NameScope* scope);
   /// The children's texts in `language`, separated by `separator`.
   std::string joinedChildTexts(int language, NameScope* scope, const std::string& separator);

@@ -101,96 +101,99 @@ void StackMachine::checkProgram() const {
 
 double StackMachine::evaluate(double* values) const {
   if (elementCount < 1) return 0.0;
-  double stack[stackSize];
-  int top = -1;
+  // The top value stays in `top`; the values below it are below[1] .. below[depth - 1], and below[0]
+  // receives the empty stack's placeholder when the first value is pushed. A slot is always written
+  // by a push before a pop reads it, so the array needs no clearing.
+  double below[stackSize];
+  double top = 0.0;
+  int depth = 0;
+  const auto push = [&](double value) {
+    below[depth++] = top;
+    top = value;
+  };
+  const auto pop = [&] { return below[--depth]; };
   int i = 0;
   while (i < elementCount) {
     const StackElement& element = elements[i];
     switch (element.type) {
       case StackElement::BZ:
-        if (stack[top] == 0.0) {
+        if (top == 0.0) {
           i += element.branchOffset;
           continue;
         }
-        --top;
+        top = pop();
         break;
       case StackElement::LT:
-        --top;
-        stack[top] = truth(stack[top] < stack[top + 1]);
+        top = truth(pop() < top);
         break;
       case StackElement::GT:
-        --top;
-        stack[top] = truth(stack[top] > stack[top + 1]);
+        top = truth(pop() > top);
         break;
       case StackElement::LE:
-        --top;
-        stack[top] = truth(stack[top] <= stack[top + 1]);
+        top = truth(pop() <= top);
         break;
       case StackElement::GE:
-        --top;
-        stack[top] = truth(stack[top] >= stack[top + 1]);
+        top = truth(pop() >= top);
         break;
       case StackElement::EQ:
-        --top;
-        stack[top] = truth(stack[top] == stack[top + 1]);
+        top = truth(pop() == top);
         break;
       case StackElement::NE:
-        --top;
-        stack[top] = truth(stack[top] != stack[top + 1]);
+        top = truth(pop() != top);
         break;
-      case StackElement::AND:
-        --top;
-        stack[top] = truth(stack[top] != 0.0 && stack[top + 1] != 0.0);
+      case StackElement::AND: {
+        const double a = pop();
+        top = truth(a != 0.0 && top != 0.0);
         break;
-      case StackElement::OR:
-        --top;
-        stack[top] = truth(stack[top] != 0.0 || stack[top + 1] != 0.0);
+      }
+      case StackElement::OR: {
+        const double a = pop();
+        top = truth(a != 0.0 || top != 0.0);
         break;
+      }
       case StackElement::NOT:
-        stack[top] = truth(stack[top] == 0.0);
+        top = truth(top == 0.0);
         break;
       case StackElement::ADD:
-        --top;
-        stack[top] += stack[top + 1];
+        top = pop() + top;
         break;
       case StackElement::SUB:
-        stack[top] = -stack[top];
+        top = -top;
         break;
       case StackElement::MULT:
-        --top;
-        stack[top] *= stack[top + 1];
+        top = pop() * top;
         break;
       case StackElement::DIV:
-        if (stack[top] == 0.0) throw DivideByZeroException("divide by zero");
-        stack[top] = 1.0 / stack[top];
+        if (top == 0.0) throw DivideByZeroException("divide by zero");
+        top = 1.0 / top;
         break;
       case StackElement::FLOAT:
-        stack[++top] = element.value;
+        push(element.value);
         break;
       case StackElement::IDENTIFIER:
-        stack[top + 1] = element.identifierValue(values);
-        ++top;
+        push(element.identifierValue(values));
         break;
-      default:
+      default: {
         if (!isFunction(element.type)) {
           throw Tavro::Exception(
               TextFormat::format("StackMachine: unknown stack element type %d", element.type));
         }
         const int function = element.type - StackElement::EXP;
+        double a = top;
+        double b = 0.0;
         if (FunctionTable::arguments(function) == 2) {
-          --top;
-          stack[top] = FunctionTable::evaluate(function, stack[top], stack[top + 1],
-                                               FunctionTable::STACK_MACHINE_RULES);
-        } else {
-          stack[top] = FunctionTable::evaluate(function, stack[top], 0.0, FunctionTable::STACK_MACHINE_RULES);
+          b = top;
+          a = pop();
         }
+        top = FunctionTable::evaluate(function, a, b, FunctionTable::STACK_MACHINE_RULES);
+      }
     }
-    if (top >= 0 && !std::isfinite(stack[top])) {
-      throw FunctionRangeException(std::isnan(stack[top]) ? "Evaluated to NaN" : "Evaluated to infinity");
+    if (depth > 0 && !std::isfinite(top)) {
+      throw FunctionRangeException(std::isnan(top) ? "Evaluated to NaN" : "Evaluated to infinity");
     }
     ++i;
   }
-  return stack[top];
+  return top;
 }
 
 void StackMachine::showInstructions() const {

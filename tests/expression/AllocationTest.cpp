@@ -1,0 +1,95 @@
+// Counts every allocation of this test program through replaced global allocation functions, to show
+// that running a compiled program allocates nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "ExpressionTrees.h"
+#include "SimpleSymbolTable.h"
+
+namespace {
+
+long allocations = 0;
+
+void* allocate(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
+
+using namespace trees;
+
+namespace {
+
+TEST(CompiledEvaluation, AllocatesNothing) {
+  const std::string names[] = {"x", "y", "z"};
+  SimpleSymbolTable table(names, 3, nullptr);
+  std::unique_ptr<Node> formulas[] = {
+      std::unique_ptr<Node>(
+          mul(num(2.5), id("x"), id("y"), rel(">", id("x"), num(0)), rel("<", id("z"), num(3)))),
+      std::unique_ptr<Node>(
+          add(call("exp", neg(id("x"))), call("pow", id("z"), num(2)), pow(id("y"), num(3)))),
+      std::unique_ptr<Node>(div(mul(id("z"), id("z")), add(num(0.09), mul(id("z"), id("z"))))),
+      std::unique_ptr<Node>(call("factorial", num(6))),
+  };
+  std::unique_ptr<StackMachine> machines[4];
+  for (int i = 0; i < 4; ++i) {
+    formulas[i]->bind(&table);
+    machines[i] = compile(formulas[i].get());
+  }
+  double values[] = {0.5, 1.5, 2.0};
+  double sum = 0;
+  const long before = allocations;
+  for (int round = 0; round < 1000; ++round) {
+    values[0] = round % 2 == 0 ? 0.5 : -0.5;
+    for (const auto& machine : machines) sum += machine->evaluate(values);
+  }
+  EXPECT_EQ(allocations, before);
+  EXPECT_GT(sum, 0);
+  // A failure builds its message, so it does allocate.
+  values[2] = 0;
+  std::unique_ptr<Node> failing(call("log", id("z")));
+  failing->bind(&table);
+  std::unique_ptr<StackMachine> machine = compile(failing.get());
+  EXPECT_THROW(machine->evaluate(values), FunctionDomainException);
+  EXPECT_GT(allocations, before);
+}
+
+}  // namespace
