@@ -239,7 +239,8 @@ TEST_F(ExpressionTest, CopiesAreIndependent) {
   Expression pointed(source.get());
   Expression assigned;
   assigned = *source;
-  assigned = assigned;
+  const Expression& same = assigned;
+  assigned = same;  // self-assignment keeps the tree
   *source = Expression("y", table);
   EXPECT_EQ(source->evaluateVector(values), 0);
   source.reset();
