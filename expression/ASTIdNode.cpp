@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Expression.h"
 #include "SymbolTable.h"
 
 ASTIdNode::ASTIdNode(int kind) : Node(kind) {}
@@ -35,6 +36,7 @@ double ASTIdNode::evaluate(int mode, double* values) {
       throw ExpressionException("Identifier '" + name + "' cannot be evaluated as a constant.");
     return entry.getConstantValue();
   }
+  if (Tavro::Expression* definition = entry.getExpression()) return definition->evaluateVector(values);
   return instruction().identifierValue(values);
 }
 

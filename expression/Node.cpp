@@ -3,6 +3,7 @@
 #include <iostream>
 #include <typeinfo>
 
+#include "Expression.h"
 #include "SymbolTable.h"
 #include "TextFormat.h"
 #include "ValueProxy.h"
@@ -103,13 +104,16 @@ std::string Node::getNodeSummary(double* values, Node* node) {
       summary += "\t" + name + " = <<<UNBOUND IDENTIFIER>>>\n";
       continue;
     }
-    if (entry->getIndex() < 0) {
+    Tavro::Expression* definition = entry->getExpression();
+    if (definition == nullptr && entry->getIndex() < 0) {
       summary += "\t" + name + " = <<<WRONG BINDING>>>\n";
       continue;
     }
     try {
       double value;
-      if (values != nullptr) {
+      if (definition != nullptr) {
+        value = values != nullptr ? definition->evaluateVector(values) : definition->evaluateConstant();
+      } else if (values != nullptr) {
         value = values[entry->getIndex()];
       } else if (entry->getValueProxy() != nullptr) {
         value = entry->getValueProxy()->getValue();

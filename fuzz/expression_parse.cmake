@@ -1,0 +1,1 @@
+tavro_fuzz_target(expression_parse expression_parse.cpp tavro_expression)
