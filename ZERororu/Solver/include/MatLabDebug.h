@@ -1,0 +1,30 @@
+#ifndef TAVRO_MATLABDEBUG_H
+#define TAVRO_MATLABDEBUG_H
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace matlabBridge {
+
+/// The switchboard of named debug plots: a plot is written only when its channel is on.
+///
+/// Nothing in the solver switches a channel on, so every channel reads as off.
+class MatLabDebug {
+ public:
+  /// Whether channel `name` is on (exact, case-sensitive).
+  bool on(const char* name) const { return channels_.count(name) != 0; }
+
+  /// The stream channel plots go to, or null (not owned).
+  std::ostream* stream() const { return out_; }
+
+  /// The process-wide switchboard.
+  static MatLabDebug instance;
+
+ private:
+  std::ostream* out_ = nullptr;     ///< stream the plots go to (not owned)
+  std::set<std::string> channels_;  ///< channels switched on
+};
+
+}  // namespace matlabBridge
+
+#endif

@@ -1,0 +1,7 @@
+#include "MatLabDebug.h"
+
+namespace matlabBridge {
+
+MatLabDebug MatLabDebug::instance;
+
+}  // namespace matlabBridge
