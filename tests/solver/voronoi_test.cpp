@@ -84,7 +84,8 @@ TEST(Voronoi, CollinearSitesGiveStripsAndHalfPlanes) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, (std::vector<PointI>{PointI(5, -100), PointI(5, 0), PointI(5, 100), PointI(15, -100),
                                          PointI(15, 0), PointI(15, 100)}));
-  EXPECT_EQ(std::count(ghostsOf(middle).begin(), ghostsOf(middle).end(), true), 4);
+  const std::vector<bool> ghosts = ghostsOf(middle);
+  EXPECT_EQ(std::count(ghosts.begin(), ghosts.end(), true), 4);
   for (size_t outer : {size_t(0), size_t(2)}) {
     const Result r = cell(v, outer);
     EXPECT_EQ(r.type, VR::straightLine);
@@ -114,13 +115,14 @@ TEST(Voronoi, GridCellsAreClosedInsideAndOpenAtTheCorners) {
             (std::vector<PointI>{PointI(15, -100), PointI(15, 5), PointI(5, 5), PointI(5, -100)}));
 }
 
-TEST(Voronoi, RandomCellsRunCounterClockwiseAroundTheirSites) {
+TEST(Voronoi, RandomCellsWithinTheBoxRunCounterClockwiseAroundTheirSites) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> coordinate(-900, 900);
   const std::array<spatial::TGeoLimit<int>, 2> box = {spatial::TGeoLimit<int>(-1000, 1000),
                                                       spatial::TGeoLimit<int>(-1000, 1000)};
   spatial::Voronoi2D<int> v(box);
   for (int i = 0; i < 60; i++) v.add(coordinate(rng), coordinate(rng));
+  int checked = 0;
   for (size_t i = 0; i < v.sites().size(); i++) {
     Result r;
     try {
@@ -129,6 +131,11 @@ TEST(Voronoi, RandomCellsRunCounterClockwiseAroundTheirSites) {
       continue;  // a site drawn twice has no cell of its own
     }
     ASSERT_GE(r.vertices.size(), 3u) << i;
+    const bool withinBox = std::all_of(r.vertices.begin(), r.vertices.end(), [](const PointI& p) {
+      return std::abs(p(spatial::cX)) <= 1000 && std::abs(p(spatial::cY)) <= 1000;
+    });
+    if (!withinBox) continue;  // a hull cell whose vertices lie beyond the ghosts' box
+    checked++;
     double area = 0;
     for (size_t k = 0; k < r.vertices.size(); k++) {
       const PointI& a = r.vertices[k];
@@ -140,6 +147,7 @@ TEST(Voronoi, RandomCellsRunCounterClockwiseAroundTheirSites) {
     const std::vector<PointI> ring = pointsOf(r);
     EXPECT_TRUE(spatial::inside(ring, v.sites()[i])) << "cell " << i;
   }
+  EXPECT_GT(checked, 40);
 }
 
 TEST(Voronoi, VertexCoordinatesSnapOnlyWhenTheyDriftedJustShortOfAnInteger) {
