@@ -5,25 +5,6 @@
 
 #include "int.h"
 
-double vector_product_on_points(const double* p0, const double* p1, const double* p2, int dim, double* out) {
-  if (dim == 2) {
-    out[0] = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p2[0] - p0[0]) * (p1[1] - p0[1]);
-    return std::fabs(out[0]);
-  }
-  if (dim == 3) {
-    double u[3], v[3];
-    for (int i = 0; i < 3; ++i) {
-      u[i] = p1[i] - p0[i];
-      v[i] = p2[i] - p0[i];
-    }
-    out[0] = u[1] * v[2] - u[2] * v[1];
-    out[1] = u[2] * v[0] - u[0] * v[2];
-    out[2] = u[0] * v[1] - u[1] * v[0];
-    return 0.5 * std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-  }
-  return -std::numeric_limits<double>::infinity();
-}
-
 double area_of_closed_curve(CURVE* c) {
   if (c->start != c->end) return -std::numeric_limits<double>::infinity();
   if (c->num_points <= 2 || c->first == NULL) return 0.0;

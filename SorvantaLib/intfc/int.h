@@ -331,7 +331,7 @@ struct _I_USER_HOOKS {
   void (*_fprint_intfc_rect_grids)(FILE*, INTERFACE*);
   void (*_user_fprint_intfc_rect_grids)(FILE*, INTERFACE*);
   int (*_read_print_intfc_rect_grids)(IO_TYPE*, INTERFACE*, REMAP_INFO*);
-  void (*_user_read_print_intfc_rect_grids)(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
+  int (*_user_read_print_intfc_rect_grids)(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
   CURVE* (*_make_curve)(COMPONENT, COMPONENT, NODE*, NODE*);
   CURVE* (*_copy_curve)(CURVE*, NODE*, NODE*);
   int (*_delete_curve)(CURVE*);

@@ -36,7 +36,7 @@ void i_user_make_interface(INTERFACE*);
 void i_user_copy_hyper_surf(HYPER_SURF*, HYPER_SURF*);
 void i_user_fprint_interface(FILE*, INTERFACE*);
 void i_user_fprint_intfc_rect_grids(FILE*, INTERFACE*);
-void i_user_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
+int i_user_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
 void i_fset_hyper_surf_color(FILE*, HYPER_SURF*);
 void i_user_fprint_point(FILE*, POINT*);
 void i_user_read_point(INTERFACE*, POINT*);
@@ -89,8 +89,6 @@ void i_fprint_interface(FILE*, INTERFACE*);
 void i_gview_plot_interface(const char*, INTERFACE*);
 void i_fprint_node(FILE*, NODE*);
 NODE* i_read_node(INTERFACE*, int);
-void i_fprint_intfc_rect_grids(FILE*, INTERFACE*);
-int i_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, REMAP_INFO*);
 void i_fprint_curve(FILE*, CURVE*);
 CURVE* i_read_curve(INTERFACE*, int);
 void i_fprint_point(FILE*, POINT*);
@@ -227,7 +225,7 @@ void user_read_print_node(NODE* n, IO_TYPE* io_type, int overlay);
 void fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
 void user_fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
 int read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, REMAP_INFO* remap);
-void user_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, int flag, REMAP_INFO* remap);
+int user_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, int flag, REMAP_INFO* remap);
 CURVE* make_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* start, NODE* end);
 CURVE* copy_curve(CURVE* c, NODE* start, NODE* end);
 int delete_curve(CURVE* c);
@@ -408,9 +406,93 @@ int i_read_boundary_type_from_string(const char* type, INTERFACE* intfc);
 void i_fprint_boundary_type(FILE* file, const char* mesg1, int type, const char* mesg2, INTERFACE* intfc);
 
 // igeometry.cpp
-double vector_product_on_points(const double* p0, const double* p1, const double* p2, int dim, double* out);
 double area_of_closed_curve(CURVE* c);
 int i_print_number_of_tangles(const char* mesg, INTERFACE* intfc, CROSS* cross);
+
+// ivecgeom.cpp
+double vector_product_on_points(const double* p0, const double* p1, const double* p2, int dim, double* out);
+double vector_product(const double* u, const double* v, double* out, int dim);
+double scalar_product(const double* u, const double* v, int dim);
+double dscalar_product(const double* u, const double* v, int dim);
+double triple_product(const double* u, const double* v, const double* w, int dim);
+double mag_vector(const double* v, int dim);
+double distance_between_positions(const double* p, const double* q, int dim);
+double scaled_hypot(const double* v, const double* h, int dim);
+double dscaled_hypot(const double* v, const double* h, int dim);
+double _scaled_separation(const double* p, const double* q, const double* h, int dim);
+double grid_size_in_direction(const double* d, const double* h, int dim);
+int outside_point(const double* x, const double* L, const double* U, int dim);
+double angle(double x, double y);
+double normalized_angle(double a);
+double avg_angle_and_normalize(double a, double b);
+double plane_angle(const double* p1, const double* p2);
+double cal_angle(const double* p0, const double* p1, const double* p2, int dir, int dim, const double* nor);
+int is_new_angle_smaller(int dir, double sin_new, double cos_new, double sin_old, double cos_old);
+const char* orientation_name(int orient);
+const char* angle_direction_name(int dir);
+const char* side_name(int side);
+void print_orientation(const char* label, int orient, const char* end);
+void fprint_orientation(FILE* file, const char* label, int orient, const char* end);
+void print_angle_direction(const char* label, int dir, const char* end);
+void fprint_angle_direction(FILE* file, const char* label, int dir, const char* end);
+void print_side(const char* label, int side, const char* end);
+int Opposite_side(int side);
+int fread_angle_direction(FILE* file);
+void print_general_vector(const char* label, const double* v, int n, const char* end);
+void fprint_general_vector(FILE* file, const char* label, const double* v, int n, const char* end);
+/// The print of print_general_vector with "%s (" for a label, into at most `size` bytes of `buf`; the
+/// length the whole text needs, as snprintf gives it.
+int sprint_general_vector(char* buf, size_t size, const char* label, const double* v, int n, const char* end);
+void print_int_vector(const char* label, const int* iv, int n, const char* end);
+double random_gaussian(double mu, double sigma, unsigned short int seed[3]);
+void affine_fit(const double* const* pts, int dim, int n, const double* ndir, double* center, double** r,
+                double* lambda);
+
+// irectgrid.cpp
+extern REMAP_INFO Remap;
+double ident_Length(const double* coords, const RECT_GRID* gr);
+double ident_Area(const double* coords, const RECT_GRID* gr);
+double ident_Volume(const double* coords, const RECT_GRID* gr);
+double cylin_Area(const double* coords, const RECT_GRID* gr);
+double cylin_Volume(const double* coords, const RECT_GRID* gr);
+double spherical_Volume(const double* coords, const RECT_GRID* gr);
+void set_remap(int dim, int remap, REMAP_INFO* out);
+void set_remap_identity(int dim, int remap);
+REMAP_INFO* remap_info();
+int read_remap_from_string(const char* s);
+void i_print_remap_values();
+void set_rotational_symmetry(int yes_no);
+int is_rotational_symmetry();
+/// The measure of the domain [L, U] under a remap kind (0 for a dimension outside 1..3); NO for a
+/// kind that has none.
+int domain_measure(const double* L, const double* U, int dim, int remap, double* measure);
+void set_rect_grid(const double* L, const double* U, const double* GL, const double* GU, const int* lbuf,
+                   const int* ubuf, const int* gmax, int dim, const REMAP_INFO* remap, RECT_GRID* gr);
+void set_remap_and_rect_grid(const double* L, const double* U, const int* gmax, int remap, RECT_GRID* gr);
+void copy_rect_grid(RECT_GRID* dst, const RECT_GRID* src);
+void set_dual_grid(RECT_GRID* dual, const RECT_GRID* gr);
+void zoom_rect_grid(RECT_GRID* gr, const RECT_GRID* tgr);
+int adjust_top_grid_for_square(RECT_GRID* top_grid, const RECT_GRID* r_grid);
+int set_grid_lines(RECT_GRID* gr);
+void free_grid_lines(RECT_GRID* gr);
+int rect_in_which(const double* coords, int* icoords, const RECT_GRID* gr);
+int point_in_buffer(const double* coords, const RECT_GRID* gr);
+double grid_tolerance(const RECT_GRID* gr);
+void rect_grid_corner(const RECT_GRID* gr, const int* icoords, double* coords);
+void rect_grid_center(const RECT_GRID* gr, const int* icoords, double* coords);
+void print_RECT_GRID_structure(const RECT_GRID* gr);
+void i_init_remap_and_rect_grid(RECT_GRID* gr);
+void init_topological_grid(RECT_GRID* top_grid, const RECT_GRID* r_grid);
+
+// igridprint.cpp
+void fprint_rectangular_grid(FILE* file, const RECT_GRID* gr);
+void print_rectangular_grid(const RECT_GRID* gr);
+/// YES when a grid was read, NO when no grid print follows, ERROR (after a warning) for a damaged one.
+int read_rectangular_grid(const IO_TYPE* io_type, RECT_GRID* gr, int default_buffers,
+                          const REMAP_INFO* remap);
+void i_fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
+/// YES after reading the grid section, NO when the print has none, ERROR for a damaged section.
+int i_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, REMAP_INFO* remap);
 
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
