@@ -252,6 +252,11 @@ struct _CRXING {
   COMPONENT ucomp;           ///< 3-D: component at the upper end
   TRI* tri;                  ///< 3-D: the triangle crossed
   double a[3];               ///< 3-D: barycentric weights of the point in tri
+  double dp2[3];             ///< 3-D: a vector kept by the reconstruction
+  double ds2[3];             ///< 3-D: another vector kept by the reconstruction
+  int dir;                   ///< 3-D: grid direction code of the segment
+  int index;                 ///< 3-D: index kept by the reconstruction
+  int lower_grid_index[3];   ///< grid indices of the lower end of the crossed segment
 };
 
 // Ordered node and oriented curves.

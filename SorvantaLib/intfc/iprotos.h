@@ -85,13 +85,9 @@ int nearest_interface_point_within_range3d(double*, COMPONENT, INTERFACE*, int, 
 int next_point3d(INTERFACE*, POINT**, HSE_T**, HYPER_SURF**);
 int next_hypersurface3d(INTERFACE*, HYPER_SURF**);
 INTERFACE* i_copy_interface(INTERFACE*);
-void i_fprint_interface(FILE*, INTERFACE*);
 void i_gview_plot_interface(const char*, INTERFACE*);
-void i_fprint_node(FILE*, NODE*);
 NODE* i_read_node(INTERFACE*, int);
-void i_fprint_curve(FILE*, CURVE*);
 CURVE* i_read_curve(INTERFACE*, int);
-void i_fprint_point(FILE*, POINT*);
 POINT* i_read_point(INTERFACE*, int);
 POINT* i_read_print_point(INTERFACE*, IO_TYPE*, int);
 BOND_TRI* i_link_tri_to_bond(BOND_TRI*, TRI*, SURFACE*, BOND*, CURVE*);
@@ -130,13 +126,6 @@ void i_print_intersections2d(CROSS*, INTERFACE*);
 void i_print_intersections3d(CROSS*, INTERFACE*);
 void i_print_crossing_elements2d(CROSS*, INTERFACE*);
 void i_print_crossing_elements3d(CROSS*, INTERFACE*);
-CURVE* i_attach_curve_to_node(CURVE*, POINT*, BOND*, NODE*);
-void i_invert_curve(CURVE*);
-void i_reverse_curve(CURVE*);
-int i_move_closed_loop_node(CURVE*, BOND*);
-int i_is_subdomain_boundary(HYPER_SURF*);
-int i_is_subdomain_node(NODE*);
-int i_is_virtual_fixed_node(NODE*);
 INTERFACE* i_zoom_interface(INTERFACE*, RECT_GRID*, double*, double*, double**);
 void i_reflect_interface1d(INTERFACE*, double*, double*);
 void i_reflect_interface2d(INTERFACE*, double*, double*);
@@ -183,6 +172,8 @@ void reset_nodes_posn(INTERFACE* intfc);
 void order_interface(INTERFACE* intfc);
 int delete_scn(SURFACE* s);
 void delete_from_cross_list(CROSS* cr);
+/// Gives every point of a two-dimensional curve its curve's hypersurface and the bond holding it.
+void set_points_on_curve(CURVE* c);
 
 // ipublic.cpp: each picks an interface and calls the slot of the same name in its table.
 int nearest_interface_point(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
@@ -493,6 +484,116 @@ int read_rectangular_grid(const IO_TYPE* io_type, RECT_GRID* gr, int default_buf
 void i_fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
 /// YES after reading the grid section, NO when the print has none, ERROR for a damaged section.
 int i_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, REMAP_INFO* remap);
+
+// igeometry.cpp (measures)
+double separation(POINT* p, POINT* q, int dim);
+double scalar_product_on_bonds(BOND* b1, BOND* b2, int dim);
+void vector_product_on_bonds(BOND* b1, BOND* b2, int dim, double* out);
+double scaled_bond_length(BOND* b, const double* h, int dim);
+void scaled_tri_params(TRI* t, const double* h, double* scaled_area, double* aspect);
+void average_position_of_surface(double* pos, SURFACE* s);
+int rect_bdry_side_for_curve(int* idir, int* iside, CURVE* c, const RECT_GRID* grid);
+void rect_bdry_side_for_hyper_surf(int* idir, int* iside, HYPER_SURF* hs, const RECT_GRID* grid);
+int is_short_curve(CURVE* c, int orient, const RECT_GRID* grid, double factor);
+int curve_in_curve_list(CURVE* c, CURVE** list);
+int is_c_on_intfc(CURVE* c);
+int is_b_on_curve(CURVE* c, BOND* b);
+int pointer_in_list(POINTER p, int n, POINTER* list);
+int integer_in_list(int k, int n, const int* list);
+void reset_intfc_num_points(INTERFACE* intfc);
+int i_delete_point_adjacent_to_node(CURVE* c, int orient);
+
+// igridcrx.cpp
+int seg_index2d(int ix, int iy, int dir, const int* gmax);
+int seg_index3d(int ix, int iy, int iz, int dir, const int* gmax);
+int face_index3d(int ix, int iy, int iz, int dir, const int* gmax);
+void init_seg_crx_lists(INTERFACE* intfc, int n_crx, int n_segs);
+void init_face_crx_lists(INTERFACE* intfc, int n_crx, int n_faces);
+/// Fills `crx` (room for 101 entries) with the crossings on the segment leaving grid node `icoords`
+/// in direction `dir`, NULL-terminated; their number.
+int GridSegCrossing(CRXING** crx, const int* icoords, int dir, INTERFACE* intfc);
+COMPONENT* GridIntfcComp(INTERFACE* intfc);
+const char* grid_direction_name(int dir);
+const char* crossing_direction_name(int dir);
+void print_crxings(CRXING* cr, int prt_hs);
+
+// itopology.cpp
+int points_in_strict_order(POINT* p1, BOND* b1, POINT* p2, BOND* b2, int dim);
+int bonds_in_strict_order(BOND* b1, BOND* b2);
+void set_point_of_bond(POINT* p, BOND* b, int orient, int dim);
+void invert_bond(BOND* b);
+double curve_length(CURVE* c);
+void rbl_after_move_node(NODE* n);
+int num_points_on_curve(CURVE* c);
+void update_num_points(INTERFACE* intfc);
+int num_curves_at_node(NODE* n, int* num_in, int* num_out);
+BOND* random_bond_on_curve(CURVE* c);
+void change_node_of_curve(CURVE* c, int orient, NODE* n);
+void merge_and_delete_nodes(NODE* keep, NODE* gone);
+CURVE* i_attach_curve_to_node(CURVE* c, POINT* p, BOND* b, NODE* n);
+void i_invert_curve(CURVE* c);
+void i_reverse_curve(CURVE* c);
+int i_move_closed_loop_node(CURVE* c, BOND* b);
+void i_cut_curve(POINT* newp, BOND* b, CURVE* c, int orient);
+CURVE* adjacent_curve(CURVE* c, int c_orient, int angle_dir, int* adj_orient);
+CURVE* adjacent_curve_along_surface(CURVE* c, int c_orient, int angle_dir, int* adj_orient, const double* nor,
+                                    int dim);
+void _delete_list(POINTER** list);
+#define delete_list(pa) _delete_list((POINTER**)(pa))
+const char* bdry_side_as_string(int side);
+void print_bdry_side(const char* label, int side, const char* end);
+void print_bond(BOND* b);
+void fprint_bond(FILE* file, BOND* b);
+void print_bond_list(CURVE* c);
+
+// iprint.cpp
+void i_fprint_interface(FILE* file, INTERFACE* intfc);
+void i_fprint_node(FILE* file, NODE* node);
+void i_fprint_curve(FILE* file, CURVE* c);
+void i_fprint_point(FILE* file, POINT* p);
+void fprint_hypersurface(FILE* file, HYPER_SURF* hs);
+void print_hypersurface(HYPER_SURF* hs);
+void print_hypersurface_boundaries(HYPER_SURF_BOUNDARY** list);
+
+// ionode.cpp
+O_NODE* make_onode(NODE* n);
+void set_curves_at_onode(O_NODE* on);
+void print_onode(O_NODE* on);
+void print_onode_list(O_NODE** head);
+void copy_o_curve(O_CURVE* dst, const O_CURVE* src);
+void print_o_curve(O_CURVE* oc);
+void print_o_curve_family(O_CURVE_FAMILY* fam);
+void print_curve_with_orient(CURVE* c, int orient);
+
+// irays.cpp
+int intersect_ray_with_sector(POINT* pt0, POINT* pt1, const double* dir0, const double* const* dir1,
+                              double* ans, int dim);
+int intersect_ray_with_curve(POINT* p, const double* dir, BOND* b_start, BOND* b_end, CURVE* c, int orient,
+                             BOND** b_ans, double* ans);
+int intersect_ray_with_boundary(const double* p, const double* dir, const double* L, const double* U,
+                                double* ans, int dim);
+int nearest_boundary(const double* x, const RECT_GRID* gr);
+int boundary_side(const double* x, const RECT_GRID* gr, double tol);
+void nearest_boundary_point(const double* x, double* ans, const RECT_GRID* gr);
+int i_is_subdomain_boundary(HYPER_SURF* hs);
+int i_is_subdomain_node(NODE* n);
+int i_is_virtual_fixed_node(NODE* n);
+
+// irobust.cpp
+int robust_cross_bonds(BOND* b1, int on_b1, BOND* b2, int on_b2, double* t1, double* t2, RECT_GRID* grid,
+                       POINT* p);
+int robust_extend_bond_to_cross_bond(BOND* b1, int orient, BOND* b2, double* t1, double* t2, POINT* p,
+                                     const double* h, int dim);
+int robust_extend_bonds_to_cross(BOND* b1, int orient1, int on_b1, BOND* b2, int orient2, int on_b2,
+                                 POINT* oldp, double* t1, double* t2, POINT* p, RECT_GRID* grid);
+int robust_cross_bond_circle(BOND* b, POINT* centre, double r2, double* t, POINT* p);
+int robust_quad_roots_in_interval(double* root, double A, double B, double C, double x0, double x1,
+                                  double epsilon);
+int intersect_bond_with_curve_segment(BOND* b, BOND* b1, BOND* b2, O_CURVE* oc, BOND** bcross, POINT* p,
+                                      RECT_GRID* grid);
+int cross_sign(BOND* b1, BOND* b2);
+int c1_to_c2_direction(O_CURVE* oc1, O_CURVE* oc2);
+void big_angle(BOND* b1, CURVE* c1, BOND* b2, CURVE* c2, double* cosa, double* sina, RECT_GRID* grid);
 
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
