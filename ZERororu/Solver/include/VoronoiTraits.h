@@ -7,19 +7,37 @@
 #include <boost/polygon/voronoi_diagram.hpp>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 namespace tavroVoronoiImpl {
+
+/// Boost's extended_int<N> that also takes long long operands: Boost's own 64-bit type is long on
+/// LP64 hosts, which leaves the builder's long long site coordinates between two constructors.
+template <std::size_t N>
+class ExtendedInt : public boost::polygon::detail::extended_int<N> {
+  typedef boost::polygon::detail::extended_int<N> Base;
+
+ public:
+  ExtendedInt() = default;
+  ExtendedInt(long long that) : Base(static_cast<boost::polygon::detail::int64>(that)) {}
+  template <std::size_t M>
+  ExtendedInt(const boost::polygon::detail::extended_int<M>& that) : Base(that) {}
+
+  using Base::operator*;
+  /// The product with a site coordinate.
+  Base operator*(long long that) const { return Base::operator*(ExtendedInt(that)); }
+};
 
 /// Turns a number of the builder into long double; extended integers go through their double value
 /// (the top three 32-bit chunks scaled by a power of two).
 struct FloatingConverter {
   template <class T>
   long double operator()(const T& that) const {
-    return static_cast<long double>(that);
-  }
-  template <std::size_t N>
-  long double operator()(const boost::polygon::detail::extended_int<N>& that) const {
-    return static_cast<long double>(that.d());
+    if constexpr (std::is_arithmetic<T>::value) {
+      return static_cast<long double>(that);
+    } else {
+      return static_cast<long double>(that.d());
+    }
   }
 };
 
@@ -35,9 +53,9 @@ struct UlpComparison {
 /// Coordinate traits of the builder and its predicates over long long sites.
 struct voronoi_ctype_traits {
   typedef long long int_type;
-  typedef boost::polygon::detail::extended_int<4> int_x2_type;
+  typedef ExtendedInt<4> int_x2_type;
   typedef boost::polygon::detail::extended_int<5> uint_x2_type;
-  typedef boost::polygon::detail::extended_int<128> big_int_type;
+  typedef ExtendedInt<128> big_int_type;
   typedef long double fpt_type;
   typedef long double efpt_type;
   typedef UlpComparison ulp_cmp_type;
