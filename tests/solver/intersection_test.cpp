@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Polygon.h"
+#include "World.h"
 #include "intersection.h"
 
 namespace {
@@ -275,6 +276,10 @@ TEST_F(Intersection, LongLongCoordinatesBeyondClippersRangeAreRefused) {
   spatial::Volume<long long, long double, 2> extended(0, nullptr);
   spatial::intersections(extended, square<long long>(0, 0, 10, 10), square<long long>(5, 5, 15, 15));
   EXPECT_NEAR(static_cast<double>(extended.volume()), 25, 10 * 1.5);
+}
+
+TEST(ClipperRange, CapsTheLongLongWorld) {
+  EXPECT_EQ(moving_boundary::WorldTypeBase<long long>::maxSupported, 4611686018427387903LL);
 }
 
 // ---- agreement with Boost.Geometry ---------------------------------------------------------------

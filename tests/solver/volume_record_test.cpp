@@ -150,6 +150,25 @@ TEST_F(VolumeRecord, BadRecordsAreRefusedWithTheirTexts) {
     EXPECT_FALSE(readFailure<std::exception>(whole.substr(0, cut)).empty()) << cut;
 }
 
+TEST_F(VolumeRecord, MutatedRecordsReadBackOrFailCleanly) {
+  const std::string original = record(triangles());
+  for (size_t at = 0; at < original.size(); at++) {
+    for (unsigned char value : {0x00, 0x01, 0x7f, 0x80, 0xff}) {
+      std::string bytes = original;
+      bytes[at] = static_cast<char>(value);
+      std::istringstream is(bytes);
+      try {
+        const VolumeI v(is, nullptr);
+        for (size_t i = 0; v.more(i); i++) v.getSegment(i);
+        v.points();
+        v.volume();
+      } catch (const std::exception&) {
+        continue;  // refused with an exception: nothing else is asked of a damaged record
+      }
+    }
+  }
+}
+
 TEST_F(VolumeRecord, CollectionWithoutRingsCannotBeWritten) {
   std::ostringstream os;
   const VolumeI v(2, nullptr);

@@ -7,6 +7,7 @@
 #include <boost/polygon/voronoi.hpp>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -236,6 +237,21 @@ TEST(Voronoi, AddingASiteMakesTheNextQueryRebuild) {
   v.add(0, 10);
   EXPECT_EQ(v.num_cells(), 3u);
   EXPECT_EQ(cell(v, 0).type, VR::singleOpen);
+}
+
+TEST(Voronoi, ClearedBackEndForgetsTheDiagramUntilTheSitesChange) {
+  spatial::Voronoi2D<int> owner(box100);
+  std::vector<PointI> sites = {PointI(0, 0), PointI(10, 0), PointI(0, 10)};
+  bool dirty = true;
+  const std::unique_ptr<spatial::Voronoi2DImpl<int>> impl(
+      spatial::ImplFactory<int>::createImplementation(owner, dirty, sites));
+  EXPECT_EQ(impl->num_cells(), 3u);
+  EXPECT_FALSE(dirty);
+  impl->clear();
+  EXPECT_EQ(impl->num_cells(), 0u);
+  EXPECT_EQ(sites.size(), 3u);
+  dirty = true;
+  EXPECT_EQ(impl->num_cells(), 3u);
 }
 
 TEST(Voronoi, VerticesPrintForDiagnostics) {
