@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the check executable twice, each time in a fresh empty directory, and checks what the runs leave:
 # every case's standard output and verdict, the lines on standard error, the text files, the MATLAB
-# scripts (their polygons, and the clip ring against the committed fixture), the HDF5 files as h5dump
+# scripts (their polygons, and the clip ring against the committed fixture; the development and random
+# polygon scripts by their layout), the persistence files (sizes, and bytes where nothing random goes
+# into them), the cases whose lines assume a fresh stream run alone, the HDF5 files as h5dump
 # shows them (headers, attributes and every stored value), and that the second run's files equal the
 # first's (HDF5 files by their h5dump content, which leaves out object times); and slab's work on an
 # existing "slab.h5" that holds a link "sparse2".
@@ -57,6 +59,53 @@ for script in clipper85a clipper85b dual; do
   diff -u "$expected/$script.digest" "$work/$script.digest" || fail "$script.m differs"
   cmp -s "$work/clipring.rows" "$work/$script.ring" || fail "$script.m does not draw the committed clip ring"
 done
+
+# The small clipping cases' scripts by their polygons, the predicate plot and the clipping result list
+# in full, the development script by its layout, the random polygon scripts by their frames.
+for script in clipperLarge clippersmall clippermiss clipperReq clipperExample; do
+  awk -f "$here/matlab_digest.awk" "$script.m" >"$work/$script.digest" || fail "$script.m is not made of polygon blocks"
+  diff -u "$expected/$script.digest" "$work/$script.digest" || fail "$script.m differs"
+done
+diff -u "$expected/intersectTest.m" intersectTest.m || fail "intersectTest.m differs"
+diff -u "$expected/results.txt" results.txt || fail "results.txt differs"
+awk -f "$here/develop_script.awk" developTest.m | grep -qx ok || fail "developTest.m: $(awk -f "$here/develop_script.awk" developTest.m)"
+frames() {  # frames SCRIPT FIGURE COUNT: the figure line first and COUNT frames ended by "pause;" and "cla;"
+  [ "$(head -1 "$1")" = "figure('Name','$2');" ] && [ "$(grep -c '^pause;$' "$1")" = "$3" ] &&
+    [ "$(grep -c '^cla;$' "$1")" = "$3" ] || fail "$1 does not hold $3 frames of figure $2"
+}
+frames multipoly.m "Random multiple polygons" 15
+frames randpoly.m "Random polygons" 20
+
+# Persistence files: their stated sizes, and in full where nothing random goes into them.
+size_is() {
+  [ "$(stat -c %s "$1")" = "$2" ] || fail "$1 holds $(stat -c %s "$1") bytes, not $2"
+}
+size_is string.dat 1026
+size_is tpoint.dat 57
+size_is arrays.dat 252
+size_is mpoint.dat 153
+size_is meshDef.dat 46
+size_is volume.dat 0
+bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' '; }
+[ "$(bytes stringvec.dat)" = " 03 00 00 00 00 00 00 00 03 4d 6f 65 05 4c 61 72 72 79 05 43 75 72 6c 79 " ] ||
+  fail "stringvec.dat differs"
+[ "$(bytes meshDef.dat)" = " 4d 65 73 68 44 65 66 3c 73 68 6f 72 74 2c 32 3e 02 00 03 00 00 00 00 00 0b 00 00 00 00 00 00 00 11 00 00 00 00 00 00 00 00 00 01 00 00 00 " ] ||
+  fail "meshDef.dat differs"
+[ $(( ($(stat -c %s tpointvec.dat) - 28) % 32 )) = 0 ] || fail "tpointvec.dat is not a whole number of points"
+[ "$(od -An -tu8 -N8 polyVolume.dat | tr -d ' ')" = 15661403 ] && [ "$(od -An -tx1 -j8 -N3 polyVolume.dat)" = " 01 00 01" ] ||
+  fail "polyVolume.dat does not begin with a version 1 header with dictionary"
+
+# herror prints one line per random domain.
+[ "$(grep -cE '^[0-9.e+-]+ nx  [0-9]+ ny [0-9]+ delta -?[0-9.e+-]+ rel -?[0-9.e+-]+$' "$work/first.out")" = 10000 ] ||
+  fail "herror did not print 10000 domain lines"
+
+# Lines that assume a fresh standard output (a full run leaves fill, notation and precision set by
+# earlier groups): each case run alone in an empty directory.
+mkdir "$work/alone"
+grep '^### ' "$expected/case_output_alone.txt" | cut -c5- | while read -r name; do
+  (cd "$work/alone" && "$exe" --gtest_filter="$name") | awk -f "$here/case_sections.awk"
+done >"$work/alone.sections"
+diff -u "$expected/case_output_alone.txt" "$work/alone.sections" || fail "output of cases run alone differs"
 
 # HDF5 files: small ones in full; large ones by header (storage and attributes with their values) and
 # every value, compared with the values the cases compute (same double operations, printed exactly).
