@@ -4,6 +4,8 @@
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <benchmark/benchmark.h>
 
+// Boost.Geometry 1.74 itself includes a header that Boost marks deprecated; silence that note.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>

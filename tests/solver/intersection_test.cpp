@@ -6,6 +6,8 @@
 #include <algorithm>
 // Boost.Geometry overlays without its integer rescaling, which only adds noise in doubles.
 #define BOOST_GEOMETRY_NO_ROBUSTNESS
+// Boost.Geometry 1.74 itself includes a header that Boost marks deprecated; silence that note.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
