@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour: "release" (optimised) or "asan" (address and undefined-behaviour
-# sanitizers). Usage: scripts/build.sh release|asan
+# sanitizers; benchmarks are built only in the optimised flavour). Usage: scripts/build.sh release|asan
 set -euo pipefail
 flavour=${1:-release}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +8,7 @@ dir="$top/build/$flavour"
 
 case "$flavour" in
   release) opts=(-DCMAKE_BUILD_TYPE=Release) ;;
-  asan)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON) ;;
+  asan)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON -DTAVRO_BENCH=OFF) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 
