@@ -22,14 +22,7 @@ CURVE* curve_of_bond(BOND* b, INTERFACE* intfc) {
   return NULL;
 }
 
-static int count_points(CURVE* c) {
-  int n = 1;
-  for (BOND* b = c->first; b != NULL; b = b->next) ++n;
-  return n;
-}
-
-// Gives every point of the curve its curve's hypersurface and the bond holding it.
-static void set_points_on_curve(CURVE* c) {
+void set_points_on_curve(CURVE* c) {
   for (BOND* b = c->first; b != NULL; b = b->next) {
     b->start->hse = Hyper_surf_element_of_bond(b);
     b->start->hs = c->hs;
@@ -132,8 +125,8 @@ CURVE** split_curve(POINT* p, BOND* b, CURVE* c, COMPONENT left1, COMPONENT righ
   delete_curve(c);
   b->next = NULL;
   pair[1]->first->prev = NULL;
-  pair[0]->num_points = count_points(pair[0]);
-  pair[1]->num_points = count_points(pair[1]);
+  pair[0]->num_points = num_points_on_curve(pair[0]);
+  pair[1]->num_points = num_points_on_curve(pair[1]);
   if (dim == 2) intfc->num_points = intfc_points - c_points + pair[0]->num_points + pair[1]->num_points;
   return pair;
 }

@@ -265,7 +265,6 @@ void i_user_make_interface(INTERFACE*) {}
 void i_user_copy_hyper_surf(HYPER_SURF*, HYPER_SURF*) {}
 void i_user_fprint_interface(FILE*, INTERFACE*) {}
 void i_user_fprint_intfc_rect_grids(FILE*, INTERFACE*) {}
-void i_user_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, int, REMAP_INFO*) {}
 void i_fset_hyper_surf_color(FILE*, HYPER_SURF*) {}
 void i_user_fprint_point(FILE*, POINT*) {}
 void i_user_read_point(INTERFACE*, POINT*) {}
@@ -279,6 +278,9 @@ void i_user_read_surface(SURFACE*) {}
 void i_user_read_print_surface(SURFACE*, IO_TYPE*, int) {}
 void i_user_install_faces(SURFACE*, int) {}
 void i_assign_curve_boundary_flag(CURVE*) {}
+int i_user_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, int, REMAP_INFO*) {
+  return YES;
+}
 int i_user_read_print_interface(void*, IO_TYPE*, INTERFACE*, int) {
   return YES;
 }

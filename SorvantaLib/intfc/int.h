@@ -252,6 +252,11 @@ struct _CRXING {
   COMPONENT ucomp;           ///< 3-D: component at the upper end
   TRI* tri;                  ///< 3-D: the triangle crossed
   double a[3];               ///< 3-D: barycentric weights of the point in tri
+  double dp2[3];             ///< 3-D: a vector kept by the reconstruction
+  double ds2[3];             ///< 3-D: another vector kept by the reconstruction
+  int dir;                   ///< 3-D: grid direction code of the segment
+  int index;                 ///< 3-D: index kept by the reconstruction
+  int lower_grid_index[3];   ///< grid indices of the lower end of the crossed segment
 };
 
 // Ordered node and oriented curves.
@@ -331,7 +336,7 @@ struct _I_USER_HOOKS {
   void (*_fprint_intfc_rect_grids)(FILE*, INTERFACE*);
   void (*_user_fprint_intfc_rect_grids)(FILE*, INTERFACE*);
   int (*_read_print_intfc_rect_grids)(IO_TYPE*, INTERFACE*, REMAP_INFO*);
-  void (*_user_read_print_intfc_rect_grids)(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
+  int (*_user_read_print_intfc_rect_grids)(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
   CURVE* (*_make_curve)(COMPONENT, COMPONENT, NODE*, NODE*);
   CURVE* (*_copy_curve)(CURVE*, NODE*, NODE*);
   int (*_delete_curve)(CURVE*);

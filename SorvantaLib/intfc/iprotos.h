@@ -36,7 +36,7 @@ void i_user_make_interface(INTERFACE*);
 void i_user_copy_hyper_surf(HYPER_SURF*, HYPER_SURF*);
 void i_user_fprint_interface(FILE*, INTERFACE*);
 void i_user_fprint_intfc_rect_grids(FILE*, INTERFACE*);
-void i_user_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
+int i_user_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, int, REMAP_INFO*);
 void i_fset_hyper_surf_color(FILE*, HYPER_SURF*);
 void i_user_fprint_point(FILE*, POINT*);
 void i_user_read_point(INTERFACE*, POINT*);
@@ -85,15 +85,9 @@ int nearest_interface_point_within_range3d(double*, COMPONENT, INTERFACE*, int, 
 int next_point3d(INTERFACE*, POINT**, HSE_T**, HYPER_SURF**);
 int next_hypersurface3d(INTERFACE*, HYPER_SURF**);
 INTERFACE* i_copy_interface(INTERFACE*);
-void i_fprint_interface(FILE*, INTERFACE*);
 void i_gview_plot_interface(const char*, INTERFACE*);
-void i_fprint_node(FILE*, NODE*);
 NODE* i_read_node(INTERFACE*, int);
-void i_fprint_intfc_rect_grids(FILE*, INTERFACE*);
-int i_read_print_intfc_rect_grids(IO_TYPE*, INTERFACE*, REMAP_INFO*);
-void i_fprint_curve(FILE*, CURVE*);
 CURVE* i_read_curve(INTERFACE*, int);
-void i_fprint_point(FILE*, POINT*);
 POINT* i_read_point(INTERFACE*, int);
 POINT* i_read_print_point(INTERFACE*, IO_TYPE*, int);
 BOND_TRI* i_link_tri_to_bond(BOND_TRI*, TRI*, SURFACE*, BOND*, CURVE*);
@@ -132,13 +126,6 @@ void i_print_intersections2d(CROSS*, INTERFACE*);
 void i_print_intersections3d(CROSS*, INTERFACE*);
 void i_print_crossing_elements2d(CROSS*, INTERFACE*);
 void i_print_crossing_elements3d(CROSS*, INTERFACE*);
-CURVE* i_attach_curve_to_node(CURVE*, POINT*, BOND*, NODE*);
-void i_invert_curve(CURVE*);
-void i_reverse_curve(CURVE*);
-int i_move_closed_loop_node(CURVE*, BOND*);
-int i_is_subdomain_boundary(HYPER_SURF*);
-int i_is_subdomain_node(NODE*);
-int i_is_virtual_fixed_node(NODE*);
 INTERFACE* i_zoom_interface(INTERFACE*, RECT_GRID*, double*, double*, double**);
 void i_reflect_interface1d(INTERFACE*, double*, double*);
 void i_reflect_interface2d(INTERFACE*, double*, double*);
@@ -185,6 +172,8 @@ void reset_nodes_posn(INTERFACE* intfc);
 void order_interface(INTERFACE* intfc);
 int delete_scn(SURFACE* s);
 void delete_from_cross_list(CROSS* cr);
+/// Gives every point of a two-dimensional curve its curve's hypersurface and the bond holding it.
+void set_points_on_curve(CURVE* c);
 
 // ipublic.cpp: each picks an interface and calls the slot of the same name in its table.
 int nearest_interface_point(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
@@ -227,7 +216,7 @@ void user_read_print_node(NODE* n, IO_TYPE* io_type, int overlay);
 void fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
 void user_fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
 int read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, REMAP_INFO* remap);
-void user_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, int flag, REMAP_INFO* remap);
+int user_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, int flag, REMAP_INFO* remap);
 CURVE* make_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* start, NODE* end);
 CURVE* copy_curve(CURVE* c, NODE* start, NODE* end);
 int delete_curve(CURVE* c);
@@ -408,9 +397,203 @@ int i_read_boundary_type_from_string(const char* type, INTERFACE* intfc);
 void i_fprint_boundary_type(FILE* file, const char* mesg1, int type, const char* mesg2, INTERFACE* intfc);
 
 // igeometry.cpp
-double vector_product_on_points(const double* p0, const double* p1, const double* p2, int dim, double* out);
 double area_of_closed_curve(CURVE* c);
 int i_print_number_of_tangles(const char* mesg, INTERFACE* intfc, CROSS* cross);
+
+// ivecgeom.cpp
+double vector_product_on_points(const double* p0, const double* p1, const double* p2, int dim, double* out);
+double vector_product(const double* u, const double* v, double* out, int dim);
+double scalar_product(const double* u, const double* v, int dim);
+double dscalar_product(const double* u, const double* v, int dim);
+double triple_product(const double* u, const double* v, const double* w, int dim);
+double mag_vector(const double* v, int dim);
+double distance_between_positions(const double* p, const double* q, int dim);
+double scaled_hypot(const double* v, const double* h, int dim);
+double dscaled_hypot(const double* v, const double* h, int dim);
+double _scaled_separation(const double* p, const double* q, const double* h, int dim);
+double grid_size_in_direction(const double* d, const double* h, int dim);
+int outside_point(const double* x, const double* L, const double* U, int dim);
+double angle(double x, double y);
+double normalized_angle(double a);
+double avg_angle_and_normalize(double a, double b);
+double plane_angle(const double* p1, const double* p2);
+double cal_angle(const double* p0, const double* p1, const double* p2, int dir, int dim, const double* nor);
+int is_new_angle_smaller(int dir, double sin_new, double cos_new, double sin_old, double cos_old);
+const char* orientation_name(int orient);
+const char* angle_direction_name(int dir);
+const char* side_name(int side);
+void print_orientation(const char* label, int orient, const char* end);
+void fprint_orientation(FILE* file, const char* label, int orient, const char* end);
+void print_angle_direction(const char* label, int dir, const char* end);
+void fprint_angle_direction(FILE* file, const char* label, int dir, const char* end);
+void print_side(const char* label, int side, const char* end);
+int Opposite_side(int side);
+int fread_angle_direction(FILE* file);
+void print_general_vector(const char* label, const double* v, int n, const char* end);
+void fprint_general_vector(FILE* file, const char* label, const double* v, int n, const char* end);
+/// The print of print_general_vector with "%s (" for a label, into at most `size` bytes of `buf`; the
+/// length the whole text needs, as snprintf gives it.
+int sprint_general_vector(char* buf, size_t size, const char* label, const double* v, int n, const char* end);
+void print_int_vector(const char* label, const int* iv, int n, const char* end);
+double random_gaussian(double mu, double sigma, unsigned short int seed[3]);
+void affine_fit(const double* const* pts, int dim, int n, const double* ndir, double* center, double** r,
+                double* lambda);
+
+// irectgrid.cpp
+extern REMAP_INFO Remap;
+double ident_Length(const double* coords, const RECT_GRID* gr);
+double ident_Area(const double* coords, const RECT_GRID* gr);
+double ident_Volume(const double* coords, const RECT_GRID* gr);
+double cylin_Area(const double* coords, const RECT_GRID* gr);
+double cylin_Volume(const double* coords, const RECT_GRID* gr);
+double spherical_Volume(const double* coords, const RECT_GRID* gr);
+void set_remap(int dim, int remap, REMAP_INFO* out);
+void set_remap_identity(int dim, int remap);
+REMAP_INFO* remap_info();
+int read_remap_from_string(const char* s);
+void i_print_remap_values();
+void set_rotational_symmetry(int yes_no);
+int is_rotational_symmetry();
+/// The measure of the domain [L, U] under a remap kind (0 for a dimension outside 1..3); NO for a
+/// kind that has none.
+int domain_measure(const double* L, const double* U, int dim, int remap, double* measure);
+void set_rect_grid(const double* L, const double* U, const double* GL, const double* GU, const int* lbuf,
+                   const int* ubuf, const int* gmax, int dim, const REMAP_INFO* remap, RECT_GRID* gr);
+void set_remap_and_rect_grid(const double* L, const double* U, const int* gmax, int remap, RECT_GRID* gr);
+void copy_rect_grid(RECT_GRID* dst, const RECT_GRID* src);
+void set_dual_grid(RECT_GRID* dual, const RECT_GRID* gr);
+void zoom_rect_grid(RECT_GRID* gr, const RECT_GRID* tgr);
+int adjust_top_grid_for_square(RECT_GRID* top_grid, const RECT_GRID* r_grid);
+int set_grid_lines(RECT_GRID* gr);
+void free_grid_lines(RECT_GRID* gr);
+int rect_in_which(const double* coords, int* icoords, const RECT_GRID* gr);
+int point_in_buffer(const double* coords, const RECT_GRID* gr);
+double grid_tolerance(const RECT_GRID* gr);
+void rect_grid_corner(const RECT_GRID* gr, const int* icoords, double* coords);
+void rect_grid_center(const RECT_GRID* gr, const int* icoords, double* coords);
+void print_RECT_GRID_structure(const RECT_GRID* gr);
+void i_init_remap_and_rect_grid(RECT_GRID* gr);
+void init_topological_grid(RECT_GRID* top_grid, const RECT_GRID* r_grid);
+
+// igridprint.cpp
+void fprint_rectangular_grid(FILE* file, const RECT_GRID* gr);
+void print_rectangular_grid(const RECT_GRID* gr);
+/// YES when a grid was read, NO when no grid print follows, ERROR (after a warning) for a damaged one.
+int read_rectangular_grid(const IO_TYPE* io_type, RECT_GRID* gr, int default_buffers,
+                          const REMAP_INFO* remap);
+void i_fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
+/// YES after reading the grid section, NO when the print has none, ERROR for a damaged section.
+int i_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, REMAP_INFO* remap);
+
+// igeometry.cpp (measures)
+double separation(POINT* p, POINT* q, int dim);
+double scalar_product_on_bonds(BOND* b1, BOND* b2, int dim);
+void vector_product_on_bonds(BOND* b1, BOND* b2, int dim, double* out);
+double scaled_bond_length(BOND* b, const double* h, int dim);
+void scaled_tri_params(TRI* t, const double* h, double* scaled_area, double* aspect);
+void average_position_of_surface(double* pos, SURFACE* s);
+int rect_bdry_side_for_curve(int* idir, int* iside, CURVE* c, const RECT_GRID* grid);
+void rect_bdry_side_for_hyper_surf(int* idir, int* iside, HYPER_SURF* hs, const RECT_GRID* grid);
+int is_short_curve(CURVE* c, int orient, const RECT_GRID* grid, double factor);
+int curve_in_curve_list(CURVE* c, CURVE** list);
+int is_c_on_intfc(CURVE* c);
+int is_b_on_curve(CURVE* c, BOND* b);
+int pointer_in_list(POINTER p, int n, POINTER* list);
+int integer_in_list(int k, int n, const int* list);
+void reset_intfc_num_points(INTERFACE* intfc);
+int i_delete_point_adjacent_to_node(CURVE* c, int orient);
+
+// igridcrx.cpp
+int seg_index2d(int ix, int iy, int dir, const int* gmax);
+int seg_index3d(int ix, int iy, int iz, int dir, const int* gmax);
+int face_index3d(int ix, int iy, int iz, int dir, const int* gmax);
+void init_seg_crx_lists(INTERFACE* intfc, int n_crx, int n_segs);
+void init_face_crx_lists(INTERFACE* intfc, int n_crx, int n_faces);
+/// Fills `crx` (room for 101 entries) with the crossings on the segment leaving grid node `icoords`
+/// in direction `dir`, NULL-terminated; their number.
+int GridSegCrossing(CRXING** crx, const int* icoords, int dir, INTERFACE* intfc);
+COMPONENT* GridIntfcComp(INTERFACE* intfc);
+const char* grid_direction_name(int dir);
+const char* crossing_direction_name(int dir);
+void print_crxings(CRXING* cr, int prt_hs);
+
+// itopology.cpp
+int points_in_strict_order(POINT* p1, BOND* b1, POINT* p2, BOND* b2, int dim);
+int bonds_in_strict_order(BOND* b1, BOND* b2);
+void set_point_of_bond(POINT* p, BOND* b, int orient, int dim);
+void invert_bond(BOND* b);
+double curve_length(CURVE* c);
+void rbl_after_move_node(NODE* n);
+int num_points_on_curve(CURVE* c);
+void update_num_points(INTERFACE* intfc);
+int num_curves_at_node(NODE* n, int* num_in, int* num_out);
+BOND* random_bond_on_curve(CURVE* c);
+void change_node_of_curve(CURVE* c, int orient, NODE* n);
+void merge_and_delete_nodes(NODE* keep, NODE* gone);
+CURVE* i_attach_curve_to_node(CURVE* c, POINT* p, BOND* b, NODE* n);
+void i_invert_curve(CURVE* c);
+void i_reverse_curve(CURVE* c);
+int i_move_closed_loop_node(CURVE* c, BOND* b);
+void i_cut_curve(POINT* newp, BOND* b, CURVE* c, int orient);
+CURVE* adjacent_curve(CURVE* c, int c_orient, int angle_dir, int* adj_orient);
+CURVE* adjacent_curve_along_surface(CURVE* c, int c_orient, int angle_dir, int* adj_orient, const double* nor,
+                                    int dim);
+void _delete_list(POINTER** list);
+#define delete_list(pa) _delete_list((POINTER**)(pa))
+const char* bdry_side_as_string(int side);
+void print_bdry_side(const char* label, int side, const char* end);
+void print_bond(BOND* b);
+void fprint_bond(FILE* file, BOND* b);
+void print_bond_list(CURVE* c);
+
+// iprint.cpp
+void i_fprint_interface(FILE* file, INTERFACE* intfc);
+void i_fprint_node(FILE* file, NODE* node);
+void i_fprint_curve(FILE* file, CURVE* c);
+void i_fprint_point(FILE* file, POINT* p);
+void fprint_hypersurface(FILE* file, HYPER_SURF* hs);
+void print_hypersurface(HYPER_SURF* hs);
+void print_hypersurface_boundaries(HYPER_SURF_BOUNDARY** list);
+
+// ionode.cpp
+O_NODE* make_onode(NODE* n);
+void set_curves_at_onode(O_NODE* on);
+void print_onode(O_NODE* on);
+void print_onode_list(O_NODE** head);
+void copy_o_curve(O_CURVE* dst, const O_CURVE* src);
+void print_o_curve(O_CURVE* oc);
+void print_o_curve_family(O_CURVE_FAMILY* fam);
+void print_curve_with_orient(CURVE* c, int orient);
+
+// irays.cpp
+int intersect_ray_with_sector(POINT* pt0, POINT* pt1, const double* dir0, const double* const* dir1,
+                              double* ans, int dim);
+int intersect_ray_with_curve(POINT* p, const double* dir, BOND* b_start, BOND* b_end, CURVE* c, int orient,
+                             BOND** b_ans, double* ans);
+int intersect_ray_with_boundary(const double* p, const double* dir, const double* L, const double* U,
+                                double* ans, int dim);
+int nearest_boundary(const double* x, const RECT_GRID* gr);
+int boundary_side(const double* x, const RECT_GRID* gr, double tol);
+void nearest_boundary_point(const double* x, double* ans, const RECT_GRID* gr);
+int i_is_subdomain_boundary(HYPER_SURF* hs);
+int i_is_subdomain_node(NODE* n);
+int i_is_virtual_fixed_node(NODE* n);
+
+// irobust.cpp
+int robust_cross_bonds(BOND* b1, int on_b1, BOND* b2, int on_b2, double* t1, double* t2, RECT_GRID* grid,
+                       POINT* p);
+int robust_extend_bond_to_cross_bond(BOND* b1, int orient, BOND* b2, double* t1, double* t2, POINT* p,
+                                     const double* h, int dim);
+int robust_extend_bonds_to_cross(BOND* b1, int orient1, int on_b1, BOND* b2, int orient2, int on_b2,
+                                 POINT* oldp, double* t1, double* t2, POINT* p, RECT_GRID* grid);
+int robust_cross_bond_circle(BOND* b, POINT* centre, double r2, double* t, POINT* p);
+int robust_quad_roots_in_interval(double* root, double A, double B, double C, double x0, double x1,
+                                  double epsilon);
+int intersect_bond_with_curve_segment(BOND* b, BOND* b1, BOND* b2, O_CURVE* oc, BOND** bcross, POINT* p,
+                                      RECT_GRID* grid);
+int cross_sign(BOND* b1, BOND* b2);
+int c1_to_c2_direction(O_CURVE* oc1, O_CURVE* oc2);
+void big_angle(BOND* b1, CURVE* c1, BOND* b2, CURVE* c2, double* cosa, double* sina, RECT_GRID* grid);
 
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();

@@ -167,10 +167,10 @@ int read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, REMAP_INFO* 
   return HOOK(intfc_, read_print_intfc_rect_grids)(io_type, intfc, remap);
 }
 
-void user_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, int flag, REMAP_INFO* remap) {
+int user_read_print_intfc_rect_grids(IO_TYPE* io_type, INTERFACE* intfc, int flag, REMAP_INFO* remap) {
   INTERFACE* intfc_ = intfc;
-  if (intfc_ == NULL) return;
-  HOOK(intfc_, user_read_print_intfc_rect_grids)(io_type, intfc, flag, remap);
+  if (intfc_ == NULL) return NO;
+  return HOOK(intfc_, user_read_print_intfc_rect_grids)(io_type, intfc, flag, remap);
 }
 
 CURVE* make_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* start, NODE* end) {

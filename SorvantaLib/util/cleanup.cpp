@@ -20,6 +20,7 @@ namespace {
 
 void (*user_clean_up)(void) = nullptr;
 void (*clean_up_printout)(int) = nullptr;
+void (*exit_hook)(int) = nullptr;
 int first = NO;
 int dump_core = NO;
 
@@ -143,6 +144,7 @@ void clean_up_at(const char* file, int line, int status) {
 }
 
 void clean_upp(int status) {
+  if (exit_hook != nullptr) exit_hook(status);
   const char* errno_text = std::strerror(errno);
   if (first) second_clean_up(status);
   first = YES;
@@ -172,6 +174,10 @@ void init_clean_up(void (*user)(void), void (*printout)(int)) {
   user_clean_up = user;
   clean_up_printout = printout;
   route_signals(clean_up_handler, NO);
+}
+
+void set_clean_up_exit_hook(void (*hook)(int status)) {
+  exit_hook = hook;
 }
 
 void set_dump_core(int yes_no) {

@@ -15,8 +15,12 @@
 
 /// The form behind clean_up: prints "calling clean_up" with `file` and `line`, then clean_upp.
 [[noreturn]] void clean_up_at(const char* file, int line, int status);
-/// The exit sequence; `status` becomes the exit code (ERROR gives 255). Never returns.
+/// The exit sequence; `status` becomes the exit code (ERROR gives 255). Never returns normally.
 [[noreturn]] void clean_upp(int status);
+/// Installs the process-wide exit hook (null removes it): clean_upp calls it first with its status.
+/// Only fuzz and replay harnesses install one, which throws so that a fatal path becomes an outcome
+/// the harness catches; a hook that returns lets the exit go on as usual.
+void set_clean_up_exit_hook(void (*hook)(int status));
 /// Stores the two optional callbacks and routes the fatal signals to the clean-up handler.
 void init_clean_up(void (*user_clean_up)(void), void (*clean_up_printout)(int));
 /// YES makes a failing exit abort (core image) and keeps default signal actions during clean-up.

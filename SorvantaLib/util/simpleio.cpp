@@ -8,7 +8,9 @@
 #include <sys/utsname.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -268,6 +270,17 @@ int fscan_float(FILE* file, double* x) {
   char word[FLOAT_WORD_LENGTH + 1];
   if (std::fscanf(file, "%263s", word) != 1) return NO;
   return sscan_float(word, x);
+}
+
+int fscan_int(FILE* file, int* n) {
+  char word[FLOAT_WORD_LENGTH + 1];
+  if (std::fscanf(file, "%263s", word) != 1) return NO;
+  errno = 0;
+  char* end;
+  const long value = std::strtol(word, &end, 10);
+  if (end == word || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return NO;
+  *n = static_cast<int>(value);
+  return YES;
 }
 
 int fread_boolean(FILE* file) {

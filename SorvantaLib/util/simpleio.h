@@ -55,6 +55,9 @@ size_t read_binary_uint64_t_array(uint64_t* out, size_t n, const IO_TYPE* io);
 int sscan_float(const char* text, double* x);
 /// One blank-delimited word of `file` as sscan_float; NO when none can be read.
 int fscan_float(FILE* file, double* x);
+/// One blank-delimited word of `file` as a whole decimal int; NO, with `n` unchanged, when no word
+/// can be read or the word is not an int in range.
+int fscan_int(FILE* file, int* n);
 /// A yes/no word (or an integer, non-zero being YES); anything else ends the run.
 int fread_boolean(FILE* file);
 

@@ -1,0 +1,1 @@
+tavro_fuzz_target(rect_grid_reader rect_grid_reader.cpp sorvanta)
