@@ -12,3 +12,8 @@ add_library(tavro_hdf5 INTERFACE)
 target_include_directories(tavro_hdf5 SYSTEM INTERFACE ${HDF5_INCLUDE_DIRS})
 target_link_libraries(tavro_hdf5 INTERFACE ${HDF5_CXX_LIBRARIES} ${HDF5_LIBRARIES})
 target_compile_definitions(tavro_hdf5 INTERFACE ${HDF5_DEFINITIONS})
+
+# CGAL (header-only) with the GMP/MPFR numbers its exact predicates fall back on; only the
+# triangulation adapter of the front-tracking library uses it.
+set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+find_package(CGAL REQUIRED)
