@@ -185,21 +185,13 @@ int closest_node_side(const double* coords, int side, const CURVE_FILTER& f) {
     n = c_closest->end;
   else
     return side;
-  int num_c = size_of_pointers(n->in_curves) + size_of_pointers(n->out_curves);
-  std::vector<NODE*> nopp(num_c);
-  std::vector<CURVE*> nc(num_c);
-  std::vector<POINT*> pt(num_c);
-  std::vector<double> ang(num_c);
-  std::vector<int> orient(num_c);
-  O_NODE on{};
-  on.node = n;
-  on.num_c = num_c;
-  on.nopp = nopp.data();
-  on.nc = nc.data();
-  on.pt = pt.data();
-  on.ang = ang.data();
-  on.orient = orient.data();
-  set_curves_at_onode(&on);
+  ONODE_SCRATCH scratch;
+  O_NODE on;
+  make_onode_in_scratch(&on, n, &scratch);
+  const int num_c = on.num_c;
+  CURVE** nc = on.nc;
+  const double* ang = on.ang;
+  const int* orient = on.orient;
 
   double a = angle(coords[0] - Coords(n->posn)[0], coords[1] - Coords(n->posn)[1]);
   std::vector<bool> ok(num_c);

@@ -32,6 +32,26 @@ O_NODE* make_onode(NODE* n) {
   return on;
 }
 
+void make_onode_in_scratch(O_NODE* on, NODE* n, ONODE_SCRATCH* scratch) {
+  int num_c = size_of_pointers(n->in_curves) + size_of_pointers(n->out_curves);
+  if ((int)scratch->nc.size() < num_c) {
+    scratch->nopp.resize(num_c);
+    scratch->nc.resize(num_c);
+    scratch->pt.resize(num_c);
+    scratch->ang.resize(num_c);
+    scratch->orient.resize(num_c);
+  }
+  *on = O_NODE{};
+  on->node = n;
+  on->num_c = num_c;
+  on->nopp = scratch->nopp.data();
+  on->nc = scratch->nc.data();
+  on->pt = scratch->pt.data();
+  on->ang = scratch->ang.data();
+  on->orient = scratch->orient.data();
+  set_curves_at_onode(on);
+}
+
 template <typename T>
 static void exchange(T* a, int i, int j) {
   T t = a[i];

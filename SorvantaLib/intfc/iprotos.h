@@ -2,6 +2,8 @@
 #ifndef SORVANTA_INTFC_IPROTOS_H
 #define SORVANTA_INTFC_IPROTOS_H
 
+#include <vector>
+
 typedef HYPER_SURF_ELEMENT HSE_T;
 
 // istorage.cpp
@@ -633,6 +635,16 @@ void print_hypersurface_boundaries(HYPER_SURF_BOUNDARY** list);
 
 // ionode.cpp
 O_NODE* make_onode(NODE* n);
+/// Growable arrays behind an ordered node kept outside interface storage, reused by their owner.
+struct ONODE_SCRATCH {
+  std::vector<NODE*> nopp;
+  std::vector<CURVE*> nc;
+  std::vector<POINT*> pt;
+  std::vector<double> ang;
+  std::vector<int> orient;
+};
+/// Fills `on` for node n over `scratch` (grown to the node's curve count) and orders its curves.
+void make_onode_in_scratch(O_NODE* on, NODE* n, ONODE_SCRATCH* scratch);
 void set_curves_at_onode(O_NODE* on);
 void print_onode(O_NODE* on);
 void print_onode_list(O_NODE** head);

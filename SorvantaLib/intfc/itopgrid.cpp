@@ -195,26 +195,8 @@ int comps_consistent_at_node(NODE* node) {
   int num_c = num_in + num_out;
   if (num_c == 0) return YES;
   // One process-wide record, grown only for a node with more curves than any before.
-  static std::vector<NODE*> nopp;
-  static std::vector<CURVE*> nc;
-  static std::vector<POINT*> pt;
-  static std::vector<double> ang;
-  static std::vector<int> orient;
-  if ((int)nc.size() < num_c) {
-    nopp.resize(num_c);
-    nc.resize(num_c);
-    pt.resize(num_c);
-    ang.resize(num_c);
-    orient.resize(num_c);
-  }
-  O_NODE on{};
-  on.node = node;
-  on.num_c = num_c;
-  on.nopp = nopp.data();
-  on.nc = nc.data();
-  on.pt = pt.data();
-  on.ang = ang.data();
-  on.orient = orient.data();
-  set_curves_at_onode(&on);
+  static ONODE_SCRATCH scratch;
+  O_NODE on;
+  make_onode_in_scratch(&on, node, &scratch);
   return (first_disagreement(&on, true) < 0) ? YES : NO;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Polygon.h"
+#include "ThrowsBeginning.h"
 
 namespace {
 
@@ -13,21 +14,6 @@ typedef spatial::TPoint<int, 2> PointI;
 typedef std::vector<PointI> RingI;
 typedef spatial::Volume<int, double, 2> VolumeI;
 typedef spatial::Segment<int, 2> SegmentI;
-
-/// Whether `call` throws E whose text begins with `prefix`.
-template <class E, class F>
-::testing::AssertionResult throwsBeginning(F call, const std::string& prefix) {
-  try {
-    call();
-  } catch (const E& e) {
-    const std::string text = e.what();
-    if (text.compare(0, prefix.size(), prefix) == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "text was \"" << text << '"';
-  } catch (const std::exception& e) {
-    return ::testing::AssertionFailure() << "other exception: " << e.what();
-  }
-  return ::testing::AssertionFailure() << "nothing thrown";
-}
 
 VolumeI volumeOf(const std::vector<RingI>& rings, bool close) {
   VolumeI v(1, nullptr);

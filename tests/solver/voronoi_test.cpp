@@ -16,6 +16,7 @@
 
 #include "InsideCache.h"
 #include "Predicates.h"
+#include "ThrowsBeginning.h"
 #include "Voronoi2D.h"
 #include "VoronoiTraits.h"
 
@@ -42,21 +43,6 @@ Result cell(const spatial::Voronoi2D<int>& v, size_t index) {
   Result r;
   v.getVertices(r, index);
   return r;
-}
-
-/// Whether `call` throws E whose text begins with `prefix`.
-template <class E, class F>
-::testing::AssertionResult throwsBeginning(F call, const std::string& prefix) {
-  try {
-    call();
-  } catch (const E& e) {
-    const std::string text = e.what();
-    if (text.compare(0, prefix.size(), prefix) == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "text was \"" << text << '"';
-  } catch (const std::exception& e) {
-    return ::testing::AssertionFailure() << "other exception: " << e.what();
-  }
-  return ::testing::AssertionFailure() << "nothing thrown";
 }
 
 TEST(Voronoi, TwoSitesGiveTwoHalfPlanesThroughTheirMidpoint) {
