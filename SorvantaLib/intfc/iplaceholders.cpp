@@ -18,18 +18,6 @@ void not_yet_implemented(const char* name) {
 typedef HYPER_SURF_ELEMENT HSE;
 typedef HYPER_SURF HS;
 
-PLACEHOLDER(int, nearest_interface_point1d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, long_nearest_interface_point1d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, nearest_interface_point2d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, long_nearest_interface_point2d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, nearest_similar_interface_point2d,
-            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, long_nearest_similar_interface_point2d,
-            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, nearest_interface_point3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, long_nearest_interface_point3d,
@@ -38,13 +26,10 @@ PLACEHOLDER(int, nearest_similar_interface_point3d,
             (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, long_nearest_similar_interface_point3d,
             (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, nearest_interface_point_within_range2d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
 PLACEHOLDER(int, nearest_interface_point_within_range3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
 PLACEHOLDER(int, next_point3d, (INTERFACE*, POINT**, HSE**, HS**))
 PLACEHOLDER(int, next_hypersurface3d, (INTERFACE*, HS**))
-PLACEHOLDER(INTERFACE*, i_copy_interface, (INTERFACE*))
 PLACEHOLDER(void, i_gview_plot_interface, (const char*, INTERFACE*))
 PLACEHOLDER(NODE*, i_read_node, (INTERFACE*, int))
 PLACEHOLDER(CURVE*, i_read_curve, (INTERFACE*, int))
@@ -75,16 +60,9 @@ PLACEHOLDER(void, i_reconstruct_bond_pointers, (BOND*, INTERFACE*, INTERFACE*, P
 PLACEHOLDER(void, i_reconstruct_curve_pointers, (CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
 PLACEHOLDER(void, i_reconstruct_surface_pointers, (SURFACE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
 PLACEHOLDER(void, i_reconstruct_tri_pointers, (TRI*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(int, i_set_boundary1d, (INTERFACE*, RECT_GRID*, COMPONENT, double))
-PLACEHOLDER(int, i_set_boundary2d, (INTERFACE*, RECT_GRID*, COMPONENT, double))
 PLACEHOLDER(int, i_set_boundary3d, (INTERFACE*, RECT_GRID*, COMPONENT, double))
-PLACEHOLDER(int, i_intersections1d, (INTERFACE*, CROSS**, int))
-PLACEHOLDER(int, i_intersections2d, (INTERFACE*, CROSS**, int))
 PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
-PLACEHOLDER(void, i_print_intersections1d, (CROSS*, INTERFACE*))
-PLACEHOLDER(void, i_print_intersections2d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
-PLACEHOLDER(void, i_print_crossing_elements2d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(INTERFACE*, i_zoom_interface, (INTERFACE*, RECT_GRID*, double*, double*, double**))
 PLACEHOLDER(void, i_reflect_interface1d, (INTERFACE*, double*, double*))
@@ -94,7 +72,5 @@ PLACEHOLDER(int, i_reflect_surface, (SURFACE*, double*, double*))
 PLACEHOLDER(void, i_reflect_curve, (CURVE*, double*, double*))
 PLACEHOLDER(void, i_reflect_node, (NODE*, double*, double*))
 PLACEHOLDER(void, i_reflect_point, (POINT*, double*, double*, INTERFACE*))
-PLACEHOLDER(int, make_point_comp_lists, (INTERFACE*))
-PLACEHOLDER(int, make_bond_comp_lists, (INTERFACE*))
 PLACEHOLDER(int, make_tri_comp_lists, (INTERFACE*))
 PLACEHOLDER(int, i_consistent_interface, (INTERFACE*))

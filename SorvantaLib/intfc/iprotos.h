@@ -58,18 +58,6 @@ int i_user_join_curves(CURVE*, CURVE*, CURVE*);
 
 // iplaceholders.cpp: defaults built later; each ends the run when called.
 [[noreturn]] void not_yet_implemented(const char* name);
-int nearest_interface_point1d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*, HSE_T**,
-                              HYPER_SURF**);
-int long_nearest_interface_point1d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
-                                   HSE_T**, HYPER_SURF**);
-int nearest_interface_point2d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*, HSE_T**,
-                              HYPER_SURF**);
-int long_nearest_interface_point2d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
-                                   HSE_T**, HYPER_SURF**);
-int nearest_similar_interface_point2d(double*, COMPONENT, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*,
-                                      double*, HSE_T**, HYPER_SURF**);
-int long_nearest_similar_interface_point2d(double*, COMPONENT, COMPONENT, INTERFACE*, int, HYPER_SURF*,
-                                           double*, double*, HSE_T**, HYPER_SURF**);
 int nearest_interface_point3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*, HSE_T**,
                               HYPER_SURF**);
 int long_nearest_interface_point3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
@@ -78,13 +66,10 @@ int nearest_similar_interface_point3d(double*, COMPONENT, COMPONENT, INTERFACE*,
                                       double*, HSE_T**, HYPER_SURF**);
 int long_nearest_similar_interface_point3d(double*, COMPONENT, COMPONENT, INTERFACE*, int, HYPER_SURF*,
                                            double*, double*, HSE_T**, HYPER_SURF**);
-int nearest_interface_point_within_range2d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
-                                           HSE_T**, HYPER_SURF**, int);
 int nearest_interface_point_within_range3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
                                            HSE_T**, HYPER_SURF**, int);
 int next_point3d(INTERFACE*, POINT**, HSE_T**, HYPER_SURF**);
 int next_hypersurface3d(INTERFACE*, HYPER_SURF**);
-INTERFACE* i_copy_interface(INTERFACE*);
 void i_gview_plot_interface(const char*, INTERFACE*);
 NODE* i_read_node(INTERFACE*, int);
 CURVE* i_read_curve(INTERFACE*, int);
@@ -115,16 +100,9 @@ void i_reconstruct_bond_pointers(BOND*, INTERFACE*, INTERFACE*, POINTER*, POINTE
 void i_reconstruct_curve_pointers(CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
 void i_reconstruct_surface_pointers(SURFACE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
 void i_reconstruct_tri_pointers(TRI*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int);
-int i_set_boundary1d(INTERFACE*, RECT_GRID*, COMPONENT, double);
-int i_set_boundary2d(INTERFACE*, RECT_GRID*, COMPONENT, double);
 int i_set_boundary3d(INTERFACE*, RECT_GRID*, COMPONENT, double);
-int i_intersections1d(INTERFACE*, CROSS**, int);
-int i_intersections2d(INTERFACE*, CROSS**, int);
 int i_intersections3d(INTERFACE*, CROSS**, int);
-void i_print_intersections1d(CROSS*, INTERFACE*);
-void i_print_intersections2d(CROSS*, INTERFACE*);
 void i_print_intersections3d(CROSS*, INTERFACE*);
-void i_print_crossing_elements2d(CROSS*, INTERFACE*);
 void i_print_crossing_elements3d(CROSS*, INTERFACE*);
 INTERFACE* i_zoom_interface(INTERFACE*, RECT_GRID*, double*, double*, double**);
 void i_reflect_interface1d(INTERFACE*, double*, double*);
@@ -134,8 +112,6 @@ int i_reflect_surface(SURFACE*, double*, double*);
 void i_reflect_curve(CURVE*, double*, double*);
 void i_reflect_node(NODE*, double*, double*);
 void i_reflect_point(POINT*, double*, double*, INTERFACE*);
-int make_point_comp_lists(INTERFACE*);
-int make_bond_comp_lists(INTERFACE*);
 int make_tri_comp_lists(INTERFACE*);
 int i_consistent_interface(INTERFACE*);
 
@@ -377,6 +353,106 @@ int equivalent_comps(COMPONENT comp1, COMPONENT comp2, INTERFACE* intfc);
 COMPONENT* equivalent_components_list(COMPONENT comp, int* n, INTERFACE* intfc);
 COMP_EQUIV_CLASS* copy_e_comps(INTERFACE* intfc);
 void fprint_comp_equiv_lists(FILE* file, INTERFACE* intfc);
+
+// itopgrid.cpp: the topological grid, component lookup dispatch, components around nodes.
+void set_topological_grid(INTERFACE* intfc, RECT_GRID* grid);
+/// YES when the point lies in a block of the interface's topological grid, whose indices go to icoords.
+int top_grid_block(const double* coords, INTERFACE* intfc, int* icoords);
+COMPONENT component(double* coords, INTERFACE* intfc);
+COMPONENT long_component(double* coords, INTERFACE* intfc);
+COMPONENT nearest_interior_comp(int several, COMPONENT comp, double* coords, INTERFACE* intfc);
+void show_COMP(FILE* file, INTERFACE* intfc);
+int check_comps_at_nodes(INTERFACE* intfc, O_NODE** onode_list);
+int comps_consistent_at_node(NODE* node);
+
+// ilocate2d.cpp: two-dimensional block lists and point location.
+extern POINT* p_closest;
+extern BOND* b_closest;
+extern CURVE* c_closest;
+int make_bond_comp_lists(INTERFACE* intfc);
+COMPONENT component2d(double* coords, INTERFACE* intfc);
+COMPONENT long_component2d(double* coords, INTERFACE* intfc);
+int find_on_front_block_range2d(int ix, int iy, COMPONENT* comps, int ncomps, INTERFACE* intfc, int bdry,
+                                double x, double y, HYPER_SURF* hs, int* ixmin, int* ixmax, int* iymin,
+                                int* iymax, int max_rings);
+int convex_side(POINT* p, BOND* b, int side);
+int check_closest_point_is_node(double* coords, int side, HYPER_SURF* hs, COMPONENT comp, COMPONENT neg_comp,
+                                COMPONENT pos_comp, int bdry, INTERFACE* intfc);
+double shortest_distance2d(double* coords, BOND* b, POINT** vertex, double* perp2, int* side);
+void show_COMP_2d(FILE* file, INTERFACE* intfc);
+void show_box_comp_crx(int* lo, int* hi, RECT_GRID* grid, COMPONENT* comp, int* seg_crx_count);
+
+// inearest2d.cpp: two-dimensional nearest interface points.
+int nearest_interface_point2d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                              double* ans, double* t, HSE_T** hse, HYPER_SURF** hs_out);
+int long_nearest_interface_point2d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                                   double* ans, double* t, HSE_T** hse, HYPER_SURF** hs_out);
+int nearest_interface_point_within_range2d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry,
+                                           HYPER_SURF* hs, double* ans, double* t, HSE_T** hse,
+                                           HYPER_SURF** hs_out, int range);
+int nearest_similar_interface_point2d(double* coords, COMPONENT neg_comp, COMPONENT pos_comp,
+                                      INTERFACE* intfc, int bdry, HYPER_SURF* hs, double* ans, double* t,
+                                      HSE_T** hse, HYPER_SURF** hs_out);
+int long_nearest_similar_interface_point2d(double* coords, COMPONENT neg_comp, COMPONENT pos_comp,
+                                           INTERFACE* intfc, int bdry, HYPER_SURF* hs, double* ans, double* t,
+                                           HSE_T** hse, HYPER_SURF** hs_out);
+
+// ilocate1d.cpp: one-dimensional point location, order runs and component repair.
+int make_point_comp_lists(INTERFACE* intfc);
+COMPONENT component1d(double* coords, INTERFACE* intfc);
+int nearest_interface_point1d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                              double* ans, double* t, HSE_T** hse, HYPER_SURF** hs_out);
+int long_nearest_interface_point1d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                                   double* ans, double* t, HSE_T** hse, HYPER_SURF** hs_out);
+int i_intersections1d(INTERFACE* intfc, CROSS** cross, int include_bdry);
+void i_print_intersections1d(CROSS* cross, INTERFACE* intfc);
+int consistent_components1d(INTERFACE* intfc);
+void reset_intfc_components(INTERFACE* intfc);
+int pt_compr(const void* p1, const void* p2);
+void show_COMP_1d(FILE* file, INTERFACE* intfc);
+void show_point_comp_lists(INTERFACE* intfc);
+
+// icross.cpp: cross lists.
+void add_to_cross_list(CROSS** tail, CURVE* c1, BOND* b1, CURVE* c2, BOND* b2, POINT* p);
+void insert_in_cross_list(CROSS* cr, CROSS* new_cr);
+void rcl_after_split(CROSS* cr, POINT* p, BOND* b, CURVE* c, CURVE** csplit);
+void rcl_after_join(CROSS* cr, CURVE* c, CURVE* c1, CURVE* c2);
+void rcl_after_insert_point(CROSS* cr, POINT* p, BOND* b);
+void rcl_after_delete_bond_fragment_at_node(CROSS* cr, POINT* p, CURVE* c, int orient);
+int find_companion_cross(CROSS* cr, CROSS** companion, int* c1_orient, int* c2_orient,
+                         int* companion_c1_orient, int* companion_c2_orient);
+double distance_between_points_on_curve(POINT* p1, BOND* b1, POINT* p2, BOND* b2, CURVE* c, int direction);
+void print_cross(CROSS* cr);
+void print_cross_list(CROSS* cr);
+
+// iintersect2d.cpp: two-dimensional intersection search.
+int i_intersections2d(INTERFACE* intfc, CROSS** cross, int include_bdry);
+int cross_bonds(BOND* b1, BOND* b2, POINT* p);
+int bond_crosses_curve(BOND* b, CURVE* c, POINT* p, BOND** bc, int orient);
+void i_print_intersections2d(CROSS* cross, INTERFACE* intfc);
+void i_print_crossing_elements2d(CROSS* cross, INTERFACE* intfc);
+
+// icopy.cpp
+INTERFACE* i_copy_interface(INTERFACE* intfc);
+
+// isetbdry.cpp: rectangular boundary set-up.
+/// One entry of the two-dimensional boundary-point list, carved from interface storage.
+struct BPOINT {
+  BPOINT* prev;
+  BPOINT* next;
+  NODE* node;  ///< NULL until a node is made
+  POINT* posn;
+  int comp1;    ///< component before the point along the perimeter
+  int comp2;    ///< component after it
+  int side;     ///< BDRY_SIDE, NOT_A_BDRY for a corner
+  double dist;  ///< position along the perimeter, clockwise from the lower left corner
+};
+int i_set_boundary1d(INTERFACE* intfc, RECT_GRID* grid, COMPONENT comp, double eps);
+int i_set_boundary2d(INTERFACE* intfc, RECT_GRID* grid, COMPONENT comp, double eps);
+BPOINT* set_bpoint_at_corner(int k, BPOINT* tail, INTERFACE* intfc, double* VL, double* VU,
+                             double* corner_dist, double eps);
+BPOINT* set_bpoint_at_node(BPOINT* tail, NODE* node, double* VL, double* VU, double* corner_dist, double eps);
+void show_bpoints(BPOINT* list);
 
 // itristore.cpp
 extern int tri_storage_type;

@@ -212,11 +212,10 @@ TEST_F(StorageTest, CrossToleranceUsesTheSmallestSpacing) {
 
 TEST_F(StorageTest, PlaceholdersEndTheRun) {
   INTERFACE* intfc = make_interface(2);
-  EXPECT_DEATH(copy_interface(intfc), "ERROR in i_copy_interface\\(\\), not yet implemented");
   EXPECT_DEATH(gview_plot_interface("dir", intfc),
                "ERROR in i_gview_plot_interface\\(\\), not yet implemented");
-  EXPECT_DEATH(make_interface_topology_lists(intfc),
-               "ERROR in make_bond_comp_lists\\(\\), not yet implemented");
+  EXPECT_DEATH(make_interface_topology_lists(make_interface(3)),
+               "ERROR in make_tri_comp_lists\\(\\), not yet implemented");
   intfc->table->no_topology_lists = YES;
   EXPECT_DEATH(make_interface_topology_lists(intfc), "illegal attempt to construct interface topology");
 }
