@@ -5,6 +5,8 @@
 #ifndef SORVANTA_INTFC_ILOCATE2D_H
 #define SORVANTA_INTFC_ILOCATE2D_H
 
+#include <cmath>
+
 #include "int.h"
 
 /// Which curves a query looks at.
