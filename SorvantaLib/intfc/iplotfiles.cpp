@@ -1,8 +1,9 @@
 // Plot files of two-dimensional interfaces: legacy VTK POLYDATA movie frames of the curves (ASCII,
-// or big-endian binary with 4-byte numbers) with the frame's time and cycle as field data, and the
-// geomview list of the curves with the grid's box and virtual box; also the file-name builders
-// they share. Names are built as strings (a NULL directory counts as ""); a file that cannot be
-// written gives a warning and nothing else. The three-dimensional writers are not built yet.
+// or big-endian binary with 4-byte numbers) with the frame's time and cycle as field data, the
+// geomview list of the curves with the grid's box and virtual box, and the curves drawn into the
+// plot-command stream; also the file-name builders they share. Names are built as strings (a NULL directory
+// counts as ""); a file that cannot be written gives a warning and nothing else. The three-dimensional
+// writers are not built yet.
 #include <string>
 
 #include "int.h"
@@ -174,4 +175,36 @@ void i_gview_plot_interface(const char* dir, INTERFACE* intfc) {
     geomview_intfc_plot2d(dir, intfc, &topological_grid(intfc));
   else if (dim == 3)
     not_yet_implemented("geomview_interface_plot");
+}
+
+void plot_interface(INTERFACE* intfc, const char* name, int* suffix1, int* suffix2, const char* label) {
+  if (intfc == NULL || intfc->dim != 2) return;
+  std::string fname = (name != NULL) ? name : "";
+  for (int* suffix : {suffix1, suffix2})
+    if (suffix != NULL) fname += "." + std::to_string(*suffix);
+  FILE* file = fopen(fname.c_str(), "w");
+  if (file == NULL) {
+    screen("ERROR in plot_interface(), can't open %s\n", name != NULL ? name : "");
+    clean_up(ERROR);
+  }
+  if (debugging("nobuf")) setbuf(file, NULL);
+  const double* L = topological_grid(intfc).L;
+  const double* U = topological_grid(intfc).U;
+  double dx = 0.1 * (U[0] - L[0]), dy = 0.1 * (U[1] - L[1]);
+  fopenpl(file);
+  fwindow(file, L[0] - 0.3 * dx, L[1] - 0.3 * dy, U[0] + 0.3 * dx, U[1] + 0.3 * dy);
+  fviewport(file, 0.0, 0.0, 1.0, 1.0);
+  fset_color_from_table(file, 1);
+  if (label != NULL && label[0] != '\0') {
+    fmove(file, L[0], U[1] + 0.05 * dy);
+    flabel(file, label);
+  }
+  for (CURVE** c = intfc->curves; c && *c; ++c) {
+    fset_hyper_surf_color(file, (*c)->hs);
+    fmove(file, Coords((*c)->first->start)[0], Coords((*c)->first->start)[1]);
+    for (BOND* b = (*c)->first; b != NULL; b = b->next) fcont(file, Coords(b->end)[0], Coords(b->end)[1]);
+  }
+  ferase(file);
+  fclosepl(file);
+  Fclose(file);
 }

@@ -679,6 +679,7 @@ void vtk_plot_curves(INTERFACE* intfc, const char* dir, const char* name, int bi
 void vtk_interface_plot(const char* dir, INTERFACE* intfc, int binary, int cycle, double time);
 void sdl_interface_plot(const char* dir, INTERFACE* intfc);
 void geomview_intfc_plot2d(const char* dir, INTERFACE* intfc, const RECT_GRID* gr);
+void plot_interface(INTERFACE* intfc, const char* name, int* suffix1, int* suffix2, const char* label);
 
 // irobust.cpp
 int robust_cross_bonds(BOND* b1, int on_b1, BOND* b2, int on_b2, double* t1, double* t2, RECT_GRID* grid,

@@ -135,3 +135,53 @@ TEST_F(PlotFiles, FramesLoadInAVtkReader) {
 }
 
 }  // namespace
+
+namespace {
+
+int count_lines_starting(const std::string& text, const std::string& prefix) {
+  int n = 0;
+  for (size_t at = 0; (at = text.find("\n" + prefix, at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
+class InterfacePlot : public PlotFiles {
+ protected:
+  void SetUp() override {
+    PlotFiles::SetUp();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    set_binary_output(NO);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    PlotFiles::TearDown();
+  }
+  std::filesystem::path previous_;
+  sorvanta_test::RuntimeStateGuard guard_;
+};
+
+TEST_F(InterfacePlot, CurvesAreDrawnIntoTheSuffixedFile) {
+  INTERFACE* intfc = sample();
+  topological_grid(intfc) = plain_grid(0, 0, 3, 1, 3, 1);
+  int cycle = 12, step = 3;
+  plot_interface(intfc, "intfc", &cycle, &step, "frame");
+  std::string text = read_file("intfc.12.3");
+  EXPECT_EQ(count_lines_starting(text, "M "), 3);
+  EXPECT_EQ(count_lines_starting(text, "C "), 5);
+  EXPECT_THAT(text, testing::HasSubstr("frame"));
+
+  plot_interface(intfc, "intfc", nullptr, &step, "");
+  std::string unlabelled = read_file("intfc.3");
+  EXPECT_EQ(count_lines_starting(unlabelled, "M "), 2);
+  EXPECT_EQ(count_lines_starting(unlabelled, "T "), 0);
+}
+
+TEST_F(InterfacePlot, OnlyTwoDimensionalInterfacesArePlottedAndAnUnopenableFileEndsTheRun) {
+  plot_interface(make_interface(1), "one", nullptr, nullptr, "x");
+  EXPECT_FALSE(std::filesystem::exists("one"));
+  INTERFACE* intfc = sample();
+  EXPECT_DEATH(plot_interface(intfc, "no/such/dir/plot", nullptr, nullptr, NULL),
+               "ERROR in plot_interface\\(\\), can't open no/such/dir/plot");
+}
+
+}  // namespace
