@@ -661,6 +661,7 @@ int i_is_virtual_fixed_node(NODE* n);
 struct INTERFACE_ADDRESSES;
 INTERFACE* current_interface_if_any();
 INTERFACE* read_print_interface(void* init, IO_TYPE* io_type, int overlay, int* grids_read);
+INTERFACE* read_interface();
 NODE* read_print_node(INTERFACE* intfc, IO_TYPE* io_type, unsigned long long* slot, int overlay);
 CURVE* read_print_curve(INTERFACE* intfc, IO_TYPE* io_type, int c_index, INTERFACE_ADDRESSES* iaddr,
                         int overlay);

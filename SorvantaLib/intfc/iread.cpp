@@ -403,3 +403,107 @@ INTERFACE* read_print_interface(void* init, IO_TYPE* io_type, int overlay, int* 
   debug_print("restart", "Left read_print_interface\n");
   return intfc;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Console dialogues: an interface entered by hand; a NULL element ends the run
+
+POINT* i_read_point(INTERFACE* intfc, int i) {
+  double coords[MAXD] = {0, 0, 0};
+  int left = -1, right = -1;
+  screen("Enter Position x of Point number %d: ", i);
+  Scanf("%f\n", &coords[0]);
+  screen("Enter Left and Right Components for Point %d: ", i);
+  Scanf("%d %d\n", &left, &right);
+  POINT* p = make_point(coords, left, right);
+  if (p != NULL) user_read_point(intfc, p);
+  screen("\n");
+  return p;
+}
+
+NODE* i_read_node(INTERFACE* intfc, int i) {
+  double coords[MAXD] = {0, 0, 0};
+  screen("Enter %d coordinates for Node number %d: ", intfc->dim, i);
+  for (int k = 0; k < intfc->dim; ++k) Scanf("%f", &coords[k]);
+  Scanf("\n");
+  NODE* node = make_node(Point(coords));
+  if (node == NULL || !user_read_node(node)) return NULL;
+  screen("\n");
+  return node;
+}
+
+CURVE* i_read_curve(INTERFACE* intfc, int i) {
+  int left = -1, right = -1, ns = 0, ne = 0, n = 0;
+  if (intfc->dim == 2) {
+    screen("Enter Left and Right Components for Curve %d: ", i);
+    Scanf("%d %d\n", &left, &right);
+  } else {
+    screen("For curve %d,\n", i);
+  }
+  screen("Enter Node numbers of start and end Nodes: ");
+  Scanf("%d %d\n", &ns, &ne);
+  screen("Enter Number of Interior Points on Curve: ");
+  Scanf("%d\n", &n);
+  int num_nodes = size_of_pointers(intfc->nodes);
+  if (ns < 1 || ns > num_nodes || ne < 1 || ne > num_nodes) {
+    read_warning("i_read_curve", "no node with that number");
+    return NULL;
+  }
+  CURVE* curve = make_curve(left, right, intfc->nodes[ns - 1], intfc->nodes[ne - 1]);
+  if (curve == NULL) return NULL;
+  screen("Enter %d Coordinate Points one per line:\n", n);
+  for (int k = 0; k < n; ++k) {
+    double coords[MAXD] = {0, 0, 0};
+    screen(": ");
+    for (int d = 0; d < intfc->dim; ++d) Scanf("%f", &coords[d]);
+    Scanf("\n");
+    if (!insert_point_in_bond(Point(coords), curve->last, curve)) {
+      screen("ERROR in i_read_curve(), insert_point_in_bond() failed\n");
+      clean_up(ERROR);
+    }
+  }
+  user_read_curve(curve);
+  screen("\n");
+  return curve;
+}
+
+// Reads `count` elements through `reader`; a NULL element ends the run.
+template <typename T>
+static void read_elements(INTERFACE* intfc, int count, T* (*reader)(INTERFACE*, int), const char* what) {
+  for (int i = 1; i <= count; ++i)
+    if (reader(intfc, i) == NULL) {
+      screen("ERROR in %s(), %s failed\n", "read_interface", what);
+      clean_up(ERROR);
+    }
+}
+
+INTERFACE* read_interface() {
+  int dim = 0, n = 0;
+  screen("\nWe will now create an interface.\n\n");
+  screen("Enter Interface Dimension: ");
+  Scanf("%d\n", &dim);
+  if (dim < 1 || dim > MAXD) {
+    screen("ERROR in read_interface(), invalid dimension %d\n", dim);
+    clean_up(ERROR);
+  }
+  INTERFACE* intfc = make_interface(dim);
+  if (dim == 1) {
+    screen("Enter Number of Points: ");
+    Scanf("%d\n", &n);
+    read_elements(intfc, n, read_point, "read_point(infc,i)");
+    return intfc;
+  }
+  screen("Enter Number of Nodes: ");
+  Scanf("%d\n", &n);
+  read_elements(intfc, n, read_node, "read_node(infc,i)");
+  screen("\nEnter Number of Curves: ");
+  n = 0;
+  Scanf("%d\n", &n);
+  read_elements(intfc, n, read_curve, "read_curve(infc,i)");
+  if (dim == 3) {
+    screen("\nEnter Number of Surfaces: ");
+    n = 0;
+    Scanf("%d\n", &n);
+    read_elements(intfc, n, read_surface, "read_surface(infc,i)");
+  }
+  return intfc;
+}

@@ -278,3 +278,52 @@ TEST_F(ReadPrint, UnknownRemapNameEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+using sorvanta_test::StdinFeed;
+
+class ReadDialogue : public IntfcTest {
+ protected:
+  void SetUp() override {
+    IntfcTest::SetUp();
+    suppress_prompts = YES;
+  }
+  RuntimeStateGuard guard_;
+};
+
+TEST_F(ReadDialogue, TwoDimensionalInterfaceEnteredByHand) {
+  StdinFeed input("2\n2\n0 0\n1 1\n1\n3 4\n1 2\n2\n0.5 0\n1 0.5\n");
+  testing::internal::CaptureStdout();
+  INTERFACE* intfc = read_interface();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out, testing::HasSubstr("Enter 2 coordinates for Node number 2: "));
+  EXPECT_THAT(out, testing::HasSubstr("Enter 2 Coordinate Points one per line:\n"));
+  ASSERT_EQ(size_of_pointers(intfc->curves), 1);
+  CURVE* c = intfc->curves[0];
+  EXPECT_EQ(negative_component(c->hs), 3);
+  EXPECT_EQ(positive_component(c->hs), 4);
+  EXPECT_EQ(c->num_points, 4);
+  EXPECT_EQ(Coords(c->first->end)[0], 0.5);
+  EXPECT_EQ(Coords(c->last->start)[1], 0.5);
+  EXPECT_EQ(Coords(c->end->posn)[0], 1.0);
+}
+
+TEST_F(ReadDialogue, OneDimensionalPoints) {
+  StdinFeed input("1\n2\n0.25\n1 2\n-1\n2 3\n");
+  testing::internal::CaptureStdout();
+  INTERFACE* intfc = read_interface();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(intfc->num_points, 2);
+}
+
+TEST_F(ReadDialogue, CurveNamingAMissingNodeEndsTheRun) {
+  EXPECT_DEATH(
+      {
+        StdinFeed input("2\n1\n0 0\n1\n1 2\n1 5\n0\n");
+        read_interface();
+      },
+      "ERROR in read_interface\\(\\), read_curve\\(infc,i\\) failed");
+}
+
+}  // namespace
