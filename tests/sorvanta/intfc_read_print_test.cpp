@@ -321,6 +321,7 @@ TEST_F(ReadDialogue, CurveNamingAMissingNodeEndsTheRun) {
   EXPECT_DEATH(
       {
         StdinFeed input("2\n1\n0 0\n1\n1 2\n1 5\n0\n");
+        sorvanta_test::stdout_to_stderr();
         read_interface();
       },
       "ERROR in read_interface\\(\\), read_curve\\(infc,i\\) failed");
