@@ -655,7 +655,7 @@ int i_is_subdomain_boundary(HYPER_SURF* hs);
 int i_is_subdomain_node(NODE* n);
 int i_is_virtual_fixed_node(NODE* n);
 
-// iread.cpp, ilevelcurve.cpp, iplotfiles.cpp: interface reader, level curves and plot files
+// iread.cpp, ilevelcurve.cpp, iplotfiles.cpp, izoom.cpp: interface reader, level curves, plot files, zoom
 #include <string>
 
 struct INTERFACE_ADDRESSES;
@@ -681,6 +681,9 @@ void vtk_interface_plot(const char* dir, INTERFACE* intfc, int binary, int cycle
 void sdl_interface_plot(const char* dir, INTERFACE* intfc);
 void geomview_intfc_plot2d(const char* dir, INTERFACE* intfc, const RECT_GRID* gr);
 void plot_interface(INTERFACE* intfc, const char* name, int* suffix1, int* suffix2, const char* label);
+void calculate_box(double* L, double* U, double** corners, double** Q, double** Qt, int d);
+void rotate_and_zoom_rect_grid(RECT_GRID* gr, double* L, double* U, double** Q);
+void clip_interface2d(INTERFACE* intfc);
 
 // irobust.cpp
 int robust_cross_bonds(BOND* b1, int on_b1, BOND* b2, int on_b2, double* t1, double* t2, RECT_GRID* grid,
