@@ -269,6 +269,8 @@ CURVE* make_array_curve(INTERFACE* intfc, COMPONENT neg, COMPONENT pos, int num_
   for (int i = 1; curve != NULL && i < num_points; ++i)
     if (!insert_point_in_bond(Point(points + 2 * i), curve->last, curve)) {
       delete_curve(curve);
+      delete_node(start);
+      if (end != start) delete_node(end);
       curve = NULL;
     }
   if (previous != NULL) set_current_interface(previous);
