@@ -655,7 +655,8 @@ int i_is_subdomain_boundary(HYPER_SURF* hs);
 int i_is_subdomain_node(NODE* n);
 int i_is_virtual_fixed_node(NODE* n);
 
-// iread.cpp, ilevelcurve.cpp, iplotfiles.cpp, izoom.cpp: interface reader, level curves, plot files, zoom
+// iread.cpp, ilevelcurve.cpp, iplotfiles.cpp, izoom.cpp, ixgraph.cpp: interface reader, level curves,
+// plot files, zoom, xgraph files
 #include <string>
 
 struct INTERFACE_ADDRESSES;
@@ -684,6 +685,25 @@ void plot_interface(INTERFACE* intfc, const char* name, int* suffix1, int* suffi
 void calculate_box(double* L, double* U, double** corners, double** Q, double** Qt, int d);
 void rotate_and_zoom_rect_grid(RECT_GRID* gr, double* L, double* U, double** Q);
 void clip_interface2d(INTERFACE* intfc);
+FILE* xgraph_file_open(const char* dir, const char* name, int proj);
+void xgraph_new_data_set(FILE* file);
+void xgraph_tri(FILE* file, TRI* t, int proj);
+void xgraph_tris_list(FILE* file, TRI** tris, int n, int proj);
+void xgraph_point(FILE* file, const double* coords, int proj, const char* name);
+void xgraph_line_segment(FILE* file, const double* p, const double* q, int proj, const char* name);
+void xgraph_affine_vector(FILE* file, const double* p, const double* v, int proj, const char* name);
+void xgraph_curve(FILE* file, CURVE* c, int proj);
+void xgraph_interface_curves(const char* dir, const char* name, INTERFACE* intfc, int proj);
+void xgraph_interface_nodes(const char* dir, const char* name, INTERFACE* intfc, int proj);
+void xgraph_interface_surfaces(const char* dir, const char* name, INTERFACE* intfc, int proj);
+void xgraph_grid(const char* prefix, const RECT_GRID* gr, int proj);
+void xgraph_RECT_GRID(const char* dir, const RECT_GRID* gr);
+int point_within_range(POINT* p, const double* centre, int dim, double range);
+int xgraph_2d_intfc_within_range(const char* fname, INTERFACE* intfc, const double* centre, int with_grid,
+                                 double range);
+void xgraph_2d_intfc(const char* fname, INTERFACE* intfc);
+int xgraph_2d_reflection(const char* fname, INTERFACE* intfc, const double* p, const double* q,
+                         const double* r, const double* nor);
 
 // irobust.cpp
 int robust_cross_bonds(BOND* b1, int on_b1, BOND* b2, int on_b2, double* t1, double* t2, RECT_GRID* grid,
