@@ -667,6 +667,56 @@ int i_is_subdomain_boundary(HYPER_SURF* hs);
 int i_is_subdomain_node(NODE* n);
 int i_is_virtual_fixed_node(NODE* n);
 
+// iread.cpp, ilevelcurve.cpp, iplotfiles.cpp, izoom.cpp, ixgraph.cpp: interface reader, level curves,
+// plot files, zoom, xgraph files
+#include <string>
+
+struct INTERFACE_ADDRESSES;
+INTERFACE* current_interface_if_any();
+INTERFACE* read_print_interface(void* init, IO_TYPE* io_type, int overlay, int* grids_read);
+INTERFACE* read_interface();
+NODE* read_print_node(INTERFACE* intfc, IO_TYPE* io_type, unsigned long long* slot, int overlay);
+CURVE* read_print_curve(INTERFACE* intfc, IO_TYPE* io_type, int c_index, INTERFACE_ADDRESSES* iaddr,
+                        int overlay);
+typedef double (*LEVEL_FUNC)(POINTER params, double* coords);
+CURVE** make_level_curves(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg, COMPONENT pos, LEVEL_FUNC f,
+                          POINTER params, int use_dual_grid, int* num_curves);
+int grid_line_crx_in_dir(LEVEL_FUNC f, POINTER params, int dim, const double* p1, const double* p2,
+                         double* crx, int dir);
+void set_grid_for_surface_construction(RECT_GRID* construction_gr, const RECT_GRID* gr);
+CURVE* make_array_curve(INTERFACE* intfc, COMPONENT neg, COMPONENT pos, int num_points, double* points,
+                        int is_closed);
+std::string get_vtk_file_name(const char* dir, const char* name);
+std::string get_list_file_name(const char* dir, const char* name);
+std::string set_ppfname(const char* name);
+void vtk_plot_curves(INTERFACE* intfc, const char* dir, const char* name, int binary, int cycle, double time);
+void vtk_interface_plot(const char* dir, INTERFACE* intfc, int binary, int cycle, double time);
+void sdl_interface_plot(const char* dir, INTERFACE* intfc);
+void geomview_intfc_plot2d(const char* dir, INTERFACE* intfc, const RECT_GRID* gr);
+void plot_interface(INTERFACE* intfc, const char* name, int* suffix1, int* suffix2, const char* label);
+void calculate_box(double* L, double* U, double** corners, double** Q, double** Qt, int d);
+void rotate_and_zoom_rect_grid(RECT_GRID* gr, double* L, double* U, double** Q);
+void clip_interface2d(INTERFACE* intfc);
+FILE* xgraph_file_open(const char* dir, const char* name, int proj);
+void xgraph_new_data_set(FILE* file);
+void xgraph_tri(FILE* file, TRI* t, int proj);
+void xgraph_tris_list(FILE* file, TRI** tris, int n, int proj);
+void xgraph_point(FILE* file, const double* coords, int proj, const char* name);
+void xgraph_line_segment(FILE* file, const double* p, const double* q, int proj, const char* name);
+void xgraph_affine_vector(FILE* file, const double* p, const double* v, int proj, const char* name);
+void xgraph_curve(FILE* file, CURVE* c, int proj);
+void xgraph_interface_curves(const char* dir, const char* name, INTERFACE* intfc, int proj);
+void xgraph_interface_nodes(const char* dir, const char* name, INTERFACE* intfc, int proj);
+void xgraph_interface_surfaces(const char* dir, const char* name, INTERFACE* intfc, int proj);
+void xgraph_grid(const char* prefix, const RECT_GRID* gr, int proj);
+void xgraph_RECT_GRID(const char* dir, const RECT_GRID* gr);
+int point_within_range(POINT* p, const double* centre, int dim, double range);
+int xgraph_2d_intfc_within_range(const char* fname, INTERFACE* intfc, const double* centre, int with_grid,
+                                 double range);
+void xgraph_2d_intfc(const char* fname, INTERFACE* intfc);
+int xgraph_2d_reflection(const char* fname, INTERFACE* intfc, const double* p, const double* q,
+                         const double* r, const double* nor);
+
 // irobust.cpp
 int robust_cross_bonds(BOND* b1, int on_b1, BOND* b2, int on_b2, double* t1, double* t2, RECT_GRID* grid,
                        POINT* p);

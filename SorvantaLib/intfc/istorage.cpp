@@ -328,3 +328,7 @@ void reset_interface_storage_for_tests() {
   cur_IT = NULL;
   cur_intfc = NULL;
 }
+
+INTERFACE* current_interface_if_any() {
+  return cur_intfc;
+}

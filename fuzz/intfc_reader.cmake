@@ -1,0 +1,1 @@
+tavro_fuzz_target(intfc_reader intfc_reader.cpp sorvanta)
