@@ -46,7 +46,7 @@ const char* const functionNamesTRML[FunctionTable::count] = {
 /// Argument count and value of one function.
 struct Definition {
   int arguments;
-  double (*value)(double a, double b);
+  FunctionTable::Value value;
 };
 
 const Definition definitions[FunctionTable::count] = {
@@ -113,6 +113,34 @@ const char* FunctionTable::name(int index) {
 
 int FunctionTable::arguments(int index) {
   return definitions[index].arguments;
+}
+
+FunctionTable::Value FunctionTable::untestedValue(int index, DomainRules rules) {
+  switch (index) {
+    case SQRT:
+    case POW:
+    case LOG:
+    case ASIN:
+    case ACOS:
+    case CSC:
+    case COT:
+    case SEC:
+    case ACSC:
+    case ASEC:
+    case CSCH:
+    case COTH:
+    case ACOSH:
+    case ATANH:
+    case ACSCH:
+    case ACOTH:
+    case ASECH:
+    case FACTORIAL:
+      return nullptr;
+    case ACOT:
+      return rules == STACK_MACHINE_RULES ? definitions[index].value : nullptr;
+    default:
+      return definitions[index].value;
+  }
 }
 
 double FunctionTable::checkedPower(double u, double v) {

@@ -11,6 +11,9 @@ class FunctionTable {
   /// Whose domain rules apply: the stack machine accepts acot(0) and words a few texts differently.
   enum DomainRules { TREE_RULES, STACK_MACHINE_RULES };
 
+  /// A function's value without domain tests: of a for one argument, of a and b for two.
+  using Value = double (*)(double a, double b);
+
   static constexpr int count = 36;  ///< number of functions
   static constexpr int POW = 3;     ///< index of pow
 
@@ -24,6 +27,9 @@ class FunctionTable {
   /// FunctionDomainException with the filled domain text when the arguments are outside the domain.
   /// A NaN or infinite result is left to the caller, except for pow.
   static double evaluate(int index, double a, double b, DomainRules rules);
+  /// The value of function `index` when `rules` give it no domain test, so that it may be called
+  /// without evaluate; null when its arguments have to be tested first.
+  static Value untestedValue(int index, DomainRules rules);
   /// u to the power v; throws FunctionDomainException "u^v evaluated to ..." for a NaN or infinite result.
   static double checkedPower(double u, double v);
 };

@@ -1,7 +1,7 @@
 // Debugging switches and their trace rings. Keys are stored cut to DEBUG_KEY_LENGTH characters and
-// compared with strncmp on that length, so a shorter text matches only itself in full. The key
-// list never holds more than MAX_DEBUG_KEYS entries; the line ring holds the last 100 debug_print
-// lines, each the key in 10 columns, "| " and at most 65 characters of the message.
+// zero-padded, and compared as words of that length, so a shorter text matches only itself in full.
+// The key list never holds more than MAX_DEBUG_KEYS entries; the line ring holds the last 100
+// debug_print lines, each the key in 10 columns, "| " and at most 65 characters of the message.
 #include "debug.h"
 
 #include <cstdarg>
@@ -19,25 +19,22 @@ char debug_lines[DEBUG_LINES][DEBUG_LINE_LENGTH + 1];
 int curr_line = 0;
 int looped = NO;
 
-bool same_key(const char* a, const char* b) {
-  return std::strncmp(a, b, DEBUG_KEY_LENGTH) == 0;
-}
-
+/// Stores `key` cut to DEBUG_KEY_LENGTH characters, zero-padded (strncpy pads).
 void store_key(char* dest, const char* key) {
   std::strncpy(dest, key, DEBUG_KEY_LENGTH);
   dest[DEBUG_KEY_LENGTH] = '\0';
 }
 
-bool is_listed(const char* key) {
+bool is_listed(std::uint64_t key_word) {
   for (int i = 0; i < DbParams.num_keys; ++i)
-    if (same_key(key, DbParams.keys[i])) return true;
+    if (key_word == debug_stored_word(DbParams.keys[i])) return true;
   return false;
 }
 
 void set_up_ring(void) {
   DEBUG_KEY_RING* ring = DbParams.ring;
   for (int i = 0; i < MAX_DEBUG_KEYS; ++i) {
-    ring[i].name[0] = '\0';
+    std::memset(ring[i].name, 0, sizeof(ring[i].name));
     ring[i].prev = &ring[(i + MAX_DEBUG_KEYS - 1) % MAX_DEBUG_KEYS];
     ring[i].next = &ring[(i + 1) % MAX_DEBUG_KEYS];
   }
@@ -76,16 +73,15 @@ void read_key_list(void) {
 
 }  // namespace
 
-int debugging(const char* key) {
-  if (DbParams.mode == DEBUG_OFF) return NO;
+int debug_lookup(std::uint64_t key_word, const char* key) {
   DEBUG_KEY_RING* recent = DbParams.recent;
-  if (recent != nullptr && !same_key(key, recent->name)) {
+  if (recent != nullptr && key_word != debug_stored_word(recent->name)) {
     recent = recent->next;
     store_key(recent->name, key);
     DbParams.recent = recent;
   }
-  if (DbParams.mode == DEBUG_ALL_BUT) return is_listed(key) ? NO : YES;
-  if (DbParams.mode == DEBUG_LISTED) return is_listed(key) ? YES : NO;
+  if (DbParams.mode == DEBUG_ALL_BUT) return is_listed(key_word) ? NO : YES;
+  if (DbParams.mode == DEBUG_LISTED) return is_listed(key_word) ? YES : NO;
   return NO;
 }
 
@@ -165,15 +161,16 @@ DEBUG_PARAMS* init_debug(int mode) {
 }
 
 void add_to_debug(const char* key) {
-  if (DbParams.mode == DEBUG_OFF || is_listed(key)) return;
+  if (DbParams.mode == DEBUG_OFF || is_listed(debug_key_word(key))) return;
   list_key(key);
 }
 
 void remove_from_debug(const char* key) {
   if (DbParams.mode == DEBUG_OFF) return;
+  const std::uint64_t key_word = debug_key_word(key);
   int kept = 0;
   for (int i = 0; i < DbParams.num_keys; ++i)
-    if (!same_key(key, DbParams.keys[i])) {
+    if (key_word != debug_stored_word(DbParams.keys[i])) {
       if (kept != i) std::memcpy(DbParams.keys[kept], DbParams.keys[i], sizeof(DbParams.keys[i]));
       ++kept;
     }

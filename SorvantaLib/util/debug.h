@@ -1,10 +1,14 @@
 // Named debugging switches: debugging(key) answers whether a key is on (keys agree on their first
 // 8 characters), debug_print prints under a key. While debugging is active, two rings keep the last
-// 50 distinct keys asked about and the last 100 debug_print lines for debug_trace.
+// 50 distinct keys asked about and the last 100 debug_print lines for debug_trace. Stored keys (the
+// key list and the ring's names) are zero from their terminator to their eighth character, so that a
+// key is compared as one 8-byte word.
 #ifndef SORVANTA_DEBUG_H
 #define SORVANTA_DEBUG_H
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "utildecs.h"
 
@@ -38,8 +42,39 @@ struct DEBUG_PARAMS {
 
 extern DEBUG_PARAMS DbParams;
 
-/// YES when `key` is on; records the key in the recent-key ring.
-int debugging(const char* key);
+static_assert(DEBUG_KEY_LENGTH == sizeof(std::uint64_t), "a key is one word");
+
+/// The first 8 characters of `key`, zero from its terminator on, as one word: two texts are the
+/// same key exactly when their words are equal.
+inline std::uint64_t debug_key_word(const char* key) {
+  char bytes[DEBUG_KEY_LENGTH] = {};
+  for (int i = 0; i < DEBUG_KEY_LENGTH && key[i] != '\0'; ++i) bytes[i] = key[i];
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
+/// The word of a stored key (already zero from its terminator on).
+inline std::uint64_t debug_stored_word(const char* stored) {
+  std::uint64_t word;
+  std::memcpy(&word, stored, sizeof(word));
+  return word;
+}
+
+/// debugging() past its common case: records the key in the recent-key ring when it differs from the
+/// newest entry, and answers from the mode and the key list.
+int debug_lookup(std::uint64_t key_word, const char* key);
+
+/// YES when `key` is on; records the key in the recent-key ring. The most frequent case, the key
+/// just asked about asked again while no key is listed, is answered here without a call.
+inline int debugging(const char* key) {
+  if (DbParams.mode == DEBUG_OFF) return NO;
+  const std::uint64_t word = debug_key_word(key);
+  if (DbParams.num_keys == 0 && DbParams.recent != nullptr &&
+      word == debug_stored_word(DbParams.recent->name))
+    return DbParams.mode == DEBUG_ALL_BUT ? YES : NO;
+  return debug_lookup(word, key);
+}
 /// Prints under `key` to the output file and keeps the line in the trace ring.
 void debug_print(const char* key, const char* format, ...) __attribute__((format(printf, 2, 3)));
 /// Prints the recent keys and the kept debug lines, newest first.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "ExpressionTrees.h"
+#include "FunctionTable.h"
 #include "SimpleSymbolTable.h"
 
 using namespace trees;
@@ -180,6 +183,172 @@ TEST(StackMachine, SmallProgramsAndFailures) {
     FAIL();
   } catch (FunctionDomainException& e) {
     EXPECT_EQ(e.getExactMessage(), "sqrt(u) where u=-1.000000<0 is undefined");
+  }
+}
+
+double truth(bool condition) {
+  return condition ? 1.0 : 0.0;
+}
+
+/// The value of a comparison, logic or arithmetic opcode with two operands.
+double binary(int opcode, double a, double b) {
+  switch (opcode) {
+    case StackElement::LT:
+      return truth(a < b);
+    case StackElement::GT:
+      return truth(a > b);
+    case StackElement::LE:
+      return truth(a <= b);
+    case StackElement::GE:
+      return truth(a >= b);
+    case StackElement::EQ:
+      return truth(a == b);
+    case StackElement::NE:
+      return truth(a != b);
+    case StackElement::AND:
+      return truth(a != 0.0 && b != 0.0);
+    case StackElement::OR:
+      return truth(a != 0.0 || b != 0.0);
+    case StackElement::ADD:
+      return a + b;
+    default:
+      return a * b;
+  }
+}
+
+/// Runs `program` one instruction at a time, as the instruction set describes each one, with the
+/// infinity and NaN test after every instruction: what the machine's own form must reproduce.
+double reference(const std::vector<StackElement>& program, double* values) {
+  std::vector<double> stack;
+  const auto pop = [&] {
+    const double value = stack.back();
+    stack.pop_back();
+    return value;
+  };
+  std::size_t i = 0;
+  while (i < program.size()) {
+    const StackElement& e = program[i];
+    double b = 0.0;
+    switch (e.type) {
+      case StackElement::BZ:
+        if (stack.back() == 0.0) {
+          i += static_cast<std::size_t>(e.branchOffset);
+          continue;
+        }
+        pop();
+        break;
+      case StackElement::FLOAT:
+        stack.push_back(e.value);
+        break;
+      case StackElement::IDENTIFIER:
+        stack.push_back(e.identifierValue(values));
+        break;
+      case StackElement::NOT:
+        stack.push_back(truth(pop() == 0.0));
+        break;
+      case StackElement::SUB:
+        stack.push_back(-pop());
+        break;
+      case StackElement::DIV:
+        b = pop();
+        if (b == 0.0) throw DivideByZeroException("divide by zero");
+        stack.push_back(1.0 / b);
+        break;
+      default: {
+        b = pop();
+        const int function = e.type - StackElement::EXP;
+        const auto rules = FunctionTable::STACK_MACHINE_RULES;
+        if (e.type >= StackElement::EXP && FunctionTable::arguments(function) == 1) {
+          stack.push_back(FunctionTable::evaluate(function, b, 0.0, rules));
+          break;
+        }
+        const double a = pop();
+        stack.push_back(e.type >= StackElement::EXP ? FunctionTable::evaluate(function, a, b, rules)
+                                                    : binary(e.type, a, b));
+      }
+    }
+    if (!stack.empty() && std::isinf(stack.back())) throw FunctionRangeException("Evaluated to infinity");
+    if (!stack.empty() && std::isnan(stack.back())) throw FunctionRangeException("Evaluated to NaN");
+    ++i;
+  }
+  return stack.back();
+}
+
+/// The value in full precision, or the failure's title and text.
+std::string outcome(const std::function<double()>& run) {
+  try {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%a", run());
+    return text;
+  } catch (Tavro::Exception& e) {
+    return e.getTitle() + ": " + e.getExactMessage();
+  }
+}
+
+class ConstantProxy : public ValueProxy {
+ public:
+  double getValue() override { return *value; }
+  const double* value = nullptr;
+};
+
+TEST(StackMachine, RunsEveryInstructionSequenceAsWritten) {
+  using E = StackElement;
+  const std::string names[] = {"x", "y"};
+  ConstantProxy proxies[2];
+  const E x = E::identifier(0, &proxies[0], &names[0]);
+  const E y = E::identifier(1, &proxies[1], &names[1]);
+  const auto c = [](double value) { return E::constant(value); };
+  const auto op = [](int opcode) { return E::operation(opcode); };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::vector<E>> programs = {
+      // Pushes joined to the operation after them, with each operand from the stack, a constant
+      // and an identifier.
+      {x, y, op(E::ADD), x, op(E::SUB), op(E::ADD), y, op(E::DIV), op(E::MULT)},
+      {x, y, op(E::SUB), op(E::ADD), c(3), op(E::SUB), op(E::ADD), c(4), op(E::DIV), op(E::MULT)},
+      {x, x, y, op(E::MULT), op(E::SUB), op(E::ADD), c(2), op(E::MULT), x, op(E::DIV), op(E::MULT)},
+      {x, y, op(E::DIV), op(E::MULT), c(0.5), op(E::ADD), y, op(E::ADD), c(1e-310), op(E::MULT)},
+      {x, op(E::SUB)},
+      {x, op(E::DIV)},
+      {c(-2), op(E::SUB), op(E::SUB), x, op(E::ADD)},
+      {x, c(0), op(E::DIV), op(E::MULT)},
+      {x, c(1e-310), op(E::DIV), op(E::MULT)},
+      {c(inf), op(E::SUB)},
+      {c(nan), x, op(E::ADD)},
+      {x, c(inf), op(E::MULT)},
+      {x, c(2), op(E::POW)},
+      {x, c(0.5), op(E::POW)},
+      {x, c(-1), op(E::POW)},
+      {x, y, op(E::POW)},
+      {c(2), x, op(E::POW)},
+      {x, c(1e3), op(E::POW)},
+      {x, op(E::EXP), y, op(E::EXP + 11), x, y, op(E::EXP + 12), op(E::MULT)},
+      {x, op(E::EXP + 1), y, op(E::EXP + 4), op(E::ADD), x, op(E::EXP + 20), op(E::ADD)},
+      {x, op(E::NOT), y, op(E::NOT), op(E::OR)},
+  };
+  for (int opcode = E::LT; opcode <= E::OR; ++opcode) {
+    programs.push_back({x, y, op(opcode)});
+    programs.push_back({x, c(0.5), op(opcode)});
+    programs.push_back({x, c(1), op(E::ADD), y, op(opcode)});
+  }
+  // Branches landing on an instruction that would otherwise join the push before it, and past the end.
+  programs.push_back({x, x, E::branch(2), c(2), op(E::ADD)});
+  programs.push_back({x, x, E::branch(2), c(2), op(E::SUB), op(E::ADD)});
+  programs.push_back({x, x, E::branch(3), y, op(E::SUB), op(E::ADD)});
+  programs.push_back({x, x, E::branch(3), y, op(E::DIV), op(E::MULT)});
+  programs.push_back({x, y, op(E::GT), E::branch(9), y, y, x, op(E::LT), E::branch(2), c(3), op(E::ADD)});
+  const double valueSets[][2] = {{1.5, -0.75}, {0, 2}, {-8, 0}, {2, 1e-310}, {inf, 1}, {1, nan}, {-0.0, -3}};
+  for (const auto& set : valueSets) {
+    double values[] = {set[0], set[1]};
+    proxies[0].value = &values[0];
+    proxies[1].value = &values[1];
+    for (const auto& program : programs) {
+      const StackMachine machine(program);
+      const std::string expected = outcome([&] { return reference(program, values); });
+      EXPECT_EQ(outcome([&] { return machine.evaluate(values); }), expected)
+          << listing(program) << " at " << values[0] << ", " << values[1];
+      EXPECT_EQ(outcome([&] { return machine.evaluate(nullptr); }), expected) << listing(program);
+    }
   }
 }
 

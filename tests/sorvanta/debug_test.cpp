@@ -117,6 +117,23 @@ TEST_F(DebugSwitches, TraceListsRecentKeysOnceAndNewestFirst) {
   EXPECT_THAT(trace(), testing::StartsWith("\n\nBacktrace of recent debug calls:\nb\na\nEnd of trace\n\n"));
 }
 
+TEST_F(DebugSwitches, KeysAskedAgainWithNoKeyListedAnswerByModeAndAreRecordedOnce) {
+  const struct {
+    int mode;
+    int on;
+  } modes[] = {{DEBUG_LISTED, NO}, {DEBUG_ALL_BUT, YES}, {DEBUG_TRACE_ONLY, NO}};
+  for (const auto& m : modes) {
+    default_debug(0);
+    init_debug(m.mode);
+    for (const char* key : {"interpolate", "interpolation", "interpol", "abc", "abcd", "abcd", "abc"})
+      EXPECT_EQ(debugging(key), m.on) << "mode " << m.mode << " " << key;
+    EXPECT_THAT(trace(),
+                testing::StartsWith("\n\nBacktrace of recent debug calls:\nabc\nabcd\nabc\ninterpol\n"
+                                    "End of trace\n\n"))
+        << "mode " << m.mode;
+  }
+}
+
 TEST_F(DebugSwitches, TraceKeepsTheHundredNewestLinesCut) {
   default_debug(0);
   for (int i = 0; i < 120; ++i) debug_print("a_very_long_key", "line %d\n", i);
