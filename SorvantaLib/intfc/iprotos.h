@@ -733,6 +733,35 @@ int cross_sign(BOND* b1, BOND* b2);
 int c1_to_c2_direction(O_CURVE* oc1, O_CURVE* oc2);
 void big_angle(BOND* b1, CURVE* c1, BOND* b2, CURVE* c2, double* cosa, double* sina, RECT_GRID* grid);
 
+// isurface.cpp
+void install_curve_in_surface_bdry(SURFACE* s, CURVE* c, int orient);
+int remove_curve_from_surface_bdry(SURFACE* s, CURVE* c, int orient);
+int curve_is_in_surface_bdry(SURFACE* s, CURVE* c, int* orient);
+int find_surfaces_to_join_at_curve(CURVE* c, SURFACE** sn, SURFACE** sp);
+void insert_tri_at_tail_of_list(TRI* t, SURFACE* s);
+void insert_tri_at_head_of_list(TRI* t, SURFACE* s);
+void remove_tri_from_surface(TRI* t, SURFACE* s, int keep_links);
+void link_tri_list_to_surface(TRI* first, TRI* last, SURFACE* s);
+void set_tri_array_numbers(INTERFACE* intfc, int per_surface);
+void null_tri_array_numbers(INTERFACE* intfc);
+unsigned long long tri_number(TRI* t, INTERFACE* intfc);
+TRI* Next_tri_at_vertex(TRI* t, POINT* p);
+TRI* Prev_tri_at_vertex(TRI* t, POINT* p);
+void rotate_triangle(TRI* t, int k);
+int link_neighbor_tris(TRI* t1, TRI* t2);
+
+// itristore.cpp (stored triangle geometry)
+void set_normal_of_tri(TRI* t);
+
+// itriring.cpp
+int set_tri_list_around_point(POINT* p, TRI* tri, TRI*** tris, INTERFACE* intfc);
+void debug_print_tri_list_around_point(POINT* p, TRI* tri, INTERFACE* intfc, TRI** tris, int n);
+void PointAndFirstRingTris(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, TRI** tris);
+void TriAndFirstRing(TRI* tri, HYPER_SURF* hs, int* n, TRI** tris);
+void PointArrayRing1(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, POINT** pts);
+int two_points_share_side(POINT* p1, TRI* tri, POINT* p2, INTERFACE* intfc);
+int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
+
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
 
