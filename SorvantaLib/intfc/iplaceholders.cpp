@@ -28,8 +28,6 @@ PLACEHOLDER(int, long_nearest_similar_interface_point3d,
             (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, nearest_interface_point_within_range3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
-PLACEHOLDER(int, next_point3d, (INTERFACE*, POINT**, HSE**, HS**))
-PLACEHOLDER(int, next_hypersurface3d, (INTERFACE*, HS**))
 PLACEHOLDER(void, i_reorder_curve_link_list, (CURVE*))
 PLACEHOLDER(SURFACE*, i_join_surfaces, (CURVE*))
 PLACEHOLDER(int, i_insert_point_in_tri, (POINT*, TRI*, SURFACE*))

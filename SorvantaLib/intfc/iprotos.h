@@ -750,6 +750,9 @@ TRI* Prev_tri_at_vertex(TRI* t, POINT* p);
 void rotate_triangle(TRI* t, int k);
 int link_neighbor_tris(TRI* t1, TRI* t2);
 
+// iiterators3d.cpp
+int next_tri(INTERFACE* intfc, TRI** t, SURFACE** s);
+
 // itristore.cpp (stored triangle geometry)
 void set_normal_of_tri(TRI* t);
 
