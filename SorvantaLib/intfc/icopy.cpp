@@ -52,7 +52,7 @@ INTERFACE* i_copy_interface(INTERFACE* intfc) {
   if (intfc->dim == 3) {
     copy->num_points = intfc->num_points;
     CT->num_surfaces = T->num_surfaces;
-    if (intfc->surfaces != NULL && *intfc->surfaces != NULL) not_yet_implemented("copy_all_surfaces");
+    copy_all_surfaces(intfc, copy);
     reset_nodes_posn(copy);
   }
   for (int i = 0; i < intfc->dim; ++i) {

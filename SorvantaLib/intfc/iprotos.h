@@ -738,6 +738,7 @@ void install_curve_in_surface_bdry(SURFACE* s, CURVE* c, int orient);
 int remove_curve_from_surface_bdry(SURFACE* s, CURVE* c, int orient);
 int curve_is_in_surface_bdry(SURFACE* s, CURVE* c, int* orient);
 int find_surfaces_to_join_at_curve(CURVE* c, SURFACE** sn, SURFACE** sp);
+void copy_all_surfaces(INTERFACE* old_intfc, INTERFACE* new_intfc);
 void insert_tri_at_tail_of_list(TRI* t, SURFACE* s);
 void insert_tri_at_head_of_list(TRI* t, SURFACE* s);
 void remove_tri_from_surface(TRI* t, SURFACE* s, int keep_links);

@@ -3,6 +3,7 @@
 // a curve lists a surface exactly when the surface lists the curve, on the same side; bit i of a
 // triangle's boundary word means neighbour slot i holds a BOND_TRI that is in its bond's Btris.
 #include <utility>
+#include <vector>
 
 #include "int.h"
 
@@ -397,4 +398,141 @@ int i_sort_bond_tris(INTERFACE* intfc) {
     }
   }
   return status;
+}
+
+// ----- surface copies --------------------------------------------------------------------------
+
+namespace {
+
+// Old-to-new point map of one surface copy, in a hash table that cannot fill: it has four slots
+// for every point the surface can hold.
+struct PointMap {
+  int n;
+  std::vector<POINTER> table;
+  explicit PointMap(int npts) : n(4 * npts + 1), table(2 * (size_t)n, NULL) {}
+  POINT* find(POINT* p) { return (POINT*)find_from_hash_table((POINTER)p, table.data(), n); }
+  void add(POINT* p, POINT* np) { add_to_hash_table((POINTER)p, (POINTER)np, table.data(), n); }
+};
+
+int num_curve_points(CURVE** curves) {
+  int n = 0;
+  for (CURVE** c = curves; c != NULL && *c != NULL; ++c) n += (*c)->num_points + 1;
+  return n;
+}
+
+// Walks the bonds of the old and new curves side by side: points met before are shared in the copy,
+// the others are entered.
+void map_curve_points(CURVE** old_curves, CURVE** new_curves, PointMap& map) {
+  for (int i = 0; old_curves != NULL && new_curves != NULL && old_curves[i] != NULL && new_curves[i] != NULL;
+       ++i) {
+    BOND* ob = old_curves[i]->first;
+    BOND* nb = new_curves[i]->first;
+    if (ob == NULL || nb == NULL) continue;
+    if (POINT* q = map.find(ob->start))
+      nb->start = q;
+    else
+      map.add(ob->start, nb->start);
+    for (; ob != NULL && nb != NULL; ob = ob->next, nb = nb->next) {
+      if (POINT* q = map.find(ob->end)) {
+        nb->end = q;
+        if (nb->next != NULL) nb->next->start = q;
+      } else {
+        map.add(ob->end, nb->end);
+      }
+    }
+  }
+}
+
+// Links the new triangles to the new curves' bonds wherever the old triangles of s are linked.
+void copy_bond_links(SURFACE* s, SURFACE* copy, CURVE** old_curves, CURVE** new_curves,
+                     const std::vector<TRI*>& ntris) {
+  for (int i = 0; old_curves != NULL && new_curves != NULL && old_curves[i] != NULL && new_curves[i] != NULL;
+       ++i)
+    for (BOND *ob = old_curves[i]->first, *nb = new_curves[i]->first; ob != NULL && nb != NULL;
+         ob = ob->next, nb = nb->next)
+      for (BOND_TRI** bt = Bond_tris(ob); bt != NULL && *bt != NULL; ++bt) {
+        if ((*bt)->tri == NULL || (*bt)->tri->surf != s) continue;
+        BOND_TRI* nbt = link_tri_to_bond(NULL, ntris[(size_t)Tri_index((*bt)->tri)], copy, nb, new_curves[i]);
+        assign_btri_states(nbt, *bt);
+      }
+}
+
+void copy_tris(SURFACE* s, SURFACE* copy) {
+  debug_print("copy_tris", "Entered copy_tris\n");
+  std::vector<TRI*> ntris((size_t)s->num_tri, NULL);
+  PointMap map(3 * s->num_tri + num_curve_points(s->pos_curves) + num_curve_points(s->neg_curves));
+  map_curve_points(s->pos_curves, copy->pos_curves, map);
+  map_curve_points(s->neg_curves, copy->neg_curves, map);
+  int k = 0;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next, ++k) {
+    Tri_index(t) = k;
+    POINT* np[3];
+    for (int j = 0; j < 3; ++j) {
+      np[j] = map.find(Point_of_tri(t)[j]);
+      if (np[j] == NULL) {
+        np[j] = copy_point(Point_of_tri(t)[j]);
+        map.add(Point_of_tri(t)[j], np[j]);
+      }
+    }
+    ntris[(size_t)k] = make_tri(np[0], np[1], np[2], NULL, NULL, NULL, (int)Boundary_tri(t));
+    if (k > 0) {
+      ntris[(size_t)k - 1]->next = ntris[(size_t)k];
+      ntris[(size_t)k]->prev = ntris[(size_t)k - 1];
+    }
+  }
+  link_tri_list_to_surface(ntris.front(), ntris.back(), copy);
+  k = 0;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next, ++k)
+    for (int i = 0; i < 3; ++i) {
+      TRI* nb = is_side_bdry(t, i) ? NULL : Tri_on_side(t, i);
+      if (nb != NULL && nb->surf == s) ntris[(size_t)k]->neighbor[i] = (POINTER)ntris[(size_t)Tri_index(nb)];
+    }
+  copy_bond_links(s, copy, s->pos_curves, copy->pos_curves, ntris);
+  copy_bond_links(s, copy, s->neg_curves, copy->neg_curves, ntris);
+  k = 0;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    Tri_workspace(t) = (POINTER)ntris[(size_t)k++];
+  debug_print("copy_tris", "Left copy_tris\n");
+}
+
+}  // namespace
+
+SURFACE* i_copy_surface(SURFACE* s, CURVE** pos_curves, CURVE** neg_curves, int copy_tris_too) {
+  debug_print("copy_surface", "Entered copy_surface()\n");
+  if (s == NULL) return NULL;
+  SURFACE* copy = make_surface(negative_component(s->hs), positive_component(s->hs), neg_curves, pos_curves);
+  if (copy == NULL) return NULL;
+  Boundary(copy) = Boundary(s);
+  Hyper_surf_index(copy->hs) = Hyper_surf_index(s->hs);
+  copy->redist_order = s->redist_order;
+  if (copy_tris_too == YES && !no_tris_on_surface(s)) copy_tris(s, copy);
+  user_copy_hyper_surf(copy->hs, s->hs);
+  debug_print("copy_surface", "Left copy_surface\n");
+  return copy;
+}
+
+void copy_all_surfaces(INTERFACE* old_intfc, INTERFACE* new_intfc) {
+  debug_print("copy_surface", "Entered copy_all_surfaces\n");
+  set_tri_array_numbers(old_intfc, 1);
+  int ncurves = size_of_pointers(old_intfc->curves);
+  std::vector<CURVE*> npos((size_t)ncurves + 1), nneg((size_t)ncurves + 1);
+  // The curve of new_intfc at the position c has in old_intfc; NULL when c is not there.
+  auto map_curves = [&](CURVE** curves, std::vector<CURVE*>& out) {
+    size_t n = 0;
+    for (CURVE** c = curves; c != NULL && *c != NULL; ++c) {
+      int idx = -1;
+      if (!index_of_pointer_in_array(*c, old_intfc->curves, &idx) || idx < 0 ||
+          idx >= size_of_pointers(new_intfc->curves))
+        return NO;
+      out[n++] = new_intfc->curves[idx];
+    }
+    out[n] = NULL;
+    return YES;
+  };
+  for (SURFACE** s = old_intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    if (!map_curves((*s)->pos_curves, npos) || !map_curves((*s)->neg_curves, nneg)) return;
+    copy_surface(*s, npos.data(), nneg.data(), YES);
+  }
+  null_tri_array_numbers(old_intfc);
+  debug_print("copy_surface", "Left copy_all_surfaces\n");
 }
