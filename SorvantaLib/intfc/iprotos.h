@@ -739,6 +739,8 @@ int remove_curve_from_surface_bdry(SURFACE* s, CURVE* c, int orient);
 int curve_is_in_surface_bdry(SURFACE* s, CURVE* c, int* orient);
 int find_surfaces_to_join_at_curve(CURVE* c, SURFACE** sn, SURFACE** sp);
 void copy_all_surfaces(INTERFACE* old_intfc, INTERFACE* new_intfc);
+int side_of_tri_with_bond(BOND* b, TRI* t);
+int tris_on_side_of_bond_for_join(BOND* b, TRI** tn, int* side_n, TRI** tp, int* side_p);
 void insert_tri_at_tail_of_list(TRI* t, SURFACE* s);
 void insert_tri_at_head_of_list(TRI* t, SURFACE* s);
 void remove_tri_from_surface(TRI* t, SURFACE* s, int keep_links);

@@ -536,3 +536,124 @@ void copy_all_surfaces(INTERFACE* old_intfc, INTERFACE* new_intfc) {
   null_tri_array_numbers(old_intfc);
   debug_print("copy_surface", "Left copy_all_surfaces\n");
 }
+
+// ----- joining two surfaces across a curve -----------------------------------------------------
+
+int side_of_tri_with_bond(BOND* b, TRI* t) {
+  for (int i = 0; i < 3; ++i)
+    if (is_side_bdry(t, i) && Bond_tri_on_side(t, i) != NULL && Bond_tri_on_side(t, i)->bond == b) return i;
+  return 3;
+}
+
+int tris_on_side_of_bond_for_join(BOND* b, TRI** tn, int* side_n, TRI** tp, int* side_p) {
+  *tn = *tp = NULL;
+  *side_n = *side_p = -1;
+  BOND_TRI** bt = Bond_tris(b);
+  if (bt == NULL || bt[0] == NULL || bt[1] == NULL) return NO;
+  BOND_TRI* pos = NULL;
+  BOND_TRI* neg = NULL;
+  if (bt[0]->orient == POSITIVE_ORIENTATION && bt[1]->orient == NEGATIVE_ORIENTATION) {
+    pos = bt[0];
+    neg = bt[1];
+  } else if (bt[0]->orient == NEGATIVE_ORIENTATION && bt[1]->orient == POSITIVE_ORIENTATION) {
+    pos = bt[1];
+    neg = bt[0];
+  } else {
+    return NO;
+  }
+  *tp = pos->tri;
+  *side_p = side_of_tri_with_bond(b, *tp);
+  *tn = neg->tri;
+  *side_n = side_of_tri_with_bond(b, *tn);
+  return YES;
+}
+
+namespace {
+
+// Appends the curves of `curves` other than c to *out; fatal when an append fails.
+void gather_curves_but(CURVE** curves, CURVE* c, CURVE*** out) {
+  for (CURVE** cc = curves; cc != NULL && *cc != NULL; ++cc)
+    if (*cc != c && !add_to_pointers(*cc, out)) {
+      screen("ERROR in i_join_surfaces(), add_to_pointers() failed\n");
+      clean_up(ERROR);
+    }
+}
+
+void move_tris_to_tail(SURFACE* from, SURFACE* to) {
+  while (!no_tris_on_surface(from)) {
+    TRI* t = first_tri(from);
+    remove_tri_from_surface(t, from, YES);
+    insert_tri_at_tail_of_list(t, to);
+  }
+}
+
+}  // namespace
+
+SURFACE* i_join_surfaces(CURVE* c) {
+  debug_print("join_surfaces", "Entered i_join_surfaces()\n");
+  if (debugging("join_surfaces")) {
+    screen("joining surfaces at curve %llu\n", curve_number(c));
+    print_curve(c);
+  }
+  SURFACE* sn = NULL;
+  SURFACE* sp = NULL;
+  if (!find_surfaces_to_join_at_curve(c, &sn, &sp)) return NULL;
+  if (debugging("join_surfaces"))
+    screen("joining surfaces sp = %llu sn = %llu\n", surface_number(sp), surface_number(sn));
+  // Both triangles along every bond must be found before anything changes.
+  for (BOND* b = c->first; b != NULL; b = b->next) {
+    TRI *tn, *tp;
+    int side_n, side_p;
+    if (!tris_on_side_of_bond_for_join(b, &tn, &side_n, &tp, &side_p) || side_n == 3 || side_p == 3) {
+      screen("WARNING in i_join_surfaces(), can't find tris to join\n");
+      return NULL;
+    }
+  }
+  SURFACE* s = sp;
+  if (sp != sn) {
+    if (positive_component(sp->hs) != positive_component(sn->hs)) {
+      screen("WARNING in i_join_surfaces(), unequal positive components\n");
+      return NULL;
+    }
+    if (negative_component(sp->hs) != negative_component(sn->hs)) {
+      screen("WARNING in i_join_surfaces(), unequal negative components\n");
+      return NULL;
+    }
+    CURVE** neg = NULL;
+    CURVE** pos = NULL;
+    gather_curves_but(sp->neg_curves, c, &neg);
+    gather_curves_but(sn->neg_curves, c, &neg);
+    gather_curves_but(sp->pos_curves, c, &pos);
+    gather_curves_but(sn->pos_curves, c, &pos);
+    if ((s = copy_surface(sn, pos, neg, NO)) == NULL) return NULL;
+    move_tris_to_tail(sn, s);
+    move_tris_to_tail(sp, s);
+  }
+  for (BOND* b = c->first; b != NULL; b = b->next) {
+    TRI *tn, *tp;
+    int side_n, side_p;
+    tris_on_side_of_bond_for_join(b, &tn, &side_n, &tp, &side_p);
+    tn->neighbor[side_n] = (POINTER)tp;
+    tp->neighbor[side_p] = (POINTER)tn;
+    Boundary_tri(tn) &= ~(1u << side_n);
+    Boundary_tri(tp) &= ~(1u << side_p);
+    if (b->next != NULL) set_boundary_point(b->end, NO);
+  }
+  if (!delete_curve(c)) {
+    screen("WARNING in i_join_surfaces(), can't delete curve\n");
+    return NULL;
+  }
+  NODE* ends[2] = {c->start, c->end};
+  for (int k = 0; k < 2; ++k)
+    if ((k == 0 || ends[1] != ends[0]) && delete_node(ends[k])) set_boundary_point(ends[k]->posn, NO);
+  if (sp != s && !delete_surface(sp)) {
+    screen("WARNING in i_join_surfaces(), can't delete surface sp\n");
+    return NULL;
+  }
+  if (sn != s && !delete_surface(sn)) {
+    screen("WARNING in i_join_surfaces(), can't delete surface sn\n");
+    return NULL;
+  }
+  debug_print("join_surfaces", "Left i_join_surfaces()\n");
+  return s;
+}
