@@ -764,6 +764,8 @@ int set_tri_list_around_point(POINT* p, TRI* tri, TRI*** tris, INTERFACE* intfc)
 void debug_print_tri_list_around_point(POINT* p, TRI* tri, INTERFACE* intfc, TRI** tris, int n);
 void PointAndFirstRingTris(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, TRI** tris);
 void TriAndFirstRing(TRI* tri, HYPER_SURF* hs, int* n, TRI** tris);
+void TriAndFirstTwoRings(TRI* tri, HYPER_SURF* hs, int* n, TRI** tris);
+void PointArrayRing2(POINT* p, TRI* tri, HYPER_SURF* hs, int* nr1, int* nr2, POINT** ring1, POINT** ring2);
 void PointArrayRing1(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, POINT** pts);
 int two_points_share_side(POINT* p1, TRI* tri, POINT* p2, INTERFACE* intfc);
 int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);

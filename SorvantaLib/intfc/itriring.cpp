@@ -3,6 +3,8 @@
 // triangle and runs in the previous-triangle direction, an open fan starts at its end in the
 // next-triangle direction. Inconsistent neighbour links end the run.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "int.h"
 
@@ -100,34 +102,79 @@ void PointAndFirstRingTris(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, TRI** tri
   for (int i = 0; i < *n; ++i) tris[i] = r[i];
 }
 
-void TriAndFirstRing(TRI* tri, HYPER_SURF* hs, int* n, TRI** tris) {
-  *n = 0;
-  tris[(*n)++] = tri;
-  for (int k = 0; k < 3; ++k) {
-    TRI** r = NULL;
-    int nr = set_tri_list_around_point(Point_of_tri(tri)[k], tri, &r, hs->interface);
-    for (int i = 0; i < nr; ++i) {
-      int known = NO;
-      for (int j = 0; j < *n && !known; ++j) known = (tris[j] == r[i]);
-      if (!known) tris[(*n)++] = r[i];
-    }
+namespace {
+
+// Appends to tris[0..*n) every triangle of the ring of p from t that is not yet listed; `added`
+// sees each newly listed triangle.
+template <typename Added>
+void append_ring(POINT* p, TRI* t, INTERFACE* intfc, int* n, TRI** tris, Added added) {
+  TRI** r = NULL;
+  int nr = set_tri_list_around_point(p, t, &r, intfc);
+  for (int i = 0; i < nr; ++i) {
+    int known = NO;
+    for (int j = 0; j < *n && !known; ++j) known = (tris[j] == r[i]);
+    if (known) continue;
+    tris[(*n)++] = r[i];
+    added(r[i]);
   }
 }
 
-void PointArrayRing1(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, POINT** pts) {
+// Appends to pts[0..*n) every vertex of the ring of q from t that is neither p nor in `skip` nor yet
+// listed, pointing its element link at the triangle where it was found.
+void append_ring_points(POINT* p, POINT* q, TRI* t, INTERFACE* intfc, POINT** skip, int nskip, int* n,
+                        POINT** pts) {
   TRI** r = NULL;
-  int nr = set_tri_list_around_point(p, tri, &r, hs->interface);
-  *n = 0;
+  int nr = set_tri_list_around_point(q, t, &r, intfc);
   for (int i = 0; i < nr; ++i)
     for (int k = 0; k < 3; ++k) {
-      POINT* q = Point_of_tri(r[i])[k];
-      if (q == p) continue;
+      POINT* v = Point_of_tri(r[i])[k];
+      if (v == p || v == q) continue;
       int known = NO;
-      for (int j = 0; j < *n && !known; ++j) known = (pts[j] == q);
+      for (int j = 0; j < nskip && !known; ++j) known = (skip[j] == v);
+      for (int j = 0; j < *n && !known; ++j) known = (pts[j] == v);
       if (known) continue;
-      pts[(*n)++] = q;
-      Hyper_surf_element(q) = Hyper_surf_element_of_tri(r[i]);
+      pts[(*n)++] = v;
+      Hyper_surf_element(v) = Hyper_surf_element_of_tri(r[i]);
     }
+}
+
+}  // namespace
+
+void TriAndFirstRing(TRI* tri, HYPER_SURF* hs, int* n, TRI** tris) {
+  *n = 0;
+  tris[(*n)++] = tri;
+  for (int k = 0; k < 3; ++k) append_ring(Point_of_tri(tri)[k], tri, hs->interface, n, tris, [](TRI*) {});
+}
+
+void TriAndFirstTwoRings(TRI* tri, HYPER_SURF* hs, int* n, TRI** tris) {
+  std::vector<std::pair<POINT*, TRI*>> vertices;  // each with the triangle it was first met on
+  auto record = [&](TRI* t) {
+    for (int k = 0; k < 3; ++k) {
+      POINT* v = Point_of_tri(t)[k];
+      bool known = false;
+      for (const auto& pv : vertices) known = known || pv.first == v;
+      if (!known) vertices.emplace_back(v, t);
+    }
+  };
+  *n = 0;
+  tris[(*n)++] = tri;
+  record(tri);
+  for (int k = 0; k < 3; ++k) append_ring(Point_of_tri(tri)[k], tri, hs->interface, n, tris, record);
+  for (size_t i = 0; i < vertices.size(); ++i)
+    append_ring(vertices[i].first, vertices[i].second, hs->interface, n, tris, [](TRI*) {});
+}
+
+void PointArrayRing1(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, POINT** pts) {
+  *n = 0;
+  append_ring_points(p, p, tri, hs->interface, NULL, 0, n, pts);
+}
+
+void PointArrayRing2(POINT* p, TRI* tri, HYPER_SURF* hs, int* nr1, int* nr2, POINT** ring1, POINT** ring2) {
+  PointArrayRing1(p, tri, hs, nr1, ring1);
+  *nr2 = 0;
+  for (int i = 0; i < *nr1; ++i)
+    append_ring_points(p, ring1[i], Tri_of_hse(Hyper_surf_element(ring1[i])), hs->interface, ring1, *nr1, nr2,
+                       ring2);
 }
 
 int two_points_share_side(POINT* p1, TRI* tri, POINT* p2, INTERFACE* intfc) {

@@ -176,6 +176,19 @@ TEST_F(TriRingTest, HandBuiltOctahedronIsConsistent) {
     PointArrayRing1(p, Tri_of_hse(Hyper_surf_element(p)), s->hs, &n, pts);
     EXPECT_EQ(n, 4);
   }
+  TRI* ring[16];
+  int n = 0;
+  TriAndFirstRing(faces[0], s->hs, &n, ring);
+  EXPECT_EQ(n, 7);  // all but the opposite face
+  TriAndFirstTwoRings(faces[0], s->hs, &n, ring);
+  EXPECT_EQ(n, 8);
+  POINT* ring1[8];
+  POINT* ring2[8];
+  int n1 = 0, n2 = 0;
+  PointArrayRing2(v[0], faces[0], s->hs, &n1, &n2, ring1, ring2);
+  EXPECT_EQ(n1, 4);
+  ASSERT_EQ(n2, 1);
+  EXPECT_EQ(ring2[0], v[1]);
   // Cutting one link on both sides leaves an open seam the checker sees.
   TRI* t = faces[0];
   TRI* nb = Tri_on_side(t, 0);
