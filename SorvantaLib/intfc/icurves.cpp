@@ -120,7 +120,15 @@ CURVE** split_curve(POINT* p, BOND* b, CURVE* c, COMPONENT left1, COMPONENT righ
       set_points_on_curve(nc);
     }
   } else if (dim == 3) {
-    not_yet_implemented("install_curve_in_surface_bdry");
+    for (CURVE* nc : {pair[0], pair[1]}) {
+      for (SURFACE** s = c->pos_surfaces; s != NULL && *s != NULL; ++s)
+        install_curve_in_surface_bdry(*s, nc, POSITIVE_ORIENTATION);
+      for (SURFACE** s = c->neg_surfaces; s != NULL && *s != NULL; ++s)
+        install_curve_in_surface_bdry(*s, nc, NEGATIVE_ORIENTATION);
+      for (BOND* bb = nc->first; bb != NULL; bb = (bb == nc->last) ? NULL : bb->next)
+        for (BOND_TRI** bt = Bond_tris(bb); bt != NULL && *bt != NULL; ++bt)
+          if ((*bt)->curve != NULL) (*bt)->curve = nc;
+    }
   }
   delete_curve(c);
   b->next = NULL;

@@ -99,3 +99,38 @@ TEST_F(SurfaceJoinTest, MissingPartnerTriangleIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IntfcTest, SplittingABoundingCurveKeepsSurfacesAndLinksOnTheHalves) {
+  make_interface(3);
+  POINT* b0 = point3(1, 0, 0);
+  POINT* m = point3(1, 0.5, 0);
+  POINT* b1 = point3(1, 1, 0);
+  POINT* l0 = point3(0, 0.5, 0);
+  CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(b0), make_node(b1));
+  ASSERT_TRUE(insert_point_in_bond(m, c->first, c));
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  TRI* t0 = make_tri(b0, m, l0, NULL, NULL, NULL, 0);
+  TRI* t1 = make_tri(m, b1, l0, NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t0, s);
+  insert_tri_at_tail_of_list(t1, s);
+  link_neighbor_tris(t0, t1);
+  link_tri_to_bond(NULL, t0, s, c->first, c);
+  link_tri_to_bond(NULL, t1, s, c->last, c);
+  CURVE** halves = split_curve(m, c->first, c, COMP_NONE, COMP_NONE, COMP_NONE, COMP_NONE);
+  ASSERT_NE(halves, nullptr);
+  for (int k = 0; k < 2; ++k) {
+    CURVE* h = halves[k];
+    int orient = 0;
+    EXPECT_EQ(curve_is_in_surface_bdry(s, h, &orient), YES);
+    EXPECT_EQ(orient, POSITIVE_ORIENTATION);
+    ASSERT_EQ(size_of_pointers(Bond_tris(h->first)), 1);
+    EXPECT_EQ(Bond_tris(h->first)[0]->curve, h);
+    EXPECT_EQ(Bond_tris(h->first)[0]->tri, k == 0 ? t0 : t1);
+  }
+  EXPECT_EQ(size_of_pointers(s->pos_curves), 2);
+  EXPECT_FALSE(pointer_is_in_array(c, s->pos_curves));
+}
+
+}  // namespace
