@@ -6,26 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "int.h"
+#include "sorvanta_fuzz.h"
 
 namespace {
-
-struct FatalExit {};
-
-[[noreturn]] void throw_on_exit(int) {
-  throw FatalExit();
-}
-
-// Closes the input stream on every way out, so its read entry never outlives it.
-struct InputFile {
-  explicit InputFile(std::vector<char>& bytes) : file(fmemopen(bytes.data(), bytes.size(), "r")) {}
-  ~InputFile() {
-    if (file != nullptr) Fclose(file);
-  }
-  FILE* file;
-};
 
 void read_print(FILE* file, uint8_t selector) {
   static const int remaps[] = {IDENTITY_REMAP, CYLINDRICAL_REMAP, SPHERICAL_REMAP, IDENTITY_REMAP};
@@ -46,16 +31,8 @@ void read_print(FILE* file, uint8_t selector) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool once = (set_clean_up_exit_hook(throw_on_exit), suppress_prompts = YES, true);
-  (void)once;
   if (size < 2) return 0;
-  std::vector<char> bytes(data + 1, data + size);
-  reset_intfc_for_tests();
-  try {
-    InputFile input(bytes);
-    if (input.file != nullptr) read_print(input.file, data[0]);
-  } catch (const FatalExit&) {
-  }
-  reset_intfc_for_tests();
+  sorvanta_fuzz::read_bytes(reinterpret_cast<const char*>(data) + 1, size - 1,
+                            [selector = data[0]](FILE* file) { read_print(file, selector); });
   return 0;
 }
