@@ -770,6 +770,38 @@ void PointArrayRing1(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, POINT** pts);
 int two_points_share_side(POINT* p1, TRI* tri, POINT* p2, INTERFACE* intfc);
 int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 
+// ---- Point insertion in triangles, triangle surgery and polygon retriangulation
+
+// ---- end
+
+// ---- Consistency checks, array access, reflection and crossing-bond records
+
+// ---- end
+
+// ---- Stored triangle geometry, surface normals, least-squares normals and curvature
+
+// ---- end
+
+// ---- Three-dimensional boundary surfaces, print and read
+
+// ---- end
+
+// ---- Level functions and perturbations
+
+// ---- end
+
+// ---- Curves from files, the console, Fourier modes; elliptic and straight-line curves
+
+// ---- end
+
+// ---- Tecplot writers and prints of three-dimensional intersection records
+
+// ---- end
+
+// ---- Geomview writers for three-dimensional interfaces
+
+// ---- end
+
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
 
