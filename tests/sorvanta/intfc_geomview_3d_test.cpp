@@ -553,6 +553,20 @@ TEST_F(Geomview3d, PolylineDescriptionWithAndWithoutPrefix) {
   EXPECT_THAT(read_file(dir_.file("lines/seg.vect")), testing::HasSubstr("\n1.0 1.0 1.0 0.75\n}\n"));
 }
 
+TEST_F(Geomview3d, CurveOfTwoPointsIsOneSegmentWithoutZeroColourCounts) {
+  make_curve(COMP_NONE, COMP_NONE, make_node(p[0]), make_node(p[3]));
+  gview_plot_curves(intfc, kLo, kHi, dir().c_str(), 2);
+  EXPECT_EQ(read_file(dir_.file("curves.list")),
+            unit_list("    {appearance{*linewidth 2}\n"
+                      "        VECT\n"
+                      "             1      2      1\n"
+                      "        2 \n"
+                      "        1 \n"
+                      "        0         0         0         1         1         0        \n"
+                      "        1.0 1.0 0.0 0\n"
+                      "    }\n"));
+}
+
 TEST_F(Geomview3d, ColourStringsByIndex) {
   const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
   const double* two[2] = {a, b};
