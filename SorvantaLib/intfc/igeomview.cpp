@@ -1,10 +1,10 @@
 // Geomview (OOGL) files of three-dimensional interfaces and of debugging sets: the bounding-box
-// object that frames a scene, grid cubes, axes and coordinate frames, triangle lists, polylines and
-// vertex spheres, and the growth of bounding boxes around such sets. Every object is written with
-// the indentation unit of four blanks; list files are wrapped in "{ LIST" ... "}". A writer whose
-// directory cannot be made or whose file cannot be opened prints one warning and writes nothing.
+// object that frames a scene, grid cubes and axes, an interface's surfaces, sides and curves, and the
+// triangle lists, polylines, spheres, triangle rings and crossing curves that debugging code picks
+// out. Every object is written with the indentation unit of four blanks; list files are wrapped in
+// "{ LIST" ... "}". A writer whose directory cannot be made or whose file cannot be opened prints
+// one warning and writes nothing. The surface writers leave each vertex's `sorted` as its number.
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -288,9 +288,7 @@ void gview_plot_vertices(const char* dir, const char* name, POINT** v, int n, co
   if (v == NULL || n <= 0) return;
   FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_vertices(), ", Channel::Stdout);
   if (file == NULL) return;
-  const double r =
-      0.01 * std::sqrt((BBU[0] - BBL[0]) * (BBU[0] - BBL[0]) + (BBU[1] - BBL[1]) * (BBU[1] - BBL[1]) +
-                       (BBU[2] - BBL[2]) * (BBU[2] - BBL[2]));
+  const double r = 0.01 * distance_between_positions(BBL, BBU, 3);
   for (int i = 0; i < n; ++i) {
     if (v[i] == NULL) continue;
     const double* x = Coords(v[i]);
@@ -357,8 +355,8 @@ void numbered_face(FILE* file, const int* v, const double* rgba) {
   fprintf(file, "\n");
 }
 
-// An OFF object of shared vertices (three coordinates each) and faces of vertex numbers (three each)
-// coloured `rgba`, or per face by `face_rgba` when given.
+// An OFF object of shared vertices (three coordinates each) and faces of vertex numbers (three
+// each), face k coloured by entries 4k to 4k + 3 of face_rgba.
 void numbered_off(FILE* file, const std::vector<double>& coords, const std::vector<int>& faces,
                   const std::vector<double>& face_rgba) {
   const int nf = static_cast<int>(faces.size() / 3);
@@ -374,9 +372,9 @@ bool surface_selected(SURFACE* s, int which) {
   return true;
 }
 
-// The per-surface colour files of the coloured-sides view: each interior surface as two OFF copies
-// pushed 0.001 along the normal to either side, the positive side white, red, green for the first,
-// second and third interior surface (and so on in turn), the negative side red, green, white.
+// The coloured-sides file: each interior surface as two OFF copies pushed 0.001 along the normal to
+// either side, the positive side white, red, green for the first, second and third interior surface
+// (and so on in turn), the negative side red, green, white.
 void gview_plot_color_surfaces(INTERFACE* intfc, const RECT_GRID* gr, const double* BBL, const double* BBU,
                                const char* dir, const char* name) {
   static const int positive_rows[3] = {7, 1, 2}, negative_rows[3] = {1, 2, 7};
@@ -392,17 +390,11 @@ void gview_plot_color_surfaces(INTERFACE* intfc, const RECT_GRID* gr, const doub
     for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
       POINT** v = Point_of_tri(t);
       if (!window.holds(v[0]) || !window.holds(v[1]) || !window.holds(v[2])) continue;
+      // A degenerate triangle has no normal and leaves its new vertices in place.
       double n[3];
-      double a[3], b[3];
-      for (int i = 0; i < 3; ++i) {
-        a[i] = Coords(v[1])[i] - Coords(v[0])[i];
-        b[i] = Coords(v[2])[i] - Coords(v[0])[i];
-      }
-      n[0] = a[1] * b[2] - a[2] * b[1];
-      n[1] = a[2] * b[0] - a[0] * b[2];
-      n[2] = a[0] * b[1] - a[1] * b[0];
-      const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-      for (int i = 0; i < 3; ++i) n[i] = (length > 0.0) ? n[i] / length : 0.0;
+      vector_product_on_points(Coords(v[0]), Coords(v[1]), Coords(v[2]), 3, n);
+      const double length = mag_vector(n, 3);
+      for (double& x : n) x = (length > 0.0) ? x / length : 0.0;
       for (int j = 0; j < 3; ++j) {
         if (v[j]->sorted == -1) {
           v[j]->sorted = static_cast<int>(pos.size() / 3);
@@ -444,13 +436,21 @@ void curve_vect(FILE* file, CURVE* c, int width) {
   }
 }
 
-// The grid boxes and axes that frame both whole-interface views.
-void plot_frame(const char* dir, const RECT_GRID* gr, const RECT_GRID* top, const double* BBL,
-                const double* BBU) {
-  gview_plot_cube(dir, "grid", gr->L, gr->U, BBL, BBU);
-  gview_plot_cube(dir, "vgrid", gr->VL, gr->VU, BBL, BBU);
-  gview_plot_cube(dir, "ggrid", gr->GL, gr->GU, BBL, BBU);
-  gview_plot_axes(dir, "axes", top->GL, top->GU, BBL, BBU);
+// The grid boxes of gr and the axes of the topological grid's global box, framed by that box.
+void plot_frame(const char* dir, INTERFACE* intfc, const RECT_GRID* gr) {
+  const RECT_GRID* top = &topological_grid(intfc);
+  gview_plot_cube(dir, "grid", gr->L, gr->U, top->GL, top->GU);
+  gview_plot_cube(dir, "vgrid", gr->VL, gr->VU, top->GL, top->GU);
+  gview_plot_cube(dir, "ggrid", gr->GL, gr->GU, top->GL, top->GU);
+  gview_plot_axes(dir, "axes", top->GL, top->GU, top->GL, top->GU);
+}
+
+// The interior and the boundary surfaces inside the window of gr, and every curve.
+void plot_surfaces_and_curves(const char* dir, INTERFACE* intfc, const RECT_GRID* gr, int width) {
+  const RECT_GRID* top = &topological_grid(intfc);
+  gview_plot_surfaces(intfc, gr, top->GL, top->GU, dir, "surfs", 0, 1, 1);
+  gview_plot_surfaces(intfc, gr, top->GL, top->GU, dir, "bdry", 1, 2, 4);
+  gview_plot_curves(intfc, top->GL, top->GU, dir, width);
 }
 
 bool interface_plot_directory(const char* dir) {
@@ -521,25 +521,19 @@ void gview_plot_curves(INTERFACE* intfc, const double* BBL, const double* BBU, c
 
 void geomview_interface_plot(const char* dir, INTERFACE* intfc, const RECT_GRID* gr) {
   if (intfc == NULL || intfc->dim != 3 || !interface_plot_directory(dir)) return;
-  const RECT_GRID* top = &topological_grid(intfc);
-  if (gr == NULL) gr = top;
-  plot_frame(dir, gr, top, top->GL, top->GU);
-  gview_plot_surfaces(intfc, gr, top->GL, top->GU, dir, "surfs", 0, 1, 1);
-  gview_plot_surfaces(intfc, gr, top->GL, top->GU, dir, "bdry", 1, 2, 4);
-  gview_plot_curves(intfc, top->GL, top->GU, dir, 1);
+  if (gr == NULL) gr = &topological_grid(intfc);
+  plot_frame(dir, intfc, gr);
+  plot_surfaces_and_curves(dir, intfc, gr, 1);
 }
 
 void gview_plot_color_interface(const char* dir, INTERFACE* intfc, int by_side) {
   if (intfc == NULL || intfc->dim != 3 || !interface_plot_directory(dir)) return;
   const RECT_GRID* top = &topological_grid(intfc);
-  plot_frame(dir, top, top, top->GL, top->GU);
-  if (by_side == 1) {
+  plot_frame(dir, intfc, top);
+  if (by_side == 1)
     gview_plot_color_surfaces(intfc, top, top->GL, top->GU, dir, "color_surfs");
-    return;
-  }
-  gview_plot_surfaces(intfc, top, top->GL, top->GU, dir, "surfs", 0, 1, 1);
-  gview_plot_surfaces(intfc, top, top->GL, top->GU, dir, "bdry", 1, 2, 4);
-  gview_plot_curves(intfc, top->GL, top->GU, dir, 5);
+  else
+    plot_surfaces_and_curves(dir, intfc, top, 5);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -380,6 +380,29 @@ TEST_F(WholeInterface, InterfacePlotWritesEveryFileFramedByTheTopologicalGrid) {
   EXPECT_THAT(file("axes"), testing::HasSubstr("        1         0         0        \n"));
 }
 
+TEST_F(WholeInterface, AComputationalGridGivesTheGridBoxAndTheWindow) {
+  REMAP_INFO remap;
+  set_remap(3, IDENTITY_REMAP, &remap);
+  const double L[3] = {0, 0, 0}, U[3] = {0.5, 0.5, 0.5};
+  const int gmax[3] = {1, 1, 1};
+  RECT_GRID comp;
+  set_rect_grid(L, U, L, U, NULL, NULL, gmax, 3, &remap, &comp);
+  geomview_interface_plot(gv().c_str(), intfc, &comp);
+  EXPECT_THAT(read_file(gv() + "/grid.list"),
+              testing::StartsWith("{ LIST\n" + kUnitBox +
+                                  "    {\n        QUAD\n        0         0         0         0.5  "));
+  // Only the first triangle has a vertex within half a cell of [0, 0.5]^3.
+  EXPECT_EQ(read_file(gv() + "/surfs.list"),
+            unit_list("    {\n"
+                      "        OFF\n"
+                      "             3      1      0\n"
+                      "        0         0         0        \n"
+                      "        1         0         0        \n"
+                      "        0         1         0        \n"
+                      "        3    0    1    2    0.50000 0.00000 0.00000 0.37500 \n"
+                      "    }\n"));
+}
+
 TEST_F(WholeInterface, ColourInterfaceDrawsWiderCurvesOrBothSidesOfEachInteriorSurface) {
   gview_plot_color_interface(gv().c_str(), intfc, 0);
   EXPECT_EQ(read_file(gv() + "/surfs.list"), unit_list(kSurfs));
