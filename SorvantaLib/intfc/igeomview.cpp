@@ -457,6 +457,14 @@ bool interface_plot_directory(const char* dir) {
   return directory_ready(dir, "WARNING in geomview_interface_plot(), ", Channel::Stdout);
 }
 
+// Ends every face with the colour string of a colour index at alpha 0.75.
+FaceEnd face_in_colour(int colour) {
+  return [colour](FILE* f, int) {
+    fprintf(f, " ");
+    colour_string(f, colour, 0.75);
+  };
+}
+
 // Makes dir and opens its "tri.list" with the list's first line.
 FILE* open_tri_list(const char* dir, const std::string& who) {
   if (!directory_ready(dir, who, Channel::Screen)) return NULL;
@@ -639,13 +647,7 @@ void gview_local_surface(SURFACE* s, const char* dir, const char* name, int colo
         near.push_back(t);
         break;
       }
-  tri_off(
-      file, near,
-      [colour](FILE* f, int) {
-        fprintf(f, " ");
-        colour_string(f, colour, 0.75);
-      },
-      true);
+  tri_off(file, near, face_in_colour(colour), true);
   Fclose(file);
 }
 
@@ -663,10 +665,7 @@ void gview_surface(SURFACE* s, const char* name, int colour) {
   }
   std::vector<TRI*> tris;
   for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) tris.push_back(t);
-  tri_off(file, tris, [colour](FILE* f, int) {
-    fprintf(f, " ");
-    colour_string(f, colour, 0.75);
-  });
+  tri_off(file, tris, face_in_colour(colour));
   Fclose(file);
 }
 
@@ -691,27 +690,33 @@ void gview_plot_c_curve(C_CURVE* cc, int i, const char* dir) {
   close_list_file(file);
 }
 
+namespace {
+
+template <typename T>
+bool listed(const std::vector<T*>& v, T* x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+}  // namespace
+
 void gview_point_tri_rings(const char* path, POINT* p) {
   FILE* file = open_plot_file(text_of(path), "WARNING in gview_point_tri_rings(), ", Channel::Screen);
   if (file == NULL) return;
   std::vector<TRI*> first, second;
   std::vector<POINT*> neighbours;
   TRI* own = (Hyper_surf_element(p) != NULL) ? Tri_of_hse(Hyper_surf_element(p)) : NULL;
-  INTERFACE* intfc = (Hyper_surf(p) != NULL) ? Hyper_surf(p)->interface : NULL;
+  INTERFACE* intfc = (Hyper_surf(p) != NULL) ? Hyper_surf(p)->interface : current_interface();
   // The rings are copied at once: each call reuses the ring buffer of the last.
   auto ring = [intfc](POINT* q, TRI* t) {
     TRI** tris = NULL;
     const int n = (t != NULL) ? set_tri_list_around_point(q, t, &tris, intfc) : 0;
     return (n > 0) ? std::vector<TRI*>(tris, tris + n) : std::vector<TRI*>();
   };
-  auto listed = [](const std::vector<TRI*>& v, TRI* t) {
-    return std::find(v.begin(), v.end(), t) != v.end();
-  };
   first = ring(p, own);
   for (TRI* t : first)
     for (int i = 0; i < 3; ++i) {
       POINT* q = Point_of_tri(t)[i];
-      if (q == p || std::find(neighbours.begin(), neighbours.end(), q) != neighbours.end()) continue;
+      if (q == p || listed(neighbours, q)) continue;
       Hyper_surf_element(q) = Hyper_surf_element_of_tri(t);
       neighbours.push_back(q);
     }
