@@ -787,6 +787,11 @@ int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 // ---- end
 
 // ---- Level functions and perturbations
+// iperturb.cpp: Fourier and Legendre perturbation series
+FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
+double fourier_poly(const double* coords, const FOURIER_POLY* fpoly);
+LEGENDRE_POLY* allocate_legendre_poly(int M, LEGENDRE_POLY* lpoly);
+double legendre_poly(double x, const LEGENDRE_POLY* lpoly);
 
 // ---- end
 
