@@ -49,15 +49,23 @@ bool read_coordinate_pairs(FILE* file, const std::string& name, std::vector<XY>*
   return true;
 }
 
-void set_node_xy(NODE* n, double x, double y) {
-  Coords(n->posn)[0] = x;
-  Coords(n->posn)[1] = y;
+void set_node_xy(NODE* n, const XY& p) {
+  Coords(n->posn)[0] = p.x;
+  Coords(n->posn)[1] = p.y;
 }
 
-// A point at (x, y) inserted into `b` of `c`; a failure ends the run in the name of `caller`.
-void insert_xy_in_bond(double x, double y, BOND* b, CURVE* c, const char* caller) {
-  double coords[MAXD] = {x, y, 0.0};
-  insert_point_in_bond_or_exit(Point(coords), b, c, caller);
+// The curve from `ns` to `ne` through pairs[1 .. size - 2]; the nodes move to the first and the
+// last pair. A failed insertion ends the run in the name of `caller`.
+CURVE* curve_through_pairs(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne,
+                           const std::vector<XY>& pairs, const char* caller) {
+  set_node_xy(ns, pairs.front());
+  set_node_xy(ne, pairs.back());
+  CURVE* curve = make_curve(neg_comp, pos_comp, ns, ne);
+  for (size_t i = 1; i + 1 < pairs.size(); ++i) {
+    double coords[MAXD] = {pairs[i].x, pairs[i].y, 0.0};
+    insert_point_in_bond_or_exit(Point(coords), curve->last, curve, caller);
+  }
+  return curve;
 }
 
 // The start node, the interior points and the end node, one pair each, from a file.
@@ -72,36 +80,32 @@ CURVE* make_curve_from_file(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NO
   std::vector<XY> pairs;
   const bool ok = read_coordinate_pairs(file, name, &pairs);
   Fclose(file);
-  if (!ok) return NULL;
-  set_node_xy(ns, pairs.front().x, pairs.front().y);
-  set_node_xy(ne, pairs.back().x, pairs.back().y);
-  CURVE* curve = make_curve(neg_comp, pos_comp, ns, ne);
-  for (size_t i = 1; i + 1 < pairs.size(); ++i)
-    insert_xy_in_bond(pairs[i].x, pairs[i].y, curve->last, curve, "read_curve_from_file");
-  return curve;
+  return ok ? curve_through_pairs(neg_comp, pos_comp, ns, ne, pairs, "read_curve_from_file") : NULL;
 }
 
 // The same curve entered at the console: the interior count, the start node, the points, the end.
+// Everything is read before the curve is made, so input that ends before the end node makes nothing.
 CURVE* prompt_for_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne) {
   int n = 0;
-  double x = 0.0, y = 0.0;
+  XY p = {0.0, 0.0};
   screen("Enter Number of Interior Points on Curve: ");
   Scanf("%d\n", &n);
   screen("Enter the start node coordinates: ");
-  Scanf("%f %f\n", &x, &y);
-  set_node_xy(ns, x, y);
-  CURVE* curve = make_curve(neg_comp, pos_comp, ns, ne);
+  Scanf("%f %f\n", &p.x, &p.y);
+  std::vector<XY> pairs{p};
   screen("Enter %d Coordinate Points one per line:\n", n);
   for (int i = 0; i < n; ++i) {
     screen(": ");
-    Scanf("%f %f\n", &x, &y);
-    insert_xy_in_bond(x, y, curve->last, curve, "prompt_for_curve");
+    if (Scanf("%f %f\n", &p.x, &p.y) < 0) {
+      screen("WARNING in read_curve_from_file(), standard input ended before the end node\n");
+      return NULL;
+    }
+    pairs.push_back(p);
   }
   screen("Enter the end node coordinates: ");
-  Scanf("%f %f\n", &x, &y);
-  set_node_xy(ne, x, y);
-  set_bond_length(curve->last, 2);
-  return curve;
+  Scanf("%f %f\n", &p.x, &p.y);
+  pairs.push_back(p);
+  return curve_through_pairs(neg_comp, pos_comp, ns, ne, pairs, "prompt_for_curve");
 }
 
 }  // namespace

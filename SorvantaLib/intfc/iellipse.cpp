@@ -43,10 +43,17 @@ POINT* point_on_ellipse(const double* angles, const ELLIPSE* e) {
   return Point(coords);
 }
 
-// Reads two numbers after `prompt` into xy[0], xy[1].
-void prompt_for_pair(const char* prompt, double* xy) {
+// Prints `prompt` and reads two values by `format`; false when standard input ends before the
+// line does.
+template <typename T>
+bool prompt_for_two(const char* prompt, const char* format, T* a, T* b) {
   screen("%s", prompt);
-  Scanf("%f %f\n", &xy[0], &xy[1]);
+  return Scanf(format, a, b) >= 0;
+}
+
+CURVE* dialogue_ended(const char* caller) {
+  screen("WARNING in %s(), standard input ended before the dialogue did\n", caller);
+  return NULL;
 }
 
 }  // namespace
@@ -99,10 +106,10 @@ CURVE* make_elliptic_curve(ELLIPSE* e, COMPONENT comp_in, COMPONENT comp_out, do
 CURVE* prompt_make_elliptic_curve(INTERFACE* intfc) {
   ELLIPSE e = {};
   int comp_in = 0, comp_out = 0;
-  screen("Enter two integers as the in and out components: ");
-  Scanf("%d %d\n", &comp_in, &comp_out);
-  prompt_for_pair("Enter the coordinates of the elliptic center: ", e.cen);
-  prompt_for_pair("Enter the radii of the ellipse: ", e.rad);
+  if (!prompt_for_two("Enter two integers as the in and out components: ", "%d %d\n", &comp_in, &comp_out) ||
+      !prompt_for_two("Enter the coordinates of the elliptic center: ", "%f %f\n", &e.cen[0], &e.cen[1]))
+    return dialogue_ended("prompt_make_elliptic_curve");
+  prompt_for_two("Enter the radii of the ellipse: ", "%f %f\n", &e.rad[0], &e.rad[1]);
   e.closed = YES;
   e.nor_orient = POSITIVE_ORIENTATION;
   e.dim = 2;
@@ -113,13 +120,13 @@ CURVE* prompt_make_elliptic_curve(INTERFACE* intfc) {
 CURVE* prompt_make_linear_curve() {
   int neg = 0, pos = 0, n = 0;
   double start[MAXD] = {0.0, 0.0, 0.0}, end[MAXD] = {0.0, 0.0, 0.0};
-  screen("Enter two integers as the left and right components: ");
-  Scanf("%d %d\n", &neg, &pos);
-  prompt_for_pair("Enter the coordinates of the start node: ", start);
-  prompt_for_pair("Enter the coordinates of the end node: ", end);
-  CURVE* curve = make_curve(neg, pos, make_node(Point(start)), make_node(Point(end)));
+  if (!prompt_for_two("Enter two integers as the left and right components: ", "%d %d\n", &neg, &pos) ||
+      !prompt_for_two("Enter the coordinates of the start node: ", "%f %f\n", &start[0], &start[1]) ||
+      !prompt_for_two("Enter the coordinates of the end node: ", "%f %f\n", &end[0], &end[1]))
+    return dialogue_ended("prompt_make_linear_curve");
   screen("Enter number of interior points of the line: ");
   Scanf("%d\n", &n);
+  CURVE* curve = make_curve(neg, pos, make_node(Point(start)), make_node(Point(end)));
   for (int i = 1; i <= n; ++i) {
     double coords[MAXD] = {0.0, 0.0, 0.0};
     for (int k = 0; k < 2; ++k) coords[k] = start[k] + i * (end[k] - start[k]) / (n + 1);

@@ -150,6 +150,20 @@ TEST_F(CurveInput, ConsoleDialogueGivesTheFileCurve) {
   }
 }
 
+TEST_F(CurveInput, ConsoleInputEndingBeforeTheEndNodeMakesNothing) {
+  for (const char* text : {"2\n0 0\n1 1\n", "1000000000\n0 0\n1 1\n", "3\n"}) {
+    SCOPED_TRACE(text);
+    StdinFeed input(text);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read_curve_from_file(3, 4, ns_, ne_, "stdin"), nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, testing::HasSubstr(
+                         "WARNING in read_curve_from_file(), standard input ended before the end node"));
+    EXPECT_EQ(size_of_pointers(intfc_->curves), 0);
+    EXPECT_EQ(Coords(ns_->posn)[0], -7.0);
+  }
+}
+
 TEST_F(CurveInput, ConsoleDialogueEchoesItsPrompts) {
   StdinFeed input("1\n0 0\n1 1\n2 0\n");
   testing::internal::CaptureStdout();

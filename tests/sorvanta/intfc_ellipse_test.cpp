@@ -238,7 +238,7 @@ TEST_F(Ellipse, LinearDialogueSpacesInteriorPointsEvenly) {
   };
   const Case cases[] = {
       {"1 2\n0 0\n3 0\n2\n", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-      {"1 2\n-1 2\n1 -2\n0\n", {{-1, 2}, {1, -2}}},
+      {"1 2\n-1 2\n1 -2\n0", {{-1, 2}, {1, -2}}},  // the last line without its break
       {"1 2\n0 0\n1 4\n3\n", {{0, 0}, {0.25, 1}, {0.5, 2}, {0.75, 3}, {1, 4}}},
   };
   for (const Case& k : cases) {
@@ -258,6 +258,32 @@ TEST_F(Ellipse, LinearDialogueSpacesInteriorPointsEvenly) {
     EXPECT_EQ(positive_component(c->hs), 2);
     EXPECT_NE(c->start, c->end);
     EXPECT_THAT(out, testing::HasSubstr("Enter number of interior points of the line: "));
+  }
+}
+
+TEST_F(Ellipse, DialoguesEndingEarlyMakeNothing) {
+  struct Case {
+    const char* input;
+    bool elliptic;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"", true, "WARNING in prompt_make_elliptic_curve(), standard input ended before the dialogue did"},
+      {"5 6\n0.5", true,
+       "WARNING in prompt_make_elliptic_curve(), standard input ended before the dialogue did"},
+      {"5 6\n0.5 0.4\n", true, "WARNING in make_elliptic_curve(), the radii must be positive and finite"},
+      {"1 2\n0 0\n", false,
+       "WARNING in prompt_make_linear_curve(), standard input ended before the dialogue did"},
+  };
+  set_topological_grid(intfc_, &grid_);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.input);
+    StdinFeed input(k.input);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(k.elliptic ? prompt_make_elliptic_curve(intfc_) : prompt_make_linear_curve(), nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, testing::HasSubstr(k.warning));
+    EXPECT_EQ(size_of_pointers(intfc_->nodes), 0);
   }
 }
 
