@@ -23,6 +23,10 @@ bool walkable_ellipse(const ELLIPSE* e, double ds) {
     ellipse_warning("the radii must be positive and finite");
     return false;
   }
+  if (e->gr == NULL) {
+    ellipse_warning("no grid to set the point spacing");
+    return false;
+  }
   if (!(ds > 0.0 && std::isfinite(ds))) {
     ellipse_warning("the point spacing must be positive and finite");
     return false;

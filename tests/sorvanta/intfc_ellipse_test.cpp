@@ -208,7 +208,8 @@ TEST_F(Ellipse, RefusedDescriptionsMakeNothing) {
   e_.gr = NULL;
   testing::internal::CaptureStdout();
   EXPECT_EQ(make_elliptic_curve(&e_, 5, 6, 0.5), nullptr);
-  testing::internal::GetCapturedStdout();
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("WARNING in make_elliptic_curve(), no grid to set the point spacing"));
 }
 
 TEST_F(Ellipse, DialogueGivesTheDirectCurve) {
