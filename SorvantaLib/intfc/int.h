@@ -575,6 +575,28 @@ struct _POINTER_Q {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Perturbation series: each record is one block holding its arrays right behind the header
+
+// z0 + sum_k A[k] sin(nu[k] . x + phase[k]) over the first dim - 1 coordinates; the block holds
+// A[N], phase[N], the N row pointers of nu and the N x (dim - 1) frequencies, in that order.
+struct FOURIER_POLY {
+  int num_modes;  ///< number of modes N
+  int dim;        ///< dimension of the space; each mode has dim - 1 frequencies
+  double** nu;    ///< per mode its angular frequencies, radians per unit length
+  double z0;      ///< mean position added to the series
+  double* A;      ///< amplitudes
+  double* phase;  ///< phases in radians
+  double* L;      ///< lower corner of the domain the series was made for, or NULL
+  double* U;      ///< upper corner of that domain, or NULL
+};
+
+// sum_n A[n] sqrt(n + 0.5) P_n(x), n = 0..max_degree; A[] lies right behind the header.
+struct LEGENDRE_POLY {
+  int max_degree;  ///< highest degree M
+  double* A;       ///< the coefficients A[0..M]
+};
+
+// ---------------------------------------------------------------------------------------------
 // Accessors
 
 #define YES_NO_BIT(word, bit) (((word) >> (bit)) & 1)

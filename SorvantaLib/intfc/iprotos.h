@@ -787,11 +787,41 @@ int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 // ---- end
 
 // ---- Level functions and perturbations
+// iperturb.cpp: Fourier and Legendre perturbation series
+FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
+double fourier_poly(const double* coords, const FOURIER_POLY* fpoly);
+LEGENDRE_POLY* allocate_legendre_poly(int M, LEGENDRE_POLY* lpoly);
+double legendre_poly(double x, const LEGENDRE_POLY* lpoly);
 
 // ---- end
 
 // ---- Curves from files, the console, Fourier modes; elliptic and straight-line curves
+#include <string>
 
+// icurvein.cpp
+void insert_point_in_bond_or_exit(POINT* p, BOND* b, CURVE* c, const char* caller);
+CURVE* read_curve_from_file(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne, const std::string& name);
+CURVE* i_make_fourier_curve(int num_points, FOURIER_POLY* fpoly, COMPONENT neg_comp, COMPONENT pos_comp,
+                            double x_start, double x_end);
+
+// iellipse.cpp
+// An ellipse, or in three dimensions an ellipsoid, with an optionally perturbed radius.
+struct ELLIPSE {
+  double cen[3];          ///< centre
+  double rad[3];          ///< semi-axes along x, y and z
+  double theta_start[2];  ///< start angles; theta_start[0] is where a curve and its node begin
+  double theta_end[2];    ///< end angles, kept for callers; not read by the curve makers
+  int closed;             ///< YES for a closed ellipse
+  int nor_orient;         ///< ORIENTATION: positive runs with increasing angle
+  FOURIER_POLY* fpoly;    ///< radius perturbation at the angles, or NULL; not owned
+  LEGENDRE_POLY* lpoly;   ///< 2-D radius perturbation in sin(angle), or NULL; not owned
+  int dim;                ///< 2 or 3
+  RECT_GRID* gr;          ///< grid whose cell diagonal sets the point spacing; not owned
+};
+void coords_on_ellips(const double* angles, double* coords, const ELLIPSE* e);
+CURVE* make_elliptic_curve(ELLIPSE* e, COMPONENT comp_in, COMPONENT comp_out, double spacing);
+CURVE* prompt_make_elliptic_curve(INTERFACE* intfc);
+CURVE* prompt_make_linear_curve();
 // ---- end
 
 // ---- Tecplot writers and prints of three-dimensional intersection records
