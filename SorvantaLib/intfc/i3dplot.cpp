@@ -265,3 +265,9 @@ void threed_interface_plot(INTERFACE* intfc, RECT_GRID* gr) {
     for (int k = 0; k < 3; ++k) draw_visible_edge(tri_list, num_tri, e, k, tol);
   ferase(plotfile);
 }
+
+void reset_threed_plot_for_tests(void) {
+  if (plotfile != NULL) Fclose(plotfile);
+  plotfile = NULL;
+  first = true;
+}

@@ -821,6 +821,8 @@ void print_c_surf_flag(C_SURF_FLAG* f);
 
 // i3dplot.cpp
 void threed_interface_plot(INTERFACE* intfc, RECT_GRID* gr);
+/// Closes the drawing's stream and forgets its view, so that the next drawing starts a new stream.
+void reset_threed_plot_for_tests(void);
 // ---- end
 
 // ---- Geomview writers for three-dimensional interfaces

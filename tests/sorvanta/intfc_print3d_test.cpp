@@ -67,6 +67,32 @@ TEST_F(Print3dTest, CurveWithoutBondsPrintsItsRecordAndAnEmptyPointList) {
                 self + "\n");
 }
 
+// The triangle print of a crossing bond's surface parts is not available yet: the print ends the run
+// there, after the point list and the bond's own lines.
+TEST_F(Print3dTest, CurveListsItsBondsPointsBeforeTheBondRecords) {
+  INTERFACE* intfc = make_interface(3);
+  POINT* p = point3(0, 0, 0);
+  POINT* q = point3(1, 0.5, 0);
+  C_CURVE cc{};
+  C_BOND cb{};
+  cb.start = p;
+  cb.end = q;
+  cb.c_curve = &cc;
+  cc.first = cc.last = &cb;
+  std::string bond_list =
+      "1 C_BOND's on C_CURVE\n\nPoint list\nprev 0x\\(nil\\) next 0x\\(nil\\), \\(" +
+      std::to_string(point_number(p)) + "\\) 0 0 0 -> \\(" + std::to_string(point_number(q)) +
+      "\\) 1 0.5 0\n\n\nC_BOND structure 0x" + ".*\nstart " + std::to_string(point_number(p)) +
+      " 0 0 0\nend " + std::to_string(point_number(q)) + " 1 0.5 0\nbond - NULL bond\n" +
+      "s\\[0\\] - C_SURF structure 0x.*\nt - ERROR in print_tri\\(\\), not yet implemented";
+  EXPECT_DEATH(
+      {
+        sorvanta_test::stdout_to_stderr();
+        print_c_curve(&cc, intfc);
+      },
+      bond_list);
+}
+
 TEST_F(Print3dTest, NullRecordsPrintOneLine) {
   testing::internal::CaptureStdout();
   print_c_curve(NULL, NULL);
@@ -116,19 +142,30 @@ struct Frame {
   }
 };
 
-// The plot stream is opened once per process, in the working directory of the first call: all
-// frames go to one scratch directory's plots/test.0, which lives as long as the test program.
+// Each test draws into plots/test.0 of its own scratch directory; the stream, kept open from call
+// to call, is closed again when the test ends.
 class PlotDrawing : public Print3dTest {
  protected:
-  static sorvanta_test::TempDir& scratch() {
-    static sorvanta_test::TempDir dir;
-    static const int made = mkdir(dir.file("plots").c_str(), 0755);
-    (void)made;
-    return dir;
+  void SetUp() override {
+    Print3dTest::SetUp();
+    mkdir(dir_.file("plots").c_str(), 0755);
   }
-  static size_t& read_so_far() {
-    static size_t offset = 0;
-    return offset;
+  void TearDown() override {
+    reset_threed_plot_for_tests();
+    Print3dTest::TearDown();
+  }
+
+  // Runs the drawing with the scratch directory as working directory.
+  void plot_in(const std::string& dir, INTERFACE* intfc, RECT_GRID* gr) {
+    sorvanta_test::RuntimeStateGuard guard;
+    binary_output = NO;  // text commands, to be read back here
+    char* cwd = getcwd(NULL, 0);
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+    testing::internal::CaptureStdout();
+    threed_interface_plot(intfc, gr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(chdir(cwd), 0);
+    free(cwd);
   }
 
   // Draws the current interface on the grid [L, U] of 6 cells a side and parses the frame written.
@@ -138,18 +175,10 @@ class PlotDrawing : public Print3dTest {
     int gmax[3] = {6, 6, 6};
     RECT_GRID gr;
     set_rect_grid(L.data(), U.data(), L.data(), U.data(), NULL, NULL, gmax, 3, &remap, &gr);
-    sorvanta_test::RuntimeStateGuard guard;
-    binary_output = NO;  // text commands, to be read back here
-    char* cwd = getcwd(NULL, 0);
-    EXPECT_EQ(chdir(scratch().path().c_str()), 0);
-    testing::internal::CaptureStdout();
-    threed_interface_plot(intfc, &gr);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(chdir(cwd), 0);
-    free(cwd);
-    std::string text = read_file(scratch().file("plots/test.0"));
-    std::string added = text.substr(read_so_far());
-    read_so_far() = text.size();
+    plot_in(dir_.path(), intfc, &gr);
+    std::string text = read_file(dir_.file("plots/test.0"));
+    std::string added = text.substr(read_so_far_);
+    read_so_far_ = text.size();
     Frame frame;
     size_t start = added.find("V 0 0 1 1\n");
     EXPECT_NE(start, std::string::npos);
@@ -172,6 +201,8 @@ class PlotDrawing : public Print3dTest {
     return frame;
   }
 
+  sorvanta_test::TempDir dir_;
+  size_t read_so_far_ = 0;
   SURFACE* surface_ = nullptr;
   void tri(POINT* a, POINT* b, POINT* c) {
     if (surface_ == nullptr) surface_ = make_surface(1, 2, NULL, NULL);
@@ -248,10 +279,32 @@ TEST_F(PlotDrawing, EdgePassingInFrontStaysWhole) {
   EXPECT_EQ(f.count(picture(-1, 0.5, 3, 0.5)), 1);
 }
 
+// Twelve front triangles over a long edge cut it into thirteen visible pieces.
+TEST_F(PlotDrawing, EdgeCutIntoManyPiecesKeepsThemAll) {
+  INTERFACE* intfc = make_interface(3);
+  view_tri(-1, 0.5, 25, 0.5, 25, -3, -1);
+  for (int k = 0; k < 12; ++k) view_tri(2 * k, 0, 2 * k + 1, 0, 2 * k, 1, 1);
+  Frame f = draw(intfc);
+  EXPECT_EQ(f.count(picture(-1, 0.5, 0, 0.5)), 1);
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(f.count(picture(2 * k + 0.5, 0.5, 2 * k + 2, 0.5)), 1) << k;
+  EXPECT_EQ(f.count(picture(22.5, 0.5, 25, 0.5)), 1);
+}
+
 TEST_F(PlotDrawing, EmptyInterfaceStillGetsViewportWindowAndErase) {
   INTERFACE* intfc = make_interface(3);
   Frame f = draw(intfc);
   EXPECT_EQ(f.commands, (std::vector<std::string>{"V", "W"}));
+}
+
+TEST_F(PlotDrawing, MissingPlotDirectoryEndsTheRun) {
+  INTERFACE* intfc = make_interface(3);
+  double L[3] = {0, 0, 0}, U[3] = {1, 1, 1};
+  RECT_GRID gr = {};
+  for (int i = 0; i < 3; ++i) gr.VL[i] = L[i], gr.VU[i] = U[i], gr.h[i] = 1;
+  gr.dim = 3;
+  sorvanta_test::TempDir elsewhere;
+  EXPECT_DEATH(plot_in(elsewhere.path(), intfc, &gr),
+               "ERROR in open_3d_plot_file\\(\\), can't open plots/test.0");
 }
 
 // Every frame goes to the one stream; the window follows the grid of each call.
@@ -260,6 +313,8 @@ TEST_F(PlotDrawing, LaterCallsAppendFramesWithTheirOwnWindow) {
   view_tri(0, 0, 1, 0, 0, 1, 0);
   Frame small = draw(intfc, {0, 0, 0}, {1, 1, 1});
   Frame large = draw(intfc, {-2, -2, -2}, {2, 2, 2});
+  std::string text = read_file(dir_.file("plots/test.0"));
+  EXPECT_EQ(text.find("MACHINE PARAMETERS"), text.rfind("MACHINE PARAMETERS"));
   EXPECT_EQ(small.lines.size(), 3u);
   EXPECT_EQ(large.lines.size(), 3u);
   EXPECT_NEAR(large.window[2] - large.window[0], 4 * (small.window[2] - small.window[0]), 1e-4);

@@ -2,6 +2,7 @@
 // three-dimensional interfaces, the shift of triangle and box zones, file names, the selections of
 // triangles near a point and in a block of cells with their 2000-triangle limit, and the failures.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,8 @@ TEST_F(TecplotTest, SpecialKeyWritesOnlyMarkedTrianglesOfSurfacesInTheHeightBand
                                  xyz(1, 1, 0.2) + xyz(0, 1, 0.2) + "1 2 3 \n");
 }
 
+// The file count is process-wide: it is read from the first call, which cannot open its file and
+// still counts.
 TEST_F(TecplotTest, BlockRecordFilesCountUpAndListEveryTriangle) {
   make_interface(3);
   SURFACE* s = two_tris();
@@ -233,11 +236,19 @@ TEST_F(TecplotTest, BlockRecordFilesCountUpAndListEveryTriangle) {
   blk.surfs[2] = s;
   blk.first[2] = first_tri(s);
   blk.num_tris[2] = 2;
+  std::string bad = dir_.file("missing/blk");
+  testing::internal::CaptureStdout();
+  tecplot_blk_intfc_plot(bad.c_str(), &blk);
+  std::string out = testing::internal::GetCapturedStdout();
+  int first = -1;
+  ASSERT_EQ(sscanf(out.c_str() + ("fname " + bad + "-0-").size(), "%d", &first), 1) << out;
+  EXPECT_EQ(out, "fname " + bad + "-0-" + std::to_string(first) +
+                     ".plt \nWARNING in vtk_blk_intfc_plot(), can't open " + bad + "\n");
   std::string base = dir_.file("blk");
-  for (int call = 0; call < 2; ++call) {
+  for (int call = 1; call <= 2; ++call) {
     testing::internal::CaptureStdout();
     tecplot_blk_intfc_plot(base.c_str(), &blk);
-    std::string fname = base + "-0-" + std::to_string(call) + ".plt";
+    std::string fname = base + "-0-" + std::to_string(first + call) + ".plt";
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "fname " + fname +
                   " \nprinting point coords\nprinting points of surface 2\nprinting index\nleave "
@@ -247,6 +258,18 @@ TEST_F(TecplotTest, BlockRecordFilesCountUpAndListEveryTriangle) {
                                     xyz(1, 0, 0) + xyz(0, 1, 0) + xyz(1, 0, 0) + xyz(1, 1, 0) + xyz(0, 1, 0) +
                                     "1 2 3 \n4 5 6 \n");
   }
+}
+
+TEST_F(TecplotTest, BlockRecordWithBadSlotsIsRefused) {
+  BLK_TRI blk{};
+  blk.num_surfaces = 1;
+  blk.is[0] = 8;
+  std::string base = dir_.file("bad_blk");
+  testing::internal::CaptureStdout();
+  tecplot_blk_intfc_plot(base.c_str(), &blk);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "WARNING in tecplot_blk_intfc_plot(), invalid block record\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_F(TecplotTest, TriadWritesThreeAxesInFullPrecision) {
