@@ -33,12 +33,13 @@ void write_point(FILE* file, POINT* p, int dim) {
   write_xyz(file, x[0], (dim > 1) ? x[1] : 0.0, (dim > 2) ? x[2] : 0.0);
 }
 
-std::string node_file_name(const char* base) {
-  return std::string(base != NULL ? base : "") + "-" + std::to_string(pp_mynode()) + ".plt";
-}
-
 const char* text_or_empty(const char* s) {
   return (s != NULL) ? s : "";
+}
+
+// "<base>-<process>" followed by the given ending.
+std::string node_file_name(const char* base, const std::string& ending = ".plt") {
+  return std::string(text_or_empty(base)) + "-" + std::to_string(pp_mynode()) + ending;
 }
 
 // Writers that are handed an open file end the run when it is missing.
@@ -267,8 +268,7 @@ void tecplot_blk_intfc_plot(const char* bname, BLK_TRI* blk) {
     printf("WARNING in tecplot_blk_intfc_plot(), invalid block record\n");
     return;
   }
-  std::string fname = std::string(text_or_empty(bname)) + "-" + std::to_string(pp_mynode()) + "-" +
-                      std::to_string(ntri++) + ".plt";
+  std::string fname = node_file_name(bname, "-" + std::to_string(ntri++) + ".plt");
   printf("fname %s \n", fname.c_str());
   FILE* file = fopen(fname.c_str(), "w");
   if (file == NULL) {
