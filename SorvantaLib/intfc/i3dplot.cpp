@@ -182,9 +182,9 @@ void clip_both_outside(Piece& piece, std::vector<Piece>& added, const Occluder& 
     if (T.crosses_side(piece.a, piece.b, j, &s, &t)) params[n++] = s;
   }
   if (n < 2) return;
-  std::sort(params, params + n);
-  Vec3 first_crossing = along(piece.a, piece.b, params[0]);
-  added.push_back({along(piece.a, piece.b, params[n - 1]), piece.b});
+  auto range = std::minmax_element(params, params + n);
+  Vec3 first_crossing = along(piece.a, piece.b, *range.first);
+  added.push_back({along(piece.a, piece.b, *range.second), piece.b});
   piece.b = first_crossing;
 }
 
