@@ -805,6 +805,12 @@ void set_nel_max_normal(POINT* p, TRI** tris, int n, double* nor);
 void set_normal_from_tris(POINT* p, TRI** tris, int n, double* nor);
 int tri_list_computed_by_normal(POINT* p, TRI* tri, TRI*** tris, INTERFACE* intfc);
 
+// iwlsp.cpp
+int IntfcGetPointChain(POINT* p, POINT** chain, int n);
+int WLSP_compute_normal2d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
+int WLSP_compute_normal3d0(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
+int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
+
 // ---- end
 
 // ---- Three-dimensional boundary surfaces, print and read
