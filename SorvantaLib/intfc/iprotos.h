@@ -790,8 +790,22 @@ int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 // iperturb.cpp: Fourier and Legendre perturbation series
 FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
 double fourier_poly(const double* coords, const FOURIER_POLY* fpoly);
+FOURIER_POLY* get_fourier_coeffs(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_multi_mode(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_random(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_mixed(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_bubble(const double* L, const double* U, int dim, const char* mesg);
+void prompt_for_fourier_multi_modes(int n, FOURIER_POLY* fpoly, const double* L, const double* U);
+int random_bubble_num_modes(const char* mesg, int* min, int* max, int dim);
+void init_random_modes(int first, int min, int max, int n, FOURIER_POLY* fpoly, const double* L,
+                       const double* U);
 LEGENDRE_POLY* allocate_legendre_poly(int M, LEGENDRE_POLY* lpoly);
 double legendre_poly(double x, const LEGENDRE_POLY* lpoly);
+LEGENDRE_POLY* get_legendre_coeffs(const char* mesg, double A0);
+LEGENDRE_POLY* get_legendre_multi_mode(const char* prefix, const char* mesg, double A0);
+LEGENDRE_POLY* get_legendre_random(const char* mesg, double A0);
+LEGENDRE_POLY* get_legendre_mixed(const char* mesg, double A0);
+int spherical_num_modes(const char* mesg, int* min, int* max, const double* ranges);
 
 // ---- end
 
