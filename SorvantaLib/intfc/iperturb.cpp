@@ -119,24 +119,6 @@ namespace {
 
 const double RADIANS_PER_DEGREE = PI / 180.0;
 
-void end_of_input(const char* fname) {
-  screen("ERROR in %s(), end of input\n", fname);
-  clean_up(ERROR);
-}
-
-// One Scanf answer whose format ends with a line break.
-template <typename... T>
-void scan_answer(const char* fname, const char* format, T*... targets) {
-  if (Scanf(format, targets...) < 0) end_of_input(fname);
-}
-
-// One line of console input without its leading blanks.
-std::string read_answer(const char* fname) {
-  char line[GETS_LINE_LENGTH + 1];
-  if (Gets(line) == NULL) end_of_input(fname);
-  return std::string(line);
-}
-
 std::string lowered(std::string s) {
   for (char& c : s) c = (char)std::tolower((unsigned char)c);
   return s;
@@ -144,7 +126,7 @@ std::string lowered(std::string s) {
 
 // An int answer on one line: `dflt` for an empty line; a line that is no number ends the run.
 int read_int_answer(const char* fname, const char* what, int dflt) {
-  std::string line = read_answer(fname);
+  std::string line = dialogue_line(fname);
   int n = dflt;
   if (!line.empty() && std::sscanf(line.c_str(), "%d", &n) != 1) {
     screen("ERROR in %s(), invalid input \"%s\" of %s\n", fname, line.c_str(), what);
@@ -155,7 +137,7 @@ int read_int_answer(const char* fname, const char* what, int dflt) {
 
 // A floating answer on one line (sscan_float, so "inf" is accepted): `dflt` for an empty line.
 double read_float_answer(const char* fname, const char* what, double dflt) {
-  std::string line = read_answer(fname);
+  std::string line = dialogue_line(fname);
   double x = dflt;
   if (!line.empty() && sscan_float(line.c_str(), &x) != 1) {
     screen("ERROR in %s(), invalid \"%s\" input of %s\n", fname, line.c_str(), what);
@@ -168,7 +150,7 @@ double read_float_answer(const char* fname, const char* what, double dflt) {
 void read_seed(const char* fname, const char* which, unsigned short seed[3]) {
   screen("Enter an optional three short integers for\n");
   screen("\tthe %s random number generator seed: ", which);
-  std::string line = read_answer(fname);
+  std::string line = dialogue_line(fname);
   if (line.empty()) return;
   int s[3];
   if (std::sscanf(line.c_str(), "%d %d %d", &s[0], &s[1], &s[2]) != 3) {
@@ -186,6 +168,17 @@ int random_mode_count(int min, int max, int dim) {
 }
 
 }  // namespace
+
+void dialogue_end_of_input(const char* fname) {
+  screen("ERROR in %s(), end of input\n", fname);
+  clean_up(ERROR);
+}
+
+std::string dialogue_line(const char* fname) {
+  char line[GETS_LINE_LENGTH + 1];
+  if (Gets(line) == NULL) dialogue_end_of_input(fname);
+  return std::string(line);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Fourier dialogues
@@ -206,7 +199,7 @@ FOURIER_POLY* get_fourier_coeffs(const double* L, const double* U, int dim, cons
       "\t\tInterface shape is choosen using a truncated Fourier\n"
       "\t\tseries for a superposition of step functions\n"
       "\tEnter choice: ");
-  std::string choice = lowered(read_answer("get_fourier_coeffs"));
+  std::string choice = lowered(dialogue_line("get_fourier_coeffs"));
   FOURIER_POLY* fpoly;
   if (choice.compare(0, 2, "mr") == 0)
     fpoly = get_fourier_mixed(L, U, dim, mesg);
@@ -229,7 +222,7 @@ FOURIER_POLY* get_fourier_coeffs(const double* L, const double* U, int dim, cons
 static int read_num_modes(const char* fname, const char* prompt, const char* mesg) {
   screen(prompt, mesg);
   int n = 0;
-  scan_answer(fname, "%d\n", &n);
+  dialogue_scan(fname, "%d\n", &n);
   if (n < 0) {
     screen("ERROR in %s(), invalid number of modes %d\n", fname, n);
     clean_up(ERROR);
@@ -255,9 +248,9 @@ void prompt_for_fourier_multi_modes(int n, FOURIER_POLY* fpoly, const double* L,
   const int dim = fpoly->dim;
   for (int k = 0; k < n; ++k) {
     screen("Enter the amplitude of mode %d: ", k);
-    scan_answer(fname, "%f\n", &fpoly->A[k]);
+    dialogue_scan(fname, "%f\n", &fpoly->A[k]);
     screen("Enter the phase of mode %d (in degrees): ", k);
-    scan_answer(fname, "%f\n", &fpoly->phase[k]);
+    dialogue_scan(fname, "%f\n", &fpoly->phase[k]);
     fpoly->phase[k] *= RADIANS_PER_DEGREE;
     for (int j = 0; j < dim - 1; ++j) {
       if (dim == 2)
@@ -266,7 +259,7 @@ void prompt_for_fourier_multi_modes(int n, FOURIER_POLY* fpoly, const double* L,
         screen("For coordinate direction %d, enter ", j);
       screen("the frequency of mode %d: ", k);
       double m = 0.0;
-      scan_answer(fname, "%f\n", &m);
+      dialogue_scan(fname, "%f\n", &m);
       fpoly->nu[k][j] = TWO_PI * m / (U[j] - L[j]);
       fpoly->phase[k] -= fpoly->nu[k][j] * L[j];
     }
@@ -277,7 +270,7 @@ int random_bubble_num_modes(const char* mesg, int* min, int* max, int dim) {
   const char* fname = "random_bubble_num_modes";
   *min = *max = 1;
   screen("Enter the number of modes or the minimum and maximum mode\n\tnumbers %s (dflt = %d): ", mesg, 1);
-  std::string line = read_answer(fname);
+  std::string line = dialogue_line(fname);
   if (!line.empty()) {
     int scanned = std::sscanf(line.c_str(), "%d %d", min, max);
     if (scanned < 1) {
@@ -314,15 +307,15 @@ void init_random_modes(int first, int min, int max, int n, FOURIER_POLY* fpoly, 
   }
   double sigma_a = 0.0, mu_phi = 0.0, sigma_phi = 0.0;
   screen("Enter the amplitude standard deviation: ");
-  scan_answer(fname, "%f\n", &sigma_a);
+  dialogue_scan(fname, "%f\n", &sigma_a);
   screen("Use sine weighting on amplitudes (dflt n): ");
-  std::string weighting = read_answer(fname);
+  std::string weighting = dialogue_line(fname);
   const bool sine_weighting = weighting[0] == 'y' || weighting[0] == 'Y';
   screen("Enter the average phase: ");
-  scan_answer(fname, "%f\n", &mu_phi);
+  dialogue_scan(fname, "%f\n", &mu_phi);
   mu_phi *= RADIANS_PER_DEGREE;
   screen("Enter the bubble phase standard deviation: ");
-  scan_answer(fname, "%f\n", &sigma_phi);
+  dialogue_scan(fname, "%f\n", &sigma_phi);
   sigma_phi *= RADIANS_PER_DEGREE;
   unsigned short amp_seed[3] = {0x1403, 0x00ea, 0x07bb};
   unsigned short phase_seed[3] = {0x12f9, 0x007b, 0x2af9};
@@ -385,11 +378,11 @@ FOURIER_POLY* get_fourier_bubble(const double* L, const double* U, int dim, cons
   for (int b = 1; b <= nb; ++b) {
     double v[3] = {0.0, 0.0, 0.0};
     screen("Enter the center of bubble %d: ", b);
-    scan_answer(fname, "%f\n", &v[0]);
+    dialogue_scan(fname, "%f\n", &v[0]);
     screen("Enter the amplitude of bubble %d: ", b);
-    scan_answer(fname, "%f\n", &v[1]);
+    dialogue_scan(fname, "%f\n", &v[1]);
     screen("Enter the diameter of bubble %d: ", b);
-    scan_answer(fname, "%f\n", &v[2]);
+    dialogue_scan(fname, "%f\n", &v[2]);
     x.push_back(v[0]);
     a.push_back(v[1]);
     l.push_back(v[2]);
@@ -428,7 +421,7 @@ LEGENDRE_POLY* get_legendre_coeffs(const char* mesg, double A0) {
       "\t\tare choosen as Gaussian random variables\n"
       "\tMixed random and user input modes (MR),\n"
       "\tEnter choice: ");
-  std::string choice = lowered(read_answer("get_legendre_coeffs"));
+  std::string choice = lowered(dialogue_line("get_legendre_coeffs"));
   if (choice.compare(0, 2, "mr") == 0) return get_legendre_mixed(mesg, A0);
   if (choice[0] == 'r') return get_legendre_random(mesg, A0);
   return get_legendre_multi_mode("", mesg, A0);
@@ -511,7 +504,7 @@ int spherical_num_modes(const char* mesg, int* min, int* max, const double* rang
            mesg);
   else
     screen("Enter the minimum and maximum frequency numbers %s: ", mesg);
-  scan_answer(fname, "%d %d\n", min, max);
+  dialogue_scan(fname, "%d %d\n", min, max);
   if (p > 1 && (*min % p != 0 || *max % p != 0)) {
     screen("ERROR in spherical_num_modes(), invalid frequency, pmax = %d!\n", p);
     clean_up(ERROR);
