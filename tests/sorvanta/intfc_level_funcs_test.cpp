@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "intfc_dialogue_support.h"
 #include "intfc_plain_grid.h"
-#include "intfc_test_support.h"
-#include "sorvanta_test_support.h"
 
 namespace {
 
 using sorvanta_test::StdinFeed;
-
-// A fatal error: its message goes to standard output, which the death test must see.
-#define EXPECT_FATAL(statement, message)   \
-  EXPECT_DEATH(                            \
-      {                                    \
-        sorvanta_test::stdout_to_stderr(); \
-        statement;                         \
-      },                                   \
-      message)
 
 struct Value {
   double x, y, z;
@@ -45,23 +35,7 @@ Value turned(double x, double y, double expected) {
   return {c * x - s * y, s * x + c * y, 0, expected};
 }
 
-class LevelFuncs : public IntfcTest {
- protected:
-  void SetUp() override {
-    IntfcTest::SetUp();
-    suppress_prompts = YES;
-  }
-  template <typename F>
-  auto dialogue(const std::string& input, F run) {
-    StdinFeed feed(input);
-    testing::internal::CaptureStdout();
-    auto result = run();
-    out_ = testing::internal::GetCapturedStdout();
-    return result;
-  }
-  sorvanta_test::RuntimeStateGuard guard_;
-  std::string out_;
-};
+class LevelFuncs : public DialogueTest {};
 
 TEST_F(LevelFuncs, ValuesOfEveryShape) {
   LINE_PARAMS line{3, 4, 5};

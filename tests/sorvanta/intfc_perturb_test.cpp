@@ -6,30 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "intfc_test_support.h"
-#include "sorvanta_test_support.h"
+#include "intfc_dialogue_support.h"
 
 namespace {
 
 using sorvanta_test::StdinFeed;
 
-class Perturb : public IntfcTest {
+class Perturb : public DialogueTest {
  protected:
-  // Runs a dialogue on `input`, keeping what it wrote to standard output in out_.
-  template <typename F>
-  auto dialogue(const std::string& input, F run) {
-    StdinFeed feed(input);
-    testing::internal::CaptureStdout();
-    auto result = run();
-    out_ = testing::internal::GetCapturedStdout();
-    return result;
-  }
-  void SetUp() override {
-    IntfcTest::SetUp();
-    suppress_prompts = YES;
-  }
-  sorvanta_test::RuntimeStateGuard guard_;
-  std::string out_;
   const double L_[3] = {-1, 0, 0}, U_[3] = {3, 2, 1};
 };
 
@@ -41,15 +25,6 @@ struct DefaultSeeds {
 };
 
 const double DEG = PI / 180.0;
-
-// A fatal error: its message goes to standard output, which the death test must see.
-#define EXPECT_FATAL(statement, message)   \
-  EXPECT_DEATH(                            \
-      {                                    \
-        sorvanta_test::stdout_to_stderr(); \
-        statement;                         \
-      },                                   \
-      message)
 
 TEST_F(Perturb, FourierBlockHoldsItsArraysBehindTheHeader) {
   EXPECT_EQ(allocate_fourier_poly(0, 2, nullptr), nullptr);
