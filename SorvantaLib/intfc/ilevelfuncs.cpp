@@ -124,8 +124,12 @@ double slotted_disk_func(POINTER params, double* coords) {
 // coords[dim-1] less the series z0 + sum_k A[k] sin(sum_j 2 pi nu[k][j] scale_j(coords[j]) + phase),
 // where `shift` says whether coordinates are taken from L and `phase_factor` turns the record's
 // phases into radians with their sign.
-static double sine_series_level(const FOURIER_POLY* f, const double* coords, bool shift,
-                                double phase_factor) {
+static double sine_series_level(const FOURIER_POLY* f, const double* coords, bool shift, double phase_factor,
+                                const char* fname) {
+  if (f->dim > 1 && (f->L == NULL || f->U == NULL)) {
+    screen("ERROR in %s(), the record has no domain corners\n", fname);
+    clean_up(ERROR);
+  }
   double z = f->z0;
   for (int k = 0; k < f->num_modes; ++k) {
     double arg = phase_factor * f->phase[k];
@@ -137,11 +141,11 @@ static double sine_series_level(const FOURIER_POLY* f, const double* coords, boo
 }
 
 double multi_sine_mode_func(POINTER params, double* coords) {
-  return sine_series_level((const FOURIER_POLY*)params, coords, true, 1.0);
+  return sine_series_level((const FOURIER_POLY*)params, coords, true, 1.0, "multi_sine_mode_func");
 }
 
 double level_wave_func(POINTER params, double* coords) {
-  return sine_series_level((const FOURIER_POLY*)params, coords, false, -PI / 180.0);
+  return sine_series_level((const FOURIER_POLY*)params, coords, false, -PI / 180.0, "level_wave_func");
 }
 
 double ellipse_tilt_func(POINTER params, double* coords) {

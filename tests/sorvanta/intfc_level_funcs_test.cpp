@@ -143,6 +143,10 @@ TEST_F(LevelFuncs, SineSeriesShiftOrNotByTheLowerCorner) {
   expect_values(level_wave_func, f, {{1.5, 0.7, 0, 0.2 - 0.1 * std::sin(PI / 6)}}, "wave");
   f->dim = 1;
   expect_values(level_wave_func, f, {{0.7, 0, 0, 0.2 + 0.1 * std::sin(PI / 6)}}, "one-dimensional wave");
+  f->dim = 2;
+  f->L = nullptr;
+  double x[2] = {0, 0};
+  EXPECT_FATAL(level_wave_func(f, x), "level_wave_func\\(\\), the record has no domain corners");
   intfc_free(f, "fpstore");
 }
 
