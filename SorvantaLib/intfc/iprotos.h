@@ -821,8 +821,109 @@ int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 // iperturb.cpp: Fourier and Legendre perturbation series
 FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
 double fourier_poly(const double* coords, const FOURIER_POLY* fpoly);
+FOURIER_POLY* get_fourier_coeffs(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_multi_mode(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_random(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_mixed(const double* L, const double* U, int dim, const char* mesg);
+FOURIER_POLY* get_fourier_bubble(const double* L, const double* U, int dim, const char* mesg);
+void prompt_for_fourier_multi_modes(int n, FOURIER_POLY* fpoly, const double* L, const double* U);
+int random_bubble_num_modes(const char* mesg, int* min, int* max, int dim);
+void init_random_modes(int first, int min, int max, int n, FOURIER_POLY* fpoly, const double* L,
+                       const double* U);
 LEGENDRE_POLY* allocate_legendre_poly(int M, LEGENDRE_POLY* lpoly);
 double legendre_poly(double x, const LEGENDRE_POLY* lpoly);
+LEGENDRE_POLY* get_legendre_coeffs(const char* mesg, double A0);
+LEGENDRE_POLY* get_legendre_multi_mode(const char* prefix, const char* mesg, double A0);
+LEGENDRE_POLY* get_legendre_random(const char* mesg, double A0);
+LEGENDRE_POLY* get_legendre_mixed(const char* mesg, double A0);
+int spherical_num_modes(const char* mesg, int* min, int* max, const double* ranges);
+/// Ends the run for a dialogue of `fname` that met the end of its input.
+void dialogue_end_of_input(const char* fname);
+/// One line of console input (Gets) without its leading blanks; end of input ends the run.
+std::string dialogue_line(const char* fname);
+/// One Scanf answer whose format ends with a line break; end of input ends the run.
+template <typename... T>
+void dialogue_scan(const char* fname, const char* format, T*... targets) {
+  if (Scanf(format, targets...) < 0) dialogue_end_of_input(fname);
+}
+
+// ilevelfuncs.cpp: ready-made two-dimensional level functions, their records and dialogues
+struct LINE_PARAMS {  // a*x + b*y = c
+  double a, b, c;
+};
+struct ELLIPSE_PARAMS {  // centre (x0, y0), radii a and b
+  double x0, y0, a, b;
+};
+struct MC_PARAMS {  // circles of centres cen[k] and radii rad[k]
+  int dim;
+  int num_cir;
+  double** cen;
+  double* rad;
+};
+struct TDISK_PARAMS {  // disk of centre (x0, y0) and radius r with a slot of width w and depth d
+  double x0, y0, r, w, d;
+};
+struct ELLIP_TILT_PARAMS {  // an ellipse turned by theta degrees
+  double x0, y0, a, b, theta;
+};
+struct TRIANGLE_PARAMS {  // corners (x[i], y[i])
+  double x[3], y[3];
+};
+struct RECT_PARAMS {  // lower-left corner (x0, y0), horizontal and vertical lengths
+  double x0, y0, lh, lv;
+};
+struct COSMOS_PARAMS {
+  double x0, x1, x2, y, r0, r1, r2;
+};
+struct TAEGEUK_PARAMS {
+  double x0, x1, x2, x3, x4, y, r0, r1;
+};
+struct WING_PARAMS {
+  double x0, x1, y0, y1, a0, a1, b0, b1;
+};
+struct PROPELLER_PARAMS {
+  double xc, yc;
+  int num_wings;
+  double r_in, r_out;
+};
+struct CIRCLE_PARAMS {  // a circle or sphere, optionally perturbed (2-D) and cut by the plane at H
+  int dim;
+  int with_plane;
+  int perturbed;
+  double cen[MAXD];
+  double R;
+  double H;
+  FOURIER_POLY* fpoly;
+};
+struct PROJECTILE_PARAMS {
+  int dim;
+  double cen[MAXD];
+  double R, a, h;
+};
+void prompt_make_level_curves(INTERFACE* intfc, RECT_GRID* gr, COMPONENT* neg, COMPONENT* pos);
+double line_func(POINTER params, double* coords);
+double ellipse_func(POINTER params, double* coords);
+double multi_circle_func(POINTER params, double* coords);
+double slotted_disk_func(POINTER params, double* coords);
+double multi_sine_mode_func(POINTER params, double* coords);
+double level_wave_func(POINTER params, double* coords);
+double ellipse_tilt_func(POINTER params, double* coords);
+double triangle_func(POINTER params, double* coords);
+double rectangle_func(POINTER params, double* coords);
+double cosmos_func(POINTER params, double* coords);
+double taegeuk_func(POINTER params, double* coords);
+double wing_func(POINTER params, double* coords);
+double propeller_func(POINTER params, double* coords);
+double level_circle_func(POINTER params, double* coords);
+double projectile_func(POINTER params, double* coords);
+ELLIPSE_PARAMS* init_ellipse_params();
+ELLIP_TILT_PARAMS* init_ellipse_tilt_params();
+TRIANGLE_PARAMS* init_triangle_params();
+RECT_PARAMS* init_rectangle_params();
+COSMOS_PARAMS* init_cosmos_params();
+TAEGEUK_PARAMS* init_taegeuk_params();
+WING_PARAMS* init_wing_params();
+PROPELLER_PARAMS* init_propeller_params();
 
 // ---- end
 
