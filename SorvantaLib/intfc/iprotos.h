@@ -771,7 +771,8 @@ int two_points_share_side(POINT* p1, TRI* tri, POINT* p2, INTERFACE* intfc);
 int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 
 // ---- Point insertion in triangles, triangle surgery and polygon retriangulation
-
+// itrisurgery.cpp
+ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t);
 // ---- end
 
 // ---- Consistency checks, array access, reflection and crossing-bond records
