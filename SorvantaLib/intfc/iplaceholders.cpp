@@ -29,10 +29,6 @@ PLACEHOLDER(int, long_nearest_similar_interface_point3d,
 PLACEHOLDER(int, nearest_interface_point_within_range3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
 PLACEHOLDER(void, i_reorder_curve_link_list, (CURVE*))
-PLACEHOLDER(int, i_insert_point_in_tri, (POINT*, TRI*, SURFACE*))
-PLACEHOLDER(int, i_insert_point_in_tri_side, (POINT*, int, TRI*, SURFACE*))
-PLACEHOLDER(int, i_undo_insert_point_in_tri, (POINT*, TRI*, SURFACE*))
-PLACEHOLDER(int, i_undo_insert_point_in_tri_side, (POINT*, int, TRI*, SURFACE*))
 PLACEHOLDER(void, i_fprint_surface, (FILE*, SURFACE*))
 PLACEHOLDER(SURFACE*, i_read_surface, (INTERFACE*, int))
 PLACEHOLDER(C_BOND*, i_CBond, (C_BOND*, POINT*, POINT*, TRI*, TRI*))
