@@ -398,4 +398,26 @@ TEST_F(ReadPrint3d, DiagnosticTrianglePrints) {
   unset_debug();
 }
 
+TEST_F(ReadPrint3d, CrossingPrintShowsItsTriangleNeighboursAndTheRingAtAVertex) {
+  init_debug(1);
+  add_to_debug("numbers");
+  INTERFACE* intfc = two_surfaces_and_an_octahedron();
+  SURFACE* oct = intfc->surfaces[2];
+  TRI* t = first_tri(oct);
+  CRXING cr = CRXING();
+  cr.hs = oct->hs;
+  cr.pt = Point_of_tri(t)[2];
+  cr.tri = t;
+  testing::internal::CaptureStdout();
+  print_crxings(&cr, NO);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out, HasSubstr("cr->tri = "));
+  EXPECT_THAT(out, HasSubstr("Tri on side 01\nTri = 9\n"));
+  EXPECT_THAT(out, HasSubstr("Tri on side 12\nTri = 6\n"));
+  EXPECT_THAT(out, HasSubstr("Tri on side 20\nTri = 8\n"));
+  EXPECT_THAT(out, HasSubstr("Triangle 3 at cr\nTri = "));
+  EXPECT_THAT(out, testing::Not(HasSubstr("Triangle 4 at cr")));
+  unset_debug();
+}
+
 }  // namespace
