@@ -784,7 +784,13 @@ ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t);
 // ---- end
 
 // ---- Three-dimensional boundary surfaces, print and read
-
+void fprint_tris_on_curve(FILE* file, CURVE* c);
+void fprint_tri(FILE* file, TRI* tri, INTERFACE* intfc);
+void print_tri(TRI* tri, INTERFACE* intfc);
+void print_tris_on_surface(SURFACE* s);
+SURFACE* read_print_surface(INTERFACE* intfc, IO_TYPE* io_type, int s_index, INTERFACE_ADDRESSES* iaddr,
+                            int overlay);
+int read_print_tris_on_curve(FILE* file, CURVE* c, int c_index, INTERFACE_ADDRESSES* iaddr);
 // ---- end
 
 // ---- Level functions and perturbations
