@@ -146,20 +146,48 @@ TEST_F(ConsistencyTest, BrokenOctahedronLinksAreNamed) {
   }
 }
 
+struct BondBreakage {
+  const char* name;
+  std::function<void(Disc&, SURFACE*)> breakit;
+  std::vector<const char*> expected;
+};
+
 TEST_F(ConsistencyTest, BrokenBondLinksAreNamed) {
-  INTERFACE* intfc = make_interface(3);
-  SURFACE* s = make_surface(1, 2, NULL, NULL);
-  Disc d = make_disc(s);
-  BOND* b = d.curve->first->next;
-  Bond_tris(b)[0]->orient = NEGATIVE_ORIENTATION;
-  std::string out;
-  EXPECT_EQ(check(intfc, &out), NO);
-  for (const char* text :
+  const BondBreakage cases[] = {
+      {"bond link with the wrong orientation",
+       [](Disc& d, SURFACE*) { Bond_tris(d.curve->first->next)[0]->orient = NEGATIVE_ORIENTATION; },
        {"WARNING in check_curve3d(), curve 1 inconsistent  inconsistent surface numbers on bond tri\n",
         "curve 1 inconsistent  inconsistent orientation at bond tri\n",
         "curve 1 inconsistent  curve in not s->neg_curves  s = 1\n",
-        "WARNING in tri_side_consistent(), inconsistent bond tri orientation,\n", "bond - "})
-    EXPECT_TRUE(has(out, text)) << text;
+        "WARNING in tri_side_consistent(), inconsistent bond tri orientation,\n", "bond - "}},
+      {"bond that lost its link",
+       [](Disc& d, SURFACE*) {
+         BOND* b = d.curve->first->next;
+         delete_from_pointers(Bond_tris(b)[0], &Bond_tris(b));
+       },
+       {"curve 1 inconsistent  inconsistent 0 != 1 number of bond tris on bond\n",
+        "WARNING in tri_side_consistent(), Tri is not on bond btris list,\n",
+        "WARNING in i_consistent_interface(),  bond tri for tri  not found\n"}},
+      {"curve point that is no boundary point",
+       [](Disc& d, SURFACE*) { set_boundary_point(d.curve->first->end, NO); },
+       {"curve 1 inconsistent  b->end = ", " is not a boundary point\n", " Corrupt tri list s (1) p("}},
+      {"curve missing from the surface's lists",
+       [](Disc& d, SURFACE* s) { remove_curve_from_surface_bdry(s, d.curve, POSITIVE_ORIENTATION); },
+       {"curve 1 inconsistent  curve in not s->pos_curves  s = 1\n",
+        "curve 1 inconsistent  surface in not c->pos_surfaces  s = 1\n",
+        "WARNING in i_consistent_interface(),  curve with bond on tri not found\n"}},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    reset_intfc_for_tests();
+    INTERFACE* intfc = make_interface(3);
+    SURFACE* s = make_surface(1, 2, NULL, NULL);
+    Disc d = make_disc(s);
+    tc.breakit(d, s);
+    std::string out;
+    EXPECT_EQ(check(intfc, &out), NO);
+    for (const char* text : tc.expected) EXPECT_TRUE(has(out, text)) << text;
+  }
 }
 
 TEST_F(ConsistencyTest, NullSidesPassExactlyOneCheck) {
@@ -198,6 +226,97 @@ TEST_F(ConsistencyTest, TriangleLookupsAndNeighbourCheck) {
   out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(has(out, "Inconsistency on tri side 0: ps = "));
   EXPECT_TRUE(has(out, "Inconsistency on nbtri side 0: ps = "));
+}
+
+TEST_F(ConsistencyTest, FixedPositionLookups) {
+  make_interface(3);
+  struct Case {
+    std::vector<double> x;
+    int point, pt;  ///< answers of the_point and the_pt
+  } cases[] = {
+      {{0.025, 0.05, 0.009}, YES, NO},
+      {{7.12, 11.78, 18.0}, YES, NO},
+      {{0.51207, 3.90634, 34.73385}, NO, YES},
+      {{0.513022, 3.8843, 34.7356}, NO, NO},
+  };
+  for (auto& tc : cases) {
+    POINT* p = point3(tc.x[0], tc.x[1], tc.x[2]);
+    EXPECT_EQ(the_point(p), tc.point) << tc.x[0];
+    EXPECT_EQ(the_pt(tc.x.data()), tc.pt) << tc.x[0];
+  }
+  POINT* a = point3(0, 1, 0.491666);
+  POINT* b = point3(0, 1, 0.508333);
+  EXPECT_EQ(the_bond(Bond(a, b)), YES);
+  EXPECT_EQ(the_bond(Bond(b, a)), NO);
+  EXPECT_EQ(the_tri_rot(), NO);
+  EXPECT_EQ(the_side(), NO);
+}
+
+TEST_F(ConsistencyTest, TriangleAndBondDiagnostics) {
+  INTERFACE* intfc = make_interface(3);
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  Disc d = make_disc(s);
+  BOND* b = d.curve->first;
+  std::string out;
+  testing::internal::CaptureStdout();
+  check_tri_and_bond(d.fan.tris[0], b, "here", intfc);
+  check_tri_and_bond(d.fan.tris[2], b, "far", intfc);
+  check_tri_and_bond(NULL, b, "none", intfc);
+  check_double_cone_point(intfc);
+  print_tri_coords(d.fan.tris[0]);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(has(out, "here"));
+  EXPECT_TRUE(has(out, "in check_tri_and_bond()\n far: bond not match tri\n"));
+  EXPECT_TRUE(has(out, "in check_tri_and_bond()\n none: NULL tri\n"));
+  EXPECT_TRUE(has(out, "Start checking double cone point\nEnd checking double cone point\n"));
+  EXPECT_TRUE(has(out, "0.000000 0.000000 0.000000\n1.000000 0.000000 0.000000\n"));
+
+  // A second fan sharing only the centre makes it a double cone point.
+  TRI* t = make_tri(d.fan.centre, point3(0, 0, 1), point3(0, 1, 1), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t, s);
+  testing::internal::CaptureStdout();
+  check_double_cone_point(intfc);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(has(out, "double cone point found:\ndouble cone point p("));
+
+  testing::internal::CaptureStdout();
+  points_of_interface(intfc);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(has(out, "\nBEGIN points_of_interface() intfc = "));
+  EXPECT_TRUE(
+      has(out,
+          "   cnt   num    bdry    x          y          z        bdry   sort  int      HSE          HS \n"));
+  EXPECT_TRUE(has(out, "END points_of_interface() intfc = "));
+}
+
+TEST_F(ConsistencyTest, BlockTriangleRecordPrints) {
+  make_interface(3);
+  SURFACE* s = make_surface(4, 5, NULL, NULL);
+  TRI* other = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
+  TRI* target = make_tri(point3(0.50416, 0, 0), point3(0.49583, 0.00416, 0), point3(0.49583, 0, 0), NULL,
+                         NULL, NULL, 0);
+  insert_tri_at_tail_of_list(other, s);
+  insert_tri_at_tail_of_list(target, s);
+  BLK_INFO info{};
+  info.num_surfs = 1;
+  BLK_TRI blk{};
+  blk.blk_info = &info;
+  blk.surfs[0] = s;
+  blk.first[0] = other;
+  blk.num_tris[0] = 2;
+  testing::internal::CaptureStdout();
+  print_blk_tri(&blk);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(has(out, "print_blk_tri()  blk_tri = "));
+  EXPECT_TRUE(has(out, "num_surfs = 1  num_tris = "));
+  EXPECT_TRUE(has(out, "   4 5\ni =   0\n"));
+  EXPECT_TRUE(has(out, "i =   1\n"));
+  testing::internal::CaptureStdout();
+  find_blk_tri(&blk);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(has(out, "find_blk_tri  blk_tri = "));
+  EXPECT_FALSE(has(out, "i =   0\n"));
+  EXPECT_TRUE(has(out, "i =   1\n"));
 }
 
 TEST_F(ConsistencyTest, IndexOfPointerStopsAtTheTerminator) {

@@ -1,5 +1,5 @@
-// Reflection of interfaces in a plane: coordinates move once, orientation is repaired so that
-// regions stay on the same geometric side and the reflected interface stays consistent.
+// Reflection of interfaces in a plane, and inversion of surfaces: coordinates move once, orientation
+// is repaired so that regions stay on the same geometric side and the result stays consistent.
 #include <cmath>
 #include <vector>
 
@@ -128,6 +128,43 @@ TEST_F(ReflectTest, OneDimensionalRegionsAreRenumbered) {
     EXPECT_EQ(negative_component(right->hs), tc.middle);
     EXPECT_EQ(positive_component(right->hs), tc.above);
   }
+}
+
+TEST_F(ReflectTest, InvertedTriangleKeepsEachSideItsNeighbour) {
+  make_interface(3);
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  Disc d = make_disc(s);
+  TRI* t = d.fan.tris[1];
+  POINT* v[3] = {Point_of_tri(t)[0], Point_of_tri(t)[1], Point_of_tri(t)[2]};
+  POINTER nb[3] = {t->neighbor[0], t->neighbor[1], t->neighbor[2]};
+  Boundary_tri(t) |= 8u;  // bits above the three side bits stay
+  invert_tri(t);
+  EXPECT_EQ(Point_of_tri(t)[0], v[0]);
+  EXPECT_EQ(Point_of_tri(t)[1], v[2]);
+  EXPECT_EQ(Point_of_tri(t)[2], v[1]);
+  EXPECT_EQ(t->neighbor[0], nb[2]);
+  EXPECT_EQ(t->neighbor[1], nb[1]);
+  EXPECT_EQ(t->neighbor[2], nb[0]);
+  EXPECT_EQ(Boundary_tri(t), 8u | 2u);
+  EXPECT_LT(((TRI_NORMAL_STORE*)t)->tri_nor[2], 0.0);
+}
+
+TEST_F(ReflectTest, InvertedSurfaceStaysConsistentWithSwappedComponents) {
+  INTERFACE* intfc = make_interface(3);
+  SURFACE* disc = make_surface(1, 2, NULL, NULL);
+  Disc d = make_disc(disc);
+  SURFACE* oct = make_surface(3, 4, NULL, NULL);
+  Octahedron o = make_octahedron(oct);
+  BOND* first = d.curve->first;
+  i_invert_surface(disc);
+  i_invert_surface(oct);
+  EXPECT_EQ(negative_component(disc->hs), 2);
+  EXPECT_EQ(positive_component(disc->hs), 1);
+  EXPECT_EQ(d.curve->last, first);  // the curve was inverted
+  EXPECT_EQ(size_of_pointers(disc->pos_curves), 1);
+  for (TRI* t : o.tris)
+    EXPECT_LT(scalar_product(((TRI_NORMAL_STORE*)t)->tri_nor, Coords(Point_of_tri(t)[0]), 3), 0);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
 }
 
 }  // namespace
