@@ -60,15 +60,19 @@ void ArrayOfSurfaces(INTERFACE* intfc, SURFACE** surfs) {
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) *surfs++ = *s;
 }
 
+// Writes the surface's triangles from `out` on; the position after the last.
+static TRI** append_surface_tri_pointers(SURFACE* s, TRI** out) {
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) *out++ = t;
+  return out;
+}
+
 void ArrayOfSurfTris_SV(SURFACE* s, TRI** tris) {
-  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) *tris++ = t;
+  append_surface_tri_pointers(s, tris);
 }
 
 void ArrayOfIntfcTris_SV(INTERFACE* intfc, TRI** tris) {
-  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
-    ArrayOfSurfTris_SV(*s, tris);
-    tris += (*s)->num_tri;
-  }
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+    tris = append_surface_tri_pointers(*s, tris);
 }
 
 void ArrayOfSurfTris(SURFACE* s, double* coords, int* vindices) {

@@ -12,6 +12,10 @@ namespace {
 
 int allow_null_sides = NO;
 
+// Set when a list of the interface under check ends in NULL or runs in a circle: its print would
+// not come back, so it is left out.
+bool lists_unwalkable = false;
+
 const char* const intfc_prefix = "WARNING in i_consistent_interface(), ";
 
 // A walk along next links that notices a cycle: the second cursor moves every other step.
@@ -287,6 +291,7 @@ int check_bond_chain(CURVE* c, const char* pfx, INTERFACE* intfc) {
       return NO;
     }
     if (guard.looped(bn, next_bond_of)) {
+      lists_unwalkable = true;
       screen("%s bond pair (%llu -> %llu) link pointers inconsistent\n", pfx, bond_number(b, intfc),
              bond_number(bn, intfc));
       return NO;
@@ -489,6 +494,7 @@ int check_consistency_of_tris_on_surface(SURFACE* s, INTERFACE* intfc, bool* lis
            first_tri(s) ? (void*)first_tri(s)->next : NULL);
     status = NO;
   }
+  if (!*list_ok) lists_unwalkable = true;
   if (*list_ok)
     for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
       if (!check_tri(t, intfc)) {
@@ -603,6 +609,7 @@ void null_sides_are_consistent() {
 int i_consistent_interface(INTERFACE* intfc) {
   int dim = intfc->dim;
   if (dim == 1) return YES;
+  lists_unwalkable = false;
   int status = check_nodes(intfc);
   for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c)
     if (!check_curve(*c, intfc)) status = NO;
@@ -616,7 +623,7 @@ int i_consistent_interface(INTERFACE* intfc) {
     if (!check_points3d(intfc, sound)) status = NO;
     if (status == NO) {
       screen("WARNING in i_consistent_interface(), Inconsistent interface found\n");
-      print_interface(intfc);
+      if (!lists_unwalkable) print_interface(intfc);
     }
     allow_null_sides = NO;
   }
@@ -631,13 +638,13 @@ void check_tri_and_bond(TRI* tri, BOND* bond, const char* mesg, INTERFACE* intfc
     print_bond(bond);
     return;
   }
-  if (bond->start == bond->end) {
+  if (bond != NULL && bond->start == bond->end) {
     printf("in check_tri_and_bond()\n %s: ps==pe\n", mesg);
     print_bond(bond);
     return;
   }
   int shared = 0;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3 && bond != NULL; ++i)
     if (Point_of_tri(tri)[i] == bond->start || Point_of_tri(tri)[i] == bond->end) ++shared;
   if (shared == 2) return;
   printf("in check_tri_and_bond()\n %s: bond not match tri\n", mesg);

@@ -190,6 +190,38 @@ TEST_F(ConsistencyTest, BrokenBondLinksAreNamed) {
   }
 }
 
+TEST_F(ConsistencyTest, BrokenListsAreReportedWithoutWalkingThem) {
+  struct Case {
+    const char* name;
+    std::function<void(Octahedron&)> breakit;
+    const char* expected;
+  } cases[] = {
+      {"triangle list ending in NULL", [](Octahedron& o) { o.tris[3]->next = NULL; },
+       "surface 1 inconsistent  null tri found in tri list\n"},
+      {"triangle list in a circle", [](Octahedron& o) { o.tris[5]->next = o.tris[2]; },
+       "surface 1 inconsistent  number of tris on surface inconsistent\n"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    reset_intfc_for_tests();
+    INTERFACE* intfc = make_interface(3);
+    Octahedron o = make_octahedron(make_surface(1, 2, NULL, NULL));
+    tc.breakit(o);
+    std::string out;
+    EXPECT_EQ(check(intfc, &out), NO);
+    EXPECT_TRUE(has(out, tc.expected));
+    EXPECT_TRUE(has(out, "Inconsistent interface found"));
+  }
+  reset_intfc_for_tests();
+  INTERFACE* intfc = make_interface(2);
+  CURVE* c = curve_through(node_at(0, 0), node_at(3, 0), {{1, 0}, {2, 0}});
+  c->last->next = c->first;  // a bond chain in a circle
+  c->first->prev = c->last;
+  std::string out;
+  EXPECT_EQ(check(intfc, &out), NO);
+  EXPECT_TRUE(has(out, "c->last->next != NULL\n"));
+}
+
 TEST_F(ConsistencyTest, NullSidesPassExactlyOneCheck) {
   INTERFACE* intfc = make_interface(3);
   make_fan(make_surface(1, 2, NULL, NULL), 3, false);
