@@ -80,7 +80,7 @@ int i_print_number_of_tangles(const char* mesg, INTERFACE* intfc, CROSS* cross) 
   if (n > 0) {
     if (debugging("intersect")) print_intersections(cross, intfc);
     if (debugging("bond_cross")) print_crossing_elements(cross, intfc);
-    if (debugging("rcl")) not_yet_implemented("print_cross_list");
+    if (debugging("rcl")) print_cross_list(cross);
   }
   return n;
 }

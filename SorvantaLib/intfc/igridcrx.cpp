@@ -194,6 +194,30 @@ const char* crossing_direction_name(int dir) {
   }
 }
 
+// The crossing's triangle, its neighbours across sides off the curves and, when the crossing point
+// is one of its vertices, every triangle about that vertex.
+static void print_crossing_tri(CRXING* cr, INTERFACE* intfc) {
+  static const char* const sides[3] = {"01", "12", "20"};
+  TRI* t = cr->tri;
+  print_tri(t, intfc);
+  if (t == NULL) return;
+  for (int i = 0; i < 3; ++i) {
+    if (is_side_bdry(t, i)) continue;
+    printf("Tri on side %s\n", sides[i]);
+    print_tri(Tri_on_side(t, i), intfc);
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (Point_of_tri(t)[k] != cr->pt) continue;
+    TRI** tris = NULL;
+    int n = set_tri_list_around_point(cr->pt, t, &tris, intfc);
+    for (int j = 0; j < n; ++j) {
+      printf("Triangle %d at cr\n", j);
+      print_tri(tris[j], intfc);
+      printf("\n");
+    }
+  }
+}
+
 void print_crxings(CRXING* cr, int prt_hs) {
   if (cr == NULL) {
     printf("\tCRXING NULL");
@@ -218,7 +242,7 @@ void print_crxings(CRXING* cr, int prt_hs) {
     printf("ds2 = %g %g %g\n", cr->ds2[0], cr->ds2[1], cr->ds2[2]);
     printf("index = %d\n", cr->index);
     printf("cr->tri = %llu\n", u_ptr2ull(cr->tri));
-    not_yet_implemented("print_tri");
+    print_crossing_tri(cr, current_interface());
   } else if (dim == 2) {
     printf("end %d", cr->end);
     printf("\n\t\t");

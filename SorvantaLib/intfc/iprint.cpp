@@ -1,9 +1,13 @@
-// The writer half of the interface print in one and two dimensions: the whole print with its grid
-// section, boundary types, random seed and component classes, the node, curve and point writers and
-// the hypersurface prints. Elements are named by their print numbers, so a reader can relink them.
-// Writers never fail: NULL and deleted elements are printed as such. Coordinates are text, or
-// binary runs (form feed, count byte, raw doubles) while the binary-output switch is on.
+// The writer half of the interface print: the whole print with its grid section, boundary types,
+// random seed and component classes, the node, curve, point and surface writers, the ordered
+// triangle table of a three-dimensional curve and the diagnostic prints of hypersurfaces and
+// triangles. Elements are named by their print numbers, so a reader can relink them; triangles by
+// their position in their surface's list, set for the length of a three-dimensional print. Writers
+// never fail: NULL and deleted elements are printed as such. Coordinates are text, or binary runs
+// (form feed, count byte, raw doubles) while the binary-output switch is on.
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 #include "int.h"
 
@@ -84,6 +88,49 @@ static void fprint_curve_points_text(FILE* file, CURVE* c, int dim) {
   fprintf(file, "\n");
 }
 
+static void fprint_surface_numbers(FILE* file, const char* title, SURFACE** surfaces) {
+  fprintf(file, title, size_of_pointers(surfaces));
+  if (surfaces == NULL) fprintf(file, "NULL");
+  for (SURFACE** s = surfaces; s && *s; ++s) fprintf(file, "%llu ", surface_number(*s));
+  fprintf(file, "\n");
+}
+
+// The surfaces at a three-dimensional curve: those of its first bond's triangles in link order,
+// then its positive and negative surface lists.
+static void fprint_bounding_surfaces(FILE* file, CURVE* c) {
+  fprintf(file, "\t%d Surfaces at Curve-> ",
+          size_of_pointers(c->pos_surfaces) + size_of_pointers(c->neg_surfaces));
+  BOND_TRI** btris = (c->first != NULL) ? Bond_tris(c->first) : NULL;
+  if (btris == NULL) fprintf(file, "NULL");
+  for (BOND_TRI** bt = btris; bt && *bt; ++bt)
+    fprintf(file, "%llu ", surface_number(((*bt)->tri != NULL) ? (*bt)->tri->surf : (*bt)->surface));
+  fprintf(file, "\n");
+  fprint_surface_numbers(file, "\t%d Pos_surfaces->  ", c->pos_surfaces);
+  fprint_surface_numbers(file, "\t%d Neg_surfaces->  ", c->neg_surfaces);
+  fprintf(file, "\tEnd Bounding Surface Data\n");
+}
+
+void fprint_tris_on_curve(FILE* file, CURVE* c) {
+  INTERFACE* intfc = c->interface;
+  fprintf(file, "\n");
+  fprintf(file, "\tOrdered tri indices\n");
+  fprintf(file, "%-10s ", "Bond");
+  BOND_TRI** first = (c->first != NULL) ? Bond_tris(c->first) : NULL;
+  for (int k = 0; first && first[k]; ++k) {
+    char title[32];
+    snprintf(title, sizeof(title), "btri[%d]", k);
+    fprintf(file, "%-10s", title);
+  }
+  for (BOND* b = c->first; b != NULL; b = b->next) {
+    fprintf(file, "\n");
+    fprintf(file, "%-10llu ", bond_number(b, intfc));
+    for (BOND_TRI** bt = Bond_tris(b); bt && *bt; ++bt)
+      fprintf(file, "%-10d ", ((*bt)->tri != NULL) ? Tri_index((*bt)->tri) : -1);
+  }
+  fprintf(file, "\n");
+  fprintf(file, "\n");
+}
+
 void i_fprint_curve(FILE* file, CURVE* c) {
   fprintf(file, "\tCurve %llu:\n", curve_number(c));
   if (c == NULL) {
@@ -95,12 +142,16 @@ void i_fprint_curve(FILE* file, CURVE* c) {
     return;
   }
   int dim = c->interface->dim;
-  if (dim == 3) not_yet_implemented("i_fprint_curve in three dimensions");
-  fprintf(file, "\tHypersurface of curve = %llu\n", hypersurface_number(c->hs));
-  fprintf(file, "\tLeft Component = %-4d   Right Component = %-4d    ", negative_component(c->hs),
-          positive_component(c->hs));
+  if (dim == 3) {
+    fprintf(file, "\tBoundary Status:   ");
+  } else {
+    fprintf(file, "\tHypersurface of curve = %llu\n", hypersurface_number(c->hs));
+    fprintf(file, "\tLeft Component = %-4d   Right Component = %-4d    ", negative_component(c->hs),
+            positive_component(c->hs));
+  }
   fprintf(file, "%s\n", is_bdry(c) ? "Boundary Curve" : "Interior Curve");
   fprintf(file, "\tStart Node = %-8llu   End Node = %-8llu\n", node_number(c->start), node_number(c->end));
+  if (dim == 3) fprint_bounding_surfaces(file, c);
   fprintf(file, "\t%d Points on Curve\n", c->num_points);
   if (c->first != NULL) {
     if (is_binary_output())
@@ -108,6 +159,7 @@ void i_fprint_curve(FILE* file, CURVE* c) {
     else
       fprint_curve_points_text(file, c, dim);
   }
+  if (dim == 3) fprint_tris_on_curve(file, c);
   user_fprint_curve(file, c);
   fprintf(file, "\tEnd of Curve\n\n");
 }
@@ -167,15 +219,21 @@ void i_fprint_interface(FILE* file, INTERFACE* intfc) {
     fprintf(file, "%d Points:\n", intfc->num_points);
     for (POINT** p = intfc->points; p && *p; ++p) fprint_point(file, *p);
     fprintf(file, "End Points\n\n");
-  } else if (intfc->dim == 2) {
+  } else {
+    // Triangles are named by their position in their surface's list while the print lasts.
+    if (intfc->dim == 3) set_tri_array_numbers(intfc, 1);
     fprintf(file, "%d Nodes:\n", size_of_pointers(intfc->nodes));
     for (NODE** n = intfc->nodes; n && *n; ++n) fprint_node(file, *n);
     fprintf(file, "End Nodes\n\n");
     fprintf(file, "%d Curves:\n", size_of_pointers(intfc->curves));
     for (CURVE** c = intfc->curves; c && *c; ++c) fprint_curve(file, *c);
     fprintf(file, "End Curves\n\n");
-  } else {
-    not_yet_implemented("i_fprint_interface in three dimensions");
+    if (intfc->dim == 3) {
+      fprintf(file, "%d Surfaces:\n", size_of_pointers(intfc->surfaces));
+      for (SURFACE** s = intfc->surfaces; s && *s; ++s) fprint_surface(file, *s);
+      fprintf(file, "End Surfaces\n\n");
+      null_tri_array_numbers(intfc);
+    }
   }
   fprintf(file, "%d Points in Interface\n", intfc->num_points);
   foutput(file);
@@ -191,6 +249,170 @@ void i_fprint_interface(FILE* file, INTERFACE* intfc) {
   user_fprint_interface(file, intfc);
   foutput(file);
   fprintf(file, "End Interface\n\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces and triangles
+
+static const char* const side_names[3] = {"01", "12", "20"};
+
+// The number of a triangle's neighbour across side i, or -1 when the side has none. A bond side has
+// no triangle neighbour.
+static int neighbour_number(TRI* t, int i) {
+  TRI* nb = Tri_on_side(t, i);
+  return (nb != NULL) ? Tri_index(nb) : -1;
+}
+
+// Numbers the vertices of the surface's triangles from 0 in the order they are first met.
+static std::unordered_map<POINT*, int> number_surface_vertices(SURFACE* s) {
+  std::unordered_map<POINT*, int> index;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3; ++k) index.emplace(Point_of_tri(t)[k], (int)index.size());
+  return index;
+}
+
+static void fprint_tri_borders(FILE* file, TRI* t) {
+  INTERFACE* intfc = current_interface();
+  fprintf(file, "\tTri %d Borders", Tri_index(t));
+  for (int i = 0; i < 3; ++i) {
+    if (is_side_bdry(t, i)) {
+      BOND_TRI* bt = Bond_tri_on_side(t, i);
+      if (bt != NULL && bt->bond != NULL)
+        fprintf(file, " Bond%s %llu", side_names[i], bond_number(bt->bond, intfc));
+      else
+        fprintf(file, " Bond%s NULL", side_names[i]);
+    } else if (Tri_on_side(t, i) != NULL) {
+      fprintf(file, " Tri%s %d", side_names[i], neighbour_number(t, i));
+    } else {
+      fprintf(file, " Tri%s NULL", side_names[i]);
+    }
+  }
+  fprintf(file, " Boundary %d\n", (int)Boundary_tri(t));
+}
+
+static void fprint_tri_positions(FILE* file, TRI* t, const std::unordered_map<POINT*, int>& index) {
+  POINT** p = Point_of_tri(t);
+  fprintf(file, "\tPoints - Indices %-4d %-4d %-4d Positions", index.at(p[0]), index.at(p[1]),
+          index.at(p[2]));
+  if (is_binary_output()) {
+    double v[9];
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) v[3 * k + i] = Coords(p[k])[i];
+    fprint_vector_of_floats(file, 9, v);
+  } else {
+    for (int k = 0; k < 3; ++k)
+      fprintf(file, (k < 2) ? " %-24.18g %-24.18g %-24.18g ->" : " %-24.18g %-24.18g %-24.18g",
+              Coords(p[k])[0], Coords(p[k])[1], Coords(p[k])[2]);
+  }
+  fprintf(file, "\n");
+}
+
+void i_fprint_surface(FILE* file, SURFACE* s) {
+  fprintf(file, "\tSurface %llu:\n", surface_number(s));
+  if (s == NULL) {
+    fprintf(file, "\t\t NULL Surface\n\tEnd of Surface\n\n");
+    return;
+  }
+  fprintf(file, "\tHypersurface of surface = %llu\n", hypersurface_number(s->hs));
+  fprintf(file, "\tHypersurface index = %d\n", Hyper_surf_index(s->hs));
+  fprintf(file, "\tPositive Component = %-4d   Negative Component = %-4d    ", positive_component(s->hs),
+          negative_component(s->hs));
+  fprintf(file, "%s\n\n", is_bdry(s) ? "Boundary Surface" : "Interior Surface");
+  fprintf(file,
+          "\t%lu Positively Oriented Bounding Curves : ", (unsigned long)size_of_pointers(s->pos_curves));
+  for (CURVE** c = s->pos_curves; c && *c; ++c) fprintf(file, "%llu ", curve_number(*c));
+  fprintf(file, "\n");
+  fprintf(file,
+          "\t%lu Negatively Oriented Bounding Curves : ", (unsigned long)size_of_pointers(s->neg_curves));
+  for (CURVE** c = s->neg_curves; c && *c; ++c) fprintf(file, "%llu ", curve_number(*c));
+  fprintf(file, "\n\n");
+  std::unordered_map<POINT*, int> index = number_surface_vertices(s);
+  fprintf(file, "\t%d Points on Surface\n", (int)index.size());
+  fprintf(file, "\t%d Triangles on Surface\n", s->num_tri);
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) {
+    if (t == NULL) {
+      fprintf(file, "NULL Triangle\n");
+      break;
+    }
+    fprint_tri_borders(file, t);
+    fprint_tri_positions(file, t, index);
+  }
+  user_fprint_surface(file, s);
+  fprintf(file, "\tEnd of Surface\n\n");
+}
+
+// Diagnostic print of one triangle: its vertices, links, boundary bits, work field and geometry.
+void fprint_tri(FILE* file, TRI* tri, INTERFACE* intfc) {
+  if (tri == NULL) {
+    fprintf(file, "NULL Triangle\n");
+    return;
+  }
+  if (tri->surf != NULL && tri->surf->interface != NULL) intfc = tri->surf->interface;
+  POINT** p = Point_of_tri(tri);
+  fprintf(file, "Tri = %llu\n", tri_number(tri, intfc));
+  for (int k = 0; k < 3; ++k) {
+    fprintf(file, "p%d: ", k);
+    if (p[k] == NULL) {
+      fprintf(file, "NULL ");
+      continue;
+    }
+    fprintf(file, "( %24.18g %24.18g %24.18g ) ", Coords(p[k])[0], Coords(p[k])[1], Coords(p[k])[2]);
+    fprintf(file, "%llu Boundary %d Boundary_point %d\n", point_number(p[k]), Boundary(p[k]),
+            (int)Boundary_point(p[k]));
+  }
+  if (tri->surf == NULL) fprintf(file, "Triangle is not connected to a surface\n");
+  fprintf(file, "Tri = %llu ", tri_number(tri, intfc));
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) fprintf(file, " ");
+    if (is_side_bdry(tri, i))
+      fprintf(file, "Bond%2s = %llu", side_names[i],
+              bond_number(Bond_tri_on_side(tri, i) ? Bond_tri_on_side(tri, i)->bond : NULL, intfc));
+    else if (Tri_on_side(tri, i) != NULL)
+      fprintf(file, "Tri%2s  = %llu", side_names[i], tri_number(Tri_on_side(tri, i), intfc));
+    else
+      fprintf(file, "Tri%2s  =       NULL", side_names[i]);
+  }
+  fprintf(file, "\n");
+  fprintf(file, "Boundary = %2d ", (int)Boundary_tri(tri));
+  fprintf(file, "bdry12 = %3s ", is_side_bdry(tri, 0) ? "YES" : "NO");
+  fprintf(file, "bdry23 = %3s ", is_side_bdry(tri, 1) ? "YES" : "NO");
+  fprintf(file, "bdry31 = %3s\n", is_side_bdry(tri, 2) ? "YES" : "NO");
+  fprintf(file, "prev = %llu next = %llu ", tri_number(tri->prev, intfc), tri_number(tri->next, intfc));
+  fprintf(file, "index = %-10d ", Tri_index(tri));
+  fprintf(file, "work space = %p\n", (void*)Tri_workspace(tri));
+  double nor[3] = {0, 0, 0};
+  if (p[0] != NULL && p[1] != NULL && p[2] != NULL)
+    vector_product_on_points(Coords(p[0]), Coords(p[1]), Coords(p[2]), 3, nor);
+  fprintf(file, "Normal = ( %24.18g %24.18g %24.18g ) Surface_of_tri = %llu\n\n", nor[0], nor[1], nor[2],
+          surface_number(tri->surf));
+  for (int k = 0; k < 3; ++k) {
+    POINT *a = p[k], *b = p[(k + 1) % 3];
+    if (a == NULL || b == NULL) {
+      fprintf(file, "side_vector%d = NULL\n", k);
+      continue;
+    }
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = Coords(b)[i] - Coords(a)[i];
+    fprintf(file, "side_vector%d = (%24.18g %24.18g %24.18g), len = %24.18g\n", k, v[0], v[1], v[2],
+            std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!is_side_bdry(tri, i)) continue;
+    fprintf(file, "\nSIDE%s ", side_names[i]);
+    fprint_bond(file, Bond_tri_on_side(tri, i) ? Bond_tri_on_side(tri, i)->bond : NULL);
+  }
+  fprintf(file, "\n");
+}
+
+void print_tri(TRI* tri, INTERFACE* intfc) {
+  fprint_tri(stdout, tri, intfc);
+}
+
+void print_tris_on_surface(SURFACE* s) {
+  printf("\n\nPrint the triangles on surface (%llu)\n", surface_number(s));
+  printf("There are %d triangles on the surface\n\n", s->num_tri);
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) fprint_tri(stdout, t, s->interface);
+  printf("END\n");
 }
 
 // ---------------------------------------------------------------------------------------------

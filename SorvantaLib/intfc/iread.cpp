@@ -1,22 +1,43 @@
-// The reader of the one- and two-dimensional interface print. The print is outside input: words are
-// read bounded, every count and printed number is checked against what was read so far, and a binary
-// run must hold exactly the values its record expects. A malformed print gives a warning and NULL,
-// and the half-built interface is deleted with the previous current interface restored; only the
-// print's fatal forms (an unknown remap name, a broken 1-D point print, a failed bond insertion) end
-// the run through the clean-up exit.
+// The reader of the interface print in one, two and three dimensions. The print is outside input:
+// words are read bounded, every count and printed number is checked against what was read so far,
+// tables grow only as their entries are read, and a binary run must hold exactly the values its
+// record expects. A malformed print gives a warning and NULL, and the half-built interface is deleted
+// with the previous current interface restored; only the print's fatal forms (an unknown remap name,
+// a broken 1-D point print, a failed bond insertion, a surface naming a curve that was not read, a
+// triangle vertex that cannot be moved onto its bond) end the run through the clean-up exit.
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "int.h"
 
 // The printed numbers of the elements read so far, by their position in the order of reading.
 struct INTERFACE_ADDRESSES {
+  typedef std::vector<unsigned long long> Numbers;
   int dim = 0;
-  std::vector<unsigned long long> nodes;   ///< printed node numbers
-  std::vector<unsigned long long> curves;  ///< printed curve numbers
-  std::vector<unsigned long long> ns, ne;  ///< per curve, its printed start and end node numbers
+  Numbers nodes;                ///< printed node numbers
+  Numbers curves;               ///< printed curve numbers
+  Numbers ns, ne;               ///< per curve, its printed start and end node numbers
+  Numbers surfaces;             ///< 3-D: printed surface numbers
+  std::vector<Numbers> bonds;   ///< 3-D, per curve: printed bond numbers
+  std::vector<Numbers> psurfs;  ///< 3-D, per curve: its positive surfaces
+  std::vector<Numbers> nsurfs;  ///< 3-D, per curve: its negative surfaces
+  std::vector<Numbers> surfs;   ///< 3-D, per curve: the surfaces of its first bond's triangles
+  std::vector<std::vector<std::vector<int>>> tris;  ///< 3-D, per curve, bond and surfs entry: a tri number
+  std::vector<Numbers> pcurves;                     ///< 3-D, per surface: its positively oriented curves
+  std::vector<Numbers> ncurves;                     ///< 3-D, per surface: its negatively oriented curves
+
+  // Room for the tables of one more curve.
+  void add_curve() {
+    curves.push_back(0);
+    ns.push_back(0);
+    ne.push_back(0);
+    for (std::vector<Numbers>* v : {&bonds, &psurfs, &nsurfs, &surfs}) v->emplace_back();
+    tris.emplace_back();
+  }
 };
 
 static void read_warning(const char* function, const char* text) {
@@ -229,20 +250,97 @@ static CURVE* curve_read_failure(const char* function, const char* text) {
   return NULL;
 }
 
+// A list of `n` printed numbers; a list printed empty may carry the word NULL in place of numbers.
+static bool read_number_list(FILE* file, int n, INTERFACE_ADDRESSES::Numbers* out) {
+  if (n == 0) {
+    long at = ftell(file);
+    char word[256];
+    if (fscanf(file, "%255s", word) == 1 && strcmp(word, "NULL") != 0) fseek(file, at, SEEK_SET);
+    return true;
+  }
+  for (int i = 0; i < n; ++i) {
+    unsigned long long number;
+    if (fscanf(file, "%llu", &number) != 1) return false;
+    out->push_back(number);
+  }
+  return true;
+}
+
+// The bounding-surface data of a three-dimensional curve: the surfaces of its first bond's
+// triangles, then its positive and negative surfaces.
+static bool read_print_curve_boundary(FILE* file, int c_index, INTERFACE_ADDRESSES* iaddr) {
+  struct List {
+    const char* format;
+    INTERFACE_ADDRESSES::Numbers* numbers;
+    const char* name;
+  } lists[] = {{"%d %*s %*s %*s", &iaddr->surfs[c_index], "surfs"},
+               {"%d %*s", &iaddr->psurfs[c_index], "psurfs"},
+               {"%d %*s", &iaddr->nsurfs[c_index], "nsurfs"}};
+  static const char* const count_names[] = {"num_surfs", "num_psurfs", "num_nsurfs"};
+  int k = 0;
+  for (const List& list : lists) {
+    int n = -1;
+    if (fscanf(file, list.format, &n) != 1 || n < 0) {
+      screen("WARNING in read_print_curve_boundary(), can't read %s\n", count_names[k]);
+      return false;
+    }
+    if (!read_number_list(file, n, list.numbers)) {
+      screen("WARNING in read_print_curve_boundary(), can't read %s[%d][%d]\n", list.name, c_index,
+             (int)list.numbers->size());
+      return false;
+    }
+    ++k;
+  }
+  if (!fgetstring(file, "Data")) {
+    read_warning("read_print_curve_boundary", "can find curve Data");
+    return false;
+  }
+  getc(file);
+  return true;
+}
+
+int read_print_tris_on_curve(FILE* file, CURVE* c, int c_index, INTERFACE_ADDRESSES* iaddr) {
+  if (!fgetstring(file, "Ordered tri indices")) return NO;
+  skip_rest_of_line(file);
+  skip_rest_of_line(file);
+  size_t num_surfs = iaddr->surfs[c_index].size();
+  for (BOND* b = c->first; b != NULL; b = b->next) {
+    unsigned long long number;
+    if (fscanf(file, "%llu", &number) != 1) return NO;
+    iaddr->bonds[c_index].push_back(number);
+    std::vector<int> row(num_surfs);
+    for (int& t : row)
+      if (fscanf(file, "%d", &t) != 1) return NO;
+    iaddr->tris[c_index].push_back(row);
+  }
+  return YES;
+}
+
 CURVE* read_print_curve(INTERFACE* intfc, IO_TYPE* io_type, int c_index, INTERFACE_ADDRESSES* iaddr,
                         int overlay) {
   FILE* file = io_type->file;
+  int dim = intfc->dim;
   if (!fgetstring(file, "Curve")) return curve_read_failure("read_print_curve", "can't find curve header");
   if (fscanf(file, "%llu:", &iaddr->curves[c_index]) != 1)
     return curve_read_failure("read_print_curve", "can't read curve address as printed");
-  if (!fgetstring(file, "Left")) return curve_read_failure("read_print_curve", "can't read component header");
   int left = -1, right = -1;
   char status[256] = "";
-  if (fscanf(file, "%*s %*s %d %*s %*s %*s %d %255s %*s", &left, &right, status) != 3)
-    return curve_read_failure("read_print_curve", "can't read components");
+  if (dim == 3) {
+    if (!fgetstring(file, "Status:"))
+      return curve_read_failure("read_print_curve", "can't read component status");
+    if (fscanf(file, "%255s %*s", status) != 1)
+      return curve_read_failure("read_print_curve", "can't read bdry");
+  } else {
+    if (!fgetstring(file, "Left"))
+      return curve_read_failure("read_print_curve", "can't read component header");
+    if (fscanf(file, "%*s %*s %d %*s %*s %*s %d %255s %*s", &left, &right, status) != 3)
+      return curve_read_failure("read_print_curve", "can't read components");
+  }
   if (fscanf(file, "%*s %*s %*s %llu %*s %*s %*s %llu", &iaddr->ns[c_index], &iaddr->ne[c_index]) != 2)
     return curve_read_failure("read_print_curve_boundary",
                               "can't read start and end node addresses as printed");
+  if (dim == 3 && !read_print_curve_boundary(file, c_index, iaddr))
+    return curve_read_failure("read_print_curve_boundary", NULL);
   NODE* start = node_printed_as(intfc, iaddr, iaddr->ns[c_index], "ns", c_index);
   if (start == NULL) return NULL;
   NODE* end = node_printed_as(intfc, iaddr, iaddr->ne[c_index], "ne", c_index);
@@ -254,6 +352,8 @@ CURVE* read_print_curve(INTERFACE* intfc, IO_TYPE* io_type, int c_index, INTERFA
   if (fscan_int(file, &n) != YES || fscanf(file, "%*s %*s %*s") == EOF || n < 2)
     return curve_read_failure("read_print_curve_points", "can't read number of curve points");
   if (!read_print_curve_points(curve, io_type, n)) return curve_read_failure("read_print_curve_points", NULL);
+  if (dim == 3 && !read_print_tris_on_curve(file, curve, c_index, iaddr))
+    return curve_read_failure("read_print_curve", "can't read the ordered tri indices");
   if (!user_read_print_curve(curve, io_type, overlay))
     return curve_read_failure("read_print_curve", "user_read_print_curve() failed");
   if (!fgetstring(file, "End of Curve"))
@@ -264,6 +364,295 @@ CURVE* read_print_curve(INTERFACE* intfc, IO_TYPE* io_type, int c_index, INTERFA
 // A count line "%d Nodes:" or "%d Curves:".
 static bool read_count(FILE* file, int* n) {
   return fscan_int(file, n) == YES && *n >= 0 && fscanf(file, "%*s") != EOF;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Three dimensions: surfaces
+
+namespace {
+
+// One triangle of a surface print as read, before any record is made.
+struct TriPrint {
+  char side[3][256];  ///< per side: NULL, a neighbour's number or a bond's number
+  int boundary;
+  int vertex[3];
+  double coords[3][3];
+};
+
+[[noreturn]] void surface_read_fatal(const char* text) {
+  screen("ERROR in read_print_surface(), %s\n", text);
+  clean_up(ERROR);
+}
+
+// The printed numbers of a surface's bounding curves into `numbers` and the curves read under them
+// into `curves`, NULL-terminated; false when the list cannot be read.
+bool read_bounding_curves(INTERFACE* intfc, FILE* file, const INTERFACE_ADDRESSES* iaddr,
+                          INTERFACE_ADDRESSES::Numbers* numbers, std::vector<CURVE*>* curves,
+                          const char* fatal) {
+  int n = -1;
+  if (fscanf(file, "%d %*s %*s %*s %*s %*s", &n) != 1 || n < 0 || !read_number_list(file, n, numbers))
+    return false;
+  for (unsigned long long number : *numbers) {
+    size_t c = 0;
+    while (c < iaddr->curves.size() && iaddr->curves[c] != number) ++c;
+    if (c == iaddr->curves.size()) surface_read_fatal(fatal);
+    curves->push_back(intfc->curves[c]);
+  }
+  curves->push_back(NULL);
+  return true;
+}
+
+bool read_tri_print(const IO_TYPE* io_type, TriPrint* tp) {
+  FILE* file = io_type->file;
+  if (fscanf(file, "%*s %*d %*s %*s %255s %*s %255s %*s %255s %*s %d", tp->side[0], tp->side[1], tp->side[2],
+             &tp->boundary) != 4 ||
+      !fgetstring(file, "Points - Indices") ||
+      fscanf(file, "%d %d %d", &tp->vertex[0], &tp->vertex[1], &tp->vertex[2]) != 3 ||
+      !fgetstring(file, "Positions"))
+    return false;
+  double* v = &tp->coords[0][0];
+  int c;
+  while ((c = getc(file)) == ' ') {
+  }
+  if (c == '\f') return read_binary_run(io_type, v, 9) && all_finite(v, 9);
+  if (c == EOF) return false;
+  ungetc(c, file);
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < 3; ++i)
+      if (fscan_float(file, &tp->coords[k][i]) != YES) return false;
+    if (k < 2 && fscanf(file, "%*s") == EOF) return false;
+  }
+  return all_finite(v, 9);
+}
+
+// The neighbour number of a side word, -1 for NULL; false when the word is neither.
+bool side_neighbour(const char* word, int num_tris, int* nb) {
+  if (strcmp(word, "NULL") == 0) {
+    *nb = -1;
+    return true;
+  }
+  char* end;
+  long n = strtol(word, &end, 10);
+  if (*end != '\0' || end == word || n < 0 || n >= num_tris) return false;
+  *nb = (int)n;
+  return true;
+}
+
+int vertex_of(const TRI* t, const POINT* p) {
+  for (int i = 0; i < 3; ++i)
+    if (Point_of_tri(t)[i] == p) return i;
+  return -1;
+}
+
+// Gives p_new in place of p_old to t and to the triangles around that vertex, walking from t both
+// ways across sides that are not bond sides until a bond side, a missing neighbour or t again.
+void replace_vertex_around(TRI* t, POINT* p_old, POINT* p_new, int num_tri) {
+  int at = vertex_of(t, p_old);
+  if (p_old == p_new || at < 0) return;
+  Point_of_tri(t)[at] = p_new;
+  for (int way = 0; way < 2; ++way) {
+    TRI* cur = t;
+    for (int steps = 0; steps < num_tri; ++steps) {
+      int v = vertex_of(cur, p_new);
+      int side = (way == 0) ? v : (v + 2) % 3;
+      TRI* nb = is_side_bdry(cur, side) ? NULL : Tri_on_side(cur, side);
+      if (nb == NULL || nb == t) break;
+      int w = vertex_of(nb, p_old);
+      if (w < 0) {
+        if (vertex_of(nb, p_new) >= 0) break;
+        screen("ERROR in reset_tri_points_at_bond(), point not on adjacent triangle\n");
+        clean_up(ERROR);
+      }
+      Point_of_tri(nb)[w] = p_new;
+      set_normal_of_tri(nb);
+      cur = nb;
+    }
+  }
+}
+
+double sqr_distance(const POINT* p, const POINT* q) {
+  double d = 0;
+  for (int i = 0; i < 3; ++i) d += (Coords(p)[i] - Coords(q)[i]) * (Coords(p)[i] - Coords(q)[i]);
+  return d;
+}
+
+// Puts the bond's points in place of the two vertices of t that lie nearest to them along one side.
+void reset_tri_points_at_bond(TRI* t, BOND* b, int num_tri) {
+  POINT** p = Point_of_tri(t);
+  int best_start = 0, best_end = 1;
+  double best = HUGE_VAL;
+  for (int i = 0; i < 3; ++i)
+    for (int j : {(i + 1) % 3, (i + 2) % 3}) {
+      double d = sqr_distance(p[i], b->start) + sqr_distance(p[j], b->end);
+      if (d < best) {
+        best = d;
+        best_start = i;
+        best_end = j;
+      }
+    }
+  POINT* old_end = p[best_end];
+  replace_vertex_around(t, p[best_start], b->start, num_tri);
+  replace_vertex_around(t, old_end, b->end, num_tri);
+  set_normal_of_tri(t);
+}
+
+// Links the triangles of s printed against the bonds of its bounding curves to those bonds.
+bool link_surface_to_curve_bonds(INTERFACE* intfc, SURFACE* s, unsigned long long number,
+                                 const std::vector<TRI*>& tris, const INTERFACE_ADDRESSES* iaddr) {
+  for (int pos = 1; pos >= 0; --pos)
+    for (CURVE** cc = pos ? s->pos_curves : s->neg_curves; cc && *cc; ++cc) {
+      if (!pos && pointer_is_in_array(*cc, s->pos_curves)) continue;
+      int c = -1;
+      if (!index_of_pointer_in_array(*cc, intfc->curves, &c) || c < 0)
+        surface_read_fatal("inconsistent curve list");
+      for (size_t k = 0; k < iaddr->surfs[c].size(); ++k) {
+        if (iaddr->surfs[c][k] != number) continue;
+        size_t m = 0;
+        for (BOND* b = (*cc)->first; b != NULL; b = b->next, ++m) {
+          int t = iaddr->tris[c][m][k];
+          if (t < 0 || t >= (int)tris.size()) {
+            read_warning("read_print_surface", "tri on curve bond out of range");
+            return false;
+          }
+          reset_tri_points_at_bond(tris[t], b, (int)tris.size());
+          link_tri_to_bond(NULL, tris[t], s, b, *cc);
+        }
+      }
+    }
+  return true;
+}
+
+SURFACE* surface_read_failure(const char* text) {
+  read_warning("read_print_surface", text);
+  return NULL;
+}
+
+}  // namespace
+
+SURFACE* read_print_surface(INTERFACE* intfc, IO_TYPE* io_type, int s_index, INTERFACE_ADDRESSES* iaddr,
+                            int overlay) {
+  FILE* file = io_type->file;
+  debug_print("restart", "Entered read_print_surface\n");
+  if ((int)iaddr->curves.size() != size_of_pointers(intfc->curves))
+    surface_read_fatal("inconsistent interface curve list");
+  int index = 0, pos_comp = -1, neg_comp = -1;
+  char status[256] = "";
+  if (!fgetstring(file, "Surface") || fscanf(file, "%llu:", &iaddr->surfaces[s_index]) != 1)
+    return surface_read_failure("can't read surface address as printed");
+  if (!fgetstring(file, "Hypersurface index =") || fscanf(file, "%d", &index) != 1)
+    return surface_read_failure("can't read hypersurface index");
+  if (!fgetstring(file, "Positive") ||
+      fscanf(file, "%*s %*s %d %*s %*s %*s %d %255s %*s", &pos_comp, &neg_comp, status) != 3)
+    return surface_read_failure("can't read components");
+  std::vector<CURVE*> pos, neg;
+  if (!read_bounding_curves(intfc, file, iaddr, &iaddr->pcurves[s_index], &pos,
+                            "inconsistent pos curve list") ||
+      !read_bounding_curves(intfc, file, iaddr, &iaddr->ncurves[s_index], &neg,
+                            "inconsistent neg curve list"))
+    return surface_read_failure("can't read the bounding curves");
+  SURFACE* surface = make_surface(neg_comp, pos_comp, neg.data(), pos.data());
+  if (surface == NULL) return surface_read_failure("make_surface() failed");
+  Hyper_surf_index(surface->hs) = index;
+  set_boundary_by_word(surface, status);
+  int num_points = -1, num_tris = -1;
+  if (fscanf(file, "%d %*s %*s %*s", &num_points) != 1 || fscanf(file, "%d %*s %*s %*s", &num_tris) != 1 ||
+      num_points < 0 || num_tris < 0)
+    return surface_read_failure("can't read the numbers of points and tris");
+  if (num_tris == 0) {
+    read_warning("read_print_surface", "no tris on surface");
+  } else {
+    std::vector<TriPrint> prints;
+    for (int i = 0; i < num_tris; ++i) {
+      prints.emplace_back();
+      if (!read_tri_print(io_type, &prints.back())) return surface_read_failure("can't read a tri");
+    }
+    if (num_points > 3 * num_tris) return surface_read_failure("more points than the tris can hold");
+    std::vector<POINT*> points((size_t)num_points);
+    for (POINT*& p : points) p = Point(NULL);
+    for (const TriPrint& tp : prints)
+      for (int k = 0; k < 3; ++k) {
+        if (tp.vertex[k] < 0 || tp.vertex[k] >= num_points || tp.vertex[k] == tp.vertex[(k + 1) % 3])
+          return surface_read_failure("improper tri vertex index");
+        for (int i = 0; i < 3; ++i) Coords(points[(size_t)tp.vertex[k]])[i] = tp.coords[k][i];
+      }
+    std::vector<TRI*> tris;
+    for (const TriPrint& tp : prints) {
+      TRI* t = make_tri(points[(size_t)tp.vertex[0]], points[(size_t)tp.vertex[1]],
+                        points[(size_t)tp.vertex[2]], NULL, NULL, NULL, tp.boundary);
+      if (t == NULL) return surface_read_failure("make_tri() failed");
+      Tri_index(t) = (int)tris.size();
+      insert_tri_at_tail_of_list(t, surface);
+      tris.push_back(t);
+    }
+    for (size_t i = 0; i < tris.size(); ++i)
+      for (int side = 0; side < 3; ++side) {
+        if (is_side_bdry(tris[i], side)) continue;  // linked to its bond below
+        int nb;
+        if (!side_neighbour(prints[i].side[side], num_tris, &nb))
+          return surface_read_failure("improper tri neighbour");
+        if (nb >= 0) tris[i]->neighbor[side] = (POINTER)tris[(size_t)nb];
+      }
+    if (!link_surface_to_curve_bonds(intfc, surface, iaddr->surfaces[s_index], tris, iaddr)) return NULL;
+  }
+  user_read_print_surface(surface, io_type, overlay);
+  if (!fgetstring(file, "End of Surface")) return surface_read_failure("can't find End of Surface");
+  debug_print("restart", "Left read_print_surface\n");
+  return surface;
+}
+
+// Puts the bond-triangles of every bond in the order the print gave them: by the surfaces at the
+// curve and the triangle numbers of the table.
+static void restore_printed_bond_tri_order(INTERFACE* intfc, const INTERFACE_ADDRESSES& iaddr) {
+  for (size_t c = 0; intfc->curves != NULL && intfc->curves[c] != NULL; ++c) {
+    size_t m = 0;
+    for (BOND* b = intfc->curves[c]->first; b != NULL; b = b->next, ++m) {
+      BOND_TRI** bts = Bond_tris(b);
+      int n = size_of_pointers(bts);
+      for (size_t k = 0; k < iaddr.surfs[c].size() && (int)k < n; ++k)
+        for (int j = (int)k; j < n; ++j) {
+          int s = -1;
+          index_of_pointer_in_array(bts[j]->surface, intfc->surfaces, &s);
+          if (s < 0 || iaddr.surfaces[(size_t)s] != iaddr.surfs[c][k] ||
+              Tri_index(bts[j]->tri) != iaddr.tris[c][m][k])
+            continue;
+          std::swap(bts[k], bts[j]);
+          break;
+        }
+    }
+  }
+}
+
+static bool read_print_surfaces(INTERFACE* intfc, IO_TYPE* io_type, INTERFACE_ADDRESSES* iaddr, int overlay) {
+  FILE* file = io_type->file;
+  int num_surfaces;
+  if (!read_count(file, &num_surfaces)) {
+    read_warning("read_print_interface", "can't read the number of surfaces");
+    return false;
+  }
+  for (int i = 0; i < num_surfaces; ++i) {
+    iaddr->surfaces.push_back(0);
+    iaddr->pcurves.emplace_back();
+    iaddr->ncurves.emplace_back();
+    if (read_print_surface(intfc, io_type, i, iaddr, overlay) == NULL) {
+      read_warning("read_print_interface", "read_print_surface failed");
+      return false;
+    }
+  }
+  if (!fgetstring(file, "End Surfaces")) {
+    read_warning("read_print_interface", "can't find End Surfaces");
+    return false;
+  }
+  restore_printed_bond_tri_order(intfc, *iaddr);
+  null_tri_array_numbers(intfc);
+  if (!sort_bond_tris(intfc)) {
+    read_warning("read_print_interface", "sort_bond_tris() failed");
+    return false;
+  }
+  // The point walk ends the run on a surface without triangles, so such a print keeps its count.
+  bool all_have_tris = true;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s) all_have_tris = all_have_tris && !no_tris_on_surface(*s);
+  if (all_have_tris) reset_intfc_num_points(intfc);
+  return true;
 }
 
 static bool read_print_nodes_and_curves(INTERFACE* intfc, IO_TYPE* io_type, int overlay) {
@@ -288,9 +677,7 @@ static bool read_print_nodes_and_curves(INTERFACE* intfc, IO_TYPE* io_type, int 
     return false;
   }
   for (int i = 0; i < num_curves; ++i) {
-    iaddr.curves.push_back(0);
-    iaddr.ns.push_back(0);
-    iaddr.ne.push_back(0);
+    iaddr.add_curve();
     if (read_print_curve(intfc, io_type, i, &iaddr, overlay) == NULL) {
       read_warning("read_print_interface", "read_print_curve failed");
       return false;
@@ -300,7 +687,7 @@ static bool read_print_nodes_and_curves(INTERFACE* intfc, IO_TYPE* io_type, int 
     read_warning("read_print_interface", "can't find End Curves");
     return false;
   }
-  return true;
+  return intfc->dim != 3 || read_print_surfaces(intfc, io_type, &iaddr, overlay);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,7 +770,6 @@ INTERFACE* read_print_interface(void* init, IO_TYPE* io_type, int overlay, int* 
   int got = sscanf(line, "%*s %*d %*s %d %*s %*s %255s", &dim, name);
   if (got >= 1 && dim <= 0) return read_failure(NULL, previous, "invalid dimension");
   if (dim > MAXD) return read_failure(NULL, previous, "invalid dimension");
-  if (dim == 3) not_yet_implemented("read_print_interface in three dimensions");
   REMAP_INFO remap = Remap;
   if (got == 2) set_remap(dim, read_remap_from_string(name), &remap);
 
@@ -400,6 +786,16 @@ INTERFACE* read_print_interface(void* init, IO_TYPE* io_type, int overlay, int* 
   if (!user_read_print_interface(init, io_type, intfc, overlay))
     return read_failure(intfc, previous, "user_read_print_interface() failed");
   if (!fgetstring(file, "End Interface")) return read_failure(intfc, previous, "can't find End Interface");
+  if (dim == 3 && debugging("restart")) {
+    screen("Interface read by read_print_interface()\n");
+    print_interface(intfc);
+    screen("checking consistency of read interface\n");
+    if (!consistent_interface(intfc)) {
+      screen("ERROR in read_print_interface(), inconsistent interface\n");
+      clean_up(ERROR);
+    }
+    screen("interface is consistent\n");
+  }
   debug_print("restart", "Left read_print_interface\n");
   return intfc;
 }
@@ -464,6 +860,40 @@ CURVE* i_read_curve(INTERFACE* intfc, int i) {
   user_read_curve(curve);
   screen("\n");
   return curve;
+}
+
+// A bounding curve of the surface, asked for by its 1-based position in the curve list; false when
+// there is no such curve.
+static bool read_bounding_curve(INTERFACE* intfc, SURFACE* s, const char* prompt, int orient) {
+  int k = 0;
+  screen("%s", prompt);
+  Scanf("%d\n", &k);
+  if (k < 1 || k > size_of_pointers(intfc->curves)) {
+    read_warning("i_read_surface", "no curve with that number");
+    return false;
+  }
+  install_curve_in_surface_bdry(s, intfc->curves[k - 1], orient);
+  return true;
+}
+
+SURFACE* i_read_surface(INTERFACE* intfc, int i) {
+  int pos = -1, neg = -1, num_pos = 0, num_neg = 0;
+  screen("Enter Pos Neg Components of Surface %d: ", i);
+  Scanf("%d %d\n", &pos, &neg);
+  SURFACE* s = make_surface(neg, pos, NULL, NULL);
+  if (s == NULL) return NULL;
+  screen("Enter Number of Pos, Neg Boundary Curves: ");
+  Scanf("%d %d\n", &num_pos, &num_neg);
+  for (int k = 0; k < num_pos; ++k)
+    if (!read_bounding_curve(intfc, s, "Enter Curve Number for Pos Curve: ", POSITIVE_ORIENTATION))
+      return NULL;
+  for (int k = 0; k < num_neg; ++k)
+    if (!read_bounding_curve(intfc, s, "Enter Curve Number for Neg Curve: ", NEGATIVE_ORIENTATION))
+      return NULL;
+  screen("\n");
+  if (debugging("read_surface")) print_surface(s);
+  debug_print("read_surface", "Left read_surface\n");
+  return s;
 }
 
 // Reads `count` elements through `reader`; a NULL element ends the run.
