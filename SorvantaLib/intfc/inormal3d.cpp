@@ -82,6 +82,12 @@ void fit_plane_normal(const std::vector<const double*>& pts, const double* ref, 
 
 }  // namespace
 
+// Test support: no recorded ring, no pending omission.
+void reset_normals_for_tests() {
+  Tri_list_at_vertex = {NULL, NULL, 0};
+  OmitVertexInPlaneFit = NO;
+}
+
 void omit_vertex_in_plane_fit() {
   OmitVertexInPlaneFit = YES;
 }

@@ -74,7 +74,7 @@ void print_c_surf(C_SURF* cs, INTERFACE* intfc) {
   }
   printf("C_SURF structure 0x%p\n", (void*)cs);
   printf("t - ");
-  not_yet_implemented("print_tri");
+  print_tri(cs->t, intfc);
   printf("prev_t = %llu, next_t = %llu\n", tri_number(cs->prev_t, intfc), tri_number(cs->next_t, intfc));
   printf("start flag - ");
   print_c_surf_flag(&cs->start_flag);

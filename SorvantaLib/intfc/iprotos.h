@@ -834,6 +834,7 @@ struct TRI_LIST_AT_VERTEX {
 };
 extern TRI_LIST_AT_VERTEX Tri_list_at_vertex;
 void omit_vertex_in_plane_fit();
+void reset_normals_for_tests();
 void plane_fit_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, double* nor);
 void plane_fit_normal3d_along_wall(double* nor, POINT* p, TRI** wall_tris, int nw, TRI** extra_tris, int ne);
 void area_weighted_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, double* nor);

@@ -1,6 +1,7 @@
 // Test support: returns every process-wide state of the interface layer to its start, so that
 // tests do not leak into each other: live interfaces, free lists, operation tables and their save
-// slot, the component memory and the pointer-queue options.
+// slot, the component memory, the pointer-queue options and the
+// plane-fit state of the surface normals.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -9,4 +10,5 @@ void reset_intfc_for_tests() {
   reset_components_for_tests();
   set_pointer_queue_opts(-1, 0);
   free_pointer_queue_pool();
+  reset_normals_for_tests();
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "intfc_surface_3d_support.h"
 #include "sorvanta_test_support.h"
 
@@ -84,13 +86,10 @@ TEST_F(Print3dTest, CurveListsItsBondsPointsBeforeTheBondRecords) {
       std::to_string(point_number(p)) + "\\) 0 0 0 -> \\(" + std::to_string(point_number(q)) +
       "\\) 1 0.5 0\n\n\nC_BOND structure 0x" + ".*\nstart " + std::to_string(point_number(p)) +
       " 0 0 0\nend " + std::to_string(point_number(q)) + " 1 0.5 0\nbond - NULL bond\n" +
-      "s\\[0\\] - C_SURF structure 0x.*\nt - ERROR in print_tri\\(\\), not yet implemented";
-  EXPECT_DEATH(
-      {
-        sorvanta_test::stdout_to_stderr();
-        print_c_curve(&cc, intfc);
-      },
-      bond_list);
+      "s\\[0\\] - C_SURF structure 0x.*\nt - NULL Triangle\nprev_t = 0, next_t = 0\n";
+  testing::internal::CaptureStdout();
+  print_c_curve(&cc, intfc);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::ContainsRegex(bond_list));
 }
 
 TEST_F(Print3dTest, NullRecordsPrintOneLine) {
