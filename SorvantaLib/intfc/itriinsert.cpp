@@ -13,12 +13,6 @@ int slot_pointing_to(TRI* nb, TRI* t) {
   return -1;
 }
 
-int vertex_of(TRI* t, POINT* p) {
-  for (int i = 0; i < 3; ++i)
-    if (Point_of_tri(t)[i] == p) return i;
-  return -1;
-}
-
 // A triangle side that `from` owns as side `side` can move to `to`: a bond side always, a triangle
 // side when its neighbour (if any) points back at `from`.
 int side_can_move(TRI* from, int side) {
@@ -199,7 +193,7 @@ int i_undo_insert_point_in_tri_side(POINT* p, int k, TRI* t, SURFACE* s) {
   TRI* x = Tri_on_side(t1, k);
   if (x == NULL || slot_pointing_to(x, t1) < 0) return NO;
   POINT* A = Point_of_tri(t)[k];
-  int ia = vertex_of(a, p);
+  int ia = vertex_of_tri(a, p);
   if (ia < 0) return NO;
   TRI *t2, *u;
   if (Point_of_tri(a)[(ia + 1) % 3] == A) {
@@ -209,7 +203,7 @@ int i_undo_insert_point_in_tri_side(POINT* p, int k, TRI* t, SURFACE* s) {
   } else {
     return NO;
   }
-  int j = vertex_of(t2, p);
+  int j = vertex_of_tri(t2, p);
   if (j < 0) return NO;
   int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
   if (Point_of_tri(u)[j1] != p || is_side_bdry(t2, j2) || Tri_on_side(t2, j2) != u || is_side_bdry(u, j1) ||
