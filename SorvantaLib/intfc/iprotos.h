@@ -790,6 +790,37 @@ int reset_tris_at_deleted_bond(BOND_TRI* btri, int side, BOND_TRI* new_btri);
 // ---- end
 
 // ---- Stored triangle geometry, surface normals, least-squares normals and curvature
+// itristore.cpp (geometry read through the storage type; see there for the static buffers)
+const double* Tri_normal(const TRI* t);
+double sqr_norm(const TRI* t);
+const double* const* side_vector(const TRI* t);
+const double* vector_on_tri_side(const TRI* t, int i, double* out);
+const double* length_side(const TRI* t);
+double length_of_tri_side(const TRI* t, int i);
+void reset_normal_on_intfc(INTERFACE* intfc);
+
+// inormal3d.cpp
+/// The last ring collected for a point normal; the point is NULL after an answer from the cache.
+struct TRI_LIST_AT_VERTEX {
+  POINT* p;
+  TRI** tris;  ///< the ring buffer of set_tri_list_around_point
+  int num_tris;
+};
+extern TRI_LIST_AT_VERTEX Tri_list_at_vertex;
+void omit_vertex_in_plane_fit();
+void plane_fit_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, double* nor);
+void plane_fit_normal3d_along_wall(double* nor, POINT* p, TRI** wall_tris, int nw, TRI** extra_tris, int ne);
+void area_weighted_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, double* nor);
+void sine_weighted_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, double* nor);
+void set_nel_max_normal(POINT* p, TRI** tris, int n, double* nor);
+void set_normal_from_tris(POINT* p, TRI** tris, int n, double* nor);
+int tri_list_computed_by_normal(POINT* p, TRI* tri, TRI*** tris, INTERFACE* intfc);
+
+// iwlsp.cpp
+int IntfcGetPointChain(POINT* p, POINT** chain, int n);
+int WLSP_compute_normal2d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
+int WLSP_compute_normal3d0(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
+int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 
 // ---- end
 

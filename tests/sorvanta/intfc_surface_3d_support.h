@@ -39,4 +39,68 @@ inline Fan make_fan(SURFACE* s, int n, bool closed) {
   return f;
 }
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
+
+// A closed triangulated surface on s from vertex coordinates and counter-clockwise (outward) faces,
+// every pair of faces sharing a side linked; the points in vertex order and the triangles in face
+// order.
+struct ClosedSurface {
+  std::vector<POINT*> pts;
+  std::vector<TRI*> tris;
+};
+
+inline ClosedSurface make_closed_surface(SURFACE* s, const std::vector<std::array<double, 3>>& verts,
+                                         const std::vector<std::array<int, 3>>& faces) {
+  ClosedSurface cs;
+  for (const auto& v : verts) cs.pts.push_back(point3(v[0], v[1], v[2]));
+  std::map<std::pair<int, int>, TRI*> by_side;
+  for (const auto& f : faces) {
+    TRI* t = make_tri(cs.pts[f[0]], cs.pts[f[1]], cs.pts[f[2]], NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    cs.tris.push_back(t);
+    for (int i = 0; i < 3; ++i) {
+      auto other = by_side.find({f[(i + 1) % 3], f[i]});
+      if (other != by_side.end()) link_neighbor_tris(t, other->second);
+      by_side[{f[i], f[(i + 1) % 3]}] = t;
+    }
+  }
+  return cs;
+}
+
+// The octahedron with vertices on the axes at distance 1, each face subdivided `levels` times into
+// four and every vertex projected onto the sphere of the given radius about `centre`.
+inline ClosedSurface make_sphere(SURFACE* s, double radius, int levels, const double* centre = nullptr) {
+  std::vector<std::array<double, 3>> v = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+  std::vector<std::array<int, 3>> f = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                                       {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+  for (int level = 0; level < levels; ++level) {
+    std::map<std::pair<int, int>, int> mid;
+    auto midpoint = [&](int a, int b) {
+      auto key = std::make_pair(std::min(a, b), std::max(a, b));
+      auto it = mid.find(key);
+      if (it != mid.end()) return it->second;
+      v.push_back({(v[a][0] + v[b][0]) / 2, (v[a][1] + v[b][1]) / 2, (v[a][2] + v[b][2]) / 2});
+      return mid[key] = (int)v.size() - 1;
+    };
+    std::vector<std::array<int, 3>> finer;
+    for (const auto& t : f) {
+      int m01 = midpoint(t[0], t[1]), m12 = midpoint(t[1], t[2]), m20 = midpoint(t[2], t[0]);
+      finer.push_back({t[0], m01, m20});
+      finer.push_back({m01, t[1], m12});
+      finer.push_back({m20, m12, t[2]});
+      finer.push_back({m01, m12, m20});
+    }
+    f = finer;
+  }
+  for (auto& x : v) {
+    double len = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    for (int k = 0; k < 3; ++k) x[k] = x[k] * radius / len + (centre ? centre[k] : 0.0);
+  }
+  return make_closed_surface(s, v, f);
+}
+
 #endif
