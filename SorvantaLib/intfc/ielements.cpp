@@ -426,9 +426,8 @@ int reset_tris_at_deleted_bond(BOND_TRI* btri, int side, BOND_TRI* new_btri) {
   poly.v.push_back(Point_of_tri(last)[(vertex_of_tri(last, pt) + 2) % 3]);
   poly.nb_bond_tri.push_back(new_btri);
   poly.nb_tri.push_back(NULL);
-  double nor[3];
-  vector_product_on_points(Coords(Point_of_tri(t)[0]), Coords(Point_of_tri(t)[1]), Coords(Point_of_tri(t)[2]),
-                           3, nor);
+  const double* tn = Tri_normal(t);
+  double nor[3] = {tn[0], tn[1], tn[2]};
   return retriangulate_polygon(poly.v.data(), n + 1, NULL, 0, nor, poly.oldtris.data(), n, s,
                                poly.nb_bond_tri.data(), poly.nb_tri.data(), NULL, NULL);
 }

@@ -778,6 +778,7 @@ int vertex_of_tri(TRI* t, POINT* p);
 int winding_number(double* pts, double* pt, int n);
 int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, TRI** oldtris, int num_old,
                           SURFACE* s, BOND_TRI** nb_bond_tri, TRI** nb_tri, TRI*** newtris, int* num_new);
+int delete_vertex_of_tri(POINT* pt, TRI* t, SURFACE* s);
 int flip_diagonal(TRI* t, int k);
 int delete_side_of_tri(TRI* t, SURFACE* s, int k);
 int collapse_tri_on_side(TRI* t, SURFACE* s, int k);

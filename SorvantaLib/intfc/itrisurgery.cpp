@@ -41,6 +41,8 @@ int winding_number(double* pts, double* pt, int n) {
 namespace {
 
 const double TANGLE_TOL = 2.220446049250313e-15;
+// Rounds of diagonal flips vertex deletion tries before it gives up.
+const int MAX_FLIP_ROUNDS = 16;
 
 void warn(const char* name, const char* text) {
   screen("WARNING in %s(), %s\n", name, text);
@@ -237,6 +239,25 @@ void print_frame_and_projection(const Frame& f, const double* xy, int nv) {
   for (int i = 0; i <= nv; ++i) screen("%24.18g %24.18g\n", xy[2 * (i % nv)], xy[2 * (i % nv) + 1]);
 }
 
+// The normal, and the unit normals of the given triangles with their cosines against it.
+void print_normals(const double* nor, TRI** oldtris, int num_old, TRI** nb_tri, int nv) {
+  double mag = std::sqrt(scalar_product(nor, nor, 3));
+  print_general_vector("tnor = ", nor, 3, "\n");
+  screen("magnitude = %g\n", mag);
+  auto print_one = [&](const char* label, int i, TRI* t) {
+    if (t == NULL) return;
+    char text[64];
+    snprintf(text, sizeof(text), "Tri_normal(%s[%d]) = ", label, i);
+    const double* tn = Tri_normal(t);
+    print_general_vector(text, tn, 3, "\n");
+    double tmag = std::sqrt(scalar_product(tn, tn, 3));
+    screen("<normal,tnor/!tnor|> = %g\n",
+           (mag > 0.0 && tmag > 0.0) ? scalar_product(tn, nor, 3) / (mag * tmag) : 0.0);
+  };
+  for (int i = 0; oldtris != NULL && i < num_old; ++i) print_one("oldtris", i, oldtris[i]);
+  for (int i = 0; i < nv; ++i) print_one("nb_tri", i, nb_tri[i]);
+}
+
 void print_polygon(POINT** v, int nv, int num_old, int num_nb) {
   screen("%d vertices\n", nv);
   for (int i = 0; i < nv; ++i)
@@ -353,6 +374,7 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
   INTERFACE* intfc = s->interface;
   if (debugging("retriang") && oldtris != NULL) {
     check_consistency(intfc, "retriangulate_polygon", "input");
+    print_normals(nor, oldtris, num_old, nb_tri, nv);
     print_polygon(v, nv, num_old, nv);
   }
   int N = nv + nip;
@@ -442,6 +464,7 @@ int flip_diagonal(TRI* t, int k) {
   int k1 = (k + 1) % 3, j1 = (j + 1) % 3;
   POINT* a = Point_of_tri(t)[(k + 2) % 3];
   POINT* b = Point_of_tri(u)[(j + 2) % 3];
+  if (a == b) return NO;  // t and u are one pillow: no other diagonal
   POINT* pk = Point_of_tri(t)[k];
   POINT* pk1 = Point_of_tri(t)[k1];
   POINTER t_out = t->neighbor[k1];
@@ -557,6 +580,38 @@ void replace_point_in_interface(INTERFACE* intfc, POINT* from, POINT* to) {
     }
 }
 
+// The side of t at pt that lies on a bond: the one starting at pt, else the one ending there; -1.
+int bond_side_at(TRI* t, POINT* pt) {
+  int m = vertex_of_tri(t, pt);
+  if (m < 0) return -1;
+  if (is_side_bdry(t, m)) return m;
+  if (is_side_bdry(t, (m + 2) % 3)) return (m + 2) % 3;
+  return -1;
+}
+
+// Removes a curve point of the surface through its bond: the triangles follow the bond's change.
+int delete_curve_point_of_tri(POINT* pt, TRI* t) {
+  const char* name = "delete_vertex_of_tri";
+  int side = bond_side_at(t, pt);
+  if (side < 0) {
+    TRI** ring = NULL;
+    if (set_tri_list_around_point(pt, t, &ring, t->surf->interface) > 0) {
+      t = ring[0];
+      side = bond_side_at(t, pt);
+    }
+  }
+  BOND_TRI* btri = (side >= 0) ? Bond_tri_on_side(t, side) : NULL;
+  if (btri == NULL || btri->bond == NULL) {
+    warn(name, "Boundary_point(pt) and no bond on tri side");
+    return NO;
+  }
+  BOND* b = btri->bond;
+  if (pt == b->start) return delete_start_of_bond(b, btri->curve);
+  if (pt == b->end) return delete_end_of_bond(b, btri->curve);
+  warn(name, "Boundary_point(pt) and point not on bond");
+  return NO;
+}
+
 int delete_side_checked(TRI* t, SURFACE* s, int k) {
   const char* name = "delete_side_of_tri";
   int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
@@ -612,6 +667,48 @@ int delete_side_checked(TRI* t, SURFACE* s, int k) {
 }
 
 }  // namespace
+
+int delete_vertex_of_tri(POINT* pt, TRI* t, SURFACE* s) {
+  const char* name = "delete_vertex_of_tri";
+  if (Boundary_point(pt)) return delete_curve_point_of_tri(pt, t);
+  static TRI_POLYGON poly;
+  for (int round = 0;; ++round) {
+    TRI** ring = NULL;
+    int n = set_tri_list_around_point(pt, t, &ring, s->interface);
+    if (n < 3 || Next_tri_at_vertex(ring[0], pt) != ring[n - 1] ||
+        Prev_tri_at_vertex(ring[n - 1], pt) != ring[0]) {
+      screen("ERROR in delete_vertex_of_tri(), inconsistent configuration\n");
+      clean_up(ERROR);
+    }
+    polygon_around_vertex(pt, ring, n, &poly);
+    double nor[3];
+    omit_vertex_in_plane_fit();
+    plane_fit_normal3d(pt, Hyper_surf_element_of_tri(t), s->hs, nor);
+    if (retriangulate_polygon(poly.v.data(), n, NULL, 0, nor, poly.oldtris.data(), n, s,
+                              poly.nb_bond_tri.data(), poly.nb_tri.data(), NULL, NULL))
+      return YES;
+    if (round == MAX_FLIP_ROUNDS) {
+      warn(name, "no valid retriangulation after flipping diagonals");
+      return NO;
+    }
+    // Flip out the side facing the ring vertex farthest from the tangent plane.
+    int far = 0;
+    double dmax = -1.0;
+    for (int i = 0; i < n; ++i) {
+      double d = 0.0;
+      for (int k = 0; k < 3; ++k) d += (Coords(poly.v[(size_t)i])[k] - Coords(pt)[k]) * nor[k];
+      if (std::fabs(d) > dmax) {
+        dmax = std::fabs(d);
+        far = i;
+      }
+    }
+    TRI* ft = poly.oldtris[(size_t)far];
+    if (!flip_diagonal(ft, (vertex_of_tri(ft, pt) + 1) % 3)) {
+      warn(name, "can't flip a diagonal of the ring");
+      return NO;
+    }
+  }
+}
 
 int delete_side_of_tri(TRI* t, SURFACE* s, int k) {
   if (t == NULL || s == NULL || k < 0 || k > 2) return NO;

@@ -220,6 +220,38 @@ TEST_F(TriSurgeryTest, FlipDiagonalRefusesBondSide) {
   EXPECT_TRUE(TriSnapshot(t) == before);
 }
 
+// Deleting the centre of a ringed fan (flat, or raised above its ring) leaves n - 2 triangles in
+// its place, linked to every outside triangle.
+TEST_F(TriSurgeryTest, DeleteVertexRetriangulatesFanWithOuterLinksRestored) {
+  for (int n : {4, 6})
+    for (double z : {0.0, 0.3}) {
+      SURFACE* fs = make_surface(1, 2, NULL, NULL);
+      RingedFan r = make_ringed_fan(fs, n);
+      Coords(r.fan.centre)[2] = z;
+      ASSERT_EQ(delete_vertex_of_tri(r.fan.centre, r.fan.tris[1], fs), YES) << n << " " << z;
+      EXPECT_EQ(fs->num_tri, 2 * n - 2);
+      std::set<TRI*> on_s = tris_of(fs);
+      for (TRI* x : on_s) EXPECT_EQ(vertex_of_tri(x, r.fan.centre), -1);
+      for (TRI* out : r.outside) EXPECT_EQ(on_s.count(Tri_on_side(out, 0)), 1u);
+      EXPECT_EQ(broken_link(fs), "");
+      EXPECT_TRUE(all_up(fs));
+    }
+}
+
+// A fold: one outside triangle lies across two sides of the hole, over the fan itself.
+TEST_F(TriSurgeryTest, DeleteVertexRefusesAFoldedRing) {
+  Fan f = make_fan(s, 4, true);
+  TRI* over = make_tri(f.outer[2], f.outer[1], f.outer[0], NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(over, s);
+  link_neighbor_tris(over, f.tris[0]);
+  link_neighbor_tris(over, f.tris[1]);
+  testing::internal::CaptureStdout();
+  int status = delete_vertex_of_tri(f.centre, f.tris[0], s);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, NO);
+  EXPECT_NE(out.find("WARNING in retriangulate_polygon(), fold in polygon"), std::string::npos) << out;
+}
+
 TEST_F(TriSurgeryTest, DeleteSideRefusesFoldedBackBondPair) {
   POINT* a = point3(0, 0, 0);
   POINT* b = point3(1, 0, 0);
