@@ -300,42 +300,51 @@ static void reset_lengths_at_point(POINT* p, BOND* b, HYPER_SURF* hs, int which)
   for (CURVE** cc = n->out_curves; cc && *cc; ++cc) set_bond_length((*cc)->first, 2);
 }
 
-// Refreshes the length of b and the stored geometry of the triangles along it.
-static void reset_bond_geometry(BOND* b) {
+// Refreshes the stored geometry of the triangles around p, from tri on.
+static void reset_normals_around(POINT* p, TRI* tri) {
+  TRI** ring = NULL;
+  int n = set_tri_list_around_point(p, tri, &ring, current_interface());
+  for (int i = 0; i < n; ++i) set_normal_of_tri(ring[i]);
+}
+
+// Refreshes the length of b, which ends at p, and the geometry around p on every surface along b.
+static void reset_bond_geometry(BOND* b, POINT* p) {
   set_bond_length(b, 3);
   for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt)
-    if ((*bt)->tri != NULL) set_normal_of_tri((*bt)->tri);
+    if ((*bt)->tri != NULL) reset_normals_around(p, (*bt)->tri);
 }
 
 // Refreshes the geometry around a surface point moved by averaging: the triangles around it and,
-// for a point on a curve, the bonds at it with their triangles, across a node into the end bonds of
-// the node's curves.
+// for a point on a curve, the bonds at it with the triangles around it on every surface along them,
+// across a node into the end bonds of the node's curves.
 static void reset_geometry_at_surface_point(POINT* p, TRI* tri) {
-  static std::vector<TRI*> tris;
+  static std::vector<BOND_TRI*> links;
   TRI** ring = NULL;
   int n = set_tri_list_around_point(p, tri, &ring, current_interface());
   if (n <= 0) return;
-  tris.assign(ring, ring + n);
-  for (TRI* t : tris) set_normal_of_tri(t);
-  if (!Boundary_point(p)) return;
-  for (TRI* t : tris)
-    for (int i = 0; i < 3; ++i) {
-      if (!is_side_bdry(t, i) || (Point_of_tri(t)[i] != p && Point_of_tri(t)[(i + 1) % 3] != p)) continue;
-      BOND_TRI* btri = Bond_tri_on_side(t, i);
-      if (btri == NULL || btri->bond == NULL) continue;
-      BOND* b = btri->bond;
-      CURVE* c = btri->curve;
-      reset_bond_geometry(b);
-      BOND* across = (p == b->start) ? b->prev : b->next;
-      if (across != NULL) {
-        reset_bond_geometry(across);
-        continue;
-      }
-      NODE* n = (c == NULL) ? NULL : (p == b->start) ? c->start : c->end;
-      if (n == NULL) continue;
-      for (CURVE** cc = n->in_curves; cc != NULL && *cc != NULL; ++cc) reset_bond_geometry((*cc)->last);
-      for (CURVE** cc = n->out_curves; cc != NULL && *cc != NULL; ++cc) reset_bond_geometry((*cc)->first);
+  links.clear();
+  for (int j = 0; j < n; ++j) {
+    set_normal_of_tri(ring[j]);
+    for (int i = 0; Boundary_point(p) && i < 3; ++i)
+      if (is_side_bdry(ring[j], i) &&
+          (Point_of_tri(ring[j])[i] == p || Point_of_tri(ring[j])[(i + 1) % 3] == p))
+        links.push_back(Bond_tri_on_side(ring[j], i));
+  }
+  for (BOND_TRI* btri : links) {
+    if (btri == NULL || btri->bond == NULL) continue;
+    BOND* b = btri->bond;
+    CURVE* c = btri->curve;
+    reset_bond_geometry(b, p);
+    BOND* across = (p == b->start) ? b->prev : b->next;
+    if (across != NULL) {
+      reset_bond_geometry(across, p);
+      continue;
     }
+    NODE* node = (c == NULL) ? NULL : (p == b->start) ? c->start : c->end;
+    if (node == NULL) continue;
+    for (CURVE** cc = node->in_curves; cc != NULL && *cc != NULL; ++cc) reset_bond_geometry((*cc)->last, p);
+    for (CURVE** cc = node->out_curves; cc != NULL && *cc != NULL; ++cc) reset_bond_geometry((*cc)->first, p);
+  }
 }
 
 POINT* i_average_points(int newpoint, POINT* p1, HSE_T* hse1, HYPER_SURF* hs1, POINT* p2, HSE_T* hse2,
