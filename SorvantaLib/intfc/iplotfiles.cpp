@@ -174,7 +174,7 @@ void i_gview_plot_interface(const char* dir, INTERFACE* intfc) {
   if (dim == 2)
     geomview_intfc_plot2d(dir, intfc, &topological_grid(intfc));
   else if (dim == 3)
-    not_yet_implemented("geomview_interface_plot");
+    geomview_interface_plot(dir, intfc, &topological_grid(intfc));
 }
 
 void plot_interface(INTERFACE* intfc, const char* name, int* suffix1, int* suffix2, const char* label) {

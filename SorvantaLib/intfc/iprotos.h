@@ -842,7 +842,43 @@ int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 // ---- end
 
 // ---- Geomview writers for three-dimensional interfaces
-
+void gview_bounding_box(FILE* file, const double* BBL, const double* BBU, int level, const char* indent);
+void gview_cube(FILE* file, const double* L, const double* U);
+void gview_plot_cube(const char* dir, const char* name, const double* L, const double* U, const double* BBL,
+                     const double* BBU);
+void gview_plot_axes(const char* dir, const char* name, const double* L, const double* U, const double* BBL,
+                     const double* BBU);
+void gview_plot_coord_sys(const char* dir, const char* name, const double* o, const double* a0, const double* a1,
+                          const double* a2, const double* BBL, const double* BBU);
+void gview_plot_triangle_list(const char* dir, const char* name, TRI** tris, int n, const double* BBL,
+                              const double* BBU, double r0, double g0, double b0, double r1, double g1, double b1,
+                              double alpha);
+void gview_plot_polyline(const char* dir, const char* name, POINT** v, int n, int closed, const double* BBL,
+                         const double* BBU, double red, double green, double blue, double alpha);
+void gview_plot_vertices(const char* dir, const char* name, POINT** v, int n, const double* BBL,
+                         const double* BBU);
+void set_tri_list_bounding_box(TRI** tris, int n, double* BBL, double* BBU, int preset, int cube);
+void set_point_list_bounding_box(POINT** v, int n, double* BBL, double* BBU, int preset, int cube);
+void set_vector_bounding_box(const double* p, const double* v, double* BBL, double* BBU, int preset, int cube,
+                             double s);
+void gview_plot_surfaces(INTERFACE* intfc, const RECT_GRID* gr, const double* BBL, const double* BBU,
+                         const char* dir, const char* name, int which, int c1, int c2);
+void gview_plot_curves(INTERFACE* intfc, const double* BBL, const double* BBU, const char* dir, int width);
+void geomview_interface_plot(const char* dir, INTERFACE* intfc, const RECT_GRID* gr);
+void gview_plot_color_interface(const char* dir, INTERFACE* intfc, int by_side);
+void print_polyline_description(FILE* file, const char* prefix, const double* const* polyline, int n, int colour,
+                                int width, double alpha);
+void gview_polyline(const char* dir, const char* name, const double* const* polyline, int n, int colour,
+                    int width);
+void gview_plot_tri_list(const char* dir, TRI** tris, int n);
+void gview_plot_tri_and_point_list(const char* dir, TRI** tris, const double* colours, int n,
+                                   const double* const* polyline, int colour, double alpha, int width, int npts);
+void gview_plot_curve(CURVE* c, const char* dir, const char* name, int colour, int width);
+void gview_local_surface(SURFACE* s, const char* dir, const char* name, int colour, const double* centre,
+                         double radius);
+void gview_surface(SURFACE* s, const char* name, int colour);
+void gview_plot_c_curve(C_CURVE* cc, int i, const char* dir);
+void gview_point_tri_rings(const char* path, POINT* p);
 // ---- end
 
 // Returns every process-wide state of the interface layer to its start.
