@@ -172,6 +172,21 @@ TEST_F(WlspSurfaceTest, RoughNormalIsTheSummedTriangleNormal) {
   EXPECT_EQ(WLSP_compute_normal3d0(lone, NULL, NULL), NO);
 }
 
+TEST_F(WlspSurfaceTest, FitWithoutAUsableTriangleAnswersNo) {
+  ClosedSurface oct = make_sphere(s, 1.0, 0);
+  POINT* p = oct.pts[0];
+  TRI* away = NULL;  // a face not holding p
+  for (TRI* t : oct.tris)
+    if (Point_of_tri(t)[0] != p && Point_of_tri(t)[1] != p && Point_of_tri(t)[2] != p) away = t;
+  ASSERT_NE(away, nullptr);
+  EXPECT_EQ(WLSP_compute_normal3d(p, Hyper_surf_element_of_tri(away), s->hs), NO);
+  EXPECT_EQ(WLSP_compute_normal3d(p, NULL, s->hs), NO);
+  EXPECT_EQ(WLSP_compute_normal3d(p, Hyper_surf_element(p), NULL), NO);
+  // Without a first pass the rough normal is made on the spot.
+  ASSERT_EQ(WLSP_compute_normal3d(p, Hyper_surf_element(p), s->hs), YES);
+  EXPECT_NEAR(p->_ref_nor[0], 1.0, 1e-15);
+}
+
 TEST_F(WlspSurfaceTest, TiltedPlaneIsFittedExactly) {
   // z = 0.3 x - 0.2 y over a fan; rough normals straight up, so the fit must find the slope.
   struct Case {
