@@ -258,6 +258,32 @@ void print_normals(const double* nor, TRI** oldtris, int num_old, TRI** nb_tri, 
   for (int i = 0; i < nv; ++i) print_one("nb_tri", i, nb_tri[i]);
 }
 
+const char* const GVIEW_DIR = ".";
+
+// The box the debugging views of one retriangulation share: old and outside triangles and vertices.
+struct ViewBox {
+  double L[3], U[3];
+};
+
+ViewBox view_box(POINT** v, int nv, TRI** oldtris, int num_old, TRI** nb_tri) {
+  ViewBox b;
+  set_point_list_bounding_box(v, nv, b.L, b.U, NO, YES);
+  if (oldtris != NULL) set_tri_list_bounding_box(oldtris, num_old, b.L, b.U, YES, YES);
+  set_tri_list_bounding_box(nb_tri, nv, b.L, b.U, YES, YES);
+  return b;
+}
+
+void plot_polygon(const ViewBox& b, POINT** v, int nv, POINT** ip, int nip, TRI** oldtris, int num_old,
+                  TRI** nb_tri) {
+  gview_plot_axes(GVIEW_DIR, "retriangulate_polygon-axes", b.L, b.U, b.L, b.U);
+  gview_plot_triangle_list(GVIEW_DIR, "retriangulate_polygon-oldtris", oldtris, num_old, b.L, b.U, 1.0, 0.0,
+                           0.0, 0.0, 0.0, 1.0, 0.5);
+  gview_plot_triangle_list(GVIEW_DIR, "retriangulate_polygon-neighbors", nb_tri, nv, b.L, b.U, 0.0, 1.0, 0.0,
+                           1.0, 1.0, 0.0, 0.5);
+  gview_plot_polyline(GVIEW_DIR, "retriangulate_polygon-boundary", v, nv, YES, b.L, b.U, 1.0, 0.0, 1.0, 1.0);
+  gview_plot_vertices(GVIEW_DIR, "retriangulate_polygon-internal_vertices", ip, nip, b.L, b.U);
+}
+
 void print_polygon(POINT** v, int nv, int num_old, int num_nb) {
   screen("%d vertices\n", nv);
   for (int i = 0; i < nv; ++i)
@@ -374,6 +400,7 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
   INTERFACE* intfc = s->interface;
   if (debugging("retriang") && oldtris != NULL) {
     check_consistency(intfc, "retriangulate_polygon", "input");
+    plot_polygon(view_box(v, nv, oldtris, num_old, nb_tri), v, nv, ip, nip, oldtris, num_old, nb_tri);
     print_normals(nor, oldtris, num_old, nb_tri, nv);
     print_polygon(v, nv, num_old, nv);
   }
@@ -411,7 +438,14 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
   }
   w.newtris[(size_t)nt] = NULL;
   int trace = debugging("retriang");
-  if (trace) screen("%d new triangles\n", nt);
+  if (trace) {
+    if (oldtris != NULL) {
+      ViewBox b = view_box(v, nv, oldtris, num_old, nb_tri);
+      gview_plot_triangle_list(GVIEW_DIR, "retriangulate_polygon-newtris", w.newtris.data(), nt, b.L, b.U,
+                               1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.5);
+    }
+    screen("%d new triangles\n", nt);
+  }
   for (int i = 0; i < nt; ++i) {
     TRI* t = w.newtris[(size_t)i];
     if (trace) screen("Setting neighbors of newtri[%d] %llu\n", i, tri_number(t, intfc));

@@ -1,10 +1,12 @@
 // Triangle surgery: lookups of a bond's side and orientation in a triangle, polygon retriangulation,
 // winding numbers, vertex deletion, diagonal flips, side deletion and triangle collapse.
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "intfc_tri_surgery_support.h"
 #include "itripolygon.h"
+#include "sorvanta_test_support.h"
 
 namespace {
 
@@ -118,6 +120,33 @@ TEST_F(TriSurgeryTest, PolygonWithInteriorPointGetsFanAroundIt) {
   EXPECT_EQ(num_new, 5);
   EXPECT_EQ(broken_link(s), "");
   EXPECT_TRUE(all_up(s));
+}
+
+// Under "retriang" the polygon, frame and links are traced and the geomview views written to the
+// working directory; the consistency checks before and after pass on a sound surface.
+TEST_F(TriSurgeryTest, RetriangulationTraceWritesItsViews) {
+  sorvanta_test::RuntimeStateGuard guard;
+  sorvanta_test::TempDir dir;
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  i_user_interface(intfc)._consistent_interface = [](INTERFACE*) { return YES; };
+  RingedFan r = make_ringed_fan(s, 5);
+  polygon_at(r.fan.centre, r.fan.tris[0]);
+  default_debug(0);
+  add_to_debug("retriang");
+  testing::internal::CaptureStdout();
+  int status = retriangulate(5, NULL, 0, 1.0);
+  std::string out = testing::internal::GetCapturedStdout();
+  unset_debug();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(status, YES);
+  for (const char* text :
+       {"5 vertices\n", "X Y RETRIANGULATE_PROJECTED_POINTS", "Projected point list, nv = 5\n",
+        "3 new triangles\n", "3 new triangles with neighbors\n", "magnitude = 1\n"})
+    EXPECT_NE(out.find(text), std::string::npos) << text;
+  for (const char* name : {"axes", "oldtris", "neighbors", "boundary", "newtris"})
+    EXPECT_TRUE(std::filesystem::exists(dir.file(std::string("retriangulate_polygon-") + name + ".list")))
+        << name;
 }
 
 // Refusals print their warning and leave the surface as it was.
