@@ -28,7 +28,6 @@ PLACEHOLDER(int, long_nearest_similar_interface_point3d,
             (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, nearest_interface_point_within_range3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
-PLACEHOLDER(void, i_reorder_curve_link_list, (CURVE*))
 PLACEHOLDER(void, i_fprint_surface, (FILE*, SURFACE*))
 PLACEHOLDER(SURFACE*, i_read_surface, (INTERFACE*, int))
 PLACEHOLDER(C_BOND*, i_CBond, (C_BOND*, POINT*, POINT*, TRI*, TRI*))

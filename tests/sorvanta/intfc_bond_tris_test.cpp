@@ -164,4 +164,33 @@ TEST_F(BondTrisTest, AveragingPointsRefreshesGeometryAround) {
     }
 }
 
+// A builder left the middle bond backwards, ends and links: reordering turns it round, flips the
+// orientation of its triangle link and recounts the chain.
+TEST_F(BondTrisTest, ReorderingTurnsABackwardBondRound) {
+  CURVE* k = make_curve(COMP_NONE, COMP_NONE, make_node(t[0]), make_node(d[2]));
+  insert_point_in_bond(t[1], k->first, k);
+  insert_point_in_bond(t[2], k->last, k);
+  BOND* mid = k->first->next;
+  BOND* last = k->last;
+  BOND_TRI* bt = link_tri_to_bond(NULL, last_tri(up), up, mid, k);
+  ASSERT_EQ(bt->orient, NEGATIVE_ORIENTATION);
+  std::swap(mid->start, mid->end);
+  std::swap(mid->prev, mid->next);
+  k->last = k->first;
+  k->num_points = 0;
+  reorder_curve_link_list(k);
+  EXPECT_EQ(mid->start, t[1]);
+  EXPECT_EQ(mid->end, t[2]);
+  EXPECT_EQ(mid->prev, k->first);
+  EXPECT_EQ(mid->next, last);
+  EXPECT_EQ(bt->orient, POSITIVE_ORIENTATION);
+  EXPECT_EQ(k->last, last);
+  EXPECT_EQ(k->num_points, 4);
+}
+
+TEST_F(BondTrisTest, ReorderingEndsTheRunOnAnUnlinkedBond) {
+  c->last->prev = NULL;
+  EXPECT_DEATH(reorder_curve_link_list(c), "b2 is not linked to b1!");
+}
+
 }  // namespace
