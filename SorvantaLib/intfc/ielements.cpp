@@ -405,14 +405,7 @@ static void split_tris_at_split_bond(POINT* p, BOND* b, BOND* nb, CURVE* c) {
     set_normal_of_tri(t);
     // Joining the surface re-links a bond side of nt.
     insert_tri_at_tail_of_list(nt, s);
-    if (!outer_bond && outer != NULL) {
-      TRI* o = (TRI*)outer;
-      for (int i = 0; i < 3; ++i)
-        if (!is_side_bdry(o, i) && Tri_on_side(o, i) == t) {
-          o->neighbor[i] = (POINTER)nt;
-          break;
-        }
-    }
+    if (!outer_bond) replace_tri_neighbor((TRI*)outer, t, nt, NO);
     t->neighbor[side] = (POINTER)nt;
     Boundary_tri(t) &= ~(1u << side);
   }

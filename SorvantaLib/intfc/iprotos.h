@@ -775,6 +775,8 @@ int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t);
 // The position (0 to 2) of vertex p in t, -1 when p is not a vertex of t.
 int vertex_of_tri(TRI* t, POINT* p);
+// The first slot of nb pointing to `from` (every such slot with `every`) points to `to` instead.
+void replace_tri_neighbor(TRI* nb, TRI* from, TRI* to, int every);
 int winding_number(double* pts, double* pt, int n);
 int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, TRI** oldtris, int num_old,
                           SURFACE* s, BOND_TRI** nb_bond_tri, TRI** nb_tri, TRI*** newtris, int* num_new);

@@ -21,16 +21,6 @@ int side_can_move(TRI* from, int side) {
   return nb == NULL || slot_pointing_to(nb, from) >= 0;
 }
 
-// The first slot of `nb` pointing to `from` (every such slot with `all`) points to `to`.
-void repoint(TRI* nb, TRI* from, TRI* to, bool all) {
-  if (nb == NULL) return;
-  for (int i = 0; i < 3; ++i)
-    if (Tri_on_side(nb, i) == from) {
-      nb->neighbor[i] = (POINTER)to;
-      if (!all) return;
-    }
-}
-
 // Hands side `side` of `from` over to `to`, which already holds the same neighbour in its slot: a
 // bond side is re-linked, a neighbouring triangle's first slot pointing to `from` points to `to`.
 void hand_over_side(TRI* from, int side, TRI* to) {
@@ -39,7 +29,7 @@ void hand_over_side(TRI* from, int side, TRI* to) {
     if (btri != NULL) link_tri_to_bond(btri, to, btri->surface, btri->bond, btri->curve);
     return;
   }
-  repoint(Tri_on_side(from, side), from, to, false);
+  replace_tri_neighbor(Tri_on_side(from, side), from, to, NO);
 }
 
 void copy_side(TRI* to, int side, TRI* from) {
@@ -75,8 +65,8 @@ int i_insert_point_in_tri(POINT* p, TRI* t, SURFACE* s) {
   v[2] = p;
   set_normal_of_tri(t);
   // Bond sides were re-linked when t1 and t2 joined the surface.
-  if (!is_side_bdry(t, 1)) repoint(Tri_on_side(t, 1), t, t1, true);
-  if (!is_side_bdry(t, 2)) repoint(Tri_on_side(t, 2), t, t2, true);
+  if (!is_side_bdry(t, 1)) replace_tri_neighbor(Tri_on_side(t, 1), t, t1, YES);
+  if (!is_side_bdry(t, 2)) replace_tri_neighbor(Tri_on_side(t, 2), t, t2, YES);
   t->neighbor[1] = (POINTER)t1;
   t->neighbor[2] = (POINTER)t2;
   Boundary_tri(t) &= ~6u;
@@ -166,8 +156,8 @@ int i_insert_point_in_tri_side(POINT* p, int k, TRI* t, SURFACE* s) {
     u->neighbor[j] = (POINTER)t;
   }
   // Bond sides were re-linked when t1 and t2 joined the surface.
-  if (!outer_t_is_bond) repoint(old_outer_t, t, t1, false);
-  if (!outer_u_is_bond) repoint(old_outer_u, u, t2, false);
+  if (!outer_t_is_bond) replace_tri_neighbor(old_outer_t, t, t1, NO);
+  if (!outer_u_is_bond) replace_tri_neighbor(old_outer_u, u, t2, NO);
   return YES;
 }
 

@@ -26,6 +26,15 @@ int vertex_of_tri(TRI* t, POINT* p) {
   return -1;
 }
 
+void replace_tri_neighbor(TRI* nb, TRI* from, TRI* to, int every) {
+  if (nb == NULL) return;
+  for (int i = 0; i < 3; ++i)
+    if (Tri_on_side(nb, i) == from) {
+      nb->neighbor[i] = (POINTER)to;
+      if (!every) return;
+    }
+}
+
 int winding_number(double* pts, double* pt, int n) {
   if (n <= 0) return 0;
   double total = 0.0;
@@ -46,16 +55,6 @@ const int MAX_FLIP_ROUNDS = 16;
 
 void warn(const char* name, const char* text) {
   screen("WARNING in %s(), %s\n", name, text);
-}
-
-// The first slot of `nb` pointing to `from` now points to `to`.
-void repoint_first(TRI* nb, TRI* from, TRI* to) {
-  if (nb == NULL) return;
-  for (int i = 0; i < 3; ++i)
-    if (Tri_on_side(nb, i) == from) {
-      nb->neighbor[i] = (POINTER)to;
-      return;
-    }
 }
 
 void relink_bond_tri(BOND_TRI* btri, TRI* t) {
@@ -514,7 +513,7 @@ int flip_diagonal(TRI* t, int k) {
   } else {
     Boundary_tri(t) &= ~(1u << k);
     t->neighbor[k] = u_out;
-    repoint_first((TRI*)u_out, u, t);
+    replace_tri_neighbor((TRI*)u_out, u, t, NO);
   }
   Point_of_tri(u)[j1] = a;
   u->neighbor[j1] = (POINTER)t;
@@ -524,7 +523,7 @@ int flip_diagonal(TRI* t, int k) {
   } else {
     Boundary_tri(u) &= ~(1u << j);
     u->neighbor[j] = t_out;
-    repoint_first((TRI*)t_out, t, u);
+    replace_tri_neighbor((TRI*)t_out, t, u, NO);
   }
   // The two ends of the old diagonal each left one of the triangles.
   if (Hyper_surf_element(pk1) == Hyper_surf_element_of_tri(t))
@@ -553,10 +552,8 @@ int collapse_tri_on_side(TRI* t, SURFACE* s, int k) {
   } else {
     TRI* n1 = Tri_on_side(t, k1);
     TRI* n2 = Tri_on_side(t, k2);
-    for (int i = 0; i < 3; ++i) {
-      if (n1 != NULL && !is_side_bdry(n1, i) && Tri_on_side(n1, i) == t) n1->neighbor[i] = (POINTER)n2;
-      if (n2 != NULL && !is_side_bdry(n2, i) && Tri_on_side(n2, i) == t) n2->neighbor[i] = (POINTER)n1;
-    }
+    replace_tri_neighbor(n1, t, n2, YES);
+    replace_tri_neighbor(n2, t, n1, YES);
   }
   // Clear what still leads to t: neighbours' slots and bond links naming it (a link handed over
   // above names its new triangle and stays on its bond).
@@ -571,9 +568,8 @@ int collapse_tri_on_side(TRI* t, SURFACE* s, int k) {
         btri->bond = NULL;
         if (b != NULL) delete_from_pointers(btri, &Bond_tris(b));
       }
-    } else if (TRI* nb = Tri_on_side(t, i)) {
-      for (int m = 0; m < 3; ++m)
-        if (!is_side_bdry(nb, m) && Tri_on_side(nb, m) == t) nb->neighbor[m] = NULL;
+    } else {
+      replace_tri_neighbor(Tri_on_side(t, i), t, NULL, YES);
     }
   }
   remove_tri_from_surface(t, s, YES);
