@@ -105,6 +105,34 @@ TEST_F(BondTrisTest, RemovingABondPointRetriangulatesBothFans) {
   }
 }
 
+// Deleting a triangle side on the first bond moves its ends to their midpoint and removes the
+// bond, retriangulating both fans around the point that goes.
+TEST_F(BondTrisTest, DeletingABondSideMergesItsEnds) {
+  TRI* x = Bond_tris(c->first)[0]->tri;
+  ASSERT_EQ(delete_side_of_tri(x, x->surf, side_of_tri_with_bond(c->first, x)), YES);
+  EXPECT_EQ(c->num_points, 2);
+  EXPECT_EQ(c->first->start, b[0]);
+  EXPECT_DOUBLE_EQ(Coords(b[0])[0], 0.5);
+  EXPECT_FALSE(on_any_tri(b[1]));
+  expect_sound(3);
+}
+
+// Deleting the side from the curve point (1,0) up to (1,1) merges the upper point into the curve
+// point: the triangle collapsing beside the bond hands its bond link on.
+TEST_F(BondTrisTest, DeletingASideBesideABondHandsTheBondLinkOn) {
+  TRI* x = first_tri(up);
+  ASSERT_EQ(Point_of_tri(x)[1], b[1]);
+  ASSERT_EQ(Point_of_tri(x)[2], t[1]);
+  ASSERT_EQ(delete_side_of_tri(x, up, 1), YES);
+  EXPECT_EQ(up->num_tri, 2);
+  EXPECT_FALSE(on_any_tri(t[1]));
+  EXPECT_DOUBLE_EQ(Coords(b[1])[1], 0.5);
+  EXPECT_EQ(broken_link(up), "");
+  EXPECT_EQ(broken_link(down), "");
+  EXPECT_TRUE(all_up(up));
+  expect_bond_links();
+}
+
 TEST_F(BondTrisTest, InsertOnABondSideGoesThroughTheBondAndUndoRemovesThePoint) {
   TRI* x = Bond_tris(c->first)[0]->tri;
   int side = side_of_tri_with_bond(c->first, x);
