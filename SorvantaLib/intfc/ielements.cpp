@@ -5,8 +5,10 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "int.h"
+#include "itripolygon.h"
 
 void set_bond_length(BOND* b, int dim) {
   double sum = 0.0;
@@ -298,6 +300,53 @@ static void reset_lengths_at_point(POINT* p, BOND* b, HYPER_SURF* hs, int which)
   for (CURVE** cc = n->out_curves; cc && *cc; ++cc) set_bond_length((*cc)->first, 2);
 }
 
+// Refreshes the stored geometry of the triangles around p, from tri on.
+static void reset_normals_around(POINT* p, TRI* tri) {
+  TRI** ring = NULL;
+  int n = set_tri_list_around_point(p, tri, &ring, current_interface());
+  for (int i = 0; i < n; ++i) set_normal_of_tri(ring[i]);
+}
+
+// Refreshes the length of b, which ends at p, and the geometry around p on every surface along b.
+static void reset_bond_geometry(BOND* b, POINT* p) {
+  set_bond_length(b, 3);
+  for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt)
+    if ((*bt)->tri != NULL) reset_normals_around(p, (*bt)->tri);
+}
+
+// Refreshes the geometry around a surface point moved by averaging: the triangles around it and,
+// for a point on a curve, the bonds at it with the triangles around it on every surface along them,
+// across a node into the end bonds of the node's curves.
+static void reset_geometry_at_surface_point(POINT* p, TRI* tri) {
+  static std::vector<BOND_TRI*> links;
+  TRI** ring = NULL;
+  int n = set_tri_list_around_point(p, tri, &ring, current_interface());
+  if (n <= 0) return;
+  links.clear();
+  for (int j = 0; j < n; ++j) {
+    set_normal_of_tri(ring[j]);
+    for (int i = 0; Boundary_point(p) && i < 3; ++i)
+      if (is_side_bdry(ring[j], i) &&
+          (Point_of_tri(ring[j])[i] == p || Point_of_tri(ring[j])[(i + 1) % 3] == p))
+        links.push_back(Bond_tri_on_side(ring[j], i));
+  }
+  for (BOND_TRI* btri : links) {
+    if (btri == NULL || btri->bond == NULL) continue;
+    BOND* b = btri->bond;
+    CURVE* c = btri->curve;
+    reset_bond_geometry(b, p);
+    BOND* across = (p == b->start) ? b->prev : b->next;
+    if (across != NULL) {
+      reset_bond_geometry(across, p);
+      continue;
+    }
+    NODE* node = (c == NULL) ? NULL : (p == b->start) ? c->start : c->end;
+    if (node == NULL) continue;
+    for (CURVE** cc = node->in_curves; cc != NULL && *cc != NULL; ++cc) reset_bond_geometry((*cc)->last, p);
+    for (CURVE** cc = node->out_curves; cc != NULL && *cc != NULL; ++cc) reset_bond_geometry((*cc)->first, p);
+  }
+}
+
 POINT* i_average_points(int newpoint, POINT* p1, HSE_T* hse1, HYPER_SURF* hs1, POINT* p2, HSE_T* hse2,
                         HYPER_SURF* hs2) {
   int dim = (hs1 != NULL && hs1->interface != NULL)   ? hs1->interface->dim
@@ -306,17 +355,106 @@ POINT* i_average_points(int newpoint, POINT* p1, HSE_T* hse1, HYPER_SURF* hs1, P
   double mid[MAXD] = {0.0, 0.0, 0.0};
   for (int i = 0; i < dim; ++i) mid[i] = 0.5 * (Coords(p1)[i] + Coords(p2)[i]);
   if (newpoint) return Point(mid);
-  if (dim == 3) not_yet_implemented("i_average_points");
   for (int i = 0; i < dim; ++i) Coords(p1)[i] = Coords(p2)[i] = mid[i];
   if (dim == 2) {
     if (hse1 != NULL) reset_lengths_at_point(p1, Bond_of_hse(hse1), hs1, 1);
     if (hse2 != NULL) reset_lengths_at_point(p2, Bond_of_hse(hse2), hs2, 2);
+  } else if (dim == 3) {
+    if (hse1 != NULL) reset_geometry_at_surface_point(p1, Tri_of_hse(hse1));
+    if (hse2 != NULL) reset_geometry_at_surface_point(p2, Tri_of_hse(hse2));
   }
   return NULL;
 }
 
 static int has_bond_tris(BOND* b) {
   return Bond_tris(b) != NULL && Bond_tris(b)[0] != NULL;
+}
+
+// Splits every triangle along b, whose end has just become p with the rest of the old bond in nb,
+// along the line from p to its third vertex; the new halves go with nb.
+static void split_tris_at_split_bond(POINT* p, BOND* b, BOND* nb, CURVE* c) {
+  std::vector<BOND_TRI*> btris;
+  for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt) btris.push_back(*bt);
+  POINT* old_end = nb->end;
+  for (BOND_TRI* btri : btris) {
+    TRI* t = btri->tri;
+    SURFACE* s = btri->surface;
+    POINT** v = Point_of_tri(t);
+    int is = -1, ie = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (v[i] == b->start) is = i;
+      if (v[i] == old_end) ie = i;
+    }
+    int follows = (is >= 0 && ie == (is + 1) % 3);
+    if (!follows && !(is >= 0 && ie >= 0 && is == (ie + 1) % 3)) {
+      screen("ERROR in split_tris_at_split_bond(), inconsistent vertices, is = %d, ie = %d\n", is, ie);
+      clean_up(ERROR);
+    }
+    // The side of t between the old end and the third vertex passes to the new triangle.
+    int side = follows ? ie : (ie + 2) % 3;
+    POINT* third = v[3 - is - ie];
+    POINTER outer = t->neighbor[side];
+    unsigned int outer_bond = is_side_bdry(t, side);
+    TRI* nt = follows ? make_tri(p, old_end, third, NULL, outer, (POINTER)t, (int)(1u | (outer_bond << 1)))
+                      : make_tri(old_end, p, third, NULL, (POINTER)t, outer, (int)(1u | (outer_bond << 2)));
+    if (nt == NULL || link_tri_to_bond(NULL, nt, s, nb, c) == NULL) {
+      screen("ERROR in split_tris_at_split_bond(), can't link nt to newb\n");
+      clean_up(ERROR);
+    }
+    v[ie] = p;
+    set_normal_of_tri(t);
+    // Joining the surface re-links a bond side of nt.
+    insert_tri_at_tail_of_list(nt, s);
+    if (!outer_bond) replace_tri_neighbor((TRI*)outer, t, nt, NO);
+    t->neighbor[side] = (POINTER)nt;
+    Boundary_tri(t) &= ~(1u << side);
+  }
+}
+
+// Retriangulates the fan of btri's surface around the end of btri's bond that was just removed
+// from its curve (its start for side 1, its end for side 2): the polygon of the fan's outer
+// vertices closes along the merged bond, whose link of the same surface is new_btri.
+int reset_tris_at_deleted_bond(BOND_TRI* btri, int side, BOND_TRI* new_btri) {
+  static TRI_POLYGON poly;
+  BOND* b = btri->bond;
+  TRI* t = btri->tri;
+  SURFACE* s = btri->surface;
+  POINT* pt = (side == 1) ? b->start : b->end;
+  TRI** ring = NULL;
+  int n = set_tri_list_around_point(pt, t, &ring, s->interface);
+  if (n <= 0) return NO;
+  polygon_around_vertex(pt, ring, n, &poly);
+  TRI* last = ring[n - 1];
+  poly.v.push_back(Point_of_tri(last)[(vertex_of_tri(last, pt) + 2) % 3]);
+  poly.nb_bond_tri.push_back(new_btri);
+  poly.nb_tri.push_back(NULL);
+  const double* tn = Tri_normal(t);
+  double nor[3] = {tn[0], tn[1], tn[2]};
+  return retriangulate_polygon(poly.v.data(), n + 1, NULL, 0, nor, poly.oldtris.data(), n, s,
+                               poly.nb_bond_tri.data(), poly.nb_tri.data(), NULL, NULL);
+}
+
+// Before a point of b leaves the curve: a triangle along b with all three sides on bonds would
+// have to vanish with it.
+static int bond_has_single_tri_surface(BOND* b) {
+  for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt) {
+    TRI* t = (*bt)->tri;
+    if (t != NULL && is_side_bdry(t, 0) && is_side_bdry(t, 1) && is_side_bdry(t, 2)) return YES;
+  }
+  return NO;
+}
+
+// Retriangulates, for each surface along b, the fan around the point b lost; `other` is the bond
+// that took it over and holds the links in the same order.
+static int reset_tris_after_deletion(const char* name, BOND* b, int side, BOND* other) {
+  for (int k = 0; Bond_tris(b) != NULL && Bond_tris(b)[k] != NULL; ++k) {
+    BOND_TRI* nbt = (Bond_tris(other) != NULL) ? Bond_tris(other)[k] : NULL;
+    if (nbt == NULL || !reset_tris_at_deleted_bond(Bond_tris(b)[k], side, nbt)) {
+      screen("WARNING in %s(), can't reset tris\n", name);
+      return NO;
+    }
+  }
+  return YES;
 }
 
 int i_insert_point_in_bond(POINT* p, BOND* b, CURVE* c) {
@@ -340,7 +478,7 @@ int i_insert_point_in_bond(POINT* p, BOND* b, CURVE* c) {
     p->hse = old_end->hse = Hyper_surf_element_of_bond(nb);
     p->hs = old_end->hs = c->hs;
   } else if (intfc->dim == 3) {
-    if (b->start != p && p != old_end && has_bond_tris(b)) not_yet_implemented("split_tris_at_split_bond");
+    if (b->start != p && p != old_end && has_bond_tris(b)) split_tris_at_split_bond(p, b, nb, c);
     set_boundary_point(p, YES);
   }
   intfc->modified = YES;
@@ -350,7 +488,11 @@ int i_insert_point_in_bond(POINT* p, BOND* b, CURVE* c) {
 int i_delete_start_of_bond(BOND* b, CURVE* c) {
   if (b == NULL || c == NULL || b->prev == NULL) return NO;
   INTERFACE* intfc = c->interface;
-  if (intfc->dim == 3 && has_bond_tris(b)) not_yet_implemented("reset_tris_at_deleted_bond");
+  int with_tris = (intfc->dim == 3 && has_bond_tris(b));
+  if (with_tris && bond_has_single_tri_surface(b)) {
+    warn("i_delete_start_of_bond", "can't delete single tri surface");
+    return NO;
+  }
   BOND* prev = b->prev;
   prev->end = b->end;
   prev->next = b->next;
@@ -363,13 +505,17 @@ int i_delete_start_of_bond(BOND* b, CURVE* c) {
   --c->num_points;
   --intfc->num_points;
   intfc->modified = YES;
-  return YES;
+  return with_tris ? reset_tris_after_deletion("i_delete_start_of_bond", b, 1, prev) : YES;
 }
 
 int i_delete_end_of_bond(BOND* b, CURVE* c) {
   if (b == NULL || c == NULL || b->next == NULL) return NO;
   INTERFACE* intfc = c->interface;
-  if (intfc->dim == 3 && has_bond_tris(b)) not_yet_implemented("reset_tris_at_deleted_bond");
+  int with_tris = (intfc->dim == 3 && has_bond_tris(b));
+  if (with_tris && bond_has_single_tri_surface(b)) {
+    warn("i_delete_end_of_bond", "can't delete single tri surface");
+    return NO;
+  }
   BOND* next = b->next;
   next->start = b->start;
   next->prev = b->prev;
@@ -382,5 +528,5 @@ int i_delete_end_of_bond(BOND* b, CURVE* c) {
   --c->num_points;
   --intfc->num_points;
   intfc->modified = YES;
-  return YES;
+  return with_tris ? reset_tris_after_deletion("i_delete_end_of_bond", b, 2, next) : YES;
 }

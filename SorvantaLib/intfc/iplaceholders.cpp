@@ -28,7 +28,6 @@ PLACEHOLDER(int, long_nearest_similar_interface_point3d,
             (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, nearest_interface_point_within_range3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
-PLACEHOLDER(void, i_reorder_curve_link_list, (CURVE*))
 PLACEHOLDER(void, i_send_interface, (INTERFACE*, int))
 PLACEHOLDER(INTERFACE*, i_receive_interface, (int))
 PLACEHOLDER(void, i_reconstruct_interface_pointers, (INTERFACE*, INTERFACE_TABLE*, POINTER*, POINTER*))

@@ -773,6 +773,19 @@ int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 // ---- Point insertion in triangles, triangle surgery and polygon retriangulation
 // itrisurgery.cpp
 ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t);
+// The position (0 to 2) of vertex p in t, -1 when p is not a vertex of t.
+int vertex_of_tri(TRI* t, POINT* p);
+// The first slot of nb pointing to `from` (every such slot with `every`) points to `to` instead.
+void replace_tri_neighbor(TRI* nb, TRI* from, TRI* to, int every);
+int winding_number(double* pts, double* pt, int n);
+int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, TRI** oldtris, int num_old,
+                          SURFACE* s, BOND_TRI** nb_bond_tri, TRI** nb_tri, TRI*** newtris, int* num_new);
+int delete_vertex_of_tri(POINT* pt, TRI* t, SURFACE* s);
+int flip_diagonal(TRI* t, int k);
+int delete_side_of_tri(TRI* t, SURFACE* s, int k);
+int collapse_tri_on_side(TRI* t, SURFACE* s, int k);
+// ielements.cpp
+int reset_tris_at_deleted_bond(BOND_TRI* btri, int side, BOND_TRI* new_btri);
 // ---- end
 
 // ---- Consistency checks, array access, reflection and crossing-bond records

@@ -13,28 +13,12 @@ int slot_pointing_to(TRI* nb, TRI* t) {
   return -1;
 }
 
-int vertex_of(TRI* t, POINT* p) {
-  for (int i = 0; i < 3; ++i)
-    if (Point_of_tri(t)[i] == p) return i;
-  return -1;
-}
-
 // A triangle side that `from` owns as side `side` can move to `to`: a bond side always, a triangle
 // side when its neighbour (if any) points back at `from`.
 int side_can_move(TRI* from, int side) {
   if (is_side_bdry(from, side)) return YES;
   TRI* nb = Tri_on_side(from, side);
   return nb == NULL || slot_pointing_to(nb, from) >= 0;
-}
-
-// The first slot of `nb` pointing to `from` (every such slot with `all`) points to `to`.
-void repoint(TRI* nb, TRI* from, TRI* to, bool all) {
-  if (nb == NULL) return;
-  for (int i = 0; i < 3; ++i)
-    if (Tri_on_side(nb, i) == from) {
-      nb->neighbor[i] = (POINTER)to;
-      if (!all) return;
-    }
 }
 
 // Hands side `side` of `from` over to `to`, which already holds the same neighbour in its slot: a
@@ -45,7 +29,7 @@ void hand_over_side(TRI* from, int side, TRI* to) {
     if (btri != NULL) link_tri_to_bond(btri, to, btri->surface, btri->bond, btri->curve);
     return;
   }
-  repoint(Tri_on_side(from, side), from, to, false);
+  replace_tri_neighbor(Tri_on_side(from, side), from, to, NO);
 }
 
 void copy_side(TRI* to, int side, TRI* from) {
@@ -81,8 +65,8 @@ int i_insert_point_in_tri(POINT* p, TRI* t, SURFACE* s) {
   v[2] = p;
   set_normal_of_tri(t);
   // Bond sides were re-linked when t1 and t2 joined the surface.
-  if (!is_side_bdry(t, 1)) repoint(Tri_on_side(t, 1), t, t1, true);
-  if (!is_side_bdry(t, 2)) repoint(Tri_on_side(t, 2), t, t2, true);
+  if (!is_side_bdry(t, 1)) replace_tri_neighbor(Tri_on_side(t, 1), t, t1, YES);
+  if (!is_side_bdry(t, 2)) replace_tri_neighbor(Tri_on_side(t, 2), t, t2, YES);
   t->neighbor[1] = (POINTER)t1;
   t->neighbor[2] = (POINTER)t2;
   Boundary_tri(t) &= ~6u;
@@ -172,8 +156,8 @@ int i_insert_point_in_tri_side(POINT* p, int k, TRI* t, SURFACE* s) {
     u->neighbor[j] = (POINTER)t;
   }
   // Bond sides were re-linked when t1 and t2 joined the surface.
-  if (!outer_t_is_bond) repoint(old_outer_t, t, t1, false);
-  if (!outer_u_is_bond) repoint(old_outer_u, u, t2, false);
+  if (!outer_t_is_bond) replace_tri_neighbor(old_outer_t, t, t1, NO);
+  if (!outer_u_is_bond) replace_tri_neighbor(old_outer_u, u, t2, NO);
   return YES;
 }
 
@@ -199,7 +183,7 @@ int i_undo_insert_point_in_tri_side(POINT* p, int k, TRI* t, SURFACE* s) {
   TRI* x = Tri_on_side(t1, k);
   if (x == NULL || slot_pointing_to(x, t1) < 0) return NO;
   POINT* A = Point_of_tri(t)[k];
-  int ia = vertex_of(a, p);
+  int ia = vertex_of_tri(a, p);
   if (ia < 0) return NO;
   TRI *t2, *u;
   if (Point_of_tri(a)[(ia + 1) % 3] == A) {
@@ -209,7 +193,7 @@ int i_undo_insert_point_in_tri_side(POINT* p, int k, TRI* t, SURFACE* s) {
   } else {
     return NO;
   }
-  int j = vertex_of(t2, p);
+  int j = vertex_of_tri(t2, p);
   if (j < 0) return NO;
   int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
   if (Point_of_tri(u)[j1] != p || is_side_bdry(t2, j2) || Tri_on_side(t2, j2) != u || is_side_bdry(u, j1) ||

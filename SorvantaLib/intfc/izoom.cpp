@@ -3,7 +3,8 @@
 // coordinate i at the upper value when bit i of k is set; corner 0 is L. Also the grid over a zoom
 // box and the clipping of an interface to its topological grid, widened by a hundredth of its
 // smallest spacing for the test only. The interface current before a
-// zoom is current again after it; every failure inside a zoom ends the run.
+// zoom is current again after it; every failure inside a zoom ends the run. Last, the reordering
+// of a curve's bond chain into start-to-end order.
 #include <algorithm>
 #include <cmath>
 
@@ -250,4 +251,23 @@ INTERFACE* i_zoom_interface(INTERFACE* intfc, RECT_GRID* gr, double* L, double* 
   }
   debug_print("zoom", "Leaving zoom_interface()\n");
   return copy;
+}
+
+void i_reorder_curve_link_list(CURVE* c) {
+  if (c == NULL || c->first == NULL) return;
+  int num_points = 1;
+  BOND* b1 = c->first;
+  for (BOND* b2 = (b1 != NULL) ? b1->next : NULL; b2 != NULL; b1 = b2, b2 = b2->next) {
+    if (b1->end == b2->end) reverse_bond(b2);
+    if (b2->prev != b1) std::swap(b2->next, b2->prev);
+    // A chain that leads back to its first bond would be walked for ever.
+    if (b2->prev != b1 || b2 == c->first) {
+      screen("ERROR in order_curve_link_list(),");
+      screen("b2 is not linked to b1!\n");
+      clean_up(ERROR);
+    }
+    ++num_points;
+  }
+  c->last = b1;
+  c->num_points = num_points + 1;
 }

@@ -41,6 +41,45 @@ inline Octahedron make_octahedron(SURFACE* s) {
   return o;
 }
 
+// The unnormalised normal of t.
+inline std::array<double, 3> normal_of(TRI* t) {
+  double* a = Coords(Point_of_tri(t)[0]);
+  double* b = Coords(Point_of_tri(t)[1]);
+  double* c = Coords(Point_of_tri(t)[2]);
+  double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+}
+
+// A closed planar fan of n triangles around the origin (make_fan) with one outside triangle on
+// each outer side, pointing away from the centre and linked to its fan triangle.
+struct RingedFan {
+  Fan fan;
+  std::vector<TRI*> outside;  ///< outside[i] lies across the outer side of fan.tris[i]
+};
+
+inline RingedFan make_ringed_fan(SURFACE* s, int n) {
+  RingedFan r;
+  r.fan = make_fan(s, n, true);
+  for (int i = 0; i < n; ++i) {
+    POINT* a = r.fan.outer[(size_t)i];
+    POINT* b = r.fan.outer[(size_t)(i + 1) % n];
+    POINT* far = point3(Coords(a)[0] + Coords(b)[0], Coords(a)[1] + Coords(b)[1], 0);
+    TRI* t = make_tri(b, a, far, NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    link_neighbor_tris(t, r.fan.tris[(size_t)i]);
+    r.outside.push_back(t);
+  }
+  return r;
+}
+
+// Every triangle of s has a normal along +z (a planar surface keeps its orientation).
+inline bool all_up(SURFACE* s) {
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    if (normal_of(t)[2] <= 0.0) return false;
+  return true;
+}
+
 // Everything an insertion and its undo may touch in one triangle.
 struct TriSnapshot {
   std::array<POINT*, 3> v;
@@ -92,16 +131,6 @@ inline std::string broken_link(SURFACE* s) {
           if ((*bt)->surface == s && on_s.count((*bt)->tri) == 0)
             return "bond link naming a triangle off the surface";
   return "";
-}
-
-// The unnormalised normal of t.
-inline std::array<double, 3> normal_of(TRI* t) {
-  double* a = Coords(Point_of_tri(t)[0]);
-  double* b = Coords(Point_of_tri(t)[1]);
-  double* c = Coords(Point_of_tri(t)[2]);
-  double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
 }
 
 // Every triangle of s points away from the origin (a closed surface around it keeps its orientation).
