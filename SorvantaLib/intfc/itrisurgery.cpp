@@ -126,6 +126,12 @@ int polygon_side(int o, int q, int nv) {
   return -1;
 }
 
+// "label[i] - " followed by the triangle's print.
+void print_labelled_tri(const char* label, int i, TRI* t, INTERFACE* intfc) {
+  screen("%s[%d] - ", label, i);
+  print_tri(t, intfc);
+}
+
 enum SideVerdict { SIDE_CORRECT, SIDE_REVERSED, SIDE_UNKNOWN, SIDE_FAILED };
 
 // Whether a new triangle's side from pts[o] to pts[q] on polygon side c runs the way the surface
@@ -153,16 +159,20 @@ SideVerdict side_verdict(POINT** pts, int o, int q, int c, BOND_TRI** nb_bond_tr
            Coords(pts[o])[2]);
     screen("pts[%d] %llu %g %g %g\n", q, point_number(pts[q]), Coords(pts[q])[0], Coords(pts[q])[1],
            Coords(pts[q])[2]);
-    screen("nb_tri[%d] - %llu\n", c, tri_number(nb, nb->surf != NULL ? nb->surf->interface : NULL));
+    print_labelled_tri("nb_tri", c, nb, nb->surf != NULL ? nb->surf->interface : NULL);
     return SIDE_FAILED;
   }
   return (io == (iq + 1) % 3) ? SIDE_CORRECT : SIDE_REVERSED;
 }
 
-void fatal_side_index(const char* text, int o, int q, int nv, int i, int k) {
+void fatal_side_index(const char* text, int o, int q, int nv, int i, int k, TRI* t, INTERFACE* intfc) {
   screen("ERROR in retriangulate_polygon(), %s\n", text);
   screen("v1 = %d, v2 = %d, nv = %d\n", o, q, nv);
-  screen("newtris[%d], side %d - \n", i, k);
+  screen("newtris[%d], side %d - ", i, k);
+  if (t != NULL)
+    print_tri(t, intfc);
+  else  // the orientation test runs before the triangles are made
+    screen("\n");
   clean_up(ERROR);
 }
 
@@ -177,7 +187,8 @@ int orientation_test(RetriangulationWork& w, int nv, BOND_TRI** nb_bond_tri, TRI
       if (nl[3 * i + (k + 2) % 3] >= 0) continue;
       int o = tl[3 * i + k], q = tl[3 * i + (k + 1) % 3];
       int c = polygon_side(o, q, nv);
-      if (c < 0) fatal_side_index("vertex index inconsistent during reversal test", o, q, nv, i, k);
+      if (c < 0)
+        fatal_side_index("vertex index inconsistent during reversal test", o, q, nv, i, k, NULL, NULL);
       SideVerdict verdict = side_verdict(w.pts.data(), o, q, c, nb_bond_tri, nb_tri);
       if (verdict == SIDE_FAILED) return NO;
       if (verdict == SIDE_CORRECT) {
@@ -283,13 +294,15 @@ void plot_polygon(const ViewBox& b, POINT** v, int nv, POINT** ip, int nip, TRI*
   gview_plot_vertices(GVIEW_DIR, "retriangulate_polygon-internal_vertices", ip, nip, b.L, b.U);
 }
 
-void print_polygon(POINT** v, int nv, int num_old, int num_nb) {
+void print_polygon(POINT** v, int nv, TRI** oldtris, int num_old, TRI** nb_tri, INTERFACE* intfc) {
   screen("%d vertices\n", nv);
   for (int i = 0; i < nv; ++i)
     screen("vertex[%d] %llu = %g %g %g\n", i, point_number(v[i]), Coords(v[i])[0], Coords(v[i])[1],
            Coords(v[i])[2]);
   screen("%d old triangles to be removed\n", num_old);
-  screen("%d neighbors\n", num_nb);
+  for (int i = 0; i < num_old; ++i) print_labelled_tri("oldtris", i, oldtris[i], intfc);
+  screen("%d neighbors\n", nv);
+  for (int i = 0; i < nv; ++i) print_labelled_tri("nb_tri", i, nb_tri[i], intfc);
 }
 
 // Projects, checks and triangulates the points of `w` in the plane fitted with normal `nor`. NO
@@ -360,8 +373,8 @@ void link_hull_side(TRI* nt, int k, int c, int o, int q, RetriangulationWork& w,
     for (int m : {o, q})
       screen("pts[%d] %llu %g %g %g\n", m, point_number(w.pts[(size_t)m]), Coords(w.pts[(size_t)m])[0],
              Coords(w.pts[(size_t)m])[1], Coords(w.pts[(size_t)m])[2]);
-    screen("newtris[%d] - %llu\n", i, tri_number(nt, s->interface));
-    screen("nb_tri[%d] - %llu\n", c, tri_number(nb, s->interface));
+    print_labelled_tri("newtris", i, nt, s->interface);
+    print_labelled_tri("nb_tri", c, nb, s->interface);
     clean_up(ERROR);
   }
   int side = (i2 == (i1 + 1) % 3) ? i1 : i2;
@@ -401,7 +414,7 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
     check_consistency(intfc, "retriangulate_polygon", "input");
     plot_polygon(view_box(v, nv, oldtris, num_old, nb_tri), v, nv, ip, nip, oldtris, num_old, nb_tri);
     print_normals(nor, oldtris, num_old, nb_tri, nv);
-    print_polygon(v, nv, num_old, nv);
+    print_polygon(v, nv, oldtris, num_old, nb_tri, intfc);
   }
   int N = nv + nip;
   w.pts.assign(v, v + nv);
@@ -444,6 +457,7 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
                                1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.5);
     }
     screen("%d new triangles\n", nt);
+    for (int i = 0; i < nt; ++i) print_labelled_tri("newtris", i, w.newtris[(size_t)i], intfc);
   }
   for (int i = 0; i < nt; ++i) {
     TRI* t = w.newtris[(size_t)i];
@@ -457,7 +471,7 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
       }
       int o = tl[3 * i + k], q = tl[3 * i + (k + 1) % 3];
       int c = polygon_side(o, q, nv);
-      if (c < 0) fatal_side_index("vertex index inconsistent", o, q, nv, i, k);
+      if (c < 0) fatal_side_index("vertex index inconsistent", o, q, nv, i, k, t, intfc);
       link_hull_side(t, k, c, o, q, w, s, nb_bond_tri, nb_tri, i);
     }
   }
@@ -466,6 +480,7 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
   if (num_new != NULL) *num_new = nt;
   if (trace) {
     screen("%d new triangles with neighbors\n", nt);
+    for (int i = 0; i < nt; ++i) print_labelled_tri("newtris", i, w.newtris[(size_t)i], intfc);
     check_consistency(intfc, "retriangulate_polygon", "output");
   }
   debug_print("retriang", "Left retriangulate_polygon()\n");

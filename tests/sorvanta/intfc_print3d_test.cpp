@@ -1,6 +1,7 @@
 // Prints of the three-dimensional intersection records, and the projected hidden-line drawing of an
 // interface's triangles in the plot-command stream: shared edges drawn once, hidden triangles
 // removed, edges cut where a nearer triangle covers them, frames appended to the one open stream.
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
 
 #include "intfc_surface_3d_support.h"
 #include "sorvanta_test_support.h"
@@ -81,12 +80,12 @@ TEST_F(Print3dTest, CurveListsItsBondsPointsBeforeTheBondRecords) {
   cb.end = q;
   cb.c_curve = &cc;
   cc.first = cc.last = &cb;
-  std::string bond_list =
-      "1 C_BOND's on C_CURVE\n\nPoint list\nprev 0x\\(nil\\) next 0x\\(nil\\), \\(" +
-      std::to_string(point_number(p)) + "\\) 0 0 0 -> \\(" + std::to_string(point_number(q)) +
-      "\\) 1 0.5 0\n\n\nC_BOND structure 0x" + ".*\nstart " + std::to_string(point_number(p)) +
-      " 0 0 0\nend " + std::to_string(point_number(q)) + " 1 0.5 0\nbond - NULL bond\n" +
-      "s\\[0\\] - C_SURF structure 0x.*\nt - NULL Triangle\nprev_t = 0, next_t = 0\n";
+  std::string bond_list = "1 C_BOND's on C_CURVE\n\nPoint list\nprev 0x\\(nil\\) next 0x\\(nil\\), \\(" +
+                          std::to_string(point_number(p)) + "\\) 0 0 0 -> \\(" +
+                          std::to_string(point_number(q)) + "\\) 1 0.5 0\n\n\nC_BOND structure 0x" +
+                          ".*\nstart " + std::to_string(point_number(p)) + " 0 0 0\nend " +
+                          std::to_string(point_number(q)) + " 1 0.5 0\nbond - NULL bond\n" +
+                          "s\\[0\\] - C_SURF structure 0x.*\nt - NULL Triangle\nprev_t = 0, next_t = 0\n";
   testing::internal::CaptureStdout();
   print_c_curve(&cc, intfc);
   EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::ContainsRegex(bond_list));

@@ -142,7 +142,8 @@ TEST_F(TriSurgeryTest, RetriangulationTraceWritesItsViews) {
   EXPECT_EQ(status, YES);
   for (const char* text :
        {"5 vertices\n", "X Y RETRIANGULATE_PROJECTED_POINTS", "Projected point list, nv = 5\n",
-        "3 new triangles\n", "3 new triangles with neighbors\n", "magnitude = 1\n"})
+        "3 new triangles\n", "3 new triangles with neighbors\n", "magnitude = 1\n",
+        "oldtris[4] - Tri = ", "nb_tri[4] - Tri = ", "newtris[2] - Tri = "})
     EXPECT_NE(out.find(text), std::string::npos) << text;
   for (const char* name : {"axes", "oldtris", "neighbors", "boundary", "newtris"})
     EXPECT_TRUE(std::filesystem::exists(dir.file(std::string("retriangulate_polygon-") + name + ".list")))
