@@ -339,6 +339,20 @@ TEST_F(ReadPrint3d, ASurfaceWithoutTrianglesReadsBackWithAWarning) {
   EXPECT_EQ(positive_component(copy->surfaces[0]->hs), 2);
 }
 
+TEST_F(ReadPrint3d, CurveWithoutSurfacesReadsBack) {
+  INTERFACE* intfc = make_interface(3);
+  CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0, 0)), make_node(point3(1, 2, 3)));
+  insert_point_in_bond(point3(0.5, 0.5, 0.5), c->first, c);
+  reset_intfc_num_points(intfc);
+  Snapshot3d before(intfc);
+  std::string text = print_of(intfc);
+  EXPECT_THAT(text, HasSubstr("\t0 Surfaces at Curve-> NULL\n\t0 Pos_surfaces->  NULL\n"));
+  std::string out;
+  INTERFACE* copy = read_text(text, &out);
+  ASSERT_NE(copy, nullptr) << out;
+  EXPECT_EQ(Snapshot3d(copy).values, before.values);
+}
+
 TEST_F(ReadPrint3d, SurfaceEnteredByHand) {
   suppress_prompts = YES;
   sorvanta_test::StdinFeed input("3\n2\n0 0 0\n1 0 0\n1\n1 2\n0\n1\n5 6\n1 1\n1\n1\n");
