@@ -74,6 +74,13 @@ int _index_of_pointer_in_array(POINTER p, POINTER* array, int* index) {
   return NO;
 }
 
+// The scan stops at the terminator, so an absent pointer answers -1 instead of running off the end.
+int _index_of_pointer(POINTER* array, POINTER p) {
+  for (int i = 0; array != NULL && array[i] != NULL; ++i)
+    if (array[i] == p) return i;
+  return -1;
+}
+
 int _add_to_ordered_pointers(POINTER newp, POINTER after, POINTER** parray) {
   if (after == NULL) return _add_to_pointers(newp, parray);
   if (!make_room(parray)) return NO;

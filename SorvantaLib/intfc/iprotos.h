@@ -771,11 +771,48 @@ int two_points_share_side(POINT* p1, TRI* tri, POINT* p2, INTERFACE* intfc);
 int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 
 // ---- Point insertion in triangles, triangle surgery and polygon retriangulation
-
+// itrisurgery.cpp
+ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t);
 // ---- end
 
 // ---- Consistency checks, array access, reflection and crossing-bond records
-
+// iconsistency.cpp
+void null_sides_are_consistent();
+void check_tri_and_bond(TRI* tri, BOND* bond, const char* mesg, INTERFACE* intfc);
+void check_double_cone_point(INTERFACE* intfc);
+int check_tri_and_neighbor(TRI* tri);
+int points_on_surface(SURFACE* s);
+void points_of_interface(INTERFACE* intfc);
+void print_tri_coords(TRI* tri);
+void print_blk_tri(BLK_TRI* blk_tri);
+void find_blk_tri(BLK_TRI* blk_tri);
+int the_tri(TRI* tri);
+int the_bond(BOND* b);
+int the_point(POINT* p);
+int the_pt(double* coords);
+int search_the_tri_in_surf(SURFACE* s);
+int search_the_tri_in_intfc(INTERFACE* intfc);
+int the_tri_rot();
+int the_side();
+void the_tri1();
+// ipointers.cpp: position of p in a NULL-terminated pointer array, -1 when absent.
+int _index_of_pointer(POINTER* array, POINTER p);
+#define index_of_pointer(a, p) _index_of_pointer((POINTER*)(a), (POINTER)(p))
+// iarrays.cpp: the caller sizes every array from the interface's counts.
+void ArrayOfCurvePoints(CURVE* c, double* coords);
+void ArrayOfIntfcPoints(INTERFACE* intfc, double* coords);
+void ArrayOfSurfaces(INTERFACE* intfc, SURFACE** surfs);
+void ArrayOfSurfTris_SV(SURFACE* s, TRI** tris);
+void ArrayOfIntfcTris_SV(INTERFACE* intfc, TRI** tris);
+void ArrayOfSurfTris(SURFACE* s, double* coords, int* vindices);
+void ArrayOfIntfcTris(INTERFACE* intfc, double* coords, int* vindices);
+int NumOfInteriorPoints(INTERFACE* intfc);
+/// b, then up to k bonds before it and up to k after it (bonds holds 2k + 1); *n their count.
+void BondAndNeighbors(BOND* b, HYPER_SURF* hs, int* n, BOND** bonds, int k);
+void reset_surface_points(SURFACE* s);
+// itopology.cpp
+void invert_tri(TRI* t);
+void i_invert_surface(SURFACE* s);
 // ---- end
 
 // ---- Stored triangle geometry, surface normals, least-squares normals and curvature

@@ -6,6 +6,7 @@
 // in_curves.
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "int.h"
 
@@ -284,6 +285,26 @@ void i_cut_curve(POINT* newp, BOND* b, CURVE* c, int orient) {
   if (scaled_bond_length(at_node, topological_grid(intfc).h, intfc->dim) < MIN_SC_SEP(intfc) &&
       c->num_points >= 4)
     i_delete_point_adjacent_to_node(c, orient);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inverting surfaces
+
+// Side k keeps its neighbour and bond mark: with vertices 1 and 2 exchanged, side 0 runs where side
+// 2 ran and the reverse, while side 1 only changes direction.
+void invert_tri(TRI* t) {
+  std::swap(Point_of_tri(t)[1], Point_of_tri(t)[2]);
+  std::swap(t->neighbor[0], t->neighbor[2]);
+  unsigned int bits = Boundary_tri(t);
+  Boundary_tri(t) = (bits & ~5u) | ((bits & 1u) << 2) | ((bits & 4u) >> 2);
+  set_normal_of_tri(t);
+}
+
+void i_invert_surface(SURFACE* s) {
+  for (CURVE** c = s->pos_curves; c != NULL && *c != NULL; ++c) invert_curve(*c);
+  for (CURVE** c = s->neg_curves; c != NULL && *c != NULL; ++c) invert_curve(*c);
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) invert_tri(t);
+  std::swap(positive_component(s->hs), negative_component(s->hs));
 }
 
 // ---------------------------------------------------------------------------------------------

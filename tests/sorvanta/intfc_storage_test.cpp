@@ -212,8 +212,7 @@ TEST_F(StorageTest, CrossToleranceUsesTheSmallestSpacing) {
 
 TEST_F(StorageTest, PlaceholdersEndTheRun) {
   INTERFACE* intfc = make_interface(2);
-  double p[2] = {0, 0}, n[2] = {1, 0};
-  EXPECT_DEATH(reflect_interface(intfc, p, n), "ERROR in i_reflect_interface2d\\(\\), not yet implemented");
+  EXPECT_DEATH(send_interface(intfc, 0), "ERROR in i_send_interface\\(\\), not yet implemented");
   EXPECT_DEATH(make_interface_topology_lists(make_interface(3)),
                "ERROR in make_tri_comp_lists\\(\\), not yet implemented");
   intfc->table->no_topology_lists = YES;

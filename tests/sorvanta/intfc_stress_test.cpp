@@ -1,6 +1,6 @@
 // Random make/split/join/insert/delete operations over several two-dimensional interfaces, with a
-// checker of the record invariants after every operation on the interface it touched and over all
-// interfaces at intervals.
+// checker of the record invariants and the interface consistency check after every operation on the
+// interface it touched, and the invariants over all interfaces at intervals.
 #include <cmath>
 #include <random>
 
@@ -195,6 +195,7 @@ TEST_F(StressTest, RandomOperationsKeepEveryListConsistent) {
     INTERFACE* touched = stress.step();
     if (touched != NULL && exists_interface(touched)) {
       ASSERT_NO_FATAL_FAILURE(check_interface(touched)) << "after operation " << i;
+      ASSERT_EQ(i_consistent_interface(touched), YES) << "after operation " << i;
     }
     if (i % 5000 == 0) {
       ASSERT_NO_FATAL_FAILURE(check_all()) << "after operation " << i;

@@ -39,4 +39,23 @@ inline Fan make_fan(SURFACE* s, int n, bool closed) {
   return f;
 }
 
+// A square disc in the plane z = 0 on surface s: four triangles (centre, q[i], q[i+1]) around the
+// centre, their outer sides linked to the bonds of a closed curve q0 -> q1 -> q2 -> q3 -> q0 that
+// bounds s positively.
+struct Disc {
+  Fan fan;
+  CURVE* curve = nullptr;
+};
+
+inline Disc make_disc(SURFACE* s) {
+  Disc d;
+  d.fan = make_fan(s, 4, true);
+  NODE* n = make_node(d.fan.outer[0]);
+  d.curve = make_curve(COMP_NONE, COMP_NONE, n, n);
+  for (int i = 1; i < 4; ++i) insert_point_in_bond(d.fan.outer[i], d.curve->last, d.curve);
+  BOND* b = d.curve->first;
+  for (int i = 0; i < 4; ++i, b = b->next) link_tri_to_bond(NULL, d.fan.tris[i], s, b, d.curve);
+  return d;
+}
+
 #endif
