@@ -1,8 +1,9 @@
-// Fuzz target of the interface reader: the bytes are an interface print, read with the machine
-// parameters it may carry. A damaged print must give a warning and NULL; the reader's fatal paths
-// (an unknown remap name, a broken one-dimensional point print, an improper grid marker, a
-// three-dimensional print) reach the clean-up exit, whose hook here throws, so they count as
-// accepted outcomes instead of ending the run.
+// Fuzz target of the interface reader: the bytes are an interface print of one, two or three
+// dimensions, read with the machine parameters it may carry. A damaged print must give a warning and
+// NULL; the reader's fatal paths (an unknown remap name, a broken one-dimensional point print, an
+// improper grid marker, a surface naming a curve that was not read, a triangle vertex that cannot be
+// moved onto its bond) reach the clean-up exit, whose hook here throws, so they count as accepted
+// outcomes instead of ending the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

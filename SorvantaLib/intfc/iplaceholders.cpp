@@ -18,6 +18,7 @@ void not_yet_implemented(const char* name) {
 typedef HYPER_SURF_ELEMENT HSE;
 typedef HYPER_SURF HS;
 
+PLACEHOLDER(int, make_bdry_surfaces, (INTERFACE*, RECT_GRID*))
 PLACEHOLDER(int, nearest_interface_point3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, long_nearest_interface_point3d,
@@ -37,7 +38,6 @@ PLACEHOLDER(void, i_reconstruct_bond_pointers, (BOND*, INTERFACE*, INTERFACE*, P
 PLACEHOLDER(void, i_reconstruct_curve_pointers, (CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
 PLACEHOLDER(void, i_reconstruct_surface_pointers, (SURFACE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
 PLACEHOLDER(void, i_reconstruct_tri_pointers, (TRI*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(int, i_set_boundary3d, (INTERFACE*, RECT_GRID*, COMPONENT, double))
 PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
 PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))

@@ -1,10 +1,13 @@
-// Plot files of two-dimensional interfaces: legacy VTK POLYDATA movie frames of the curves (ASCII,
-// or big-endian binary with 4-byte numbers) with the frame's time and cycle as field data, the
-// geomview list of the curves with the grid's box and virtual box, and the curves drawn into the
-// plot-command stream; also the file-name builders they share. Names are built as strings (a NULL directory
-// counts as ""); a file that cannot be written gives a warning and nothing else. The three-dimensional
-// writers are not built yet.
+// Plot files of interfaces: legacy VTK POLYDATA movie frames (ASCII, or big-endian binary with 4-byte
+// numbers) of the curves, in three dimensions also of the interior surfaces' triangles and of the
+// global domain's box, with the frame's time and cycle as field data; STL-style facets of the
+// surfaces; the two-dimensional geomview list of the curves with the grid's box and virtual box; and
+// the curves drawn into the plot-command stream; also the file-name builders they share. Names are
+// built as strings (a NULL directory counts as ""); a file that cannot be written gives a warning and
+// nothing else.
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "int.h"
 
@@ -124,15 +127,128 @@ void vtk_plot_curves(INTERFACE* intfc, const char* dir, const char* name, int bi
   fclose(file);
 }
 
-void vtk_interface_plot(const char* dir, INTERFACE* intfc, int binary, int cycle, double time) {
-  if (intfc->dim == 2)
-    vtk_plot_curves(intfc, dir, "2d-intfc", binary, cycle, time);
-  else if (intfc->dim == 3)
-    not_yet_implemented("vtk_interface_plot in three dimensions");
+namespace {
+
+// The triangles of the interior surfaces and their distinct vertices, each numbered from 0 in the
+// order first met, surface by surface and triangle by triangle.
+struct SurfaceMesh {
+  std::vector<POINT*> vertices;
+  std::vector<int> tris;  ///< three vertex numbers per triangle
+
+  explicit SurfaceMesh(INTERFACE* intfc) {
+    std::unordered_map<POINT*, int> number;
+    for (SURFACE** s = intfc->surfaces; s && *s; ++s) {
+      if (is_bdry(*s)) continue;
+      for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+        for (int k = 0; k < 3; ++k) {
+          POINT* p = Point_of_tri(t)[k];
+          auto added = number.emplace(p, (int)vertices.size());
+          if (added.second) vertices.push_back(p);
+          tris.push_back(added.first->second);
+        }
+    }
+  }
+};
+
+void vtk_plot_surfaces(INTERFACE* intfc, const char* dir, const char* name, int binary, int cycle,
+                       double time) {
+  SurfaceMesh mesh(intfc);
+  std::string fname = get_vtk_file_name(dir, name);
+  FILE* file = fopen(fname.c_str(), binary ? "wb" : "w");
+  if (file == NULL) {
+    printf("WARNING in vtk_plot_surfaces(), can't open %s\n", fname.c_str());
+    return;
+  }
+  int nt = (int)mesh.tris.size() / 3;
+  vtk_header(file, binary, cycle, time);
+  fprintf(file, binary ? "POINTS %d float\n" : "POINTS %d double\n", (int)mesh.vertices.size());
+  for (POINT* p : mesh.vertices) vtk_point(file, Coords(p), 3, binary);
+  fprintf(file, binary ? "\nPOLYGONS %d %d\n" : "POLYGONS %d %d \n", nt, 4 * nt);
+  for (int i = 0; i < nt; ++i) {
+    const int* v = &mesh.tris[3 * (size_t)i];
+    if (binary) {
+      for (int n : {3, v[0], v[1], v[2]}) put_big_endian_int(file, n);
+    } else {
+      fprintf(file, "%d %d %d %d \n", 3, v[0], v[1], v[2]);
+    }
+  }
+  fclose(file);
 }
 
-void sdl_interface_plot(const char*, INTERFACE* intfc) {
-  if (intfc->dim == 3) not_yet_implemented("sdl_interface_plot");
+// The twelve edges of the global domain's box.
+void vtk_print_box(INTERFACE* intfc, const char* dir, const char* name, int binary) {
+  static const int lines[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                   {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  const double* L = topological_grid(intfc).GL;
+  const double* U = topological_grid(intfc).GU;
+  std::string fname = get_vtk_file_name(dir, name);
+  FILE* file = fopen(fname.c_str(), binary ? "wb" : "w");
+  if (file == NULL) {
+    printf("WARNING in vtk_print_box(), can't open %s\n", fname.c_str());
+    return;
+  }
+  fprintf(file, "# vtk DataFile Version 3.0\nSorvanta Interface\n%s\nDATASET POLYDATA\n",
+          binary ? "BINARY" : "ASCII");
+  fprintf(file, binary ? "POINTS 8 float\n" : "POINTS 8 double\n");
+  for (int k = 0; k < 8; ++k) {
+    // Corners counter-clockwise in the lower plane, then in the upper one.
+    int ix = (k % 4 == 1 || k % 4 == 2), iy = (k % 4 >= 2), iz = (k >= 4);
+    double x[3] = {ix ? U[0] : L[0], iy ? U[1] : L[1], iz ? U[2] : L[2]};
+    vtk_point(file, x, 3, binary);
+  }
+  fprintf(file, binary ? "\nLINES 12 36\n" : "LINES 12 36\n");
+  for (const auto& line : lines) {
+    if (binary) {
+      for (int n : {2, line[0], line[1]}) put_big_endian_int(file, n);
+    } else {
+      fprintf(file, "2 %d %d\n", line[0], line[1]);
+    }
+  }
+  fclose(file);
+}
+
+}  // namespace
+
+void vtk_interface_plot(const char* dir, INTERFACE* intfc, int binary, int cycle, double time) {
+  if (intfc->dim == 2) {
+    vtk_plot_curves(intfc, dir, "2d-intfc", binary, cycle, time);
+  } else if (intfc->dim == 3) {
+    vtk_plot_curves(intfc, dir, "3d-curves", binary, cycle, time);
+    vtk_plot_surfaces(intfc, dir, "3d-intfc", binary, cycle, time);
+    vtk_print_box(intfc, dir, "box", binary);
+  }
+}
+
+// STL-style facets of every triangle of every surface, boundary surfaces included, with unit normals
+// (zero for a triangle of zero area).
+void sdl_interface_plot(const char* dir, INTERFACE* intfc) {
+  if (intfc->dim != 3) return;
+  const char* directory = (dir != NULL) ? dir : "";
+  if (directory[0] != '\0' && !create_directory(directory, YES)) {
+    printf("WARNING in vtk_interface_plot(), directory %s doesn't exist and can't be created\n", directory);
+    return;
+  }
+  std::string fname = in_directory(directory, "surfs.sdl");
+  FILE* file = fopen(fname.c_str(), "w");
+  if (file == NULL) {
+    printf("WARNING in sdl_interface_plot(), can't open %s\n", fname.c_str());
+    return;
+  }
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
+      POINT** p = Point_of_tri(t);
+      double nor[3];
+      double len = 2.0 * vector_product_on_points(Coords(p[0]), Coords(p[1]), Coords(p[2]), 3, nor);
+      for (double& n : nor) n = (len > 0.0) ? n / len : 0.0;
+      fprintf(file, "facet normal  %24.18g  %24.18g  %24.18g\n", nor[0], nor[1], nor[2]);
+      fprintf(file, " outer loop\n");
+      for (int k = 0; k < 3; ++k)
+        fprintf(file, "vertex  %24.18g  %24.18g  %24.18g\n", Coords(p[k])[0], Coords(p[k])[1],
+                Coords(p[k])[2]);
+      fprintf(file, " endloop\n");
+      fprintf(file, "endfacet\n");
+    }
+  fclose(file);
 }
 
 void geomview_intfc_plot2d(const char* dir, INTERFACE* intfc, const RECT_GRID* gr) {

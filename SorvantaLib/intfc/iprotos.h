@@ -872,6 +872,8 @@ void print_tris_on_surface(SURFACE* s);
 SURFACE* read_print_surface(INTERFACE* intfc, IO_TYPE* io_type, int s_index, INTERFACE_ADDRESSES* iaddr,
                             int overlay);
 int read_print_tris_on_curve(FILE* file, CURVE* c, int c_index, INTERFACE_ADDRESSES* iaddr);
+void set_bdry_surface_components(INTERFACE* intfc, INTERFACE* copy);
+int make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* grid);
 // ---- end
 
 // ---- Level functions and perturbations

@@ -3,6 +3,7 @@
 // by boundary curves running clockwise with the exterior component on their left. The two-dimensional
 // set-up walks a boundary-point list ordered by perimeter distance from the lower left corner; a node
 // that already starts a boundary curve gets no second one, so running the set-up again changes nothing.
+// In three dimensions boundary surfaces go on the box faces and take the exterior component outside.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -307,5 +308,57 @@ int i_set_boundary2d(INTERFACE* intfc, RECT_GRID* grid, COMPONENT comp, double e
   }
   set_current_interface(saved);
   debug_print("setb2d", "Left %s()\n", name);
+  return YES;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Three dimensions
+
+// The centroid of the surface's first triangle without a side on a curve, or of its first triangle
+// when every one has such a side; false for a surface without triangles.
+static bool bdry_surface_centroid(SURFACE* s, double* centroid) {
+  if (no_tris_on_surface(s)) return false;
+  TRI* chosen = first_tri(s);
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    if ((Boundary_tri(t) & 7u) == 0) {
+      chosen = t;
+      break;
+    }
+  for (int i = 0; i < 3; ++i) {
+    centroid[i] = 0.0;
+    for (int k = 0; k < 3; ++k) centroid[i] += Coords(Point_of_tri(chosen)[k])[i] / 3.0;
+  }
+  return true;
+}
+
+void set_bdry_surface_components(INTERFACE* intfc, INTERFACE* copy) {
+  COMPONENT ext = exterior_component(intfc);
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s) {
+    HYPER_SURF* hs = (*s)->hs;
+    if (!is_bdry(*s) || (negative_component(hs) != COMP_NONE && positive_component(hs) != COMP_NONE))
+      continue;
+    double centroid[3];
+    negative_component(hs) = ext;
+    if (copy != NULL && bdry_surface_centroid(*s, centroid))
+      positive_component(hs) = long_component(centroid, copy);
+    else
+      positive_component(hs) = intfc->default_comp;
+  }
+}
+
+int i_set_boundary3d(INTERFACE* intfc, RECT_GRID* grid, COMPONENT, double) {
+  debug_print("setb3d", "Entered i_set_boundary3d()\n");
+  if (!exists_interface(intfc)) return NO;
+  set_current_interface(intfc);
+  // Components of the new boundary surfaces are looked up in the interface as it was.
+  INTERFACE* copy = NULL;
+  if (intfc->surfaces != NULL && intfc->surfaces[0] != NULL) {
+    copy = copy_interface(intfc);
+    set_current_interface(intfc);
+  }
+  make_bdry_surfaces(intfc, grid);
+  set_bdry_surface_components(intfc, copy);
+  if (copy != NULL) delete_interface(copy);
+  debug_print("setb3d", "Left i_set_boundary3d()\n");
   return YES;
 }

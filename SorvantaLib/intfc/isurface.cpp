@@ -443,11 +443,14 @@ void map_curve_points(CURVE** old_curves, CURVE** new_curves, PointMap& map) {
   }
 }
 
-// Links the new triangles to the new curves' bonds wherever the old triangles of s are linked.
+// Links the new triangles to the new curves' bonds wherever the old triangles of s are linked. A
+// curve that bounds s on both sides is linked in the pass over the positive curves only, which
+// already meets both of its links to s.
 void copy_bond_links(SURFACE* s, SURFACE* copy, CURVE** old_curves, CURVE** new_curves,
                      const std::vector<TRI*>& ntris) {
   for (int i = 0; old_curves != NULL && new_curves != NULL && old_curves[i] != NULL && new_curves[i] != NULL;
-       ++i)
+       ++i) {
+    if (old_curves == s->neg_curves && pointer_is_in_array(old_curves[i], s->pos_curves)) continue;
     for (BOND *ob = old_curves[i]->first, *nb = new_curves[i]->first; ob != NULL && nb != NULL;
          ob = ob->next, nb = nb->next)
       for (BOND_TRI** bt = Bond_tris(ob); bt != NULL && *bt != NULL; ++bt) {
@@ -455,6 +458,7 @@ void copy_bond_links(SURFACE* s, SURFACE* copy, CURVE** old_curves, CURVE** new_
         BOND_TRI* nbt = link_tri_to_bond(NULL, ntris[(size_t)Tri_index((*bt)->tri)], copy, nb, new_curves[i]);
         assign_btri_states(nbt, *bt);
       }
+  }
 }
 
 void copy_tris(SURFACE* s, SURFACE* copy) {

@@ -225,6 +225,50 @@ TEST_F(ReadPrint3d, RoundTripsInTextBinaryWithAddressesAndWithNumbers) {
   unset_debug();
 }
 
+// An octahedron cut along its equator, a closed curve of four bonds, into an upper surface, positive
+// at the curve, and a lower one, negative at it: a closed, consistent interface.
+INTERFACE* cut_octahedron() {
+  INTERFACE* intfc = make_interface(3);
+  POINT* v[6] = {point3(2, 0, 0),      point3(3, 0, 0),     point3(2.5, 0.5, 0),
+                 point3(2.5, -0.5, 0), point3(2.5, 0, 0.5), point3(2.5, 0, -0.5)};
+  NODE* n = make_node(v[0]);
+  CURVE* equator = make_curve(COMP_NONE, COMP_NONE, n, n);
+  for (int k : {3, 1, 2}) insert_point_in_bond(v[k], equator->last, equator);
+  const int upper[4][3] = {{0, 3, 4}, {3, 1, 4}, {1, 2, 4}, {2, 0, 4}};
+  const int lower[4][3] = {{3, 0, 5}, {1, 3, 5}, {2, 1, 5}, {0, 2, 5}};
+  for (const auto* faces : {upper, lower}) {
+    SURFACE* s = make_surface(1, 2, NULL, NULL);
+    std::vector<TRI*> tris;
+    for (int i = 0; i < 4; ++i) {
+      tris.push_back(make_tri(v[faces[i][0]], v[faces[i][1]], v[faces[i][2]], NULL, NULL, NULL, 0));
+      insert_tri_at_tail_of_list(tris.back(), s);
+    }
+    for (int i = 0; i < 4; ++i) link_neighbor_tris(tris[i], tris[(i + 1) % 4]);
+    BOND* b = equator->first;
+    for (int i = 0; i < 4; ++i, b = b->next) link_tri_to_bond(NULL, tris[i], s, b, equator);
+  }
+  reset_intfc_num_points(intfc);
+  return intfc;
+}
+
+TEST_F(ReadPrint3d, ReadBackPassesTheConsistencyCheckUnderRestart) {
+  INTERFACE* original = cut_octahedron();
+  testing::internal::CaptureStdout();
+  int consistent = consistent_interface(original);
+  std::string check = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(consistent, YES) << check;
+  Snapshot3d before(original);
+  init_debug(1);
+  add_to_debug("restart");
+  std::string out;
+  INTERFACE* copy = read_text(print_of(original), &out);
+  unset_debug();
+  ASSERT_NE(copy, nullptr) << out;
+  EXPECT_THAT(out, HasSubstr("Interface read by read_print_interface()\n"));
+  EXPECT_THAT(out, HasSubstr("checking consistency of read interface\ninterface is consistent\n"));
+  EXPECT_EQ(Snapshot3d(copy).values, before.values);
+}
+
 TEST_F(ReadPrint3d, ReadBackSharesCurvePointsBetweenSurfaces) {
   INTERFACE* original = two_surfaces_and_an_octahedron();
   std::string out;
@@ -337,6 +381,20 @@ TEST_F(ReadPrint3d, ASurfaceWithoutTrianglesReadsBackWithAWarning) {
   EXPECT_THAT(out, HasSubstr("WARNING in read_print_surface(), no tris on surface"));
   ASSERT_EQ(size_of_pointers(copy->surfaces), 1);
   EXPECT_EQ(positive_component(copy->surfaces[0]->hs), 2);
+}
+
+TEST_F(ReadPrint3d, CurveWithoutSurfacesReadsBack) {
+  INTERFACE* intfc = make_interface(3);
+  CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0, 0)), make_node(point3(1, 2, 3)));
+  insert_point_in_bond(point3(0.5, 0.5, 0.5), c->first, c);
+  reset_intfc_num_points(intfc);
+  Snapshot3d before(intfc);
+  std::string text = print_of(intfc);
+  EXPECT_THAT(text, HasSubstr("\t0 Surfaces at Curve-> NULL\n\t0 Pos_surfaces->  NULL\n"));
+  std::string out;
+  INTERFACE* copy = read_text(text, &out);
+  ASSERT_NE(copy, nullptr) << out;
+  EXPECT_EQ(Snapshot3d(copy).values, before.values);
 }
 
 TEST_F(ReadPrint3d, SurfaceEnteredByHand) {

@@ -1,4 +1,7 @@
 // Copies of surfaces with their triangles, through the interface copy.
+#include <cmath>
+#include <vector>
+
 #include "intfc_surface_3d_support.h"
 
 namespace {
@@ -65,6 +68,47 @@ TEST_F(SurfaceCopyTest, CopyWithoutTrianglesIsEmpty) {
   EXPECT_EQ(c->num_tri, 0);
   EXPECT_TRUE(no_tris_on_surface(c));
   EXPECT_EQ(copy_surface(NULL, NULL, NULL, YES), nullptr);
+}
+
+// A cylinder of 8 triangles cut open along the seam curve b0 -> t0, which bounds its surface on both
+// sides: each bond of the copied seam links exactly the two copied triangles at it.
+TEST_F(SurfaceCopyTest, CurveBoundingBothSidesIsLinkedOncePerSide) {
+  INTERFACE* intfc = make_interface(3);
+  std::vector<POINT*> bottom, top;
+  for (int i = 0; i < 4; ++i) {
+    double a = 1.5707963267948966 * i;
+    bottom.push_back(point3(std::cos(a), std::sin(a), 0));
+    top.push_back(point3(std::cos(a), std::sin(a), 1));
+  }
+  CURVE* seam = make_curve(COMP_NONE, COMP_NONE, make_node(bottom[0]), make_node(top[0]));
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  std::vector<TRI*> tris;
+  for (int i = 0; i < 4; ++i) {
+    int j = (i + 1) % 4;
+    tris.push_back(make_tri(bottom[i], bottom[j], top[j], NULL, NULL, NULL, 0));
+    tris.push_back(make_tri(bottom[i], top[j], top[i], NULL, NULL, NULL, 0));
+  }
+  for (TRI* t : tris) insert_tri_at_tail_of_list(t, s);
+  for (size_t i = 0; i < tris.size(); ++i)
+    for (size_t j = i + 1; j < tris.size(); ++j) link_neighbor_tris(tris[i], tris[j]);
+  link_tri_to_bond(NULL, tris[6], s, seam->first, seam);  // side b0 -> t0: positive
+  link_tri_to_bond(NULL, tris[1], s, seam->first, seam);  // side t0 -> b0: negative
+  ASSERT_EQ(size_of_pointers(s->pos_curves), 1);
+  ASSERT_EQ(size_of_pointers(s->neg_curves), 1);
+
+  INTERFACE* copy = copy_interface(intfc);
+  ASSERT_NE(copy, nullptr);
+  BOND* b = copy->curves[0]->first;
+  ASSERT_EQ(size_of_pointers(Bond_tris(b)), 2);
+  SURFACE* cs = copy->surfaces[0];
+  EXPECT_NE(Bond_tris(b)[0]->tri, Bond_tris(b)[1]->tri);
+  EXPECT_NE(Bond_tris(b)[0]->orient, Bond_tris(b)[1]->orient);
+  for (TRI* t = first_tri(cs); !at_end_of_tri_list(t, cs); t = t->next)
+    for (int i = 0; i < 3; ++i) {
+      if (is_side_bdry(t, i)) {
+        EXPECT_EQ(Bond_tri_on_side(t, i)->tri, t);
+      }
+    }
 }
 
 }  // namespace
