@@ -237,9 +237,10 @@ void sdl_interface_plot(const char* dir, INTERFACE* intfc) {
   for (SURFACE** s = intfc->surfaces; s && *s; ++s)
     for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
       POINT** p = Point_of_tri(t);
+      const double* tn = Tri_normal(t);
+      double len = mag_vector(tn, 3);
       double nor[3];
-      double len = 2.0 * vector_product_on_points(Coords(p[0]), Coords(p[1]), Coords(p[2]), 3, nor);
-      for (double& n : nor) n = (len > 0.0) ? n / len : 0.0;
+      for (int k = 0; k < 3; ++k) nor[k] = (len > 0.0) ? tn[k] / len : 0.0;
       fprintf(file, "facet normal  %24.18g  %24.18g  %24.18g\n", nor[0], nor[1], nor[2]);
       fprintf(file, " outer loop\n");
       for (int k = 0; k < 3; ++k)

@@ -382,7 +382,7 @@ void fprint_tri(FILE* file, TRI* tri, INTERFACE* intfc) {
   fprintf(file, "work space = %p\n", (void*)Tri_workspace(tri));
   double nor[3] = {0, 0, 0};
   if (p[0] != NULL && p[1] != NULL && p[2] != NULL)
-    vector_product_on_points(Coords(p[0]), Coords(p[1]), Coords(p[2]), 3, nor);
+    for (int k = 0; k < 3; ++k) nor[k] = Tri_normal(tri)[k];
   fprintf(file, "Normal = ( %24.18g %24.18g %24.18g ) Surface_of_tri = %llu\n\n", nor[0], nor[1], nor[2],
           surface_number(tri->surf));
   for (int k = 0; k < 3; ++k) {

@@ -118,7 +118,8 @@ TEST_F(PlotFiles3d, FacetFileHasEverySurfaceWithUnitNormals) {
     std::snprintf(buf, sizeof(buf), "%24.18g", x);
     return std::string(buf);
   };
-  EXPECT_THAT(text, testing::StartsWith("facet normal  " + g(0) + "  " + g(0) + "  " + g(1) +
+  // The stored normal of the unit right triangle has a negative zero x component.
+  EXPECT_THAT(text, testing::StartsWith("facet normal  " + g(-0.0) + "  " + g(0) + "  " + g(1) +
                                         "\n outer loop\nvertex  " + g(0) + "  " + g(0) + "  " + g(1) + "\n"));
   EXPECT_THAT(text,
               HasSubstr(" endloop\nendfacet\nfacet normal  " + g(0) + "  " + g(0) + "  " + g(0) + "\n"));
