@@ -77,12 +77,10 @@ std::string unit_list(const std::string& body) {
 }
 
 // Two triangles (0,0,0) (1,0,0) (0,1,0) and (1,0,0) (1,1,0) (0,1,0) of one surface, sharing a side.
-class Geomview3d : public IntfcTest {
+class Geomview3d : public SurfaceTest {
  protected:
   void SetUp() override {
-    IntfcTest::SetUp();
-    intfc = make_interface(3);
-    s = make_surface(1, 2, NULL, NULL);
+    SurfaceTest::SetUp();
     p[0] = point3(0, 0, 0);
     p[1] = point3(1, 0, 0);
     p[2] = point3(0, 1, 0);
@@ -94,8 +92,6 @@ class Geomview3d : public IntfcTest {
   }
   std::string dir() const { return dir_.path(); }
   TempDir dir_;
-  INTERFACE* intfc = nullptr;
-  SURFACE* s = nullptr;
   POINT* p[4] = {};
   TRI* t[2] = {};
 };

@@ -8,6 +8,18 @@
 
 #include "intfc_test_support.h"
 
+// A fresh three-dimensional interface with one surface (components 1 and 2) for each test.
+class SurfaceTest : public IntfcTest {
+ protected:
+  void SetUp() override {
+    IntfcTest::SetUp();
+    intfc = make_interface(3);
+    s = make_surface(1, 2, NULL, NULL);
+  }
+  INTERFACE* intfc = nullptr;
+  SURFACE* s = nullptr;
+};
+
 inline POINT* point3(double x, double y, double z) {
   double c[3] = {x, y, z};
   return Point(c);

@@ -7,16 +7,7 @@
 
 namespace {
 
-class TriRingTest : public IntfcTest {
- protected:
-  void SetUp() override {
-    IntfcTest::SetUp();
-    intfc = make_interface(3);
-    s = make_surface(1, 2, NULL, NULL);
-  }
-  INTERFACE* intfc = nullptr;
-  SURFACE* s = nullptr;
-};
+class TriRingTest : public SurfaceTest {};
 
 std::vector<TRI*> ring_of(POINT* p, TRI* t, INTERFACE* intfc) {
   TRI** tris = nullptr;

@@ -3,16 +3,8 @@
 
 namespace {
 
-class TriInsertTest : public IntfcTest {
+class TriInsertTest : public SurfaceTest {
  protected:
-  void SetUp() override {
-    IntfcTest::SetUp();
-    intfc = make_interface(3);
-    s = make_surface(1, 2, NULL, NULL);
-  }
-  INTERFACE* intfc = nullptr;
-  SURFACE* s = nullptr;
-
   POINT* centroid_of(TRI* t) {
     double c[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)

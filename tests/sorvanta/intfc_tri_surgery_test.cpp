@@ -10,15 +10,8 @@
 
 namespace {
 
-class TriSurgeryTest : public IntfcTest {
+class TriSurgeryTest : public SurfaceTest {
  protected:
-  void SetUp() override {
-    IntfcTest::SetUp();
-    intfc = make_interface(3);
-    s = make_surface(1, 2, NULL, NULL);
-  }
-  INTERFACE* intfc = nullptr;
-  SURFACE* s = nullptr;
   TRI_POLYGON poly;
 
   // The polygon around vertex pt of t, with the ring triangles as old triangles.

@@ -140,20 +140,13 @@ TEST_F(WlspCurveTest, UnusableInputAnswersNo) {
 
 // ----- three dimensions ----------------------------------------------------------------------------
 
-class WlspSurfaceTest : public IntfcTest {
+class WlspSurfaceTest : public SurfaceTest {
  protected:
-  void SetUp() override {
-    IntfcTest::SetUp();
-    intfc = make_interface(3);
-    s = make_surface(1, 2, NULL, NULL);
-  }
   // Both passes over the listed points.
   void fit_all(const std::vector<POINT*>& pts) {
     for (POINT* p : pts) ASSERT_EQ(WLSP_compute_normal3d0(p, Hyper_surf_element(p), s->hs), YES);
     for (POINT* p : pts) ASSERT_EQ(WLSP_compute_normal3d(p, Hyper_surf_element(p), s->hs), YES);
   }
-  INTERFACE* intfc = nullptr;
-  SURFACE* s = nullptr;
 };
 
 void set_ref_nor(POINT* p, double x, double y, double z) {
