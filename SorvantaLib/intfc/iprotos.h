@@ -743,6 +743,8 @@ int side_of_tri_with_bond(BOND* b, TRI* t);
 int tris_on_side_of_bond_for_join(BOND* b, TRI** tn, int* side_n, TRI** tp, int* side_p);
 void insert_tri_at_tail_of_list(TRI* t, SURFACE* s);
 void insert_tri_at_head_of_list(TRI* t, SURFACE* s);
+// Clears a bond-triangle link and takes it off its bond's list.
+void unlink_bond_tri(BOND_TRI* bt);
 void remove_tri_from_surface(TRI* t, SURFACE* s, int keep_links);
 void link_tri_list_to_surface(TRI* first, TRI* last, SURFACE* s);
 void set_tri_array_numbers(INTERFACE* intfc, int per_surface);
@@ -770,7 +772,7 @@ void PointArrayRing1(POINT* p, TRI* tri, HYPER_SURF* hs, int* n, POINT** pts);
 int two_points_share_side(POINT* p1, TRI* tri, POINT* p2, INTERFACE* intfc);
 int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 
-// ---- Point insertion in triangles, triangle surgery and polygon retriangulation
+// Point insertion in triangles, triangle surgery and polygon retriangulation
 // itrisurgery.cpp
 ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t);
 // The position (0 to 2) of vertex p in t, -1 when p is not a vertex of t.
@@ -786,9 +788,7 @@ int delete_side_of_tri(TRI* t, SURFACE* s, int k);
 int collapse_tri_on_side(TRI* t, SURFACE* s, int k);
 // ielements.cpp
 int reset_tris_at_deleted_bond(BOND_TRI* btri, int side, BOND_TRI* new_btri);
-// ---- end
-
-// ---- Consistency checks, array access, reflection and crossing-bond records
+// Consistency checks, array access, reflection and crossing-bond records
 // iconsistency.cpp
 void null_sides_are_consistent();
 void check_tri_and_bond(TRI* tri, BOND* bond, const char* mesg, INTERFACE* intfc);
@@ -826,9 +826,7 @@ void reset_surface_points(SURFACE* s);
 // itopology.cpp
 void invert_tri(TRI* t);
 void i_invert_surface(SURFACE* s);
-// ---- end
-
-// ---- Stored triangle geometry, surface normals, least-squares normals and curvature
+// Stored triangle geometry, surface normals, least-squares normals and curvature
 // itristore.cpp (geometry read through the storage type; see there for the static buffers)
 const double* Tri_normal(const TRI* t);
 double sqr_norm(const TRI* t);
@@ -862,9 +860,7 @@ int WLSP_compute_normal2d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 int WLSP_compute_normal3d0(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 
-// ---- end
-
-// ---- Three-dimensional boundary surfaces, print and read
+// Three-dimensional boundary surfaces, print and read
 void fprint_tris_on_curve(FILE* file, CURVE* c);
 void fprint_tri(FILE* file, TRI* tri, INTERFACE* intfc);
 void print_tri(TRI* tri, INTERFACE* intfc);
@@ -874,9 +870,7 @@ SURFACE* read_print_surface(INTERFACE* intfc, IO_TYPE* io_type, int s_index, INT
 int read_print_tris_on_curve(FILE* file, CURVE* c, int c_index, INTERFACE_ADDRESSES* iaddr);
 void set_bdry_surface_components(INTERFACE* intfc, INTERFACE* copy);
 int make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* grid);
-// ---- end
-
-// ---- Level functions and perturbations
+// Level functions and perturbations
 // iperturb.cpp: Fourier and Legendre perturbation series
 FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
 double fourier_poly(const double* coords, const FOURIER_POLY* fpoly);
@@ -984,9 +978,7 @@ TAEGEUK_PARAMS* init_taegeuk_params();
 WING_PARAMS* init_wing_params();
 PROPELLER_PARAMS* init_propeller_params();
 
-// ---- end
-
-// ---- Curves from files, the console, Fourier modes; elliptic and straight-line curves
+// Curves from files, the console, Fourier modes; elliptic and straight-line curves
 #include <string>
 
 // icurvein.cpp
@@ -1013,9 +1005,7 @@ void coords_on_ellips(const double* angles, double* coords, const ELLIPSE* e);
 CURVE* make_elliptic_curve(ELLIPSE* e, COMPONENT comp_in, COMPONENT comp_out, double spacing);
 CURVE* prompt_make_elliptic_curve(INTERFACE* intfc);
 CURVE* prompt_make_linear_curve();
-// ---- end
-
-// ---- Tecplot writers and prints of three-dimensional intersection records
+// Tecplot writers and prints of three-dimensional intersection records
 // itecplot.cpp
 void set_shift_for_tecplot(double x, double y, double z);
 void tecplot_box(const char* bname, FILE* file, const double* L, const double* U);
@@ -1044,9 +1034,7 @@ void print_c_surf_flag(C_SURF_FLAG* f);
 void threed_interface_plot(INTERFACE* intfc, RECT_GRID* gr);
 /// Closes the drawing's stream and forgets its view, so that the next drawing starts a new stream.
 void reset_threed_plot_for_tests(void);
-// ---- end
-
-// ---- Geomview writers for three-dimensional interfaces
+// Geomview writers for three-dimensional interfaces
 void gview_bounding_box(FILE* file, const double* BBL, const double* BBU, int level, const char* indent);
 void gview_cube(FILE* file, const double* L, const double* U);
 void gview_plot_cube(const char* dir, const char* name, const double* L, const double* U, const double* BBL,
@@ -1084,8 +1072,6 @@ void gview_local_surface(SURFACE* s, const char* dir, const char* name, int colo
 void gview_surface(SURFACE* s, const char* name, int colour);
 void gview_plot_c_curve(C_CURVE* cc, int i, const char* dir);
 void gview_point_tri_rings(const char* path, POINT* p);
-// ---- end
-
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
 

@@ -201,6 +201,15 @@ void insert_tri_at_head_of_list(TRI* t, SURFACE* s) {
   adopt_tri(t, s);
 }
 
+void unlink_bond_tri(BOND_TRI* bt) {
+  BOND* b = bt->bond;
+  bt->tri = NULL;
+  bt->surface = NULL;
+  bt->curve = NULL;
+  bt->bond = NULL;
+  if (b != NULL) delete_from_pointers(bt, &Bond_tris(b));
+}
+
 void remove_tri_from_surface(TRI* t, SURFACE* s, int keep_links) {
   if (t == NULL) return;
   t->prev->next = t->next;
@@ -210,14 +219,7 @@ void remove_tri_from_surface(TRI* t, SURFACE* s, int keep_links) {
   for (int i = 0; i < 3; ++i) {
     if (is_side_bdry(t, i)) {
       BOND_TRI* bt = Bond_tri_on_side(t, i);
-      if (bt != NULL) {
-        BOND* b = bt->bond;
-        bt->tri = NULL;
-        bt->surface = NULL;
-        bt->curve = NULL;
-        bt->bond = NULL;
-        if (b != NULL) delete_from_pointers(bt, &Bond_tris(b));
-      }
+      if (bt != NULL) unlink_bond_tri(bt);
     } else if (Tri_on_side(t, i) != NULL) {
       TRI* nb = Tri_on_side(t, i);
       for (int j = 0; j < 3; ++j)

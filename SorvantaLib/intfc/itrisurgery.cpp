@@ -575,14 +575,7 @@ int collapse_tri_on_side(TRI* t, SURFACE* s, int k) {
   for (int i = 0; i < 3; ++i) {
     if (is_side_bdry(t, i)) {
       BOND_TRI* btri = Bond_tri_on_side(t, i);
-      if (btri != NULL && btri->tri == t) {
-        BOND* b = btri->bond;
-        btri->tri = NULL;
-        btri->surface = NULL;
-        btri->curve = NULL;
-        btri->bond = NULL;
-        if (b != NULL) delete_from_pointers(btri, &Bond_tris(b));
-      }
+      if (btri != NULL && btri->tri == t) unlink_bond_tri(btri);
     } else {
       replace_tri_neighbor(Tri_on_side(t, i), t, NULL, YES);
     }
