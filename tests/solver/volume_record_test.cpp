@@ -182,6 +182,13 @@ TEST_F(VolumeRecord, CollectionWithoutRingsCannotBeWritten) {
 }
 
 TEST_F(VolumeRecord, LongLongInstancesHaveNoTokens) {
+  // The registry cannot forget a token: when an earlier test in this process registered "long long"
+  // (the container round trips do), the premise no longer holds.
+  try {
+    tavro_persist::getTypeToken(typeid(long long));
+    GTEST_SKIP() << "long long was registered earlier in this process";
+  } catch (const std::invalid_argument&) {
+  }
   try {
     spatial::Volume<long long, double, 2>::registerType();
     FAIL() << "registration must fail";

@@ -301,8 +301,13 @@ TEST_F(PlotDrawing, MissingPlotDirectoryEndsTheRun) {
   for (int i = 0; i < 3; ++i) gr.VL[i] = L[i], gr.VU[i] = U[i], gr.h[i] = 1;
   gr.dim = 3;
   sorvanta_test::TempDir elsewhere;
-  EXPECT_DEATH(plot_in(elsewhere.path(), intfc, &gr),
-               "ERROR in open_3d_plot_file\\(\\), can't open plots/test.0");
+  // No capture in the dying child: its capture file would outlive it.
+  EXPECT_DEATH(
+      {
+        sorvanta_test::stdout_to_stderr();
+        if (chdir(elsewhere.path().c_str()) == 0) threed_interface_plot(intfc, &gr);
+      },
+      "ERROR in open_3d_plot_file\\(\\), can't open plots/test.0");
 }
 
 // Every frame goes to the one stream; the window follows the grid of each call.

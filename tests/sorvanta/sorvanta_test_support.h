@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "sorvutil.h"
@@ -60,13 +61,18 @@ inline std::string stream_contents(FILE* file) {
 /// Feeds standard input from `text` while alive.
 class StdinFeed {
  public:
+  // The text sits in an unnamed temporary file, so nothing is left behind even by a death-test
+  // child that never runs the destructor.
   explicit StdinFeed(const std::string& text) {
-    write_file(dir_.file("input"), text);
+    FILE* input = std::tmpfile();
+    if (input == NULL) throw std::runtime_error("StdinFeed: no temporary file");
+    std::fwrite(text.data(), 1, text.size(), input);
+    std::fflush(input);
+    std::rewind(input);
     __fpurge(stdin);
     saved_ = dup(0);
-    const int fd = open(dir_.file("input").c_str(), O_RDONLY);
-    dup2(fd, 0);
-    close(fd);
+    dup2(fileno(input), 0);
+    std::fclose(input);
     std::clearerr(stdin);
   }
   ~StdinFeed() {
@@ -77,7 +83,6 @@ class StdinFeed {
   }
 
  private:
-  TempDir dir_;
   int saved_;
 };
 
