@@ -14,6 +14,20 @@ class TriSurgeryTest : public SurfaceTest {
  protected:
   TRI_POLYGON poly;
 
+  // A lone triangle whose sides 1 and 2 lie on bonds of two one-bond curves.
+  TRI* tri_with_two_bond_sides() {
+    POINT* a = point3(0, 0, 0);
+    POINT* b = point3(1, 0, 0);
+    POINT* c = point3(0, 1, 0);
+    CURVE* c1 = make_curve(COMP_NONE, COMP_NONE, make_node(b), make_node(c));
+    CURVE* c2 = make_curve(COMP_NONE, COMP_NONE, make_node(c), make_node(a));
+    TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    link_tri_to_bond(NULL, t, s, c1->first, c1);
+    link_tri_to_bond(NULL, t, s, c2->first, c2);
+    return t;
+  }
+
   // The polygon around vertex pt of t, with the ring triangles as old triangles.
   int polygon_at(POINT* pt, TRI* t) {
     TRI** ring = NULL;
@@ -276,15 +290,7 @@ TEST_F(TriSurgeryTest, DeleteVertexRefusesAFoldedRing) {
 }
 
 TEST_F(TriSurgeryTest, DeleteSideRefusesFoldedBackBondPair) {
-  POINT* a = point3(0, 0, 0);
-  POINT* b = point3(1, 0, 0);
-  POINT* c = point3(0, 1, 0);
-  CURVE* c1 = make_curve(COMP_NONE, COMP_NONE, make_node(b), make_node(c));
-  CURVE* c2 = make_curve(COMP_NONE, COMP_NONE, make_node(c), make_node(a));
-  TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
-  insert_tri_at_tail_of_list(t, s);
-  link_tri_to_bond(NULL, t, s, c1->first, c1);
-  link_tri_to_bond(NULL, t, s, c2->first, c2);
+  TRI* t = tri_with_two_bond_sides();
   testing::internal::CaptureStdout();
   EXPECT_EQ(delete_side_of_tri(t, s, 0), NO);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("WARNING in delete_side_of_tri(), can't delete side "
@@ -312,15 +318,7 @@ TEST_F(TriSurgeryTest, DeleteInteriorSideMergesItsEnds) {
 }
 
 TEST_F(TriSurgeryTest, CollapseRefusesOverlappingBonds) {
-  POINT* a = point3(0, 0, 0);
-  POINT* b = point3(1, 0, 0);
-  POINT* c = point3(0, 1, 0);
-  CURVE* c1 = make_curve(COMP_NONE, COMP_NONE, make_node(b), make_node(c));
-  CURVE* c2 = make_curve(COMP_NONE, COMP_NONE, make_node(c), make_node(a));
-  TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
-  insert_tri_at_tail_of_list(t, s);
-  link_tri_to_bond(NULL, t, s, c1->first, c1);
-  link_tri_to_bond(NULL, t, s, c2->first, c2);
+  TRI* t = tri_with_two_bond_sides();
   testing::internal::CaptureStdout();
   EXPECT_EQ(collapse_tri_on_side(t, s, 0), NO);
   EXPECT_NE(testing::internal::GetCapturedStdout().find(
