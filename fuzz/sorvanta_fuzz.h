@@ -4,8 +4,12 @@
 #ifndef FUZZ_SORVANTA_FUZZ_H
 #define FUZZ_SORVANTA_FUZZ_H
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "int.h"
@@ -18,23 +22,39 @@ struct FatalExit {};
   throw FatalExit();
 }
 
-/// Hands `read` a stream over `size` bytes at `data` (closed on every way out), with prompts
-/// suppressed and the clean-up exit turned into FatalExit, which is caught here.
-template <class Read>
-void read_bytes(const char* data, size_t size, Read read) {
+/// Runs `run` on a fresh interface state with prompts suppressed and the clean-up exit turned into
+/// FatalExit, which is caught here.
+template <class Run>
+void guarded(Run run) {
   static const bool once = (set_clean_up_exit_hook(throw_on_exit), suppress_prompts = YES, true);
   (void)once;
-  std::vector<char> bytes(data, data + size);
   reset_intfc_for_tests();
-  FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
-  if (file != nullptr) {
-    try {
-      read(file);
-    } catch (const FatalExit&) {
-    }
-    Fclose(file);
+  try {
+    run();
+  } catch (const FatalExit&) {
   }
   reset_intfc_for_tests();
+}
+
+/// Hands `read` a stream over `size` bytes at `data` (closed on every way out).
+template <class Read>
+void read_bytes(const char* data, size_t size, Read read) {
+  std::vector<char> bytes(data, data + size);
+  FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
+  if (file == nullptr) return;
+  guarded([&] { read(file); });
+  Fclose(file);
+}
+
+/// Hands `read` the name of an anonymous in-memory file holding the `size` bytes at `data`, for
+/// readers that open their file by name.
+template <class Read>
+void read_named(const char* data, size_t size, Read read) {
+  int fd = memfd_create("fuzz-input", 0);
+  if (fd < 0) return;
+  if (write(fd, data, size) == static_cast<ssize_t>(size))
+    guarded([&] { read("/proc/self/fd/" + std::to_string(fd)); });
+  close(fd);
 }
 
 }  // namespace sorvanta_fuzz

@@ -4,6 +4,7 @@
 // file leaves the nodes and the interface as they were.
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,12 @@ bool read_coordinate_pairs(FILE* file, const std::string& name, std::vector<XY>*
     while ((c = std::getc(file)) != EOF && std::isspace(c)) {
     }
     if (c == EOF) break;
-    std::ungetc(c, file);
-    double v;
-    if (fscan_float(file, &v) != 1 || !std::isfinite(v)) {
+    std::string word(1, static_cast<char>(c));
+    while ((c = std::getc(file)) != EOF && !std::isspace(c)) word += static_cast<char>(c);
+    // The whole word must be the number: "0,5" or "1.5x" is refused, not read as 0 or 1.5.
+    char* end = NULL;
+    const double v = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(v)) {
       curve_file_warning(name, "number " + std::to_string(values.size() + 1) + " is not a finite number");
       return false;
     }

@@ -98,6 +98,8 @@ TEST_F(CurveInput, RefusedFilesLeaveNodesAndInterfaceAsTheyWere) {
       {"0 0\n1 x\n2 0\n", "number 4 is not a finite number"},
       {"0 0\n1 nan\n2 0\n", "number 4 is not a finite number"},
       {"inf 0\n2 0\n", "number 1 is not a finite number"},
+      {"0,0\n1,1\n", "number 1 is not a finite number"},
+      {"0 0\n1.5x 1\n", "number 3 is not a finite number"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);

@@ -1,0 +1,1 @@
+tavro_fuzz_target(curve_file_reader curve_file_reader.cpp sorvanta)
