@@ -160,11 +160,13 @@ void read_seed(const char* fname, const char* which, unsigned short seed[3]) {
   for (int i = 0; i < 3; ++i) seed[i] = (unsigned short)(s[i] & 0xffff);
 }
 
-// Number of random modes init_random_modes fills for the wave numbers min..max.
-int random_mode_count(int min, int max, int dim) {
-  if (dim == 2) return max - min + 1;
-  const int low = (min > 0) ? min : 0;  // negative total wave numbers have no modes
-  return (max + 1) * (max + 2) / 2 - low * (low + 1) / 2;
+// Number of random modes init_random_modes fills for the wave numbers min..max, in 64 bits: the
+// count of a wide range does not fit in an int.
+long long random_mode_count(int min, int max, int dim) {
+  if (dim == 2) return (long long)max - min + 1;
+  const long long low = (min > 0) ? min : 0;  // negative total wave numbers have no modes
+  const long long high = max;
+  return (high + 1) * (high + 2) / 2 - low * (low + 1) / 2;
 }
 
 }  // namespace
@@ -283,12 +285,16 @@ int random_bubble_num_modes(const char* mesg, int* min, int* max, int dim) {
     screen("ERROR in random_bubble_num_modes(), invalid dim = %d\n", dim);
     clean_up(ERROR);
   }
-  int n = random_mode_count(*min, *max, dim);
+  const long long n = random_mode_count(*min, *max, dim);
   if (n < 1) {
     screen("ERROR in %s(), no modes from %d to %d\n", fname, *min, *max);
     clean_up(ERROR);
   }
-  return n;
+  if (n > INT_MAX) {
+    screen("ERROR in %s(), too many modes from %d to %d\n", fname, *min, *max);
+    clean_up(ERROR);
+  }
+  return (int)n;
 }
 
 void init_random_modes(int first, int min, int max, int n, FOURIER_POLY* fpoly, const double* L,
@@ -299,9 +305,9 @@ void init_random_modes(int first, int min, int max, int n, FOURIER_POLY* fpoly, 
     screen("ERROR in init_random_mode(), invalid dim = %d\n", dim);
     clean_up(ERROR);
   }
-  const int count = (max < min) ? 0 : random_mode_count(min, max, dim);
+  const long long count = (max < min) ? 0 : random_mode_count(min, max, dim);
   if (first < 0 || first + count > fpoly->num_modes) {
-    screen("ERROR in %s(), %d modes from mode %d don't fit in a record of %d\n", fname, count, first,
+    screen("ERROR in %s(), %lld modes from mode %d don't fit in a record of %d\n", fname, count, first,
            fpoly->num_modes);
     clean_up(ERROR);
   }
@@ -358,6 +364,10 @@ FOURIER_POLY* get_fourier_mixed(const double* L, const double* U, int dim, const
   int min, max;
   std::string random_mesg = std::string("for random modes ") + mesg;
   int r = random_bubble_num_modes(random_mesg.c_str(), &min, &max, dim);
+  if ((long long)e + r > INT_MAX) {
+    screen("ERROR in get_fourier_mixed(), too many modes: %d explicit and %d random\n", e, r);
+    clean_up(ERROR);
+  }
   FOURIER_POLY* fpoly = allocate_fourier_poly(e + r, dim, NULL);
   prompt_for_fourier_multi_modes(e, fpoly, L, U);
   init_random_modes(e, min, max, r, fpoly, L, U);
@@ -513,7 +523,13 @@ int spherical_num_modes(const char* mesg, int* min, int* max, const double* rang
     screen("ERROR in %s(), invalid frequency range %d to %d\n", fname, *min, *max);
     clean_up(ERROR);
   }
-  int n = 0;
-  for (int g = *min; g <= *max; g += p1) n += (g + 1) / p2;
-  return n;
+  long long n = 0;
+  for (long long g = *min; g <= *max; g += p1) {
+    n += (g + 1) / p2;
+    if (n > INT_MAX) {
+      screen("ERROR in %s(), too many modes for the frequency range %d to %d\n", fname, *min, *max);
+      clean_up(ERROR);
+    }
+  }
+  return (int)n;
 }

@@ -294,6 +294,7 @@ TEST_F(Perturb, SphericalModeCounts) {
 TEST_F(Perturb, BadAnswersEndTheDialogueWithAMessage) {
   int min, max;
   const double ranges[2] = {1, 1};
+  const double full[2] = {PI, TWO_PI};
   struct Case {
     const char* input;
     std::function<void()> run;
@@ -315,6 +316,12 @@ TEST_F(Perturb, BadAnswersEndTheDialogueWithAMessage) {
        "prompt_for_legendre_multi_modes\\(\\), invalid \"abc\" input of amplitude"},
       {"2\n1\n", [&] { get_legendre_random("", 1); }, "invalid degree range"},
       {"2 6\n", [&] { spherical_num_modes("", &min, &max, ranges); }, "invalid frequency, pmax = 4!"},
+      // Counts beyond an int are refused, not wrapped into a record too small for the modes drawn.
+      {"0 65535\n", [&] { random_bubble_num_modes("", &min, &max, 3); }, "too many modes from 0 to 65535"},
+      {"-2147483647 2147483647\n", [&] { random_bubble_num_modes("", &min, &max, 2); },
+       "too many modes from -2147483647 to 2147483647"},
+      {"0 2147483647\n", [&] { spherical_num_modes("", &min, &max, full); },
+       "too many modes for the frequency range 0 to 2147483647"},
   };
   for (const Case& c : cases) {
     StdinFeed feed(c.input);
