@@ -64,7 +64,7 @@ CURVE* curve_through_pairs(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NOD
                            const std::vector<XY>& pairs, const char* caller) {
   set_node_xy(ns, pairs.front());
   set_node_xy(ne, pairs.back());
-  CURVE* curve = make_curve(neg_comp, pos_comp, ns, ne);
+  CURVE* curve = make_curve_or_exit(neg_comp, pos_comp, ns, ne, caller);
   for (size_t i = 1; i + 1 < pairs.size(); ++i) {
     double coords[MAXD] = {pairs[i].x, pairs[i].y, 0.0};
     insert_point_in_bond_or_exit(Point(coords), curve->last, curve, caller);
@@ -90,29 +90,39 @@ CURVE* make_curve_from_file(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NO
 // The same curve entered at the console: the interior count, the start node, the points, the end.
 // Everything is read before the curve is made, so input that ends before the end node makes nothing.
 CURVE* prompt_for_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne) {
+  auto ended = []() -> CURVE* {
+    screen("WARNING in read_curve_from_file(), standard input ended before the end node\n");
+    return NULL;
+  };
   int n = 0;
   XY p = {0.0, 0.0};
   screen("Enter Number of Interior Points on Curve: ");
-  Scanf("%d\n", &n);
+  if (Scanf("%d\n", &n) < 0) return ended();
   screen("Enter the start node coordinates: ");
-  Scanf("%f %f\n", &p.x, &p.y);
+  if (Scanf("%f %f\n", &p.x, &p.y) < 0) return ended();
   std::vector<XY> pairs{p};
   screen("Enter %d Coordinate Points one per line:\n", n);
   for (int i = 0; i < n; ++i) {
     screen(": ");
-    if (Scanf("%f %f\n", &p.x, &p.y) < 0) {
-      screen("WARNING in read_curve_from_file(), standard input ended before the end node\n");
-      return NULL;
-    }
+    if (Scanf("%f %f\n", &p.x, &p.y) < 0) return ended();
     pairs.push_back(p);
   }
   screen("Enter the end node coordinates: ");
-  Scanf("%f %f\n", &p.x, &p.y);
+  if (Scanf("%f %f\n", &p.x, &p.y) < 0) return ended();
   pairs.push_back(p);
   return curve_through_pairs(neg_comp, pos_comp, ns, ne, pairs, "prompt_for_curve");
 }
 
 }  // namespace
+
+CURVE* make_curve_or_exit(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne, const char* caller) {
+  CURVE* curve = make_curve(neg_comp, pos_comp, ns, ne);
+  if (curve == NULL) {
+    screen("ERROR in %s(), make_curve() failed\n", caller);
+    clean_up(ERROR);
+  }
+  return curve;
+}
 
 void insert_point_in_bond_or_exit(POINT* p, BOND* b, CURVE* c, const char* caller) {
   if (insert_point_in_bond(p, b, c) != YES) {
@@ -136,7 +146,7 @@ CURVE* i_make_fourier_curve(int num_points, FOURIER_POLY* fpoly, COMPONENT neg_c
   };
   NODE* end_node = make_node(graph_point(x_end));
   NODE* start_node = make_node(graph_point(x_start));
-  CURVE* curve = make_curve(neg_comp, pos_comp, end_node, start_node);
+  CURVE* curve = make_curve_or_exit(neg_comp, pos_comp, end_node, start_node, "i_make_fourier_curve");
   if (num_points >= 2) {
     const double dx = (x_end - x_start) / num_points;
     for (int k = 1; k < num_points; ++k)

@@ -31,6 +31,12 @@ bool walkable_ellipse(const ELLIPSE* e, double ds) {
     ellipse_warning("the point spacing must be positive and finite");
     return false;
   }
+  // A walk of more points than memory holds, or with steps lost in rounding, never ends well.
+  const double max_points = 1e8;
+  if (TWO_PI * std::fmax(e->rad[0], e->rad[1]) / ds > max_points) {
+    ellipse_warning("the point spacing is too small for the radii");
+    return false;
+  }
   return true;
 }
 
@@ -97,7 +103,7 @@ CURVE* make_elliptic_curve(ELLIPSE* e, COMPONENT comp_in, COMPONENT comp_out, do
   const double lo = std::fmin(theta0, theta_end), hi = std::fmax(theta0, theta_end);
 
   NODE* node = make_node(point_on_ellipse(e->theta_start, e));
-  CURVE* curve = make_curve(neg, pos, node, node);
+  CURVE* curve = make_curve_or_exit(neg, pos, node, node, "g_make_ellipse");
   for (double theta = theta0;;) {
     double next = theta + sign * ds / ellipse_speed(theta, e->rad[0], e->rad[1]);
     if (next < lo || next > hi) break;
@@ -113,7 +119,8 @@ CURVE* prompt_make_elliptic_curve(INTERFACE* intfc) {
   if (!prompt_for_two("Enter two integers as the in and out components: ", "%d %d\n", &comp_in, &comp_out) ||
       !prompt_for_two("Enter the coordinates of the elliptic center: ", "%f %f\n", &e.cen[0], &e.cen[1]))
     return dialogue_ended("prompt_make_elliptic_curve");
-  prompt_for_two("Enter the radii of the ellipse: ", "%f %f\n", &e.rad[0], &e.rad[1]);
+  if (!prompt_for_two("Enter the radii of the ellipse: ", "%f %f\n", &e.rad[0], &e.rad[1]))
+    return dialogue_ended("prompt_make_elliptic_curve");
   e.closed = YES;
   e.nor_orient = POSITIVE_ORIENTATION;
   e.dim = 2;
@@ -130,7 +137,8 @@ CURVE* prompt_make_linear_curve() {
     return dialogue_ended("prompt_make_linear_curve");
   screen("Enter number of interior points of the line: ");
   Scanf("%d\n", &n);
-  CURVE* curve = make_curve(neg, pos, make_node(Point(start)), make_node(Point(end)));
+  CURVE* curve = make_curve_or_exit(neg, pos, make_node(Point(start)), make_node(Point(end)),
+                                    "prompt_make_linear_curve");
   for (int i = 1; i <= n; ++i) {
     double coords[MAXD] = {0.0, 0.0, 0.0};
     for (int k = 0; k < 2; ++k) coords[k] = start[k] + i * (end[k] - start[k]) / (n + 1);

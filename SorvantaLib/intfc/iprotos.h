@@ -982,6 +982,8 @@ PROPELLER_PARAMS* init_propeller_params();
 #include <string>
 
 // icurvein.cpp
+// make_curve and insert_point_in_bond, whose failure ends the run in the name of `caller`.
+CURVE* make_curve_or_exit(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne, const char* caller);
 void insert_point_in_bond_or_exit(POINT* p, BOND* b, CURVE* c, const char* caller);
 CURVE* read_curve_from_file(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne, const std::string& name);
 CURVE* i_make_fourier_curve(int num_points, FOURIER_POLY* fpoly, COMPONENT neg_comp, COMPONENT pos_comp,

@@ -153,7 +153,8 @@ TEST_F(CurveInput, ConsoleDialogueGivesTheFileCurve) {
 }
 
 TEST_F(CurveInput, ConsoleInputEndingBeforeTheEndNodeMakesNothing) {
-  for (const char* text : {"2\n0 0\n1 1\n", "1000000000\n0 0\n1 1\n", "3\n"}) {
+  for (const char* text :
+       {"2\n0 0\n1 1\n", "1000000000\n0 0\n1 1\n", "3\n", "", "1\n0 0\n1 1\n", "0\n0 0\n"}) {
     SCOPED_TRACE(text);
     StdinFeed input(text);
     testing::internal::CaptureStdout();

@@ -272,7 +272,11 @@ TEST_F(Ellipse, DialoguesEndingEarlyMakeNothing) {
       {"", true, "WARNING in prompt_make_elliptic_curve(), standard input ended before the dialogue did"},
       {"5 6\n0.5", true,
        "WARNING in prompt_make_elliptic_curve(), standard input ended before the dialogue did"},
-      {"5 6\n0.5 0.4\n", true, "WARNING in make_elliptic_curve(), the radii must be positive and finite"},
+      {"5 6\n0.5 0.4\n", true,
+       "WARNING in prompt_make_elliptic_curve(), standard input ended before the dialogue did"},
+      // Radii so large that the arc-length step vanishes in rounding: refused, not walked for ever.
+      {"5 6\n0.5 0.4\n1e20 1e20\n", true,
+       "WARNING in make_elliptic_curve(), the point spacing is too small for the radii"},
       {"1 2\n0 0\n", false,
        "WARNING in prompt_make_linear_curve(), standard input ended before the dialogue did"},
   };
