@@ -206,15 +206,13 @@ static void print_crossing_tri(CRXING* cr, INTERFACE* intfc) {
     printf("Tri on side %s\n", sides[i]);
     print_tri(Tri_on_side(t, i), intfc);
   }
-  for (int k = 0; k < 3; ++k) {
-    if (Point_of_tri(t)[k] != cr->pt) continue;
-    TRI** tris = NULL;
-    int n = set_tri_list_around_point(cr->pt, t, &tris, intfc);
-    for (int j = 0; j < n; ++j) {
-      printf("Triangle %d at cr\n", j);
-      print_tri(tris[j], intfc);
-      printf("\n");
-    }
+  if (vertex_of_tri(t, cr->pt) < 0) return;
+  TRI** tris = NULL;
+  int n = set_tri_list_around_point(cr->pt, t, &tris, intfc);
+  for (int j = 0; j < n; ++j) {
+    printf("Triangle %d at cr\n", j);
+    print_tri(tris[j], intfc);
+    printf("\n");
   }
 }
 

@@ -47,22 +47,16 @@ int record_ring(POINT* p, TRI* t, INTERFACE* intfc) {
   return n;
 }
 
-int vertex_index(const TRI* t, const POINT* p) {
-  for (int i = 0; i < 3; ++i)
-    if (Point_of_tri(t)[i] == p) return i;
-  return -1;
-}
-
 // Adds the vertex before p in t when the side of t ending at p lies on a bond.
 void add_vertex_before_bond_side(const TRI* t, const POINT* p, std::vector<const double*>& pts) {
-  int i = vertex_index(t, p);
+  int i = vertex_of_tri(t, p);
   if (i >= 0 && is_side_bdry(t, (i + 2) % 3)) pts.push_back(Coords(Point_of_tri(t)[(i + 2) % 3]));
 }
 
 // Adds the vertex after p in each of tris[0..n).
 void add_vertices_after(TRI* const* tris, int n, const POINT* p, std::vector<const double*>& pts) {
   for (int j = 0; j < n; ++j) {
-    int i = vertex_index(tris[j], p);
+    int i = vertex_of_tri(tris[j], p);
     if (i >= 0) pts.push_back(Coords(Point_of_tri(tris[j])[(i + 1) % 3]));
   }
 }
@@ -164,7 +158,7 @@ void set_nel_max_normal(POINT* p, TRI** tris, int n, double* nor) {
   double sum[3] = {0.0, 0.0, 0.0};
   for (int j = 0; j < n; ++j) {
     TRI* t = tris[j];
-    int i = vertex_index(t, p);
+    int i = vertex_of_tri(t, p);
     if (i < 0) continue;
     const double* tn = Tri_normal(t);
     if (debugging("db_nor")) print_general_vector("tnor=", tn, 3, "\n");

@@ -776,7 +776,7 @@ int is_interior_vertex(TRI* tri, POINT* p, TRI** last, INTERFACE* intfc);
 // itrisurgery.cpp
 ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t);
 // The position (0 to 2) of vertex p in t, -1 when p is not a vertex of t.
-int vertex_of_tri(TRI* t, POINT* p);
+int vertex_of_tri(const TRI* t, const POINT* p);
 // The first slot of nb pointing to `from` (every such slot with `every`) points to `to` instead.
 void replace_tri_neighbor(TRI* nb, TRI* from, TRI* to, int every);
 int winding_number(double* pts, double* pt, int n);

@@ -268,8 +268,7 @@ unsigned long long tri_number(TRI* t, INTERFACE* intfc) {
   return (unsigned long long)(uintptr_t)t;
 }
 
-// The index of p among t's vertices, -1 when p is not one.
-static int vertex_index(const TRI* t, const POINT* p) {
+int vertex_of_tri(const TRI* t, const POINT* p) {
   for (int i = 0; i < 3; ++i)
     if (Point_of_tri(t)[i] == p) return i;
   return -1;
@@ -277,14 +276,14 @@ static int vertex_index(const TRI* t, const POINT* p) {
 
 TRI* Next_tri_at_vertex(TRI* t, POINT* p) {
   if (t == NULL) return NULL;
-  int i = vertex_index(t, p);
+  int i = vertex_of_tri(t, p);
   if (i < 0 || is_side_bdry(t, i)) return NULL;
   return Tri_on_side(t, i);
 }
 
 TRI* Prev_tri_at_vertex(TRI* t, POINT* p) {
   if (t == NULL) return NULL;
-  int i = vertex_index(t, p);
+  int i = vertex_of_tri(t, p);
   if (i < 0) return NULL;
   int side = (i + 2) % 3;
   return is_side_bdry(t, side) ? NULL : Tri_on_side(t, side);

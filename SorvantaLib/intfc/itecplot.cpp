@@ -186,6 +186,15 @@ void write_triad_zone(FILE* file, const char* axis, const double* p, const doubl
   fprintf(file, "%24.16e  %24.16e  %24.16e\n", p[0] + s * a[0], p[1] + s * a[1], p[2] + s * a[2]);
 }
 
+// Prints "<label> <file name> " and opens the file for writing; NULL after "WARNING in <who>(), can't
+// open <base>" when it cannot be opened.
+FILE* open_plot_file(const std::string& fname, const char* label, const char* who, const char* base) {
+  printf("%s %s \n", label, fname.c_str());
+  FILE* file = fopen(fname.c_str(), "w");
+  if (file == NULL) printf("WARNING in %s(), can't open %s\n", who, text_or_empty(base));
+  return file;
+}
+
 }  // namespace
 
 void set_shift_for_tecplot(double x, double y, double z) {
@@ -218,24 +227,16 @@ void tecplot_show_tris(const char* tname, TRI** tris, int num_tris, FILE* file) 
 
 void tecplot_tris(const char* bname, TRI** tris, int num_tris) {
   std::string fname = node_file_name(bname);
-  printf("tecplot_tris fname %s \n", fname.c_str());
-  FILE* file = fopen(fname.c_str(), "w");
-  if (file == NULL) {
-    printf("WARNING in tecplot_tris(), can't open %s\n", text_or_empty(bname));
-    return;
-  }
+  FILE* file = open_plot_file(fname, "tecplot_tris fname", "tecplot_tris", bname);
+  if (file == NULL) return;
   tecplot_show_tris("tec_tris", tris, num_tris, file);
   Fclose(file);
 }
 
 void tecplot_show_box_tris(const char* bname, TRI** tris, int num_tris, RECT_GRID* gr, const int* icrds) {
   std::string fname = node_file_name(bname);
-  printf("tecplot_show_box_tris fname %s \n", fname.c_str());
-  FILE* file = fopen(fname.c_str(), "w");
-  if (file == NULL) {
-    printf("WARNING in tecplot_tris(), can't open %s\n", text_or_empty(bname));
-    return;
-  }
+  FILE* file = open_plot_file(fname, "tecplot_show_box_tris fname", "tecplot_tris", bname);
+  if (file == NULL) return;
   double L[3], U[3];
   for (int d = 0; d < 3; ++d) {
     L[d] = gr->L[d] + icrds[d] * gr->h[d];
@@ -269,12 +270,8 @@ void tecplot_blk_intfc_plot(const char* bname, BLK_TRI* blk) {
     return;
   }
   std::string fname = node_file_name(bname, "-" + std::to_string(ntri++) + ".plt");
-  printf("fname %s \n", fname.c_str());
-  FILE* file = fopen(fname.c_str(), "w");
-  if (file == NULL) {
-    printf("WARNING in vtk_blk_intfc_plot(), can't open %s\n", text_or_empty(bname));
-    return;
-  }
+  FILE* file = open_plot_file(fname, "fname", "vtk_blk_intfc_plot", bname);
+  if (file == NULL) return;
   int total = 0;
   for (const std::vector<TRI*>& tris : per_surface) total += (int)tris.size();
   fprintf(file, "TITLE = \"tecview\"\n%sZONE N=%d,  E=%d,\nF=FEPOINT, ET=TRIANGLE\n", XYZ_VARIABLES,
@@ -294,12 +291,8 @@ void tecplot_blk_intfc_plot(const char* bname, BLK_TRI* blk) {
 void tecplot_triad(const char* bname, const double* p, const double* a0, const double* a1, const double* a2,
                    double s) {
   std::string fname = node_file_name(bname);
-  printf("tecplot_triad fname %s \n", fname.c_str());
-  FILE* file = fopen(fname.c_str(), "w");
-  if (file == NULL) {
-    printf("WARNING in tecplot_triad(), can't open %s\n", text_or_empty(bname));
-    return;
-  }
+  FILE* file = open_plot_file(fname, "tecplot_triad fname", "tecplot_triad", bname);
+  if (file == NULL) return;
   fprintf(file, "TITLE = \"tecview\"\n%s", XYZ_VARIABLES);
   write_triad_zone(file, "x", p, a0, s);
   write_triad_zone(file, "y", p, a1, s);

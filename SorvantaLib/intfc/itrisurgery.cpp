@@ -20,12 +20,6 @@ ORIENTATION orientation_of_bond_at_tri(BOND* b, TRI* t) {
   return ORIENTATION_NOT_SET;
 }
 
-int vertex_of_tri(TRI* t, POINT* p) {
-  for (int i = 0; i < 3; ++i)
-    if (Point_of_tri(t)[i] == p) return i;
-  return -1;
-}
-
 void replace_tri_neighbor(TRI* nb, TRI* from, TRI* to, int every) {
   if (nb == NULL) return;
   for (int i = 0; i < 3; ++i)

@@ -240,10 +240,6 @@ std::vector<POINT*>& neighbours_of(POINT* p, TRI* tri, HYPER_SURF* hs, int* m) {
   return all;
 }
 
-bool is_vertex_of(const POINT* p, const TRI* t) {
-  return Point_of_tri(t)[0] == p || Point_of_tri(t)[1] == p || Point_of_tri(t)[2] == p;
-}
-
 // Unit axes t1, t2 of the tangent plane of R.
 void tangent_frame(const double* R, double* t1, double* t2) {
   double e[3] = {1.0, 0.0, 0.0};
@@ -261,7 +257,7 @@ void tangent_frame(const double* R, double* t1, double* t2) {
 }  // namespace
 
 int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs) {
-  if (hse == NULL || hs == NULL || !is_vertex_of(p, Tri_of_hse(hse))) return NO;
+  if (hse == NULL || hs == NULL || vertex_of_tri(Tri_of_hse(hse), p) < 0) return NO;
   if (mag_vector(p->_ref_nor, 3) == 0.0) WLSP_compute_normal3d0(p, hse, hs);
   if (mag_vector(p->_ref_nor, 3) == 0.0) return NO;  // no triangle gives p a direction
   int m = 0;
