@@ -123,8 +123,17 @@ TEST_F(BondTrisTest, DeletingASideBesideABondHandsTheBondLinkOn) {
   TRI* x = first_tri(up);
   ASSERT_EQ(Point_of_tri(x)[1], b[1]);
   ASSERT_EQ(Point_of_tri(x)[2], t[1]);
+  TRI* across = Tri_on_side(x, 1);
+  ASSERT_EQ(vertex_of_tri(across, t[2]), 1);
+  Hyper_surf_element(b[0]) = Hyper_surf_element(b[1]) = Hyper_surf_element_of_tri(x);
+  Hyper_surf_element(t[2]) = Hyper_surf_element_of_tri(across);
   ASSERT_EQ(delete_side_of_tri(x, up, 1), YES);
   EXPECT_EQ(up->num_tri, 2);
+  // The points linked to the two removed triangles are linked to survivors holding them.
+  for (POINT* p : {b[0], b[1], t[2]}) {
+    TRI* y = Tri_of_hse(Hyper_surf_element(p));
+    EXPECT_TRUE(y != x && y != across && vertex_of_tri(y, p) >= 0);
+  }
   EXPECT_FALSE(on_any_tri(t[1]));
   EXPECT_DOUBLE_EQ(Coords(b[1])[1], 0.5);
   EXPECT_EQ(broken_link(up), "");
