@@ -404,8 +404,8 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
   }
   if (newtris != NULL) *newtris = NULL;
   if (num_new != NULL) *num_new = 0;
-  if (v == NULL || nv < 3 || nip < 0 || (nip > 0 && ip == NULL) || s == NULL || nb_bond_tri == NULL ||
-      nb_tri == NULL) {
+  if (v == NULL || nv < 3 || nip < 0 || (nip > 0 && ip == NULL) || nor == NULL || s == NULL ||
+      nb_bond_tri == NULL || nb_tri == NULL) {
     warn("retriangulate_polygon", "invalid polygon");
     return NO;
   }

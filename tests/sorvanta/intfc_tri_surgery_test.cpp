@@ -208,6 +208,17 @@ TEST_F(TriSurgeryTest, RefusedRetriangulationLeavesSurfaceUntouched) {
                 "WARNING in retriangulate_polygon(), plane projection is tangled"),
             std::string::npos);
   EXPECT_TRUE(unchanged());
+
+  // Without a normal there is no plane to project on.
+  poly.v.assign(line, line + 3);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(retriangulate_polygon(poly.v.data(), 3, NULL, 0, NULL, NULL, 0, s, poly.nb_bond_tri.data(),
+                                  poly.nb_tri.data(), NULL, NULL),
+            NO);
+  EXPECT_NE(
+      testing::internal::GetCapturedStdout().find("WARNING in retriangulate_polygon(), invalid polygon"),
+      std::string::npos);
+  EXPECT_TRUE(unchanged());
 }
 
 // The unit square split along (0,0)-(1,1), each outer side carrying an outside triangle or, for the
