@@ -444,6 +444,24 @@ static int bond_has_single_tri_surface(BOND* b) {
   return NO;
 }
 
+// Before a point of b leaves the curve: every surface along b must have a fan of at least two
+// triangles around it (a single corner triangle leaves no polygon to refill) and a link on
+// `other`, the bond taking the point over, so the curve is never rewired for a retriangulation
+// bound to fail.
+static int fans_can_be_reset(const char* name, BOND* b, int side, BOND* other) {
+  POINT* pt = (side == 1) ? b->start : b->end;
+  for (int k = 0; Bond_tris(b) != NULL && Bond_tris(b)[k] != NULL; ++k) {
+    BOND_TRI* btri = Bond_tris(b)[k];
+    TRI** ring = NULL;
+    if (Bond_tris(other) == NULL || Bond_tris(other)[k] == NULL || btri->tri == NULL ||
+        set_tri_list_around_point(pt, btri->tri, &ring, btri->surface->interface) < 2) {
+      screen("WARNING in %s(), can't reset tris\n", name);
+      return NO;
+    }
+  }
+  return YES;
+}
+
 // Retriangulates, for each surface along b, the fan around the point b lost; `other` is the bond
 // that took it over and holds the links in the same order.
 static int reset_tris_after_deletion(const char* name, BOND* b, int side, BOND* other) {
@@ -493,6 +511,7 @@ int i_delete_start_of_bond(BOND* b, CURVE* c) {
     warn("i_delete_start_of_bond", "can't delete single tri surface");
     return NO;
   }
+  if (with_tris && !fans_can_be_reset("i_delete_start_of_bond", b, 1, b->prev)) return NO;
   BOND* prev = b->prev;
   prev->end = b->end;
   prev->next = b->next;
@@ -516,6 +535,7 @@ int i_delete_end_of_bond(BOND* b, CURVE* c) {
     warn("i_delete_end_of_bond", "can't delete single tri surface");
     return NO;
   }
+  if (with_tris && !fans_can_be_reset("i_delete_end_of_bond", b, 2, b->next)) return NO;
   BOND* next = b->next;
   next->start = b->start;
   next->prev = b->prev;

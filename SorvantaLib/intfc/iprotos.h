@@ -786,6 +786,11 @@ int delete_vertex_of_tri(POINT* pt, TRI* t, SURFACE* s);
 int flip_diagonal(TRI* t, int k);
 int delete_side_of_tri(TRI* t, SURFACE* s, int k);
 int collapse_tri_on_side(TRI* t, SURFACE* s, int k);
+// itriinsert.cpp
+// Index of the first slot of nb pointing to t, -1 when none does.
+int slot_pointing_to(TRI* nb, TRI* t);
+// Vertices of t whose element link names gone1 or gone2 (triangles leaving the surface) get t.
+void reclaim_vertex_links(TRI* t, TRI* gone1, TRI* gone2);
 // ielements.cpp
 int reset_tris_at_deleted_bond(BOND_TRI* btri, int side, BOND_TRI* new_btri);
 // Consistency checks, array access, reflection and crossing-bond records

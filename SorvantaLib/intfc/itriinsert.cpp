@@ -4,14 +4,23 @@
 // from vertex i to vertex (i+1) mod 3; boundary bit i means neighbour slot i holds a BOND_TRI.
 #include "int.h"
 
-namespace {
-
-// Index of the first slot of `nb` pointing to `t`, -1 when none does.
 int slot_pointing_to(TRI* nb, TRI* t) {
   for (int i = 0; i < 3; ++i)
     if (Tri_on_side(nb, i) == t) return i;
   return -1;
 }
+
+// Vertices whose element link names a triangle about to leave the surface get `t` instead.
+void reclaim_vertex_links(TRI* t, TRI* gone1, TRI* gone2) {
+  for (int i = 0; i < 3; ++i) {
+    POINT* p = Point_of_tri(t)[i];
+    if (Hyper_surf_element(p) == Hyper_surf_element_of_tri(gone1) ||
+        Hyper_surf_element(p) == Hyper_surf_element_of_tri(gone2))
+      Hyper_surf_element(p) = Hyper_surf_element_of_tri(t);
+  }
+}
+
+namespace {
 
 // A triangle side that `from` owns as side `side` can move to `to`: a bond side always, a triangle
 // side when its neighbour (if any) points back at `from`.
@@ -36,16 +45,6 @@ void copy_side(TRI* to, int side, TRI* from) {
   to->neighbor[side] = from->neighbor[side];
   unsigned int bit = 1u << side;
   Boundary_tri(to) = (Boundary_tri(to) & ~bit) | (Boundary_tri(from) & bit);
-}
-
-// Vertices whose element link names a triangle about to leave the surface get `t` instead.
-void reclaim_vertex_links(TRI* t, TRI* gone1, TRI* gone2) {
-  for (int i = 0; i < 3; ++i) {
-    POINT* p = Point_of_tri(t)[i];
-    if (Hyper_surf_element(p) == Hyper_surf_element_of_tri(gone1) ||
-        Hyper_surf_element(p) == Hyper_surf_element_of_tri(gone2))
-      Hyper_surf_element(p) = Hyper_surf_element_of_tri(t);
-  }
 }
 
 }  // namespace

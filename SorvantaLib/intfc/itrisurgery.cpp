@@ -398,8 +398,8 @@ int retriangulate_polygon(POINT** v, int nv, POINT** ip, int nip, double* nor, T
   }
   if (newtris != NULL) *newtris = NULL;
   if (num_new != NULL) *num_new = 0;
-  if (v == NULL || nv < 3 || nip < 0 || (nip > 0 && ip == NULL) || s == NULL || nb_bond_tri == NULL ||
-      nb_tri == NULL) {
+  if (v == NULL || nv < 3 || nip < 0 || (nip > 0 && ip == NULL) || nor == NULL || s == NULL ||
+      nb_bond_tri == NULL || nb_tri == NULL) {
     warn("retriangulate_polygon", "invalid polygon");
     return NO;
   }
@@ -499,9 +499,7 @@ int flip_diagonal(TRI* t, int k) {
   if (t == NULL || k < 0 || k > 2 || is_side_bdry(t, k)) return NO;
   TRI* u = Tri_on_side(t, k);
   if (u == NULL) return NO;
-  int j = -1;
-  for (int i = 0; i < 3 && j < 0; ++i)
-    if (!is_side_bdry(u, i) && Tri_on_side(u, i) == t) j = i;
+  int j = slot_pointing_to(u, t);
   if (j < 0) return NO;
   int k1 = (k + 1) % 3, j1 = (j + 1) % 3;
   POINT* a = Point_of_tri(t)[(k + 2) % 3];
@@ -564,6 +562,10 @@ int collapse_tri_on_side(TRI* t, SURFACE* s, int k) {
     replace_tri_neighbor(n1, t, n2, YES);
     replace_tri_neighbor(n2, t, n1, YES);
   }
+  // Vertices linked to t move to a surviving neighbour holding them: the two across sides k1 and
+  // k2 first, the one across k for a vertex only it shares.
+  for (int i : {k1, k2, k})
+    if (!is_side_bdry(t, i) && Tri_on_side(t, i) != NULL) reclaim_vertex_links(Tri_on_side(t, i), t, t);
   // Clear what still leads to t: neighbours' slots and bond links naming it (a link handed over
   // above names its new triangle and stays on its bond).
   for (int i = 0; i < 3; ++i) {
@@ -666,9 +668,7 @@ int delete_side_checked(TRI* t, SURFACE* s, int k) {
     return (b->prev != NULL) ? delete_start_of_bond(b, c) : delete_end_of_bond(b, c);
   }
   TRI* u = Tri_on_side(t, k);
-  int j = -1;
-  for (int i = 0; u != NULL && i < 3 && j < 0; ++i)
-    if (!is_side_bdry(u, i) && Tri_on_side(u, i) == t) j = i;
+  int j = (u != NULL) ? slot_pointing_to(u, t) : -1;
   if (j < 0) {
     screen("ERROR in delete_side_of_tri(), inconsistent interface, can find neighbor side\n");
     clean_up(ERROR);

@@ -123,8 +123,17 @@ TEST_F(BondTrisTest, DeletingASideBesideABondHandsTheBondLinkOn) {
   TRI* x = first_tri(up);
   ASSERT_EQ(Point_of_tri(x)[1], b[1]);
   ASSERT_EQ(Point_of_tri(x)[2], t[1]);
+  TRI* across = Tri_on_side(x, 1);
+  ASSERT_EQ(vertex_of_tri(across, t[2]), 1);
+  Hyper_surf_element(b[0]) = Hyper_surf_element(b[1]) = Hyper_surf_element_of_tri(x);
+  Hyper_surf_element(t[2]) = Hyper_surf_element_of_tri(across);
   ASSERT_EQ(delete_side_of_tri(x, up, 1), YES);
   EXPECT_EQ(up->num_tri, 2);
+  // The points linked to the two removed triangles are linked to survivors holding them.
+  for (POINT* p : {b[0], b[1], t[2]}) {
+    TRI* y = Tri_of_hse(Hyper_surf_element(p));
+    EXPECT_TRUE(y != x && y != across && vertex_of_tri(y, p) >= 0);
+  }
   EXPECT_FALSE(on_any_tri(t[1]));
   EXPECT_DOUBLE_EQ(Coords(b[1])[1], 0.5);
   EXPECT_EQ(broken_link(up), "");
@@ -167,6 +176,47 @@ TEST_F(BondTrisTest, SingleTriangleSurfaceKeepsItsPoints) {
   EXPECT_NE(out.find("WARNING in i_delete_end_of_bond(), can't delete single tri surface"),
             std::string::npos);
   EXPECT_EQ(loop->num_points, 4);
+}
+
+// A corner triangle with sides on both bonds is the whole fan around their shared point: removing
+// that point, by either bond, is refused before the curve changes and leaves every link in place.
+TEST_F(BondTrisTest, CornerTriangleFanKeepsTheCurvePoint) {
+  make_interface(3);
+  POINT* p[3] = {point3(0, 0, 0), point3(1, 0, 0), point3(1, 1, 0)};
+  POINT* x = point3(0, 1, 0);
+  CURVE* cv = make_curve(COMP_NONE, COMP_NONE, make_node(p[0]), make_node(p[2]));
+  insert_point_in_bond(p[1], cv->first, cv);
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  TRI* corner = make_tri(p[0], p[1], p[2], NULL, NULL, NULL, 0);
+  TRI* across = make_tri(p[0], p[2], x, NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(corner, s);
+  insert_tri_at_tail_of_list(across, s);
+  link_neighbor_tris(corner, across);
+  for (BOND* bd = cv->first; bd != NULL; bd = bd->next) link_tri_to_bond(NULL, corner, s, bd, cv);
+  BOND *b0 = cv->first, *b1 = cv->last;
+  ASSERT_EQ(broken_link(s), "");
+  for (int way = 0; way < 2; ++way) {
+    testing::internal::CaptureStdout();
+    int status = (way == 0) ? delete_start_of_bond(b1, cv) : delete_end_of_bond(b0, cv);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, NO) << way;
+    EXPECT_NE(out.find(way == 0 ? "WARNING in i_delete_start_of_bond(), can't reset tris"
+                                : "WARNING in i_delete_end_of_bond(), can't reset tris"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(cv->num_points, 3);
+    EXPECT_EQ(cv->first, b0);
+    EXPECT_EQ(cv->last, b1);
+    EXPECT_EQ(b0->next, b1);
+    EXPECT_EQ(b0->end, p[1]);
+    EXPECT_EQ(b1->start, p[1]);
+    EXPECT_EQ(s->num_tri, 2);
+    EXPECT_EQ(broken_link(s), "");
+    EXPECT_EQ(Bond_tri_on_side(corner, 0)->bond, b0);
+    EXPECT_EQ(Bond_tri_on_side(corner, 1)->bond, b1);
+    EXPECT_EQ(Bond_tris(b0)[0]->tri, corner);
+    EXPECT_EQ(Bond_tris(b1)[0]->tri, corner);
+  }
 }
 
 // Averaging a curve point with a point of its fan moves both and refreshes the stored normals and

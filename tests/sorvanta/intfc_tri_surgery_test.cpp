@@ -47,6 +47,17 @@ class TriSurgeryTest : public SurfaceTest {
     for (TRI* t = first_tri(surf); !at_end_of_tri_list(t, surf); t = t->next) all.insert(t);
     return all;
   }
+  // Each point of `pts` is linked to a triangle of surf that has it as a vertex.
+  void expect_live_links(const std::vector<POINT*>& pts, SURFACE* surf) {
+    std::set<TRI*> on = tris_of(surf);
+    for (POINT* p : pts) {
+      TRI* x = Tri_of_hse(Hyper_surf_element(p));
+      EXPECT_EQ(on.count(x), 1u) << Coords(p)[0] << "," << Coords(p)[1];
+      if (on.count(x) != 0) {
+        EXPECT_GE(vertex_of_tri(x, p), 0);
+      }
+    }
+  }
 };
 
 TEST_F(TriSurgeryTest, BondSideAndOrientationLookups) {
@@ -197,6 +208,17 @@ TEST_F(TriSurgeryTest, RefusedRetriangulationLeavesSurfaceUntouched) {
                 "WARNING in retriangulate_polygon(), plane projection is tangled"),
             std::string::npos);
   EXPECT_TRUE(unchanged());
+
+  // Without a normal there is no plane to project on.
+  poly.v.assign(line, line + 3);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(retriangulate_polygon(poly.v.data(), 3, NULL, 0, NULL, NULL, 0, s, poly.nb_bond_tri.data(),
+                                  poly.nb_tri.data(), NULL, NULL),
+            NO);
+  EXPECT_NE(
+      testing::internal::GetCapturedStdout().find("WARNING in retriangulate_polygon(), invalid polygon"),
+      std::string::npos);
+  EXPECT_TRUE(unchanged());
 }
 
 // The unit square split along (0,0)-(1,1), each outer side carrying an outside triangle or, for the
@@ -300,12 +322,18 @@ TEST_F(TriSurgeryTest, DeleteSideRefusesFoldedBackBondPair) {
 }
 
 // Deleting a spoke of a ringed hexagonal fan merges the centre into the outer vertex: the two
-// triangles on the spoke go and the rest stays linked and oriented.
+// triangles on the spoke go, the rest stays linked and oriented, and the points linked to the
+// removed triangles are linked to survivors.
 TEST_F(TriSurgeryTest, DeleteInteriorSideMergesItsEnds) {
   RingedFan r = make_ringed_fan(s, 6);
   TRI* t = r.fan.tris[1];
   POINT* q = r.fan.outer[1];
   ASSERT_EQ(Point_of_tri(t)[0], r.fan.centre);
+  ASSERT_EQ(Point_of_tri(r.fan.tris[0])[1], r.fan.outer[0]);
+  Hyper_surf_element(r.fan.centre) = Hyper_surf_element_of_tri(t);
+  Hyper_surf_element(q) = Hyper_surf_element_of_tri(t);
+  Hyper_surf_element(r.fan.outer[2]) = Hyper_surf_element_of_tri(t);
+  Hyper_surf_element(r.fan.outer[0]) = Hyper_surf_element_of_tri(r.fan.tris[0]);
   ASSERT_EQ(delete_side_of_tri(t, s, 0), YES);
   EXPECT_EQ(s->num_tri, 10);
   std::set<TRI*> on_s = tris_of(s);
@@ -315,6 +343,18 @@ TEST_F(TriSurgeryTest, DeleteInteriorSideMergesItsEnds) {
   EXPECT_NEAR(Coords(q)[0], 0.5 * std::cos(6.28318530717958 / 6), 1e-12);
   EXPECT_EQ(broken_link(s), "");
   EXPECT_TRUE(all_up(s));
+  expect_live_links({q, r.fan.outer[2], r.fan.outer[0]}, s);
+}
+
+// Collapsing a triangle moves every vertex linked to it onto a neighbour left holding that vertex.
+TEST_F(TriSurgeryTest, CollapseMovesVertexLinksToSurvivors) {
+  RingedFan r = make_ringed_fan(s, 6);
+  TRI* t = r.fan.tris[1];
+  for (int i = 0; i < 3; ++i) Hyper_surf_element(Point_of_tri(t)[i]) = Hyper_surf_element_of_tri(t);
+  std::vector<POINT*> pts(Point_of_tri(t), Point_of_tri(t) + 3);
+  ASSERT_EQ(collapse_tri_on_side(t, s, 1), YES);
+  EXPECT_EQ(tris_of(s).count(t), 0u);
+  expect_live_links(pts, s);
 }
 
 TEST_F(TriSurgeryTest, CollapseRefusesOverlappingBonds) {
