@@ -496,9 +496,41 @@ void reset_tri_points_at_bond(TRI* t, BOND* b, int num_tri) {
   set_normal_of_tri(t);
 }
 
-// Links the triangles of s printed against the bonds of its bounding curves to those bonds.
+// True when `bt` is still the link on a bond side of its triangle and that side runs along the
+// bond's two points as its orientation says.
+bool link_stands(const BOND_TRI* bt) {
+  TRI* t = bt->tri;
+  for (int side = 0; side < 3; ++side) {
+    if (!is_side_bdry(t, side) || Bond_tri_on_side(t, side) != bt) continue;
+    POINT* ps = Point_of_tri(t)[side];
+    POINT* pe = Point_of_tri(t)[(side + 1) % 3];
+    return bt->orient == POSITIVE_ORIENTATION ? (ps == bt->bond->start && pe == bt->bond->end)
+                                              : (ps == bt->bond->end && pe == bt->bond->start);
+  }
+  return false;
+}
+
+// A triangle table that gives a triangle to a bond it does not border moves vertices of triangles
+// already linked and can put two links on one side; true when, after all the links of a surface,
+// every link made still stands, every triangle has three distinct points and every bond side has
+// its link.
+bool surface_links_consistent(const std::vector<TRI*>& tris, const std::vector<BOND_TRI*>& links) {
+  for (const BOND_TRI* bt : links)
+    if (!link_stands(bt)) return false;
+  for (TRI* t : tris) {
+    POINT** p = Point_of_tri(t);
+    if (p[0] == p[1] || p[1] == p[2] || p[2] == p[0]) return false;
+    for (int side = 0; side < 3; ++side)
+      if (is_side_bdry(t, side) && Bond_tri_on_side(t, side) == NULL) return false;
+  }
+  return true;
+}
+
+// Links the triangles of s printed against the bonds of its bounding curves to those bonds; false,
+// with a warning, when the table names a triangle out of range or the links it gives do not agree.
 bool link_surface_to_curve_bonds(INTERFACE* intfc, SURFACE* s, unsigned long long number,
                                  const std::vector<TRI*>& tris, const INTERFACE_ADDRESSES* iaddr) {
+  std::vector<BOND_TRI*> links;
   for (int pos = 1; pos >= 0; --pos)
     for (CURVE** cc = pos ? s->pos_curves : s->neg_curves; cc && *cc; ++cc) {
       if (!pos && pointer_is_in_array(*cc, s->pos_curves)) continue;
@@ -515,10 +547,19 @@ bool link_surface_to_curve_bonds(INTERFACE* intfc, SURFACE* s, unsigned long lon
             return false;
           }
           reset_tri_points_at_bond(tris[t], b, (int)tris.size());
-          link_tri_to_bond(NULL, tris[t], s, b, *cc);
+          BOND_TRI* bt = link_tri_to_bond(NULL, tris[t], s, b, *cc);
+          if (bt == NULL) {
+            read_warning("read_print_surface", "link_tri_to_bond() failed");
+            return false;
+          }
+          links.push_back(bt);
         }
       }
     }
+  if (!surface_links_consistent(tris, links)) {
+    read_warning("read_print_surface", "inconsistent tris on curve bonds");
+    return false;
+  }
   return true;
 }
 

@@ -346,6 +346,12 @@ TEST_F(ReadPrint3d, DamagedPrintsGiveAWarningAndNull) {
       {"neighbour", replaced("Tri01 4 Tri12 1 Tri20 3", "Tri01 8 Tri12 1 Tri20 3"), "improper tri neighbour"},
       {"tri on bond", replaced("1          1          0   ", "1          7          0   "),
        "tri on curve bond out of range"},
+      // One triangle of s1, then of s2, given to both bonds: linking it to the second moves its
+      // vertices off the first, and the surface's other triangle keeps a bond side without a link.
+      {"one tri on two bonds", replaced("2          0          1   ", "2          0          0   "),
+       "WARNING in read_print_surface(), inconsistent tris on curve bonds"},
+      {"one tri on two bonds first", replaced("1          1          0   ", "1          0          0   "),
+       "WARNING in read_print_surface(), inconsistent tris on curve bonds"},
       {"truncated tris", good.substr(0, good.rfind("\tTri 5 Borders")), "can't read a tri"},
       {"no end of surfaces", replaced("End Surfaces", "End"), "can't find End Surfaces"},
   };
