@@ -37,6 +37,15 @@ TRI* next_tri_of(TRI* t) {
   return t->next;
 }
 
+// Whether the bond chain of c, followed from its first bond, ends in NULL: only then may it be
+// printed or searched.
+bool chain_ends_in_null(CURVE* c) {
+  CycleGuard<BOND> guard(c->first);
+  for (BOND* b = c->first; b != NULL; b = b->next)
+    if (guard.looped(b->next, next_bond_of)) return false;
+  return true;
+}
+
 bool same_point3(const double* x, const double* y, double tol, int dim) {
   for (int i = 0; i < dim; ++i)
     if (std::fabs(x[i] - y[i]) > tol) return false;
@@ -336,7 +345,7 @@ int check_curve(CURVE* c, INTERFACE* intfc) {
     if (dim == 3) {
       print_general_vector("c->last->end", Coords(c->last->end), dim, "\n");
       print_general_vector("ne->posn", Coords(ne->posn), dim, "\n");
-      print_curve(c);
+      if (chain_ends_in_null(c)) print_curve(c);
     }
     status = NO;
   }
@@ -481,7 +490,9 @@ int check_consistency_of_tris_on_surface(SURFACE* s, INTERFACE* intfc, bool* lis
     }
     ++counted;
     if (guard.looped(t->next, next_tri_of)) {
+      screen("%s tri list runs in a circle\n", pfx);
       *list_ok = false;
+      status = NO;
       break;
     }
   }
@@ -568,6 +579,8 @@ int check_boundary_point(POINT* p, TRI* tri, SURFACE* s, const std::vector<TRI*>
     screen("%s curve with bond on tri not found\n", intfc_prefix);
     return NO;
   }
+  // A bond chain in a circle was reported with its curve; searching it would not come back.
+  if (!chain_ends_in_null(c)) return NO;
   if (!is_b_on_curve(c, b)) {
     screen("%s bond not on curve\n", intfc_prefix);
     print_curve(c);

@@ -176,6 +176,18 @@ TEST_F(ConsistencyTest, BrokenBondLinksAreNamed) {
        {"curve 1 inconsistent  curve in not s->pos_curves  s = 1\n",
         "curve 1 inconsistent  surface in not c->pos_surfaces  s = 1\n",
         "WARNING in i_consistent_interface(),  curve with bond on tri not found\n"}},
+      // The chains below run in a circle: the check must neither print nor search them.
+      {"bond chain caught on one bond",
+       [](Disc& d, SURFACE*) { d.curve->first->next->next = d.curve->first->next; },
+       {"curve 1 inconsistent  bond pair (", ") link pointers inconsistent\n",
+        "Inconsistent interface found\n"}},
+      {"bond chain in a circle and a last bond off the end node",
+       [](Disc& d, SURFACE*) {
+         d.curve->first->next->next = d.curve->first;
+         d.curve->last->end = point3(0.5, 0.5, 0);
+       },
+       {"curve 1 inconsistent  ne->posn != c->last->end\n", ") link pointers inconsistent\n",
+        "Inconsistent interface found\n"}},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -193,20 +205,29 @@ TEST_F(ConsistencyTest, BrokenBondLinksAreNamed) {
 TEST_F(ConsistencyTest, BrokenListsAreReportedWithoutWalkingThem) {
   struct Case {
     const char* name;
-    std::function<void(Octahedron&)> breakit;
+    std::function<void(SURFACE*)> build_broken;
     const char* expected;
   } cases[] = {
-      {"triangle list ending in NULL", [](Octahedron& o) { o.tris[3]->next = NULL; },
+      {"triangle list ending in NULL", [](SURFACE* s) { make_octahedron(s).tris[3]->next = NULL; },
        "surface 1 inconsistent  null tri found in tri list\n"},
-      {"triangle list in a circle", [](Octahedron& o) { o.tris[5]->next = o.tris[2]; },
+      {"triangle list in a circle",
+       [](SURFACE* s) {
+         Octahedron o = make_octahedron(s);
+         o.tris[5]->next = o.tris[2];
+       },
        "surface 1 inconsistent  number of tris on surface inconsistent\n"},
+      {"one triangle linked to itself, count intact",
+       [](SURFACE* s) {
+         TRI* t = make_fan(s, 1, false).tris[0];
+         t->next = t;
+       },
+       "surface 1 inconsistent  tri list runs in a circle\n"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
     reset_intfc_for_tests();
     INTERFACE* intfc = make_interface(3);
-    Octahedron o = make_octahedron(make_surface(1, 2, NULL, NULL));
-    tc.breakit(o);
+    tc.build_broken(make_surface(1, 2, NULL, NULL));
     std::string out;
     EXPECT_EQ(check(intfc, &out), NO);
     EXPECT_TRUE(has(out, tc.expected));
