@@ -12,20 +12,11 @@
 
 namespace {
 
+using sorvanta_test::be_float;
+using sorvanta_test::be_int;
 using sorvanta_test::read_file;
 using sorvanta_test::TempDir;
 using testing::HasSubstr;
-
-std::string big_endian(const void* value) {
-  const char* b = static_cast<const char*>(value);
-  return hardware_is_little_endian() ? std::string{b[3], b[2], b[1], b[0]} : std::string(b, 4);
-}
-std::string be_float(float f) {
-  return big_endian(&f);
-}
-std::string be_int(int n) {
-  return big_endian(&n);
-}
 
 RECT_GRID box_grid(double x, double y, double z, int n) {
   REMAP_INFO remap;

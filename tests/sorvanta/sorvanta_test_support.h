@@ -35,6 +35,18 @@ class TempDir {
   std::string path_;
 };
 
+/// The four bytes of a float or int in big-endian order, as the binary plot files write them.
+inline std::string big_endian(const void* value) {
+  const char* b = static_cast<const char*>(value);
+  return hardware_is_little_endian() ? std::string{b[3], b[2], b[1], b[0]} : std::string(b, 4);
+}
+inline std::string be_float(float f) {
+  return big_endian(&f);
+}
+inline std::string be_int(int n) {
+  return big_endian(&n);
+}
+
 inline std::string read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::ostringstream text;
