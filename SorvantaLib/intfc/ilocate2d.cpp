@@ -51,23 +51,20 @@ bool curve_passes(const CURVE_FILTER& f, CURVE* c) {
 // ---------------------------------------------------------------------------------------------
 // The nearest-bond measure
 
-// Squared distance from x to the bond; the nearest vertex (NULL inside the bond), the parameter, the
-// squared distance to the bond's line and the side value. +infinity for a bond of zero length.
-static double bond_measure(const double* x, BOND* b, double L2, POINT** vertex, double* t, double* perp2,
-                           int* side) {
+// Squared distance from x to the bond; the nearest vertex (NULL inside the bond), the parameter and the
+// squared distance to the bond's line. +infinity for a bond of zero length.
+static double bond_measure(const double* x, BOND* b, double L2, POINT** vertex, double* t, double* perp2) {
   const double* p0 = Coords(b->start);
   const double* p1 = Coords(b->end);
   *vertex = NULL;
   if (!(L2 > 0.0)) {
     *perp2 = HUGE_VAL;
     *t = 0.0;
-    *side = POSITIVE_SIDE;
     return HUGE_VAL;
   }
   double ex = p1[0] - p0[0], ey = p1[1] - p0[1];
   double wx = x[0] - p0[0], wy = x[1] - p0[1];
   double c = ex * wy - ey * wx;
-  *side = (c >= 0.0) ? NEGATIVE_SIDE : POSITIVE_SIDE;
   *perp2 = c * c / L2;
   double d = ex * wx + ey * wy;
   if (d >= L2) {
@@ -85,6 +82,11 @@ static double bond_measure(const double* x, BOND* b, double L2, POINT** vertex, 
   return *perp2;
 }
 
+// The side of x against the bond's line, decided exactly: on the line counts as the negative side.
+static int bond_side(const double* x, BOND* b) {
+  return (exact_orientation2d(Coords(b->start), Coords(b->end), x) >= 0) ? NEGATIVE_SIDE : POSITIVE_SIDE;
+}
+
 static double squared_length(BOND* b) {
   double dx = Coords(b->end)[0] - Coords(b->start)[0], dy = Coords(b->end)[1] - Coords(b->start)[1];
   return dx * dx + dy * dy;
@@ -92,7 +94,9 @@ static double squared_length(BOND* b) {
 
 double shortest_distance2d(double* coords, BOND* b, POINT** vertex, double* perp2, int* side) {
   double t;
-  return bond_measure(coords, b, squared_length(b), vertex, &t, perp2, side);
+  double d2 = bond_measure(coords, b, squared_length(b), vertex, &t, perp2);
+  *side = (d2 == HUGE_VAL) ? POSITIVE_SIDE : bond_side(coords, b);
+  return d2;
 }
 
 void start_nearest_bond_search() {
@@ -101,19 +105,24 @@ void start_nearest_bond_search() {
   c_closest = NULL;
 }
 
+static bool same_position(const POINT* p, const POINT* q) {
+  return p == q || (Coords(p)[0] == Coords(q)[0] && Coords(p)[1] == Coords(q)[1]);
+}
+
 void consider_bond(const double* x, BOND* b, CURVE* c, double L2, NEAREST_BOND* s) {
   POINT* vertex;
   double t, perp2;
-  int side;
-  double d2 = bond_measure(x, b, L2, &vertex, &t, &perp2, &side);
+  double d2 = bond_measure(x, b, L2, &vertex, &t, &perp2);
   if (d2 == HUGE_VAL) return;
-  if (vertex != NULL && vertex == p_closest && b_closest != NULL) {
-    // The same vertex again: the bond farther from the point's line decides the side.
+  if (vertex != NULL && p_closest != NULL && b_closest != NULL && same_position(vertex, p_closest)) {
+    // The same vertex again (or a copy of it across a bond of zero length): the bond farther from the
+    // point's line is reported, the first one's distance staying the reference. The side there is the
+    // corner's (nearest_bond_side), whichever bond this keeps.
     if (perp2 >= s->perp2) {
+      s->t = t;
+      p_closest = vertex;
       b_closest = b;
       c_closest = c;
-      s->side = side;
-      s->t = t;
     }
     return;
   }
@@ -121,7 +130,6 @@ void consider_bond(const double* x, BOND* b, CURVE* c, double L2, NEAREST_BOND* 
     s->dist2 = d2;
     s->perp2 = perp2;
     s->t = t;
-    s->side = side;
     p_closest = vertex;
     b_closest = b;
     c_closest = c;
@@ -157,22 +165,73 @@ static BOND* bond_before(BOND* b, CURVE* c) {
   return (c != NULL && c->start == c->end) ? c->last : NULL;
 }
 
+// The nearest bond of non-zero length after (before) b along c; bonds of zero length have no direction
+// and never decide a side. NULL when there is none.
+static BOND* next_long_bond(BOND* b, CURVE* c) {
+  for (BOND* n = bond_after(b, c); n != NULL && n != b; n = bond_after(n, c))
+    if (!same_position(n->start, n->end)) return n;
+  return NULL;
+}
+static BOND* prev_long_bond(BOND* b, CURVE* c) {
+  for (BOND* n = bond_before(b, c); n != NULL && n != b; n = bond_before(n, c))
+    if (!same_position(n->start, n->end)) return n;
+  return NULL;
+}
+
+// The two bonds meeting at the vertex p of bond b: the one ending there and the one starting there.
+static bool bonds_at_vertex(POINT* p, BOND* b, CURVE* c, BOND** in, BOND** out) {
+  if (p == b->end) {
+    *in = b;
+    *out = next_long_bond(b, c);
+  } else {
+    *in = prev_long_bond(b, c);
+    *out = b;
+  }
+  return *in != NULL && *out != NULL;
+}
+
 int convex_side(POINT* p, BOND* b, int side) {
   BOND *b1, *b2;
-  if (p == b->end) {
-    b1 = b;
-    b2 = bond_after(b, c_closest);
-  } else {
-    b1 = bond_before(b, c_closest);
-    b2 = b;
-  }
-  if (b1 == NULL || b2 == NULL) return side;
-  double ux = Coords(b1->start)[0] - Coords(b1->end)[0], uy = Coords(b1->start)[1] - Coords(b1->end)[1];
-  double wx = Coords(b2->end)[0] - Coords(b2->start)[0], wy = Coords(b2->end)[1] - Coords(b2->start)[1];
-  if (ux * wx + uy * wy <= 0.0) return side;
-  double cr = ux * wy - wx * uy;
-  if (cr == 0.0) return side;
-  return (cr > 0.0) ? NEGATIVE_SIDE : POSITIVE_SIDE;
+  if (!bonds_at_vertex(p, b, c_closest, &b1, &b2)) return side;
+  // u = b1's start - p, w = b2's end - p: an acute corner (u . w > 0) takes its side from its turn.
+  const double *a = Coords(b1->start), *v = Coords(p), *e = Coords(b2->end);
+  if (exact_dot_sign2d(a, v, e) <= 0) return side;
+  int turn = exact_orientation2d(v, a, e);  // the sign of u x w
+  if (turn == 0) return side;
+  return (turn > 0) ? NEGATIVE_SIDE : POSITIVE_SIDE;
+}
+
+// The side of x at the corner that bond b of curve c makes at its vertex p with its neighbour: the
+// closed region on the left of both bonds (their half-planes' intersection at a left turn, their union
+// at a right turn, the one line when the curve goes straight on), decided exactly. Where the bond-by-bond
+// rules (the bond farther from the point's line decides, an acute corner decides by its turn) are not
+// tied they give this answer for a point that sees the vertex; where they tie or rounding decides, this
+// is the answer they stand for. False when there is no corner: the end of an open curve, or a curve that
+// doubles back on itself.
+static bool corner_side(const double* x, POINT* p, BOND* b, CURVE* c, int* side) {
+  BOND *in, *out;
+  if (!bonds_at_vertex(p, b, c, &in, &out)) return false;
+  const double *a = Coords(in->start), *v = Coords(p), *e = Coords(out->end);
+  int turn = exact_orientation2d(a, v, e);
+  int o1 = exact_orientation2d(a, v, x), o2 = exact_orientation2d(v, e, x);
+  bool left;
+  if (turn > 0)
+    left = o1 >= 0 && o2 >= 0;
+  else if (turn < 0)
+    left = o1 >= 0 || o2 >= 0;
+  else if (exact_dot_sign2d(a, v, e) < 0)
+    left = o1 >= 0;
+  else
+    return false;
+  *side = left ? NEGATIVE_SIDE : POSITIVE_SIDE;
+  return true;
+}
+
+int nearest_bond_side(const double* x) {
+  int side;
+  if (p_closest != NULL && corner_side(x, p_closest, b_closest, c_closest, &side)) return side;
+  // Without a corner the acute-corner correction has nothing to turn either.
+  return bond_side(x, b_closest);
 }
 
 int closest_node_side(const double* coords, int side, const CURVE_FILTER& f) {
@@ -237,12 +296,10 @@ static COMPONENT comp_of_side(int side) {
 
 // The component at x from a finished search with every curve admitted; the exterior component when no
 // bond of non-zero length was found.
-static COMPONENT comp_from_search(const double* x, NEAREST_BOND* s, INTERFACE* intfc) {
+static COMPONENT comp_from_search(const double* x, INTERFACE* intfc) {
   if (b_closest == NULL) return exterior_component(intfc);
-  int side = s->side;
-  if (p_closest != NULL) side = convex_side(p_closest, b_closest, side);
   CURVE_FILTER any = pair_filter(COMP_NONE, COMP_NONE, 1, NULL);
-  side = closest_node_side(x, side, any);
+  int side = closest_node_side(x, nearest_bond_side(x), any);
   return comp_of_side(side);
 }
 
@@ -440,7 +497,7 @@ COMPONENT comp_of_bond_free_block(int ix, int iy, INTERFACE* intfc) {
   } else {
     consider_all_bonds(x, intfc, any, &s);
   }
-  return comp_from_search(x, &s, intfc);
+  return comp_from_search(x, intfc);
 }
 
 void fill_bond_free_blocks(INTERFACE* intfc) {
@@ -583,7 +640,7 @@ COMPONENT component2d(double* coords, INTERFACE* intfc) {
     for (int i = std::max(ix - 1, 0); i <= std::min(ix + 1, nx - 1); ++i)
       consider_block(coords, T, i, j, any, &s);
   if (b_closest == NULL) consider_all_bonds(coords, intfc, any, &s);
-  return comp_from_search(coords, &s, intfc);
+  return comp_from_search(coords, intfc);
 }
 
 COMPONENT long_component2d(double* coords, INTERFACE* intfc) {
@@ -591,7 +648,7 @@ COMPONENT long_component2d(double* coords, INTERFACE* intfc) {
   NEAREST_BOND s;
   start_nearest_bond_search();
   consider_all_bonds(coords, intfc, pair_filter(COMP_NONE, COMP_NONE, 1, NULL), &s);
-  return comp_from_search(coords, &s, intfc);
+  return comp_from_search(coords, intfc);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,16 +27,18 @@ bool curve_passes(const CURVE_FILTER& f, CURVE* c);
 
 /// The running state of one nearest-bond search besides p_closest, b_closest and c_closest.
 struct NEAREST_BOND {
-  double dist2 = HUGE_VAL;   ///< best squared distance
-  double perp2 = 0.0;        ///< squared distance to the best bond's line, the reference at a shared vertex
-  double t = 0.0;            ///< parameter of the nearest point on b_closest
-  int side = POSITIVE_SIDE;  ///< side value of the point against b_closest
+  double dist2 = HUGE_VAL;  ///< best squared distance
+  double perp2 = 0.0;       ///< squared distance to the best bond's line, the reference at a shared vertex
+  double t = 0.0;           ///< parameter of the nearest point on b_closest
 };
 
 /// Clears p_closest, b_closest and c_closest for a new search.
 void start_nearest_bond_search();
 /// Offers bond b of curve c, of squared length L2, to the search for the point x.
 void consider_bond(const double* x, BOND* b, CURVE* c, double L2, NEAREST_BOND* s);
+/// The side of x from a finished search, decided exactly: at a vertex the side of the corner x sees
+/// there, else the side of x against b_closest.
+int nearest_bond_side(const double* x);
 /// Offers every bond of every curve that passes the filter, using the bonds' stored lengths.
 void consider_all_bonds(const double* x, INTERFACE* intfc, const CURVE_FILTER& f, NEAREST_BOND* s);
 /// Offers the entries of block (ix, iy) that pass the filter, when the block is on the front.

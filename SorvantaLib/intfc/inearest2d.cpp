@@ -82,7 +82,7 @@ static int block_nearest_point(double* coords, COMPONENT comp, INTERFACE* intfc,
     for (int j = iymin; j <= iymax; ++j)
       if (i != ix || j != iy) consider_block(coords, T, i, j, f, &s);
   if (b_closest == NULL) return NO;
-  closest_node_side(coords, s.side, f);
+  closest_node_side(coords, nearest_bond_side(coords), f);
   set_answer(s, ans, t, hse, hs_out);
   return YES;
 }
@@ -115,7 +115,7 @@ int long_nearest_interface_point2d(double* coords, COMPONENT comp, INTERFACE* in
     print_query_failure("long_nearest_interface_point2d", coords, comp, bdry, hs, intfc, &printed);
     return NO;
   }
-  closest_node_side(coords, s.side, f);
+  closest_node_side(coords, nearest_bond_side(coords), f);
   set_answer(s, ans, t, hse, hs_out);
   return YES;
 }
@@ -128,7 +128,7 @@ int long_nearest_similar_interface_point2d(double* coords, COMPONENT neg_comp, C
   start_nearest_bond_search();
   consider_all_bonds(coords, intfc, f, &s);
   if (b_closest == NULL) return NO;
-  closest_node_side(coords, s.side, f);
+  closest_node_side(coords, nearest_bond_side(coords), f);
   set_answer(s, ans, t, hse, hs_out);
   return YES;
 }
@@ -160,7 +160,7 @@ int nearest_similar_interface_point2d(double* coords, COMPONENT neg_comp, COMPON
     return long_nearest_similar_interface_point2d(coords, neg_comp, pos_comp, intfc, bdry, hs, ans, t, hse,
                                                   hs_out);
   }
-  closest_node_side(coords, s.side, f);
+  closest_node_side(coords, nearest_bond_side(coords), f);
   set_answer(s, ans, t, hse, hs_out);
   return YES;
 }

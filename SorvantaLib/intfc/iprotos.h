@@ -367,6 +367,12 @@ void show_COMP(FILE* file, INTERFACE* intfc);
 int check_comps_at_nodes(INTERFACE* intfc, O_NODE** onode_list);
 int comps_consistent_at_node(NODE* node);
 
+// iexact2d.cpp: exact signs of planar predicates on the given doubles.
+/// The orientation of a, b, c: 1 for a left turn ((b - a) x (c - a) > 0), -1 for a right turn, 0 collinear.
+int exact_orientation2d(const double* a, const double* b, const double* c);
+/// The sign of (a - b) . (c - b): 1, 0 or -1.
+int exact_dot_sign2d(const double* a, const double* b, const double* c);
+
 // ilocate2d.cpp: two-dimensional block lists and point location.
 extern POINT* p_closest;
 extern BOND* b_closest;
