@@ -82,9 +82,20 @@ static double bond_measure(const double* x, BOND* b, double L2, POINT** vertex, 
   return *perp2;
 }
 
+// The orientation of a, b, c (1 left turn, -1 right turn, 0 collinear), exact: the floating value answers
+// when it is farther from zero than its rounding error can reach, the exact predicate otherwise.
+static int orientation(const double* a, const double* b, const double* c) {
+  const double kErrorBound = 3.3306690738754716e-16;  // (3 + 16 eps) eps, eps = 2^-53
+  double l = (b[0] - a[0]) * (c[1] - a[1]), r = (b[1] - a[1]) * (c[0] - a[0]);
+  double det = l - r, bound = kErrorBound * (std::fabs(l) + std::fabs(r));
+  if (det > bound) return 1;
+  if (-det > bound) return -1;
+  return exact_orientation2d(a, b, c);
+}
+
 // The side of x against the bond's line, decided exactly: on the line counts as the negative side.
 static int bond_side(const double* x, BOND* b) {
-  return (exact_orientation2d(Coords(b->start), Coords(b->end), x) >= 0) ? NEGATIVE_SIDE : POSITIVE_SIDE;
+  return (orientation(Coords(b->start), Coords(b->end), x) >= 0) ? NEGATIVE_SIDE : POSITIVE_SIDE;
 }
 
 static double squared_length(BOND* b) {
@@ -196,7 +207,7 @@ int convex_side(POINT* p, BOND* b, int side) {
   // u = b1's start - p, w = b2's end - p: an acute corner (u . w > 0) takes its side from its turn.
   const double *a = Coords(b1->start), *v = Coords(p), *e = Coords(b2->end);
   if (exact_dot_sign2d(a, v, e) <= 0) return side;
-  int turn = exact_orientation2d(v, a, e);  // the sign of u x w
+  int turn = orientation(v, a, e);  // the sign of u x w
   if (turn == 0) return side;
   return (turn > 0) ? NEGATIVE_SIDE : POSITIVE_SIDE;
 }
@@ -212,8 +223,8 @@ static bool corner_side(const double* x, POINT* p, BOND* b, CURVE* c, int* side)
   BOND *in, *out;
   if (!bonds_at_vertex(p, b, c, &in, &out)) return false;
   const double *a = Coords(in->start), *v = Coords(p), *e = Coords(out->end);
-  int turn = exact_orientation2d(a, v, e);
-  int o1 = exact_orientation2d(a, v, x), o2 = exact_orientation2d(v, e, x);
+  int turn = orientation(a, v, e);
+  int o1 = orientation(a, v, x), o2 = orientation(v, e, x);
   bool left;
   if (turn > 0)
     left = o1 >= 0 && o2 >= 0;
