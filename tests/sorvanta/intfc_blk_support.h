@@ -80,8 +80,10 @@ inline const std::vector<std::array<int, 2>>& block_edges() {
 // code order), corners at origin + (i, j, k) * h, and on every edge whose corners differ a point of
 // surface `s` at fraction frac(edge index) from the low corner. comps[0] is the component with the
 // fewer corners (ties: the lower component number unless `first` is given).
+// With `pool` the points of earlier fills are moved instead of made anew (one per edge entry).
 inline void fill_block(BLK_CRX* blk, BLK_INFO* info, SURFACE* s, const int comp[8], const double origin[3],
-                       const double h[3], const std::function<double(int, int)>& frac, int first = -1) {
+                       const double h[3], const std::function<double(int, int)>& frac, int first = -1,
+                       std::array<POINT*, 12>* pool = nullptr) {
   BLK_POINT* store = blk->crx_store;
   std::memset((void*)store, 0, sizeof blk->crx_store);
   blk->blk_info = info;
@@ -115,8 +117,16 @@ inline void fill_block(BLK_CRX* blk, BLK_INFO* info, SURFACE* s, const int comp[
       double f = frac(u, v);
       double* a = blk->corner_coords[bit_i(u)][bit_j(u)][bit_k(u)];
       double* b = blk->corner_coords[bit_i(v)][bit_j(v)][bit_k(v)];
+      double x[3] = {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
       slot->s = s;
-      slot->p = point3(a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2]));
+      if (pool == nullptr) {
+        slot->p = point3(x[0], x[1], x[2]);
+        continue;
+      }
+      POINT*& p = (*pool)[(size_t)(slot - store)];
+      if (p == NULL) p = point3(x[0], x[1], x[2]);
+      for (int d = 0; d < 3; ++d) Coords(p)[d] = x[d];
+      slot->p = p;
     }
 }
 
