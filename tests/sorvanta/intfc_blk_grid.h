@@ -6,6 +6,7 @@
 #ifndef SORVANTA_TESTS_INTFC_BLK_GRID_H
 #define SORVANTA_TESTS_INTFC_BLK_GRID_H
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -23,10 +24,11 @@ struct BlkGrid {
   SURFACE* surfs[1] = {};
   TRI* cur_tris[1] = {};
   BLK_CRX* blk = nullptr;
-  std::vector<int> comp;               // per node
-  std::vector<POINT*> edge_points[3];  // per axis, per edge (indexed by its lower node)
-  std::vector<BLK_TRI> mem;            // on-front blocks
-  std::vector<int> block_of;           // per cell: index into mem, -1 off the front
+  std::vector<int> comp;                    // per node
+  std::vector<POINT*> edge_points[3];       // per axis, per edge (indexed by its lower node)
+  std::vector<BLK_TRI> mem;                 // on-front blocks
+  std::vector<int> block_of;                // per cell: index into mem, -1 off the front
+  std::vector<std::array<int, 3>> cell_of;  // per on-front block: its cell
   // Results of the last build.
   double volume = 0, area = 0, library_seconds = 0;
   int on_front = 0;
@@ -120,6 +122,7 @@ inline void build_blk_grid(BlkGrid* g, int reuse) {
           }
         }
   g->mem.clear();
+  g->cell_of.clear();
   g->block_of.assign((size_t)n * n * n, -1);
   g->volume = g->area = g->library_seconds = 0;
   g->on_front = 0;
@@ -132,6 +135,7 @@ inline void build_blk_grid(BlkGrid* g, int reuse) {
         if (ones == 0 || ones == 8) continue;
         g->block_of[(size_t)g->cell(i, j, k)] = (int)g->mem.size();
         g->mem.push_back(BLK_TRI{});
+        g->cell_of.push_back({i, j, k});
       }
   g->on_front = (int)g->mem.size();
   double cell = g->h * g->h * g->h;
@@ -184,16 +188,13 @@ inline void build_blk_grid(BlkGrid* g, int reuse) {
   g->null_sides_before_closing = 0;
   for (const BLK_TRI& bt : g->mem) g->null_sides_before_closing += bt.num_null_sides[0];
   start = clock::now();
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k) {
-        BLK_TRI* bt = g->block(i, j, k);
-        if (bt == nullptr) continue;
-        bt->blk_info = &g->info;
-        if (i < n - 1) remove_null_pair(bt, g->block(i + 1, j, k), 0);
-        if (j < n - 1) remove_null_pair(bt, g->block(i, j + 1, k), 1);
-        if (k < n - 1) remove_null_pair(bt, g->block(i, j, k + 1), 2);
-      }
+  for (size_t b = 0; b < g->mem.size(); ++b) {
+    int i = g->cell_of[b][0], j = g->cell_of[b][1], k = g->cell_of[b][2];
+    BLK_TRI* bt = &g->mem[b];
+    if (i < n - 1) remove_null_pair(bt, g->block(i + 1, j, k), 0);
+    if (j < n - 1) remove_null_pair(bt, g->block(i, j + 1, k), 1);
+    if (k < n - 1) remove_null_pair(bt, g->block(i, j, k + 1), 2);
+  }
   end_surface_rebuild(&g->info, 0);
   g->library_seconds += std::chrono::duration<double>(clock::now() - start).count();
   g->null_sides_after_closing = 0;
