@@ -337,3 +337,21 @@ TEST_F(BlkTest, RemoveNullPairKeepsItsTrianglesOutOfTheSparesWhenTheFirstIsTheMa
   EXPECT_EQ(Tri_on_side(n1, 2), n2);
   EXPECT_EQ(Tri_on_side(n2, 2), n1);
 }
+
+TEST_F(BlkTest, RemoveNullPairAfterTheLastTriangleMakesTheFirstNewOneLastAndMarker) {
+  POINT *d = point3(1, 0, 0), *t = point3(1, 1, 0), *f = point3(1, 1, 1), *u = point3(1, 0, 1);
+  start_surface_rebuild(&info, 0, NO);
+  BLK_TRI bm2 = block_on(&info, s), bm1 = block_on(&info, s);
+  stored(&bm2, d, t, f, s);
+  TRI* only = stored(&bm1, f, u, d, s);
+  bm1.num_null_sides[0] = bm2.num_null_sides[0] = 3;
+  ASSERT_EQ(last_tri(s), only);
+  remove_null_pair(&bm1, &bm2, 0);
+  TRI* n2 = only->next;
+  TRI* n1 = n2->next;
+  EXPECT_EQ(last_tri(s), n1);
+  EXPECT_EQ(cur_tris[0], n1);
+  EXPECT_EQ(s->num_tri, 4);
+  end_surface_rebuild(&info, 0);
+  EXPECT_EQ(surface_list(s).size(), 4u);
+}
