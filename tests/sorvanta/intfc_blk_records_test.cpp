@@ -335,6 +335,16 @@ TEST_F(BlkTest, SurfaceCurveAndOrientationLookups) {
       },
       ExitedWithCode(255), "ERROR in is_surface, surface slot 8 beyond the 8 slots of a block\n");
   info.surfs = surfs;
+  CURVE* thirteen[13];
+  for (int i = 0; i < 13; ++i) thirteen[i] = (i == 12) ? c : NULL;
+  info.curves = thirteen;
+  info.num_curves = 13;
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        is_curve(c, &info);
+      },
+      ExitedWithCode(255), "ERROR in is_curve, curve slot 12 beyond the 12 slots of a block\n");
 }
 
 TEST(IntfcBlkFaceTest, IsCurveCrxMatchesItsDefinitionOnAllTuples) {
