@@ -305,53 +305,43 @@ TEST_F(BlkTest, RemoveNullPairLeavesOpenPairsAndOtherPlanes) {
   EXPECT_EQ(surface_list(s).size(), 4u);
 }
 
-TEST_F(BlkTest, RemoveNullPairKeepsItsTrianglesOutOfTheSparesWhenTheFirstIsTheMarker) {
-  // Five old triangles; the second block reuses the first, the first block (one flat triangle with
-  // two sides on the hole) the second, which is then the marker with three spares behind it.
-  for (int i = 0; i < 5; ++i)
-    insert_tri_at_tail_of_list(
-        make_tri(point3(i, 5, 5), point3(i, 6, 5), point3(i, 5, 6), NULL, NULL, NULL, 0), s);
-  POINT *d = point3(1, 0, 0), *t = point3(1, 1, 0), *f = point3(1, 1, 1), *u = point3(1, 0, 1);
-  start_surface_rebuild(&info, 0, YES);
-  BLK_TRI bm2 = block_on(&info, s), bm1 = block_on(&info, s);
-  stored(&bm2, d, t, f, s);
-  TRI* only = stored(&bm1, f, u, d, s);
-  bm1.num_null_sides[0] = bm2.num_null_sides[0] = 3;
-  ASSERT_EQ(cur_tris[0], bm1.first[0]);
-  remove_null_pair(&bm1, &bm2, 0);
-  EXPECT_EQ(bm1.num_tris[0], 3);
-  TRI* n2 = only->next;
-  TRI* n1 = n2->next;
-  EXPECT_NE(n1, n2);
-  EXPECT_EQ(cur_tris[0], n1);
-  end_surface_rebuild(&info, 0);
-  std::vector<TRI*> list = surface_list(s);
-  EXPECT_EQ(list.size(), 4u);
-  EXPECT_EQ(s->num_tri, 4);
-  for (TRI* tri : list)
-    for (int i = 0; i < 3; ++i) {
-      TRI* nb = Tri_on_side(tri, i);
-      if (nb == NULL) continue;
-      EXPECT_NE(std::find(list.begin(), list.end(), nb), list.end());
+// The first block is one flat triangle with two sides on the hole, made last, so that its first
+// triangle is the marker: with old triangles behind it (a rebuild over five of them, the second
+// block reusing the first, the first block the second) the two placed triangles must stay out of
+// the spares; with none the first one made becomes the last triangle and the marker.
+TEST_F(BlkTest, RemoveNullPairWhenTheFirstTriangleIsTheMarker) {
+  for (int old : {5, 0}) {
+    start_surface_rebuild(&info, 0, NO);
+    for (int i = 0; i < old; ++i)
+      insert_tri_at_tail_of_list(
+          make_tri(point3(i, 5, 5), point3(i, 6, 5), point3(i, 5, 6), NULL, NULL, NULL, 0), s);
+    POINT *d = point3(1, 0, 0), *t = point3(1, 1, 0), *f = point3(1, 1, 1), *u = point3(1, 0, 1);
+    start_surface_rebuild(&info, 0, old > 0 ? YES : NO);
+    BLK_TRI bm2 = block_on(&info, s), bm1 = block_on(&info, s);
+    stored(&bm2, d, t, f, s);
+    TRI* only = stored(&bm1, f, u, d, s);
+    bm1.num_null_sides[0] = bm2.num_null_sides[0] = 3;
+    ASSERT_EQ(cur_tris[0], bm1.first[0]);
+    remove_null_pair(&bm1, &bm2, 0);
+    EXPECT_EQ(bm1.num_tris[0], 3);
+    TRI* n2 = only->next;
+    TRI* n1 = n2->next;
+    EXPECT_NE(n1, n2);
+    EXPECT_EQ(cur_tris[0], n1);
+    if (old == 0) {
+      EXPECT_EQ(last_tri(s), n1);
     }
-  EXPECT_EQ(Tri_on_side(n1, 2), n2);
-  EXPECT_EQ(Tri_on_side(n2, 2), n1);
-}
-
-TEST_F(BlkTest, RemoveNullPairAfterTheLastTriangleMakesTheFirstNewOneLastAndMarker) {
-  POINT *d = point3(1, 0, 0), *t = point3(1, 1, 0), *f = point3(1, 1, 1), *u = point3(1, 0, 1);
-  start_surface_rebuild(&info, 0, NO);
-  BLK_TRI bm2 = block_on(&info, s), bm1 = block_on(&info, s);
-  stored(&bm2, d, t, f, s);
-  TRI* only = stored(&bm1, f, u, d, s);
-  bm1.num_null_sides[0] = bm2.num_null_sides[0] = 3;
-  ASSERT_EQ(last_tri(s), only);
-  remove_null_pair(&bm1, &bm2, 0);
-  TRI* n2 = only->next;
-  TRI* n1 = n2->next;
-  EXPECT_EQ(last_tri(s), n1);
-  EXPECT_EQ(cur_tris[0], n1);
-  EXPECT_EQ(s->num_tri, 4);
-  end_surface_rebuild(&info, 0);
-  EXPECT_EQ(surface_list(s).size(), 4u);
+    end_surface_rebuild(&info, 0);
+    std::vector<TRI*> list = surface_list(s);
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_EQ(s->num_tri, 4);
+    for (TRI* tri : list)
+      for (int i = 0; i < 3; ++i) {
+        TRI* nb = Tri_on_side(tri, i);
+        if (nb == NULL) continue;
+        EXPECT_NE(std::find(list.begin(), list.end(), nb), list.end());
+      }
+    EXPECT_EQ(Tri_on_side(n1, 2), n2);
+    EXPECT_EQ(Tri_on_side(n2, 2), n1);
+  }
 }
