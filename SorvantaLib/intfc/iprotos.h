@@ -1085,6 +1085,26 @@ void gview_local_surface(SURFACE* s, const char* dir, const char* name, int colo
 void gview_surface(SURFACE* s, const char* name, int colour);
 void gview_plot_c_curve(C_CURVE* cc, int i, const char* dir);
 void gview_point_tri_rings(const char* path, POINT* p);
+// Block-wise surface construction
+// iblkc2.cpp
+BLK_CRX* alloc_blk_crx(int flag);
+int is_surface(BLK_CRX* blk_crx, SURFACE* surface);
+int is_curve(CURVE* c, BLK_INFO* blk_info);
+ORIENTATION curve_surface_orientation(SURFACE* surface, CURVE* curve);
+/// Starts the rebuild of surface slot `slot`: empty (reuse NO) or writing over its triangles from
+/// the first (reuse YES); its triangle count restarts at 0 and its marker cur_tris is unset.
+void start_surface_rebuild(BLK_INFO* blk_info, int slot, int reuse);
+/// Ends the rebuild of surface slot `slot`: the list is cut behind its marker cur_tris.
+void end_surface_rebuild(BLK_INFO* blk_info, int slot);
+int create_triangle(BLK_TRI* blk_mem, POINT* p1, POINT* p2, POINT* p3, SURFACE* surface);
+void stitch_inside_blk(BLK_TRI* blk_mem);
+void stitch_adj_blk(BLK_TRI* blk_a, BLK_TRI* blk_b);
+void remove_null_pair(BLK_TRI* bm1, BLK_TRI* bm2, int dir);
+int construct_comp2_blk(BLK_CRX* blk_crx, BLK_TRI* blk_tri);
+void reset_blk_comp2_for_tests();
+// imksurf.cpp
+int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
+void print_blk_crx(const BLK_CRX* blk_crx);
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
 

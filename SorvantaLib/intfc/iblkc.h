@@ -1,0 +1,67 @@
+// Routines the two block units (iblkc2: two components, iblkc3: three components) keep to
+// themselves: the cube turns, the relabelled working copies, the crossing lookups and the volume
+// routines of the two-component cases. Only the block units and their tests include this header.
+#ifndef SORVANTA_INTFC_IBLKC_H
+#define SORVANTA_INTFC_IBLKC_H
+
+#include "int.h"
+
+// Slot capacities of a block's triangle record: surface slots index num_tris[8], curve slots
+// bonds[12].
+enum { BLK_MAX_SURF_SLOTS = 8, BLK_MAX_CURVE_SLOTS = 12 };
+
+// Quarter turns of a block's corner arrays (comp, ix, iy, iz); nothing else moves.
+void x_rotation(BLK_CRX* blk_crx);
+void y_rotation(BLK_CRX* blk_crx);
+void z_rotation(BLK_CRX* blk_crx);
+// Step n of the fixed walk through the 24 turns of the cube.
+void rot24(BLK_CRX* blk_crx, int n);
+
+// The edge lookup shared by both units: the entry of the edge between the unrotated corners ip and
+// ipn, NULL when the table holds no entry there. Same corner twice or an entry without a point ends
+// the run; the clean-up line names `unit`. `trace` prints the x-edge entry under "comp3_blk".
+BLK_POINT* blk_edge_crossing(const int* ip, const int* ipn, const BLK_CRX* blk_crx, const char* unit,
+                             int trace);
+
+namespace iblkc2 {
+// Working copy in the two-component alphabet: label 1 for comps[0], 0 for the other.
+void copy_blk_crx(const BLK_CRX* src, BLK_CRX* dst);
+BLK_POINT* crxing_in_between(const int* ip, const int* ipn, const BLK_CRX* blk_crx);
+}  // namespace iblkc2
+
+namespace iblkc3 {
+// Working copy in the three-component alphabet: labels 0, 1, 2 for comps[0], comps[1], the rest.
+void copy_blk_crx(const BLK_CRX* src, BLK_CRX* dst);
+BLK_POINT* crxing_in_between(const int* ip, const int* ipn, const BLK_CRX* blk_crx);
+// The face entry of the four unrotated corners (x, y and z indices corner by corner); NULL when
+// the table holds no entry there; an entry without a point ends the run.
+BLK_POINT* curve_crxing_in_between(const int* ipx, const int* ipy, const int* ipz, const BLK_CRX* blk_crx);
+}  // namespace iblkc3
+
+// Volume routines of the two-component cases: the block turned to its case, then corner
+// coordinates in the order each names; every result is a sum of absolute tetrahedron volumes.
+double volume_plane_case01(const BLK_CRX* blk, const double* c110, const double* c111, const double* c100,
+                           const double* c101);
+double volume_edge_case02(const BLK_CRX* blk, const double* c111, const double* c110);
+double volume_corner_case03(const BLK_CRX* blk, const double* c111);
+double volume_glider_case04(const BLK_CRX* blk, const double* c101, const double* c111, const double* c110);
+double volume_hexagon_case05(const BLK_CRX* blk, const double* c101, const double* c110, const double* c011,
+                             const double* c111);
+double volume_corner1_case06(const BLK_CRX* blk, const double* c110);
+double volume_corner2_case06(const BLK_CRX* blk, const double* c101);
+double volume_twister_case07(const BLK_CRX* blk, const double* c100, const double* c101, const double* c111,
+                             const double* c011);
+double volume_corner_case08(const BLK_CRX* blk, const double* c100);
+double volume_corner2_case09(const BLK_CRX* blk, const double* c011);
+double volume_twister_case10(const BLK_CRX* blk, const double* c100, const double* c110, const double* c111,
+                             const double* c011);
+double volume_corner1_case14(const BLK_CRX* blk, const double* c010);
+double volume_corner4_case14(const BLK_CRX* blk, const double* c001);
+double volume_corner1_p2_case14(const BLK_CRX* blk, const double* c000);
+
+// The canonical case (1 to 14) a two-component block matched in its last construct_comp2_blk, 0
+// before any; and the number of turn steps taken (-1 for none). For tests and debugging prints.
+int last_comp2_case();
+int last_comp2_rotation();
+
+#endif
