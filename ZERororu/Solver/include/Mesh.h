@@ -19,6 +19,7 @@
 #include "Axis.h"
 #include "CoordVect.h"
 #include "DiffuseAdvectCache.h"
+#include "ElementOffset.h"
 #include "IndexVect.h"
 #include "MeshDef.h"
 #include "Universe.h"
@@ -147,6 +148,14 @@ class Mesh<T, 2, E> : public MeshDef<T, 2> {
   E* at(const std::array<size_t, 2>& index) const {
     if (index[0] >= this->numCells(cX) || index[1] >= this->numCells(cY)) return nullptr;
     return elements_ + index[1] * this->numCells(cX) + index[0];
+  }
+  /// The element at index + offset on each axis, or null when either falls outside the mesh (a negative
+  /// sum included).
+  E* at(const std::array<size_t, 2>& index, const ElementOffset<2>& offset) const {
+    const long long i = static_cast<long long>(index[0]) + offset[0];
+    const long long j = static_cast<long long>(index[1]) + offset[1];
+    if (i < 0 || j < 0) return nullptr;
+    return at({static_cast<size_t>(i), static_cast<size_t>(j)});
   }
   /// The storage position of an index pair.
   MeshPosition position(const std::array<size_t, 2>& index) const {

@@ -39,10 +39,7 @@ void MeshElementNode::badState(const char* op) const {
 }
 
 MeshElementNode* MeshElementNode::neighbor(const spatial::ElementOffset<2>& offset) const {
-  const long long i = static_cast<long long>(indexOf(0)) + offset[0];
-  const long long j = static_cast<long long>(indexOf(1)) + offset[1];
-  if (i < 0 || j < 0) return nullptr;
-  return mesh().at({static_cast<size_t>(i), static_cast<size_t>(j)});
+  return mesh().at(indexes(), offset);
 }
 
 MeshElementNeighbor::MeshElementNeighbor(MeshElementNode* neighbor)
