@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MatlabStatements.h"
 #include "NodeMeshSupport.h"
 #include "ThrowsBeginning.h"
 
@@ -257,6 +258,58 @@ TEST_F(NodeListingTest, OutsideNodesListNothingAndInitialNodesReport) {
   n.setState(State::initial);
   std::ostringstream os;
   EXPECT_EQ(failureText([&] { n.listBoundary(os); }).rfind("[0,0] initial in mPos def at ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace node_test
+
+namespace node_test {
+namespace {
+
+class NodeDebugPlotTest : public NodeTest {};
+
+size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+  return n;
+}
+
+TEST_F(NodeDebugPlotTest, WritesPositionLabelAndControlVolumeAndWidensTheLimits) {
+  TestNodeMesh m(2, 2, 10, 10, {20, 30});
+  Node& n = m.node(1, 1);
+  n.setState(State::inStable);
+  n.getControlVolume();
+  matlabBridge::FigureLimits<int> limits(100, 100, 101, 101);
+  std::ostringstream full;
+  n.writeMatlab(full, &limits);
+  EXPECT_EQ(countOf(full.str(), "scatter("), 1u);
+  EXPECT_EQ(countOf(full.str(), "text(35,45,'1,1');"), 1u);
+  EXPECT_EQ(countOf(full.str(), "plot("), 1u);
+  EXPECT_EQ(limits.xLow, 0);
+  EXPECT_EQ(limits.yLow, 0);
+  EXPECT_EQ(limits.xHigh, 101);
+  EXPECT_EQ(limits.yHigh, 101);
+  std::ostringstream suppressed;
+  n.writeMatlab(suppressed, nullptr, true);
+  EXPECT_EQ(countOf(suppressed.str(), "plot("), 0u);
+  EXPECT_EQ(countOf(suppressed.str(), "text("), 1u);
+}
+
+TEST_F(NodeDebugPlotTest, DebugPlotShowsVolumeCellAndFront) {
+  TestNodeMesh m(1, 1);
+  const Node& n = m.node(0, 0);
+  const Node::VolumeType square = n.createInsidePolygon();
+  const Node::VolumeType cell(std::array<int, 2>{-5, -5}, std::array<int, 2>{20, 20});
+  const std::vector<spatial::TPoint<int, 2>> front = {{0, 0}, {10, 0}, {10, 10}};
+  std::ostringstream without;
+  n.genDebugPlot(without, square, cell);
+  std::ostringstream with;
+  n.genDebugPlot(with, square, cell, &front);
+  EXPECT_EQ(countOf(without.str(), "text(0,1,'0,0');"), 1u);
+  EXPECT_EQ(countOf(without.str(), "'-g'"), 1u);
+  EXPECT_EQ(countOf(without.str(), "'+-r'"), 1u);
+  EXPECT_EQ(countOf(without.str(), "'-m'"), 0u);
+  EXPECT_EQ(countOf(with.str(), "'-m'"), 1u);
 }
 
 }  // namespace

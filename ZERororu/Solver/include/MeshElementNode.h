@@ -32,6 +32,11 @@ class DiffuseAdvectCache;
 std::ostream& operator<<(std::ostream& os, SurfacePosition position);
 }  // namespace spatial
 
+namespace matlabBridge {
+template <class T>
+struct FigureLimits;
+}
+
 namespace moving_boundary {
 
 class MeshElementNode;
@@ -169,6 +174,15 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   /// control volume, mass, transMass, concValue, the four interior records, the boundary flag and (when
   /// set) the boundary records, the Voronoi cell and a spare word.
   void persist(std::ostream& os) const;
+  /// MATLAB statements of the node: its Voronoi cell (red, when both volumes are non-empty), its
+  /// position (green) with its index as text and, unless suppressed, each control-volume ring (black).
+  /// Limits, when given, are widened to the plotted rings and the world origin. Precision 0 means 6.
+  void writeMatlab(std::ostream& os, matlabBridge::FigureLimits<int>* limits = nullptr,
+                   bool suppressPolygons = false, int precision = 0) const;
+  /// MATLAB statements of the node's position, its index at (0, 1), `volume` (green), `cell` (red) and,
+  /// when given, the front as one polygon (magenta).
+  void genDebugPlot(std::ostream& os, const VolumeType& volume, const VolumeType& cell,
+                    const std::vector<spatial::TPoint<int, 2>>* front = nullptr) const;
   /// One line "i,j,<position class>,x,y" per point of the control volume's first ring; outside nodes
   /// write nothing.
   void listBoundary(std::ostream& os) const;

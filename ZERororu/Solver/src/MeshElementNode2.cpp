@@ -2,10 +2,15 @@
 //
 // A record carries what a restored mesh needs to go on: positions, state, volumes, amounts and the
 // neighbour records (by index offset, resolved against the restoring mesh). Derived fields are rebuilt.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "MatlabPolygon.h"
+#include "MatlabPolygons.h"
+#include "MatlabScatter.h"
+#include "MatlabStatements.h"
 #include "Mesh.h"
 #include "MeshElementNode.h"
 #include "SVector.h"
@@ -29,6 +34,37 @@ void restoreDoubles(std::istream& is, std::vector<double>& values) {
 
 void saveDoubles(std::ostream& os, const std::vector<double>& values) {
   tavro_persist::save(os, values, tavro_persist::persistWriteBinaryType());
+}
+
+/// Widens the limits, when given, to the points of a ring and to the world origin.
+void widen(matlabBridge::FigureLimits<int>* limits, const MeshElementNode::VolumeType::Ring& ring) {
+  if (limits == nullptr) return;
+  limits->xLow = std::min(limits->xLow, 0);
+  limits->yLow = std::min(limits->yLow, 0);
+  limits->xHigh = std::max(limits->xHigh, 0);
+  limits->yHigh = std::max(limits->yHigh, 0);
+  for (const spatial::TPoint<int, 2>& p : ring) {
+    limits->xLow = std::min(limits->xLow, p(spatial::cX));
+    limits->yLow = std::min(limits->yLow, p(spatial::cY));
+    limits->xHigh = std::max(limits->xHigh, p(spatial::cX));
+    limits->yHigh = std::max(limits->yHigh, p(spatial::cY));
+  }
+}
+
+/// "i,j" of a node.
+std::string indexLabel(const MeshElementNode& node) {
+  std::ostringstream label;
+  label << node.indexOf(0) << ',' << node.indexOf(1);
+  return label.str();
+}
+
+/// Every ring of a volume as one polygon of the writer.
+template <class W>
+void addRings(W& writer, const MeshElementNode::VolumeType::RingList& rings) {
+  for (const MeshElementNode::VolumeType::Ring& ring : rings) {
+    for (const spatial::TPoint<int, 2>& p : ring) writer.add(p(spatial::cX), p(spatial::cY));
+    writer.nextPolygon();
+  }
 }
 
 }  // namespace
@@ -131,6 +167,49 @@ void MeshElementNode::registerType() {
   spatial::TPoint<int, 2>::registerType();
   spatial::Segment<int, 2>::registerType();
   tavro_persist::Registrar::registerTypeToken("MeshElementNode", typeid(MeshElementNode));
+}
+
+void MeshElementNode::writeMatlab(std::ostream& os, matlabBridge::FigureLimits<int>* limits,
+                                  bool suppressPolygons, int precision) const {
+  const int digits = precision != 0 ? precision : 6;
+  if (!controlVolume.empty() && !voronoiVolume.empty()) {
+    matlabBridge::TPolygons<int> cell("r", 1, digits);
+    const VolumeType::RingList rings = voronoiVolume.points();
+    addRings(cell, rings);
+    cell.write(os);
+    for (const VolumeType::Ring& ring : rings) widen(limits, ring);
+  }
+  matlabBridge::TScatter<double> position('g', 30, true);
+  position.add((*this)(spatial::cX), (*this)(spatial::cY));
+  position.write(os);
+  const std::string label = indexLabel(*this);
+  matlabBridge::Text((*this)(spatial::cX), (*this)(spatial::cY), label.c_str()).write(os);
+  if (suppressPolygons) return;
+  for (const VolumeType::Ring& ring : controlVolume.points()) {
+    matlabBridge::TPolygon<int> outline("k", 3, digits);
+    for (const spatial::TPoint<int, 2>& p : ring) outline.add(p(spatial::cX), p(spatial::cY));
+    outline.write(os);
+    widen(limits, ring);
+  }
+}
+
+void MeshElementNode::genDebugPlot(std::ostream& os, const VolumeType& volume, const VolumeType& cell,
+                                   const std::vector<spatial::TPoint<int, 2>>* front) const {
+  matlabBridge::TScatter<double> position('b', 2, false);
+  position.add((*this)(spatial::cX), (*this)(spatial::cY));
+  position.write(os);
+  const std::string label = indexLabel(*this);
+  matlabBridge::Text(0, 1, label.c_str()).write(os);
+  matlabBridge::Polygons volumePlot("-g", 2);
+  addRings(volumePlot, volume.points());
+  volumePlot.write(os);
+  matlabBridge::Polygons cellPlot("+-r", 2);
+  addRings(cellPlot, cell.points());
+  cellPlot.write(os);
+  if (front == nullptr) return;
+  matlabBridge::Polygons frontPlot("-m", 2);
+  for (const spatial::TPoint<int, 2>& p : *front) frontPlot.add(p(spatial::cX), p(spatial::cY));
+  frontPlot.write(os);
 }
 
 void MeshElementNode::listBoundary(std::ostream& os) const {
