@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,17 @@ TEST_F(NodeMeshTest, QueryAnswersNullOutsideTheCounts) {
   EXPECT_EQ(last->indexOf(1), 2u);
   EXPECT_EQ(m.mesh.position(last->indexes()), 11u);
   EXPECT_EQ(m.mesh.size(), 12u);
+}
+
+TEST_F(NodeMeshTest, OffsetLookupNeverWrapsAround) {
+  TestNodeMesh m(3, 3);
+  const size_t top = std::numeric_limits<size_t>::max();
+  EXPECT_EQ(m.mesh.at({top, 0}, spatial::ElementOffset<2>(1, 0)), nullptr);
+  EXPECT_EQ(m.mesh.at({0, top}, spatial::ElementOffset<2>(0, 1)), nullptr);
+  EXPECT_EQ(m.mesh.at({size_t(1) << 63, 0}, spatial::ElementOffset<2>(-1, 0)), nullptr);
+  EXPECT_EQ(m.mesh.at({4, 1}, spatial::ElementOffset<2>(-2, 0)), &m.node(2, 1));
+  EXPECT_EQ(m.mesh.at({1, 1}, spatial::ElementOffset<2>(-1, -1)), &m.node(0, 0));
+  EXPECT_EQ(m.mesh.at({1, 1}, spatial::ElementOffset<2>(-2, 0)), nullptr);
 }
 
 TEST_F(NodeMeshTest, VisitsRowByRowAndEndsPastTheLastRow) {

@@ -60,6 +60,19 @@ inline bool step(int axis, std::array<size_t, 2>& index, const std::array<size_t
   return true;
 }
 
+/// index + step into `target` when the sum lies in 0 ... count - 1; false otherwise (no wrap-around).
+inline bool shifted(size_t index, int step, size_t count, size_t& target) {
+  if (step >= 0) {
+    if (index >= count || static_cast<size_t>(step) >= count - index) return false;
+    target = index + static_cast<size_t>(step);
+    return true;
+  }
+  const size_t back = static_cast<size_t>(-static_cast<long long>(step));
+  if (index < back || index - back >= count) return false;
+  target = index - back;
+  return true;
+}
+
 }  // namespace meshDetail
 
 template <class T, int N, class E>
@@ -152,10 +165,11 @@ class Mesh<T, 2, E> : public MeshDef<T, 2> {
   /// The element at index + offset on each axis, or null when either falls outside the mesh (a negative
   /// sum included).
   E* at(const std::array<size_t, 2>& index, const ElementOffset<2>& offset) const {
-    const long long i = static_cast<long long>(index[0]) + offset[0];
-    const long long j = static_cast<long long>(index[1]) + offset[1];
-    if (i < 0 || j < 0) return nullptr;
-    return at({static_cast<size_t>(i), static_cast<size_t>(j)});
+    std::array<size_t, 2> target{};
+    for (int a = 0; a < 2; a++) {
+      if (!meshDetail::shifted(index[a], offset[a], this->numCells(Axis(a)), target[a])) return nullptr;
+    }
+    return at(target);
   }
   /// The storage position of an index pair.
   MeshPosition position(const std::array<size_t, 2>& index) const {
