@@ -34,9 +34,9 @@ class DaCache : public spatial::DiffuseAdvectCache {
 
  private:
   typedef std::pair<const MeshElementNode*, const MeshElementNode*> NodePair;
-  std::map<NodePair, CheckValue> entries_;  ///< source and destination node to what they recorded
-  double scale_;                            ///< kept with the cache; 1.0
-  spatial::MeshDef<int, 2> meshDef_;        ///< the mesh the cache checks
+  std::map<NodePair, CheckValue> entries_;             ///< source and destination node to what they recorded
+  [[maybe_unused]] double scale_;                      ///< kept with the cache; 1.0
+  [[maybe_unused]] spatial::MeshDef<int, 2> meshDef_;  ///< the mesh the cache checks
 };
 
 }  // namespace
