@@ -1,19 +1,32 @@
 // Group persist: round trips through binary files of the working directory: raw primitives behind a
 // header with token dictionary, length-prefixed strings, vectors and arrays of points and ints, mesh
-// points and elements, and mesh definitions. Each case registers the tokens it writes.
+// points and elements, mesh definitions, volumes, segments, vectors behind headers with and without
+// dictionary, element offsets, the universe and its integer world; the registry's refusal of a second
+// token text and the non-printable conversion. Each case registers the tokens it writes.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ElementOffset.h"
+#include "IndexVect.h"
 #include "MPoint.h"
+#include "Mesh.h"
 #include "MeshDef.h"
 #include "MeshElement.h"
+#include "SVector.h"
+#include "Segment.h"
 #include "TPoint.h"
+#include "Universe.h"
+#include "Volume.h"
+#include "World.h"
+#include "convertNonPrintable.h"
 #include "persist.h"
 #include "persistContainers.h"
 
@@ -32,6 +45,14 @@ std::ofstream openOut(const char* name) {
   out.exceptions(std::ios::badbit | std::ios::failbit | std::ios::eofbit);
   return out;
 }
+
+/// The element of the offset case's mesh: its cell centre and mesh index.
+struct MockPoint {
+  MockPoint(const size_t* i, const double* centre) : x(centre[0]), y(centre[1]), index{i[0], i[1]} {}
+  double x, y;
+  double unused[2];  ///< present, never set or read
+  std::array<size_t, 2> index;
+};
 
 /// `name` opened for binary reading; a failed open or short read throws.
 std::ifstream openIn(const char* name) {
@@ -227,4 +248,143 @@ TEST(persist, MeshDef) {
   ASSERT_TRUE(back.numCells(spatial::cX) == npoints[0]);
   ASSERT_TRUE(back.numCells(spatial::cY) == npoints[1]);
   ASSERT_TRUE(back.checkvalue() == cv);
+}
+
+TEST(persist, volume) {
+  typedef spatial::Volume<double, double, 2> VolumeD;
+  VolumeD::registerType();
+  DPoint::registerType();
+  DPoint::registerType();
+  const VolumeD empty(0);
+  VolumeD polygon(1);
+  polygon.add(DPoint(0, 0));
+  polygon.add(DPoint(1, 2));
+  polygon.add(DPoint(2, 4));
+  polygon.close();
+  const double vol = polygon.volume();
+  {
+    std::ofstream out = openOut("volume.dat");
+    empty.persist(out);
+    polygon.persist(out);
+  }
+  std::ifstream in = openIn("volume.dat");
+  const VolumeD emptyBack(in, nullptr);
+  const VolumeD sback(in, nullptr);
+  ASSERT_TRUE(sback.volume() == vol);
+}
+
+TEST(persist, segment) {
+  DPoint::registerType();
+  spatial::Segment<double, 2>::registerType();
+  const spatial::Segment<double, 2> first(DPoint(dx, dy), DPoint(dx + 1, dy + 1));
+  const spatial::Segment<double, 2> second(DPoint(dx, dy), DPoint(dx + 1, dy + 1));
+  {
+    std::ofstream out = openOut("segment.dat");
+    first.persist(out);
+    second.persist(out);
+  }
+  std::ifstream in = openIn("segment.dat");
+  const spatial::Segment<double, 2> back1(in);
+  const spatial::Segment<double, 2> back2(in);
+  ASSERT_TRUE(back1.a()(spatial::cX) == dx);
+  ASSERT_TRUE(back1.a()(spatial::cY) == dy);
+  ASSERT_TRUE(back2.a()(spatial::cX) == dx);
+  ASSERT_TRUE(back2.a()(spatial::cY) == dy);
+  ASSERT_TRUE(back1.b()(spatial::cX) == dx + 1);
+  ASSERT_TRUE(back1.b()(spatial::cY) == dy + 1);
+  ASSERT_TRUE(back2.b()(spatial::cX) == dx + 1);
+  ASSERT_TRUE(back2.b()(spatial::cY) == dy + 1);
+}
+
+TEST(persist, doubleRegister) {
+  struct Dummy {};
+  tavro_persist::Registrar::registerTypeToken("dummy", typeid(Dummy));
+  try {
+    tavro_persist::Registrar::registerTypeToken("whammy", typeid(Dummy));
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  FAIL() << " exception should have been thrown";
+}
+
+namespace {
+
+/// Writes the two vectors behind a header of version 7, with or without dictionary, then reads them
+/// back behind a read formatter.
+void vectorsThroughHeader(const char* name, bool dictionary) {
+  const spatial::SVector<double, 2> v1(1, 1);
+  const spatial::SVector<double, 3> v2(1, -1, 2);
+  {
+    std::ofstream out = openOut(name);
+    { tavro_persist::WriteFormatter formatter(out, 7, dictionary); }
+    v1.persist(out);
+    v2.persist(out);
+  }
+  std::ifstream in = openIn(name);
+  { tavro_persist::ReadFormatter reader(in, 7); }
+  const spatial::SVector<double, 2> back1(in);
+  const spatial::SVector<double, 3> back2(in);
+  ASSERT_TRUE(back1 == v1);
+  ASSERT_TRUE(back2 == v2);
+}
+
+}  // namespace
+
+TEST(persist, vector) {
+  spatial::SVector<double, 2>::registerType();
+  spatial::SVector<double, 3>::registerType();
+  vectorsThroughHeader("svector.dat", true);
+  if (HasFatalFailure()) return;
+  vectorsThroughHeader("svector2.dat", false);
+}
+
+TEST(persist, offset) {
+  spatial::ElementOffset<2>::registerType();
+  const spatial::MeshDef<double, 2> definition({-3.2, 7.0}, {0.34 / 30, 3.4 / 40}, {30, 40});
+  const spatial::Mesh<double, 2, MockPoint> mesh(definition);
+  const MockPoint* one = mesh.query(IndexVect(3, 4));
+  const MockPoint* two = mesh.query(IndexVect(7, 12));
+  {
+    std::ofstream out = openOut("offset.dat");
+    spatial::ElementOffset<2>(one->index, two->index).persist(out);
+  }
+  std::ifstream in = openIn("offset.dat");
+  const spatial::ElementOffset<2> offset(in);
+  const MockPoint* back = mesh.at(one->index, offset);
+  ASSERT_TRUE(two == back);
+}
+
+TEST(persist, world) {
+  moving_boundary::Universe<2>& universe = moving_boundary::Universe<2>::get();
+  moving_boundary::World<int, 2>::registerType();
+  moving_boundary::Universe<2>::registerType();
+  const moving_boundary::Universe<2>::LimitArray limits = {spatial::GeoLimit(-50, 50),
+                                                           spatial::GeoLimit(-50, 50)};
+  universe.destroy();
+  universe.init(limits, {0, 0});
+  const double uDiag = universe.diagonal();
+  moving_boundary::World<int, 2>& world = moving_boundary::World<int, 2>::get();
+  const double s = world.theScale();
+  const int d = world.diagonal();
+  {
+    std::ofstream out = openOut("world.dat");
+    universe.persist(out);
+    world.persist(out);
+  }
+  universe.destroy();
+  moving_boundary::World<int, 2>::get().destroy();
+  std::ifstream in = openIn("world.dat");
+  universe.restore(in);
+  ASSERT_TRUE(universe.limits() == limits);
+  ASSERT_TRUE(universe.diagonal() == uDiag);
+  moving_boundary::World<int, 2>& back = moving_boundary::World<int, 2>::get();
+  back.restore(in);
+  ASSERT_TRUE(s == back.theScale());
+  ASSERT_TRUE(d == back.diagonal());
+}
+
+TEST(persist, npc) {
+  std::string s = "me";
+  s += '\x03';
+  std::cout << s << ", " << tavro_util::convertNonPrintable(s) << std::endl;
 }

@@ -86,14 +86,26 @@ size_is arrays.dat 252
 size_is mpoint.dat 153
 size_is meshDef.dat 46
 size_is volume.dat 0
+size_is segment.dat 162
+size_is svector2.dat 86
+size_is world.dat 116
 bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' '; }
 [ "$(bytes stringvec.dat)" = " 03 00 00 00 00 00 00 00 03 4d 6f 65 05 4c 61 72 72 79 05 43 75 72 6c 79 " ] ||
   fail "stringvec.dat differs"
 [ "$(bytes meshDef.dat)" = " 4d 65 73 68 44 65 66 3c 73 68 6f 72 74 2c 32 3e 02 00 03 00 00 00 00 00 0b 00 00 00 00 00 00 00 11 00 00 00 00 00 00 00 00 00 01 00 00 00 " ] ||
   fail "meshDef.dat differs"
+[ "$(bytes offset.dat)" = " 45 6c 65 6d 65 6e 74 4f 66 66 73 65 74 3c 32 3e 04 08 " ] || fail "offset.dat differs"
+[ "$(od -An -tu8 -N8 svector2.dat | tr -d ' ')" = 15661403 ] && [ "$(od -An -tx1 -j8 -N4 svector2.dat)" = " 07 00 00 00" ] ||
+  fail "svector2.dat does not begin with a version 7 header without dictionary"
 [ $(( ($(stat -c %s tpointvec.dat) - 28) % 32 )) = 0 ] || fail "tpointvec.dat is not a whole number of points"
 [ "$(od -An -tu8 -N8 polyVolume.dat | tr -d ' ')" = 15661403 ] && [ "$(od -An -tx1 -j8 -N3 polyVolume.dat)" = " 01 00 01" ] ||
   fail "polyVolume.dat does not begin with a version 1 header with dictionary"
+
+# persist.volume's file (the volume group truncates it later in a full run): the empty volume and the
+# closed polygon of three points (four with the closing one).
+mkdir "$work/volume"
+(cd "$work/volume" && "$exe" --gtest_filter=persist.volume >/dev/null) || fail "persist.volume alone failed"
+[ "$(stat -c %s "$work/volume/volume.dat")" = 195 ] || fail "persist.volume's volume.dat is not 195 bytes"
 
 # herror prints one line per random domain.
 [ "$(grep -cE '^[0-9.e+-]+ nx  [0-9]+ ny [0-9]+ delta -?[0-9.e+-]+ rel -?[0-9.e+-]+$' "$work/first.out")" = 10000 ] ||

@@ -11,6 +11,7 @@
 #include "IndexInfo.h"
 #include "IndexVect.h"
 #include "MeshElementNode.h"
+#include "NodeMeshSupport.h"
 #include "World.h"
 
 namespace {
@@ -115,8 +116,8 @@ TEST_F(GeometryCoordVectWorld, ConvertsBetweenWorldAndProblemCoordinates) {
 
   const unsigned long index[] = {2, 3};
   const int position[] = {-107374182, 214748364};
-  const moving_boundary::MeshElementNode::Environment env;
-  const moving_boundary::MeshElementNode node(env, index, position);
+  const node_test::TestNodeMesh empty(0, 0);
+  const moving_boundary::MeshElementNode node(empty.env, index, position);
   EXPECT_EQ(node.indexOf(1), 3u);
   const CoordVect problem(node);
   EXPECT_DOUBLE_EQ(problem.x, -0.5);

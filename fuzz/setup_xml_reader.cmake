@@ -1,0 +1,1 @@
+tavro_fuzz_target(setup_xml_reader setup_xml_reader.cpp tavro_solver)

@@ -1,0 +1,1 @@
+tavro_fuzz_target(solver_record_reader solver_record_reader.cpp tavro_solver)

@@ -1,0 +1,96 @@
+// Fuzz target of the solver's records: the first byte chooses a setup record, a node record (restored
+// into a 4 x 4 node mesh) or a whole node mesh record; the rest is the record. What is restored is
+// written and restored again, and must then write the same bytes. Only the documented failures may
+// come out: std::invalid_argument (tokens), std::length_error (counts), std::out_of_range (kinds,
+// states) and std::ios_base::failure (short records).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <ios>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "Mesh.h"
+#include "MeshElementNode.h"
+#include "MovingBoundaryParabolicProblem.h"
+#include "MovingBoundarySetup.h"
+
+namespace {
+
+using moving_boundary::MeshElementNode;
+
+/// A node mesh whose environment refers to it, as a problem holds them.
+struct NodeMesh {
+  NodeMesh() : def({0, 0}, {10, 10}, {4, 4}), env{mesh, nullptr, 2, 1.0}, mesh(def, env) {}
+  spatial::MeshDef<int, 2> def;
+  MeshElementNode::Environment env;
+  MeshElementNode::NodeMesh mesh;
+};
+
+/// A stream over `bytes` whose failed reads throw.
+struct Input : std::istringstream {
+  explicit Input(const std::string& bytes) : std::istringstream(bytes) { exceptions(badbit | failbit); }
+};
+
+template <class T>
+std::string written(const T& object) {
+  std::ostringstream os;
+  object.persist(os);
+  return os.str();
+}
+
+void readSetup(const std::string& bytes) {
+  Input first(bytes);
+  const std::string once = written(moving_boundary::MovingBoundarySetup(first));
+  Input second(once);
+  if (written(moving_boundary::MovingBoundarySetup(second)) != once) std::abort();
+}
+
+void readNode(NodeMesh& m, const std::string& bytes) {
+  Input first(bytes);
+  const std::string once = written(MeshElementNode(m.env, first));
+  Input second(once);
+  if (written(MeshElementNode(m.env, second)) != once) std::abort();
+}
+
+void readMesh(NodeMesh& m, const std::string& bytes) {
+  Input first(bytes);
+  m.mesh.restore(first, m.env);
+  const std::string once = written(m.mesh);
+  Input second(once);
+  m.mesh.restore(second, m.env);
+  if (written(m.mesh) != once) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = (moving_boundary::MovingBoundarySetup::registerType(),
+                                  moving_boundary::MovingBoundaryParabolicProblem::registerType(), true);
+  (void)registered;
+  if (size == 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  try {
+    switch (data[0] % 3) {
+      case 0:
+        readSetup(bytes);
+        break;
+      case 1: {
+        NodeMesh m;
+        readNode(m, bytes);
+        break;
+      }
+      default: {
+        NodeMesh m;
+        readMesh(m, bytes);
+        break;
+      }
+    }
+  } catch (const std::invalid_argument&) {
+  } catch (const std::length_error&) {
+  } catch (const std::out_of_range&) {
+  } catch (const std::ios_base::failure&) {
+  }
+  return 0;
+}
