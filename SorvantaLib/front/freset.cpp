@@ -1,0 +1,13 @@
+// Test support: returns every process-wide state of the front layer, and of the interface layer
+// beneath it, to its start: hook records and their save slot, module settings, boundary-state
+// tables, flow-specified regions and the averaging switch.
+#include "front.h"
+
+void reset_front_intfc_for_tests() {
+  reset_intfc_for_tests();
+  reset_front_hooks_for_tests();
+  reset_front_intfc_settings_for_tests();
+  release_bstate_tables_for_tests();
+  reset_flow_regions_for_tests();
+  reset_averaging_for_tests();
+}
