@@ -37,16 +37,6 @@ PLACEHOLDER(void, f_reconstruct_node_pointers, (NODE*, INTERFACE*, INTERFACE*, P
 PLACEHOLDER(void, f_reconstruct_bond_pointers, (BOND*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
 PLACEHOLDER(void, f_reconstruct_curve_pointers, (CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
 
-// Correspondence between interfaces.
-PLACEHOLDER(int, set_correspondence_between_interfaces, (INTERFACE*, INTERFACE*))
-PLACEHOLDER(int, rst_cor_after_make_hyper_surf, (HYPER_SURF*))
-PLACEHOLDER(int, rst_cor_after_delete_hyper_surf, (HYPER_SURF*))
-PLACEHOLDER(int, rst_cor_after_join_hypersurfaces, (HYPER_SURF*, HYPER_SURF*, HYPER_SURF*))
-PLACEHOLDER(int, rst_cor_after_split_curve, (CURVE*, CURVE**))
-PLACEHOLDER(void, rst_cor_after_delete_interface, (INTERFACE*))
-PLACEHOLDER(void, remove_corresponds_to_deleted_interface, (INTERFACE*))
-PLACEHOLDER(void, set_correspond_hyper_surf_bdrys_to_NULL, (INTERFACE*))
-
 // The front record: the largest-speed record and the geomview plot.
 PLACEHOLDER(MaxFrontSpeed*, f_alloc_MaxFrontSpeed, (MaxFrontSpeed*, INTERFACE*, size_t))
 PLACEHOLDER(void, f_gview_plot_interface, (const char*, INTERFACE*))

@@ -269,6 +269,9 @@ void show_crspd_between_two_intfc(INTERFACE* intfc1, INTERFACE* intfc2);
 void print_correspond_hyper_surf_list(INTERFACE* intfc);
 void error_in_find_correspond_hyper_surface(int kind, HS* hs, CORRESPOND* cor, HYPER_SURF_BOUNDARY** p_hsb,
                                             HYPER_SURF_BOUNDARY** n_hsb, INTERFACE* intfc);
+void reset_correspondence_for_tests();
+/// The first record of the correspondence list (newest last), for checks.
+CORRESPOND* correspondence_list();
 
 // Operations the hook tables install whose bodies later work provides.
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
