@@ -20,7 +20,7 @@ struct F_CURVE {
   Locstate right_start_state;
   Locstate right_end_state;
   void (*tangent)(POINT*, BOND*, CURVE*, double*, struct Front*);  ///< specialised tangent function
-  char* tangent_name;
+  const char* tangent_name;
   int start_status;
   int end_status;
 };
@@ -42,9 +42,9 @@ struct F_HYPER_SURF {
   HYPER_SURF* hs_copied_from;
   HYPER_SURF* hs_copied_to;
   int bstate_index;  ///< index into the interface's boundary-state table, -1 none
-  int (*redistribute)(struct Front*, HYPER_SURF*);  ///< the hypersurface's redistribution
+  int (*redistribute)(HYPER_SURF*, struct Front*, int);  ///< the hypersurface's redistribution decision
   void (*normal)(POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double*, struct Front*);
-  char* normal_name;
+  const char* normal_name;
   int redistribution_direction;
   int body_index;
   double total_mass;

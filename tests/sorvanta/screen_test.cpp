@@ -126,7 +126,8 @@ TEST(ScreenPrintLongString, BreaksBeforeColumn79AndContinuesAfterATab) {
 
 TEST(StartUp, DefaultDebuggingSuppressesPromptsAndListsNoKey) {
   RuntimeStateGuard guard;
-  FRONT_INIT_DATA init = {YES, nullptr};
+  FRONT_INIT_DATA init{};
+  init.prompting = YES;
   init_default_debugging(&init);
   EXPECT_EQ(init.prompting, NO);
   EXPECT_EQ(init.dbparams, &DbParams);
@@ -138,7 +139,7 @@ TEST(StartUp, DefaultDebuggingSuppressesPromptsAndListsNoKey) {
 TEST(StartUp, PromptingDialogueAppliesTheStartUpKeys) {
   RuntimeStateGuard guard;
   StdinFeed input("p\nd\nscreen\nvm_1 vm_3 fgetstring end\n");
-  FRONT_INIT_DATA init = {NO, nullptr};
+  FRONT_INIT_DATA init{};
   CaptureStdout();
   CaptureStderr();
   init_prompting_and_debugging(&init);

@@ -1,0 +1,290 @@
+// Functions of the front layer, grouped by topic. Later work adds the declarations of its own files
+// here; no record changes with them.
+#ifndef SORVANTA_FRONT_FPROTOS_H
+#define SORVANTA_FRONT_FPROTOS_H
+
+typedef HYPER_SURF_ELEMENT HSE;
+typedef HYPER_SURF HS;
+
+// fuserhooks.cpp: the front-level hook table, its installation and its dispatchers
+F_USER_HOOKS* f_user_hook(int dim);
+void f_preserve_user_hooks(int dim, int flag);
+void f_set_interface_hooks(int dim, FRONT_INIT_DATA* init);
+double f_cross_tolerance(INTERFACE* intfc);
+int f_is_subdomain_boundary(HS* hs);
+void f_reflect_point(POINT* p, double* plane_point, double* nor, INTERFACE* intfc);
+void fprint_hsbdry_type(FILE* file, const char* mesg, int type, const char* suffix, INTERFACE* intfc);
+int read_hsbdry_type_from_string(const char* text, INTERFACE* intfc);
+void fprint_wave_type(FILE* file, const char* mesg, int type, const char* suffix, INTERFACE* intfc);
+const char* wave_type_as_string(int type, INTERFACE* intfc);
+int read_wave_type_from_string(const char* text, INTERFACE* intfc);
+int nearest_intfc_state(double* coords, COMPONENT comp, INTERFACE* intfc, Locstate state, double* coords_on,
+                        HS** hs_on);
+void bi_interpolate_intfc_states(INTERFACE* intfc, double alpha, double beta, double* crds1, Locstate s1,
+                                 double* crds2, Locstate s2, Locstate ans);
+int tri_interpolate_intfc_states(INTERFACE* intfc, double a, double b, double c, double* crds1, Locstate s1,
+                                 double* crds2, Locstate s2, double* crds3, Locstate s3, Locstate ans);
+void slsr(POINT* p, HSE* hse, HS* hs, Locstate* sl, Locstate* sr);
+void state_along_hypersurface_element(COMPONENT comp, double* t, HSE* hse, HS* hs, Locstate state);
+void fprint_state_data(FILE* file, Locstate state, INTERFACE* intfc);
+Locstate read_print_state_data(void* init, IO_TYPE* io, Locstate state, INTERFACE* intfc);
+int form_subintfc_via_communication(Front* front);
+void reflect_state(Locstate state, INTERFACE* intfc, double* pt, double* plane_point, double* nor);
+void fprint_intfc_state(FILE* file, Locstate state, INTERFACE* intfc);
+void print_intfc_state(Locstate state, INTERFACE* intfc);
+void fshow_intfc_states(FILE* file, INTERFACE* intfc);
+void show_intfc_states(INTERFACE* intfc);
+double mean_curvature_at_point(POINT* p, HSE* hse, HS* hs, Front* front);
+double GetFrontCurvature(POINT* p, HSE* hse, HS* hs, double* curvature, Front* front);
+MaxFrontSpeed* alloc_MaxFrontSpeed(MaxFrontSpeed* mxsp, INTERFACE* intfc, size_t sizest);
+int merge_hs_flags(HS* hs1, HS* hs2);
+void set_normal_function(const char* name, NORMAL_FUNCTION* func, const char** func_name, INTERFACE* intfc);
+void set_tangent_function(const char* name, TANGENT_FUNCTION* func, const char** func_name, INTERFACE* intfc);
+void normal(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
+void tangent(POINT* p, BOND* b, CURVE* c, double* t, Front* front);
+void init_rp_nodes(RPROBLEM* rp);
+void delete_curve_from_rp_node(CURVE* c, Rp_node* rpn, RPROBLEM* rp);
+void free_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void user_free_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void print_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void user_print_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void print_rproblem(RPROBLEM* rp);
+void user_print_rproblem(RPROBLEM* rp);
+void set_rp_statistics(RPROBLEM* rp);
+void set_phys_ocurves_to_null(Rp_node* rpn, RPROBLEM* rp);
+int f_set_boundary1d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
+int f_set_boundary2d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
+int f_set_boundary3d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
+void f_fset_hyper_surf_color(FILE* file, HS* hs);
+
+// fstates.cpp: interface states, their lookup, interpolation, printing and flow-specified regions
+void f_alloc_state(Locstate* state, size_t size);
+Locstate f_alloc_intfc_state(size_t size);
+void f_clear_state(Locstate state, size_t size);
+void linear_state_interpolator(double alpha, double* crds1, Locstate s1, double beta, double* crds2,
+                               Locstate s2, RECT_GRID* gr, Locstate ans);
+int linear_tri_state_interpolator(double a, double b, double c, double* crds1, Locstate s1, double* crds2,
+                                  Locstate s2, double* crds3, Locstate s3, RECT_GRID* gr, Locstate ans);
+void f_reflect_state(Locstate state, INTERFACE* intfc, double* pt, double* plane_point, double* nor);
+void slsr1d(POINT* p, HSE* hse, HS* hs, Locstate* sl, Locstate* sr);
+void slsr2d(POINT* p, HSE* hse, HS* hs, Locstate* sl, Locstate* sr);
+void slsr3d(POINT* p, HSE* hse, HS* hs, Locstate* sl, Locstate* sr);
+int state_on_bdry_point(Locstate* sl, Locstate* sr, POINT* p, TRI* tri, HS* hs);
+void state_at_point(COMPONENT comp, double* t, HSE* hse, HS* hs, Locstate state);
+void state_along_bond(COMPONENT comp, double* t, HSE* hse, HS* hs, Locstate state);
+void state_in_tri(COMPONENT comp, double* t, HSE* hse, HS* hs, Locstate state);
+void nearest_intfc_state_and_pt(double* coords, COMPONENT comp, Front* front, Front* newfront, Locstate state,
+                                double* coords_on, HS** hs_on);
+int f_sort_bond_tris(INTERFACE* intfc);
+int f_assign_btri_states(BOND_TRI* newbtri, BOND_TRI* btri);
+void f_fprint_state_data(FILE* file, Locstate state, INTERFACE* intfc);
+Locstate f_read_print_state_data(void* init, IO_TYPE* io, Locstate state, INTERFACE* intfc);
+void f_fprint_intfc_state(FILE* file, Locstate state, INTERFACE* intfc);
+void f_fshow_intfc_states1d(FILE* file, INTERFACE* intfc);
+void f_fshow_intfc_states2d(FILE* file, INTERFACE* intfc);
+void f_fshow_intfc_states3d(FILE* file, INTERFACE* intfc);
+FlowSpecifiedRegion* AddToFsrList(FlowSpecifiedRegion* fsr);
+int RegionIsFlowSpecified(Locstate newst, Locstate oldst, double* coords, COMPONENT comp, COMPONENT set_comp,
+                          Front* front);
+int ComponentIsFlowSpecified(COMPONENT comp, Front* front);
+void SetActiveFlowComponent(COMPONENT comp, Front* front);
+ConstantFlowRegion* SetConstantFlowRegion(COMPONENT comp, Locstate state, INTERFACE* intfc);
+int SetConstantRegionState(Locstate newst, Locstate oldst, double* coords, COMPONENT comp,
+                           FlowSpecifiedRegion* fsr, Front* front);
+void fprint_ConstantFlowRegion_data(FILE* file, FlowSpecifiedRegion* fsr, Front* front);
+void DestroyConstantFlowRegion(FlowSpecifiedRegion* fsr);
+FlowSpecifiedRegion* SetSkipComponentRegion(COMPONENT comp);
+FlowSpecifiedRegion* SetSkipAllComponents();
+int SetSkipComponentState(Locstate newst, Locstate oldst, double* coords, COMPONENT comp,
+                          FlowSpecifiedRegion* fsr, Front* front);
+void DestroySkipComponentRegion(FlowSpecifiedRegion* fsr);
+int SkipAllComps(COMPONENT comp1, COMPONENT comp2, INTERFACE* intfc);
+void fprint_FlowSpecifiedRegion_data(FILE* file, FlowSpecifiedRegion* fsr, Front* front);
+void f_fprint_FlowSpecifiedRegion_data(FILE* file, FlowSpecifiedRegion* fsr);
+
+// fstatenames.cpp: status names and state listings
+const char* time_step_status_as_string(int status);
+const char* untangle_status_as_string(int status);
+const char* propagation_status_as_string(int status);
+const char* node_status_as_string(int status);
+const char* redistribution_direction_as_string(int direction);
+void print_time_step_status(const char* mesg, int status, const char* suffix);
+void print_node_status(const char* mesg, int status, const char* suffix);
+void fprint_redistribution_direction(FILE* file, const char* mesg, int direction, const char* suffix);
+void print_untangle_status(int status);
+void print_propagation_status(NODE* node);
+void fshow_curve_states(FILE* file, CURVE* c);
+void show_curve_states(CURVE* c);
+void show_phys_curve_states(INTERFACE* intfc);
+void fshow_surface_states(FILE* file, SURFACE* s);
+void show_surface_states(SURFACE* s);
+void print_tri_states(TRI* tri, HS* hs);
+
+// fintfc.cpp: makers, copiers and deleters of front interfaces and their records
+void set_size_of_intfc_state(size_t size);
+int get_size_of_intfc_state();
+void set_copy_intfc_states(int yes_no);
+int copy_intfc_states();
+void set_interpolate_states_at_split_curve_node(int yes_no);
+int interpolate_states_at_split_curve_node();
+void set_use_wall_edge(int yes_no);
+int use_wall_edge();
+int copy_from_to_lists();
+void f_user_make_interface(INTERFACE* intfc);
+INTERFACE* f_copy_interface(INTERFACE* intfc);
+int f_delete_interface(INTERFACE* intfc);
+POINT* f_Point(double* coords);
+POINT* f_Static_point(INTERFACE* intfc);
+POINT* f_copy_point(POINT* p);
+POINT* f_make_point(double* coords, COMPONENT ncomp, COMPONENT pcomp);
+HYPER_SURF* f_make_hypersurface(COMPONENT ncomp, COMPONENT pcomp);
+void f_user_copy_hyper_surf(HS* new_hs, HS* old_hs);
+int f_merge_hs_flags(HS* hs1, HS* hs2);
+HYPER_SURF_BOUNDARY* f_make_hypersurface_boundary();
+NODE* f_make_node(POINT* posn);
+NODE* f_copy_node(NODE* node);
+int f_delete_node(NODE* node);
+CURVE* f_make_curve(COMPONENT ncomp, COMPONENT pcomp, NODE* start, NODE* end);
+CURVE* f_copy_curve(CURVE* curve, NODE* start, NODE* end);
+int f_delete_curve(CURVE* curve);
+SURFACE* f_make_surface(COMPONENT ncomp, COMPONENT pcomp, CURVE** neg, CURVE** pos);
+SURFACE* f_copy_surface(SURFACE* s, CURVE** pos, CURVE** neg, int copy_tris);
+int f_delete_surface(SURFACE* s);
+void test_for_mono_comp_curves(INTERFACE* intfc);
+void set_computational_grid(INTERFACE* intfc, RECT_GRID* grid);
+INTERFACE* f_receive_interface(int src);
+void reset_front_intfc_for_tests();
+
+// fbstates.cpp: boundary-state table
+int add_bstate_to_list(BOUNDARY_STATE* bstate, INTERFACE* intfc, int index);
+BOUNDARY_STATE* bstate_of_index(INTERFACE* intfc, int index);
+BOUNDARY_STATE* boundary_state_of_hs(HS* hs);
+void f_fprint_boundary_state_data(FILE* file, INTERFACE* intfc, BOUNDARY_STATE* bstate);
+void fixed_boundary_state(double* coords, HS* hs, Front* front, POINTER params, Locstate state);
+void release_bstate_tables_for_tests();
+
+// fsurgery.cpp: topology changes that carry states
+int f_insert_point_in_bond(POINT* p, BOND* b, CURVE* c);
+int f_delete_start_of_bond(BOND* b, CURVE* c);
+int f_delete_end_of_bond(BOND* b, CURVE* c);
+int f_user_split_curve(int is_a_node, POINT* p, BOND* bond, CURVE* curve, CURVE** curves);
+int f_user_join_curves(CURVE* joined, CURVE* c1, CURVE* c2);
+int f_insert_point_in_tri(POINT* p, TRI* tri, SURFACE* s);
+int f_insert_point_in_tri_side(POINT* p, int side, TRI* tri, SURFACE* s);
+SURFACE* f_join_surfaces(CURVE* c);
+C_BOND* f_CBond(C_BOND* cb, POINT* start, POINT* end, TRI* t1, TRI* t2);
+BOND_TRI* f_link_tri_to_bond(BOND_TRI* btri, TRI* tri, SURFACE* s, BOND* b, CURVE* c);
+void f_reverse_bond(BOND* b);
+void f_reorder_curve_link_list(CURVE* c);
+SURFACE* f_detach_one_surface(SURFACE* s);
+void f_assign_curve_boundary_flag(CURVE* c);
+void f_assign_curve_boundary_type(CURVE* c, int dir, int* nb);
+void f_user_install_faces(SURFACE* s, int face);
+int f_nearest_intfc_state(double* coords, COMPONENT comp, INTERFACE* intfc, Locstate state, double* coords_on,
+                          HS** hs_on);
+
+// fnormals.cpp: normal and tangent methods and point averaging
+void f_set_normal_function(const char* name, NORMAL_FUNCTION* func, const char** func_name, INTERFACE* intfc);
+void f_set_tangent_function(const char* name, TANGENT_FUNCTION* func, const char** func_name,
+                            INTERFACE* intfc);
+POINT* f_average_points(int newpoint, POINT* p1, HSE* hse1, HS* hs1, POINT* p2, HSE* hse2, HS* hs2);
+void set_full_average(int yes_no);
+int full_average();
+void normal1d(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
+void first_order_normal2d(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
+void f_wlsp_normal(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
+void f_area_weighted_normal3d(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
+void f_sine_weighted_normal3d(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
+void f_plane_fit_normal3d(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
+void f_tangent(POINT* p, BOND* b, CURVE* c, double* t, Front* front);
+void f_lagrangian_tangent(POINT* p, BOND* b, CURVE* c, double* t, Front* front);
+void f_wlsp_tangent(POINT* p, BOND* b, CURVE* c, double* t, Front* front);
+double f_wlsp_curvature(POINT* p, HSE* hse, HS* hs, Front* front);
+double f_mean_curvature_at_point2d(POINT* p, HSE* hse, HS* hs, Front* front);
+double f_mean_curvature_at_point3d(POINT* p, HSE* hse, HS* hs, Front* front);
+
+// fprint.cpp: front data in the interface print and its reader
+void f_fprint_wave_type(FILE* file, const char* mesg, int type, const char* suffix, INTERFACE* intfc);
+int f_read_wave_type_from_string(const char* text, INTERFACE* intfc);
+const char* f_wave_type_as_string(int type);
+void f_fprint_hsbdry_type(FILE* file, const char* mesg, int type, const char* suffix, INTERFACE* intfc);
+int f_read_hsbdry_type_from_string(const char* text, INTERFACE* intfc);
+void f_user_fprint_interface(FILE* file, INTERFACE* intfc);
+int f_user_read_print_interface(void* init, IO_TYPE* io, INTERFACE* intfc, int overlay);
+void f_user_fprint_intfc_rect_grids(FILE* file, INTERFACE* intfc);
+int f_user_read_print_intfc_rect_grids(IO_TYPE* io, INTERFACE* intfc, int old_style, REMAP_INFO* remap);
+void f_user_fprint_node(FILE* file, NODE* node);
+void f_user_read_print_node(NODE* node, IO_TYPE* io, int overlay);
+int f_user_read_node(NODE* node);
+void f_user_fprint_curve(FILE* file, CURVE* curve);
+int f_user_read_print_curve(CURVE* curve, IO_TYPE* io, int overlay);
+void f_user_read_curve(CURVE* curve);
+void f_user_fprint_surface(FILE* file, SURFACE* s);
+void f_user_read_print_surface(SURFACE* s, IO_TYPE* io, int overlay);
+void f_user_read_surface(SURFACE* s);
+void f_read_print_boundary_state_data(void* init, IO_TYPE* io, INTERFACE* intfc, int index);
+
+// fpointers.cpp: interface transfer and pointer reconstruction
+void f_reconstruct_interface_pointers(INTERFACE* intfc, INTERFACE_TABLE* table, POINTER* ocad, POINTER* ncad);
+void f_reconstruct_point_pointers(POINT* p, INTERFACE* intfc, INTERFACE* oldintfc, POINTER* ocad,
+                                  POINTER* ncad, int nchks);
+void f_reconstruct_node_pointers(NODE* node, INTERFACE* intfc, INTERFACE* oldintfc, POINTER* ocad,
+                                 POINTER* ncad, int nchks);
+void f_reconstruct_bond_pointers(BOND* b, INTERFACE* intfc, INTERFACE* oldintfc, POINTER* ocad, POINTER* ncad,
+                                 int nchks);
+void f_reconstruct_curve_pointers(CURVE* c, INTERFACE* intfc, INTERFACE* oldintfc, POINTER* ocad,
+                                  POINTER* ncad, int nchks);
+
+// fcorrspnd.cpp: correspondence between interfaces
+void set_add_to_correspond_list(int yes_no);
+int set_correspondence_between_interfaces(INTERFACE* oldintfc, INTERFACE* newintfc);
+int init_correspondence_struct(CORRESPOND** pcor, INTERFACE* oldintfc, INTERFACE* newintfc, int num_oldhs,
+                               int num_newhs);
+int expand_correspondence_struct(CORRESPOND* cor, int n_new, int n_old);
+int rst_cor_after_make_hyper_surf(HS* hs);
+int rst_cor_after_delete_hyper_surf(HS* hs);
+int rst_cor_after_join_hypersurfaces(HS* hs1, HS* hs2, HS* hs);
+int rst_cor_after_split_curve(CURVE* c, CURVE** curves);
+int rst_cor_after_invert_curve(CURVE* c);
+int rst_cor_after_attach_curve_to_node(CURVE* c1, CURVE* c2);
+void rst_cor_after_delete_interface(INTERFACE* intfc);
+void remove_corresponds_to_deleted_interface(INTERFACE* intfc);
+void zero_corr_of_hyper_surf(HS* hs);
+void set_correspond_hyper_surfaces_to_NULL(INTERFACE* intfc);
+void set_correspond_hyper_surf_bdrys_to_NULL(INTERFACE* intfc);
+HYPER_SURF* find_correspond_hyper_surface(HS* hs, HYPER_SURF_BOUNDARY** p_hsb, HYPER_SURF_BOUNDARY** n_hsb,
+                                          Front* front, INTERFACE* intfc);
+int corresponding_boundaries_are_consistent(HS* hs, HYPER_SURF_BOUNDARY** p_hsb, HYPER_SURF_BOUNDARY** n_hsb,
+                                            INTERFACE* intfc);
+HYPER_SURF* closest_hyper_surf_in_list(HS* hs, HYPER_SURF** list, INTERFACE* intfc);
+CURVE* find_correspond_curve(CURVE* c, NODE* ns, NODE* ne, Front* front, INTERFACE* intfc);
+int find_correspond_of_oriented_curve(O_CURVE* oc, O_CURVE* coc, NODE* node, Front* front, INTERFACE* intfc);
+NODE* node_corresponding_to(NODE* node, Front* front);
+void print_correspondence(CORRESPOND* cor);
+void show_crspd_between_two_intfc(INTERFACE* intfc1, INTERFACE* intfc2);
+void print_correspond_hyper_surf_list(INTERFACE* intfc);
+void error_in_find_correspond_hyper_surface(int kind, HS* hs, CORRESPOND* cor, HYPER_SURF_BOUNDARY** p_hsb,
+                                            HYPER_SURF_BOUNDARY** n_hsb, INTERFACE* intfc);
+void reset_correspondence_for_tests();
+
+// Operations the hook tables install whose bodies later work provides.
+CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
+void f_invert_curve(CURVE* c);
+void f_reverse_curve(CURVE* c);
+int f_move_closed_loop_node(CURVE* c, BOND* b);
+int f_is_subdomain_node(NODE* node);
+int f_is_virtual_fixed_node(NODE* node);
+void f_reflect_node2d(NODE* node, double* plane_point, double* nor);
+void f_reflect_curve2d(CURVE* c, double* plane_point, double* nor);
+int f_reflect_surface(SURFACE* s, double* plane_point, double* nor);
+INTERFACE* f_zoom_interface(INTERFACE* intfc, RECT_GRID* gr, double* L, double* U, double** Q);
+void f_gview_plot_interface(const char* dname, INTERFACE* intfc);
+int f_consistent_interface(INTERFACE* intfc);
+int f_intfc_communication1d(Front* front);
+int f_intfc_communication2d(Front* front);
+int f_intfc_communication3d(Front* front);
+int f_perform_redistribution(HS* hs, Front* front, int force);
+MaxFrontSpeed* f_alloc_MaxFrontSpeed(MaxFrontSpeed* mxsp, INTERFACE* intfc, size_t sizest);
+SURFACE* copy_buffer_surface(SURFACE* s, POINTER* table, int size);
+
+#endif
