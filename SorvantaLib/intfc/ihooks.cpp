@@ -200,7 +200,11 @@ static void set_3d_defaults(I_USER_HOOKS* iuh) {
 
 static void fill_user_hooks() {
   hooks_filled = YES;
-  for (I_USER_HOOKS& iuh : Iuh) set_shared_defaults(&iuh);
+  // Cleared first: a refill after a test reset must not keep the operations the layers above installed.
+  for (I_USER_HOOKS& iuh : Iuh) {
+    iuh = I_USER_HOOKS{};
+    set_shared_defaults(&iuh);
+  }
   set_1d_defaults(&Iuh[0]);
   set_2d_defaults(&Iuh[1]);
   set_3d_defaults(&Iuh[2]);
