@@ -200,11 +200,7 @@ static void set_3d_defaults(I_USER_HOOKS* iuh) {
 
 static void fill_user_hooks() {
   hooks_filled = YES;
-  // Cleared first: a refill after a test reset must not keep the operations the layers above installed.
-  for (I_USER_HOOKS& iuh : Iuh) {
-    iuh = I_USER_HOOKS{};
-    set_shared_defaults(&iuh);
-  }
+  for (I_USER_HOOKS& iuh : Iuh) set_shared_defaults(&iuh);
   set_1d_defaults(&Iuh[0]);
   set_2d_defaults(&Iuh[1]);
   set_3d_defaults(&Iuh[2]);
@@ -253,6 +249,8 @@ void set_tri_size_in_hooks(size_t size) {
 void reset_user_hooks_for_tests() {
   hooks_filled = NO;
   saved_hooks_ptr = NULL;
+  // Cleared whole: the layers above install operations in slots the defaults leave empty.
+  for (I_USER_HOOKS& iuh : Iuh) iuh = I_USER_HOOKS{};
 }
 
 double i_random01(INTERFACE* intfc) {
