@@ -268,6 +268,63 @@ TEST_F(FrontPrintRead, DamagedBlocksFailTheRead) {
   testing::internal::GetCapturedStdout();
 }
 
+// The print with its boundary-state table block replaced by `block`.
+std::string with_table_block(const std::string& text, const std::string& block) {
+  size_t start = text.find("Boundary state data for interface");
+  const char* end_label = "End Boundary state data for interface 1\n";
+  size_t end = text.find(end_label) + std::strlen(end_label);
+  return text.substr(0, start) + block + text.substr(end);
+}
+
+TEST_F(FrontPrintRead, OlderPrintsTakeSideTypesFromBoundaryCurves) {
+  INTERFACE* source = sample_front_interface(16);
+  NODE* p = front_node(0, 1, NEUMANN_NODE);
+  NODE* q = front_node(1, 1, NEUMANN_NODE);
+  set_is_bdry(front_curve(p, q, {}, 2, 7, NEUMANN_BOUNDARY));
+  std::string text = with_table_block(print_of(source), "");
+  f_user_hook(2)->_bstates = NULL;
+  new_bstate_table(f_user_hook(2), DEFAULT_NUM_BSTATES);
+  INTERFACE* read = read_interface_from(text, 16);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->rect_bdry_type[1][1], NEUMANN_BOUNDARY);       // upper y: one Neumann curve
+  EXPECT_EQ(read->rect_bdry_type[1][0], UNKNOWN_BOUNDARY_TYPE);  // lower y: a Dirichlet curve
+  EXPECT_EQ(read->rect_bdry_type[0][0], UNKNOWN_BOUNDARY_TYPE);  // no curve
+  EXPECT_EQ(bstate_of_index(read, 2), nullptr);
+}
+
+TEST_F(FrontPrintRead, OlderPrintsCarryRectangularDirichletStates) {
+  INTERFACE* source = sample_front_interface(16);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) source->rect_bdry_type[i][j] = SUBDOMAIN_BOUNDARY;
+  source->rect_bdry_type[1][0] = DIRICHLET_BOUNDARY;
+  std::string old_block =
+      "Dirichlet rectangular boundary state information \n"
+      "Rect boundary state information for the lower y side\n"
+      "State information for state 0x1 - 0.5 -0.25\n"
+      "Rect boundary state function = fixed_boundary_state\n"
+      "End Dirichlet rectangular boundary state information\n";
+  std::string text = with_table_block(print_of(source), old_block);
+  f_user_hook(2)->_bstates = NULL;
+  new_bstate_table(f_user_hook(2), DEFAULT_NUM_BSTATES);
+  INTERFACE* read = read_interface_from(text, 16);
+  ASSERT_NE(read, nullptr);
+  BOUNDARY_STATE* entry = bstate_of_index(read, 2);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(boundary_state(entry), nullptr);
+  EXPECT_EQ(values(boundary_state(entry))[0], 0.5);
+  EXPECT_EQ(values(boundary_state(entry))[1], -0.25);
+  EXPECT_EQ(boundary_state_function(entry), fixed_boundary_state);
+
+  // Without its closing line the block fails the read.
+  std::string unclosed = text;
+  unclosed.replace(unclosed.find("End Dirichlet rectangular"), 3, "Xnd");
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read_interface_from(unclosed, 16), nullptr);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+}
+
 TEST_F(FrontPrintRead, WaveTypeNamesReadBack) {
   struct Case {
     int type;
