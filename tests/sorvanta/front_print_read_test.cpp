@@ -230,6 +230,7 @@ TEST_F(FrontPrintRead, StateSizeZeroPassesOverABoundaryStateBlock) {
 TEST_F(FrontPrintRead, AnInterfaceWithoutDirichletCurvesReadsNoBoundaryStateText) {
   set_size_of_intfc_state(16);
   INTERFACE* intfc = make_interface(2);
+  topological_grid(intfc) = plain_grid(0, 0, 1, 1, 4, 4);  // the computational grid stays unset
   NODE* n = front_node(0, 0, CLOSED_NODE);
   front_curve(n, n, {{1, 0}, {1, 1}}, 1, 2, FIRST_PHYSICS_WAVE_TYPE);
   std::string text = print_of(intfc);
@@ -237,7 +238,10 @@ TEST_F(FrontPrintRead, AnInterfaceWithoutDirichletCurvesReadsNoBoundaryStateText
   EXPECT_NE(text.find("Hypersurface Dirichlet boundary state information for interface 1\n"
                       "End hypersurface Dirichlet boundary state information"),
             std::string::npos);
-  ASSERT_NE(read_interface_from(text, 16), nullptr);
+  INTERFACE* read = read_interface_from(text, 16);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(computational_grid(read)->dim, 0);
+  EXPECT_EQ(topological_grid(read).gmax[0], 4);
 }
 
 TEST_F(FrontPrintRead, DamagedBlocksFailTheRead) {
