@@ -272,6 +272,35 @@ TEST_F(FrontIntfcTest, OneDimensionalCopiesClearTheirCopyLinks) {
   EXPECT_EQ(hs_copied_to(p->hs), nullptr);
 }
 
+TEST_F(FrontIntfcTest, BoundaryStateTablesStayValidForOlderCopiesWhenOneGrows) {
+  INTERFACE* intfc = front_interface(2, kState16);
+  double state[2] = {1, 2};
+  char name[] = "fixed_boundary_state";
+  BOUNDARY_STATE bs{};
+  bs._boundary_state = state;
+  bs._boundary_state_function_name = name;
+  EXPECT_EQ(add_bstate_to_list(nullptr, intfc, 0), -1);
+  EXPECT_EQ(add_bstate_to_list(&bs, intfc, -1), 6);  // appended after the six made slots
+  EXPECT_EQ(num_bstates(intfc), 7);
+  name[0] = 'X';  // the entry keeps its own copy of the name and of the state
+  state[0] = 9;
+  BOUNDARY_STATE* entry = bstate_of_index(intfc, 6);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(entry->_boundary_state_function_name, "fixed_boundary_state");
+  EXPECT_EQ(values(entry->_boundary_state)[0], 1);
+  INTERFACE* copy = copy_interface(intfc);
+  EXPECT_EQ(bstate_list(copy), bstate_list(intfc));
+  EXPECT_EQ(add_bstate_to_list(&bs, copy, 9), 9);  // the copy grows: a new array of its own
+  EXPECT_NE(bstate_list(copy), bstate_list(intfc));
+  EXPECT_EQ(bstate_of_index(copy, 6), entry);
+  EXPECT_EQ(bstate_of_index(copy, 7), nullptr);
+  EXPECT_EQ(bstate_of_index(intfc, 9), nullptr);  // beyond the older table: no state
+  EXPECT_EQ(bstate_of_index(intfc, -1), nullptr);
+  delete_interface(intfc);
+  EXPECT_EQ(values(bstate_of_index(copy, 6)->_boundary_state)[1], 2);
+  EXPECT_EQ(values(bstate_of_index(copy, 9)->_boundary_state)[0], 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(StateSizes, FrontMakeCopyTest, ::testing::Values(size_t{0}, kState16));
 
 }  // namespace
