@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <initializer_list>
-#include <regex>
 #include <string>
 
 #include "front.h"
@@ -88,12 +87,6 @@ inline INTERFACE* read_interface_from(const std::string& text, size_t sizest) {
   INTERFACE* intfc = read_print_interface(nullptr, &io, NO, &grids_read);
   std::fclose(file);
   return intfc;
-}
-
-/// A print with every address ("0x...") replaced, so that prints of two copies compare equal.
-inline std::string without_addresses(const std::string& text) {
-  static const std::regex address("0x[0-9a-f]+");
-  return std::regex_replace(text, address, "ADDR");
 }
 
 #endif

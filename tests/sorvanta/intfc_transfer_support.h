@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,8 +40,31 @@ class Loopback {
   std::map<int, std::vector<char>> messages_;
 };
 
-/// The interface print of `intfc` as text, with the addresses it names (bond numbers of a
-/// three-dimensional print) replaced, so that the prints of two copies compare equal.
+/// `text` with every address replaced by "ADDR": "0x" and hex digits, or a run of ten or more
+/// decimal digits (the bond numbers of a three-dimensional print), so that prints of two copies of
+/// an interface compare equal.
+inline std::string without_addresses(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t j = i;
+    if (text.compare(i, 2, "0x") == 0) {
+      j = i + 2;
+      while (j < text.size() && std::isxdigit((unsigned char)text[j])) ++j;
+    } else {
+      while (j < text.size() && std::isdigit((unsigned char)text[j])) ++j;
+      if (j - i < 10 || (i > 0 && std::isdigit((unsigned char)text[i - 1]))) j = i;
+    }
+    if (j > i) {
+      out += "ADDR";
+      i = j;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+/// The interface print of `intfc` as text, addresses replaced.
 inline std::string print_of(INTERFACE* intfc) {
   char* text = NULL;
   size_t size = 0;
@@ -50,8 +73,7 @@ inline std::string print_of(INTERFACE* intfc) {
   fclose(file);
   std::string s(text, size);
   free(text);
-  static const std::regex address("[0-9]{10,}");
-  return std::regex_replace(s, address, "ADDR");
+  return without_addresses(s);
 }
 
 #endif
