@@ -297,3 +297,14 @@ TEST_F(CorrespondTest, OrientationOfCurvesOutOfCorrespondenceIsFatal) {
   EXPECT_DEATH(find_correspond_of_oriented_curve(&oc, &coc, b->curves[1]->start, NULL, b),
                "ERROR in correspond_curves_agree_in_orient\\(\\), Curves not in correspondence");
 }
+
+TEST_F(CorrespondTest, NodeCorrespondsThroughItsCurvesWhenTheTypesAgree) {
+  INTERFACE* a = columns(2);
+  INTERFACE* b = recorded_copy(a);
+  Front front{};
+  front.interf = b;
+  NODE* top = a->curves[1]->end;
+  EXPECT_EQ(node_corresponding_to(top, &front), b->curves[1]->end);
+  node_type(b->curves[1]->end) = FIXED_NODE;
+  EXPECT_EQ(node_corresponding_to(top, &front), nullptr);
+}

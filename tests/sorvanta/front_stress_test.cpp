@@ -115,6 +115,8 @@ void check_front_interface(INTERFACE* intfc) {
 // The copy holds the source's curves in order, point for point, with equal states.
 void check_copy(INTERFACE* source, INTERFACE* copy) {
   ASSERT_EQ(size_of_pointers(copy->curves), size_of_pointers(source->curves));
+  // Hypersurface i of the copy is the copy of hypersurface i of the source: the records' diagonal.
+  for (int k = 0; source->hss && source->hss[k]; ++k) ASSERT_EQ(hs_copied_from(copy->hss[k]), source->hss[k]);
   for (int k = 0; source->curves && source->curves[k]; ++k) {
     CURVE *c = source->curves[k], *cc = copy->curves[k];
     ASSERT_EQ(cc->num_points, c->num_points);
