@@ -4,21 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "front.h"
-#include "intfc_test_support.h"
+#include "front_test_support.h"
 
 namespace {
 
-// Every test starts with the front layer's operations installed and ends with all process-wide state reset.
-class CorrespondTest : public ::testing::Test {
+class CorrespondTest : public FrontIntfcTest {
  protected:
   void SetUp() override {
-    reset_front_intfc_for_tests();
+    FrontIntfcTest::SetUp();
     f_set_interface_hooks(2, NULL);
-  }
-  void TearDown() override {
-    reset_front_intfc_for_tests();
-    unset_debug();
   }
 };
 

@@ -4,7 +4,7 @@
 // checked: records, node list, states and correspondence records; all interfaces at intervals.
 #include <cstring>
 
-#include "front.h"
+#include "front_test_support.h"
 #include "intfc_stress_support.h"
 
 namespace {
@@ -12,12 +12,12 @@ namespace {
 using intfc_stress::holds;
 using intfc_stress::in_storage;
 
-constexpr int kDoubles = 2;  // a state is two doubles, each kept in [0, 1]
+constexpr int kDoubles = kState16 / sizeof(double);  // each kept in [0, 1]
 
 bool state_ok(INTERFACE* intfc, Locstate s) {
   if (s == NULL || !in_storage(intfc->table, s)) return false;
   for (int k = 0; k < kDoubles; ++k) {
-    double v = ((double*)s)[k];
+    double v = values(s)[k];
     if (!(v >= 0.0 && v <= 1.0)) return false;
   }
   return true;
@@ -25,7 +25,7 @@ bool state_ok(INTERFACE* intfc, Locstate s) {
 
 // Interpolation only forms convex combinations, so every state stays in [0, 1].
 void check_states(INTERFACE* intfc) {
-  ASSERT_EQ(size_of_state(intfc), kDoubles * sizeof(double));
+  ASSERT_EQ(size_of_state(intfc), kState16);
   for (CURVE** c = intfc->curves; c && *c; ++c) {
     ASSERT_TRUE(state_ok(intfc, left_start_state(*c)) && state_ok(intfc, right_start_state(*c)) &&
                 state_ok(intfc, left_end_state(*c)) && state_ok(intfc, right_end_state(*c)));
@@ -168,7 +168,7 @@ class FrontStress : public intfc_stress::Stress {
 
  protected:
   INTERFACE* new_interface() override {
-    set_size_of_intfc_state(kDoubles * sizeof(double));
+    set_size_of_intfc_state(kState16);
     INTERFACE* intfc = make_interface(2);
     interpolate_intfc_states(intfc) = YES;
     return intfc;
@@ -177,7 +177,7 @@ class FrontStress : public intfc_stress::Stress {
   POINT* new_point() override {
     POINT* p = Stress::new_point();
     for (Locstate s : {left_state(p), right_state(p)})
-      for (int k = 0; k < kDoubles; ++k) ((double*)s)[k] = uniform();
+      for (int k = 0; k < kDoubles; ++k) values(s)[k] = uniform();
     return p;
   }
 
@@ -209,13 +209,12 @@ class FrontStress : public intfc_stress::Stress {
 
 }  // namespace
 
-class FrontStressTest : public ::testing::Test {
+class FrontStressTest : public FrontIntfcTest {
  protected:
   void SetUp() override {
-    reset_front_intfc_for_tests();
+    FrontIntfcTest::SetUp();
     f_set_interface_hooks(2, NULL);
   }
-  void TearDown() override { reset_front_intfc_for_tests(); }
 };
 
 TEST_F(FrontStressTest, RandomOperationsWithCopiesKeepStatesListsAndRecordsConsistent) {
@@ -244,7 +243,7 @@ TEST_F(FrontStressTest, RandomOperationsWithCopiesKeepStatesListsAndRecordsConsi
 // A copy shares its source's boundary-state table; growing either one leaves the other's readable,
 // before and after the source goes.
 TEST_F(FrontStressTest, BoundaryStateTableGrownUnderAnOlderCopyStaysReadable) {
-  set_size_of_intfc_state(kDoubles * sizeof(double));
+  set_size_of_intfc_state(kState16);
   INTERFACE* a = make_interface(2);
   double value[kDoubles] = {0.25, 0.75};
   BOUNDARY_STATE bstate = {};
