@@ -2,22 +2,13 @@
 // point, the baseline of the propagation benchmarks.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
-#include "int.h"
+#include "closed_curve.h"
 
 static void BM_ClosedCurvePointByPoint(benchmark::State& state) {
   const int n = (int)state.range(0);
   for (auto _ : state) {
     INTERFACE* intfc = make_interface(2);
-    double start[2] = {1.0, 0.0};
-    NODE* node = make_node(Point(start));
-    CURVE* c = make_curve(1, 2, node, node);
-    for (int i = 1; i < n; ++i) {
-      double angle = TWO_PI * i / n;
-      double crd[2] = {std::cos(angle), std::sin(angle)};
-      insert_point_in_bond(Point(crd), c->last, c);
-    }
+    CURVE* c = closed_unit_circle(n);
     benchmark::DoNotOptimize(c->num_points);
     delete_interface(intfc);
   }
