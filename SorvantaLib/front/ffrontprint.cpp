@@ -205,12 +205,6 @@ void f_fprint_max_front_speed_info(FILE* file, Front* front) {
   }
 }
 
-void f_fprint_FlowSpecifiedRegion_data(FILE* file, FlowSpecifiedRegion* region, Front*) {
-  fprintf(file, "\nData for FlowSpecifiedRegion structure %p\n", (void*)region);
-  fprintf(file, "comp = %d\n", region->comp);
-  fprintf(file, "type = %s\n", region->type);
-}
-
 void print_AFLIN(FILE* file, AFLIN* aflin, int n) {
   fprintf(file, "\n\n\n\t\tAFLIN %p structure\n", (void*)aflin);
   if (aflin == NULL) {

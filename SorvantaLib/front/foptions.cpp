@@ -2,6 +2,7 @@
 // count, front speeds, flow-specified regions) and the keyword input files of the programming
 // interface (debugging switches, space domain, time controls).
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -297,14 +298,23 @@ int f_read_print_FlowSpecifiedRegion_data(FRONT_INIT_DATA* init, IO_TYPE* io, Fl
 // ---------------------------------------------------------------------------------------------
 // Keyword input files
 
-static FILE* open_keyword_file(const char* function, const char* file_name) {
-  FILE* file = fopen(file_name, "r");
-  if (file == NULL) {
-    screen("ERROR in %s(), can't open %s\n", function, file_name);
-    clean_up(ERROR);
+// An input file that is closed however its reader is left.
+class KeywordFile {
+ public:
+  KeywordFile(const char* function, const char* file_name) : file_(fopen(file_name, "r")) {
+    if (file_ == NULL) {
+      screen("ERROR in %s(), can't open %s\n", function, file_name);
+      clean_up(ERROR);
+    }
   }
-  return file;
-}
+  ~KeywordFile() { Fclose(file_); }
+  KeywordFile(const KeywordFile&) = delete;
+  KeywordFile& operator=(const KeywordFile&) = delete;
+  FILE* get() const { return file_; }
+
+ private:
+  FILE* file_;
+};
 
 [[noreturn]] static void keyword_value_failure(const char* function, const char* label) {
   screen("ERROR in %s(), can't read the value after %s\n", function, label);
@@ -312,22 +322,21 @@ static FILE* open_keyword_file(const char* function, const char* file_name) {
 }
 
 int SV_InitDebug(const char* file_name) {
-  FILE* file = fopen(file_name, "r");
-  if (file == NULL) {
+  if (access(file_name, R_OK) != 0) {
     screen("WARNING in SV_InitDebug(), can't open %s, debugging turned off\n", file_name);
     unset_debug();
     return 0;
   }
+  KeywordFile input("SV_InitDebug", file_name);
+  FILE* file = input.get();
   char word[100];
   if (!fgetstring(file, "Enter yes for debugging:") || fscanf(file, "%99s", word) != 1) {
     unset_debug();
-    Fclose(file);
     return 0;
   }
   printf("Enter yes for debugging: %s\n", word);
   if (word[0] == 'n' || word[0] == 'N') {
     unset_debug();
-    Fclose(file);
     return 0;
   }
   if (DbParams.mode == DEBUG_OFF) default_debug(0);
@@ -335,7 +344,6 @@ int SV_InitDebug(const char* file_name) {
     add_to_debug(word);
     printf("Enter the debugging string: %s\n", word);
   }
-  Fclose(file);
   return 0;
 }
 
@@ -372,7 +380,8 @@ void SV_ReadSpaceDomain(const char* file_name, FRONT_BASIC_DATA* basic) {
     screen("ERROR in SV_ReadSpaceDomain(), invalid dimension %d\n", dim);
     clean_up(ERROR);
   }
-  FILE* file = open_keyword_file(function, file_name);
+  KeywordFile input(function, file_name);
+  FILE* file = input.get();
   char label[100];
   for (int i = 0; i < dim; ++i) {
     snprintf(label, sizeof(label), "Domain limit in %d-th dimension:", i);
@@ -396,7 +405,6 @@ void SV_ReadSpaceDomain(const char* file_name, FRONT_BASIC_DATA* basic) {
       basic->boundary_types[i][s] = boundary_type_of_word(word, basic->boundary_types[i][s]);
     }
   }
-  Fclose(file);
 }
 
 static void read_time_double(FILE* file, const char* label, double* value) {
@@ -412,7 +420,8 @@ static void read_time_int(FILE* file, const char* label, int* value) {
 }
 
 void SV_ReadTimeControl(const char* file_name, Front* front) {
-  FILE* file = open_keyword_file("SV_ReadTimeControl", file_name);
+  KeywordFile input("SV_ReadTimeControl", file_name);
+  FILE* file = input.get();
   read_time_double(file, "Max time:", &front->max_time);
   read_time_int(file, "Max step:", &front->max_step);
   read_time_double(file, "Print interval:", &front->print_time_interval);
@@ -427,5 +436,4 @@ void SV_ReadTimeControl(const char* file_name, Front* front) {
       if (word[0] == 'y' || word[0] == 'Y') front->auto_redist = NO;
     }
   }
-  Fclose(file);
 }

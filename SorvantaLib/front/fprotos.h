@@ -299,6 +299,11 @@ void f_set_front_time_step_control_default(FRONT_INIT_DATA* init);
 void copy_tangent_method_to_restart_interface(FRONT_INIT_DATA* init, int dim);
 FRONT_INIT_DATA* front_start_up_record();
 void reset_front_start_up_for_tests();
+/// Reads the time, step and time step after "Time Data" of a restart file; a missing label or
+/// value ends the run with a message naming it and the file `name`.
+void read_restart_time_data(FILE* file, Front* front, const char* name);
+/// The interface and front layers' process-wide state back to that of a fresh process.
+void reset_front_for_tests();
 
 // ffront.cpp: the front record's operations
 void f_set_default_front_parameters(FRONT_INIT_DATA* init, Front* front);

@@ -245,6 +245,13 @@ FRONT_INIT_DATA* front_start_up_record() {
   return &Init;
 }
 
+void reset_front_for_tests() {
+  reset_front_intfc_for_tests();
+  reset_front_start_up_for_tests();
+  reset_pp_grids_for_tests();
+  reset_debug_front_for_tests();
+}
+
 // Forgets the start-up record and grid, releasing the record's speed record.
 void reset_front_start_up_for_tests() {
   if (Init.max_front_speed != NULL) {
@@ -277,9 +284,19 @@ static void make_front_interface(FRONT_INIT_DATA* init, Front* front, int dim) {
 }
 
 // Reads a number after `label`, searched forward.
-static void read_restart_value(FILE* file, const char* label, const char* format, void* value,
-                               const char* name) {
-  if (!fgetstring(file, label) || fscanf(file, format, value) != 1) restart_read_failure(label, name);
+static void read_restart_value(FILE* file, const char* label, double* value, const char* name) {
+  if (!fgetstring(file, label) || fscanf(file, "%lf", value) != 1) restart_read_failure(label, name);
+}
+
+static void read_restart_value(FILE* file, const char* label, int* value, const char* name) {
+  if (!fgetstring(file, label) || fscanf(file, "%d", value) != 1) restart_read_failure(label, name);
+}
+
+void read_restart_time_data(FILE* file, Front* front, const char* name) {
+  if (!fgetstring(file, "Time Data")) restart_read_failure("Time Data", name);
+  read_restart_value(file, "t = ", &front->time, name);
+  read_restart_value(file, "j = ", &front->step, name);
+  read_restart_value(file, "dt = ", &front->dt, name);
 }
 
 static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
@@ -291,10 +308,7 @@ static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA*
     clean_up(ERROR);
   }
   determine_io_type(file, &io);
-  if (!fgetstring(file, "Time Data")) restart_read_failure("Time Data", name);
-  read_restart_value(file, "t = ", "%lf", &front->time, name);
-  read_restart_value(file, "j = ", "%d", &front->step, name);
-  read_restart_value(file, "dt = ", "%lf", &front->dt, name);
+  read_restart_time_data(file, front, name);
   int grids_read;
   front->interf = init->intfc = read_print_interface(init, &io, NO, &grids_read);
   Fclose(file);
