@@ -7,6 +7,8 @@
 #ifndef SORVANTA_FRONT_FDECS_H
 #define SORVANTA_FRONT_FDECS_H
 
+#include <cstring>
+
 #include "int.h"
 
 struct Front;
@@ -895,5 +897,10 @@ struct VECTOR_FIELD {
 #define Min_time_step_modification_factor(fr) ((fr)->Tstep.frac_floor)
 #define Max_time_step_modification_factor(fr) ((fr)->Tstep.frac_ceil)
 #define Spfr(fr) ((fr)->max_front_speed->_spfr)
+
+/// Copies a state block of `size` bytes.
+inline void ft_assign(Locstate dst, const void* src, size_t size) {
+  if (size > 0) memcpy(dst, src, size);
+}
 
 #endif

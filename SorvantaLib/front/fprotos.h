@@ -56,6 +56,7 @@ int f_set_boundary1d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double e
 int f_set_boundary2d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
 int f_set_boundary3d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
 void f_fset_hyper_surf_color(FILE* file, HS* hs);
+void reset_front_hooks_for_tests();
 
 // fstates.cpp: interface states, their lookup, interpolation, printing and flow-specified regions
 void f_alloc_state(Locstate* state, size_t size);
@@ -101,6 +102,7 @@ void DestroySkipComponentRegion(FlowSpecifiedRegion* fsr);
 int SkipAllComps(COMPONENT comp1, COMPONENT comp2, INTERFACE* intfc);
 void fprint_FlowSpecifiedRegion_data(FILE* file, FlowSpecifiedRegion* fsr, Front* front);
 void f_fprint_FlowSpecifiedRegion_data(FILE* file, FlowSpecifiedRegion* fsr);
+void reset_flow_regions_for_tests();
 
 // fstatenames.cpp: status names and state listings
 const char* time_step_status_as_string(int status);
@@ -153,9 +155,10 @@ int f_delete_surface(SURFACE* s);
 void test_for_mono_comp_curves(INTERFACE* intfc);
 void set_computational_grid(INTERFACE* intfc, RECT_GRID* grid);
 INTERFACE* f_receive_interface(int src);
-void reset_front_intfc_for_tests();
+void reset_front_intfc_settings_for_tests();
 
 // fbstates.cpp: boundary-state table
+void new_bstate_table(F_USER_HOOKS* fuh, int n);
 int add_bstate_to_list(BOUNDARY_STATE* bstate, INTERFACE* intfc, int index);
 BOUNDARY_STATE* bstate_of_index(INTERFACE* intfc, int index);
 BOUNDARY_STATE* boundary_state_of_hs(HS* hs);
@@ -190,6 +193,7 @@ void f_set_tangent_function(const char* name, TANGENT_FUNCTION* func, const char
 POINT* f_average_points(int newpoint, POINT* p1, HSE* hse1, HS* hs1, POINT* p2, HSE* hse2, HS* hs2);
 void set_full_average(int yes_no);
 int full_average();
+void reset_averaging_for_tests();
 void normal1d(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
 void first_order_normal2d(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
 void f_wlsp_normal(POINT* p, HSE* hse, HS* hs, double* nor, Front* front);
@@ -266,6 +270,8 @@ void print_correspond_hyper_surf_list(INTERFACE* intfc);
 void error_in_find_correspond_hyper_surface(int kind, HS* hs, CORRESPOND* cor, HYPER_SURF_BOUNDARY** p_hsb,
                                             HYPER_SURF_BOUNDARY** n_hsb, INTERFACE* intfc);
 void reset_correspondence_for_tests();
+/// The first record of the correspondence list (newest last), for checks.
+CORRESPOND* correspondence_list();
 
 // Operations the hook tables install whose bodies later work provides.
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
@@ -287,6 +293,8 @@ int f_perform_redistribution(HS* hs, Front* front, int force);
 MaxFrontSpeed* f_alloc_MaxFrontSpeed(MaxFrontSpeed* mxsp, INTERFACE* intfc, size_t sizest);
 SURFACE* copy_buffer_surface(SURFACE* s, POINTER* table, int size);
 
+// freset.cpp: the front layer's process-wide test reset
+void reset_front_intfc_for_tests();
 // fstartup.cpp: command line, start-up from a record, a restart file or the console
 typedef void (*INIT_STATE_FUNC)(POINT*, HSE*, HS*, Locstate, Locstate, FRONT_INIT_DATA*);
 void SV_Init(int argc, char** argv, FRONT_BASIC_DATA* basic);

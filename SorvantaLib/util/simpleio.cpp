@@ -59,11 +59,6 @@ bool read_binary_value(const IO_TYPE* io, double* x) {
   return true;
 }
 
-[[noreturn]] void unreadable_float(void) {
-  screen("ERROR in fread_float(), can't read floating point variable\n");
-  clean_up(ERROR);
-}
-
 template <typename T>
 size_t read_binary_values(T* out, size_t n, const IO_TYPE* io) {
   const size_t got = std::fread(out, sizeof(T), n, io->file);
@@ -205,6 +200,11 @@ void print_line_of_floats(int n, ...) {
   va_start(args, n);
   print_line_of_values(stdout, n, args);
   va_end(args);
+}
+
+void unreadable_float(void) {
+  screen("ERROR in fread_float(), can't read floating point variable\n");
+  clean_up(ERROR);
 }
 
 double fread_float(const char* label, const IO_TYPE* io) {

@@ -42,6 +42,8 @@ void fprint_vector_of_floats(FILE* file, int n, const double* v);
 void fprint_line_of_floats(FILE* file, int n, ...);
 void print_line_of_floats(int n, ...);
 
+/// The fatal stop of an unreadable floating value.
+[[noreturn]] void unreadable_float(void);
 /// One value after an optional label, as text or as a binary record; unreadable text ends the run.
 double fread_float(const char* label, const IO_TYPE* io);
 /// fread_float after `label`, or `dflt` with the file unchanged when the label is missing.

@@ -1,0 +1,74 @@
+// Link placeholders for the front-level operations that the hook tables and the record operations
+// install or call before their own code lands. Each ends the run through the clean-up exit, so a
+// call is never a silent no-op; each goes when its real definition arrives.
+#include "front.h"
+
+#define PLACEHOLDER(ret, name, params) \
+  ret name params {                    \
+    not_yet_implemented(#name);        \
+  }
+
+// Front data in the interface print and its reader.
+PLACEHOLDER(void, f_fprint_wave_type, (FILE*, const char*, int, const char*, INTERFACE*))
+PLACEHOLDER(int, f_read_wave_type_from_string, (const char*, INTERFACE*))
+PLACEHOLDER(const char*, f_wave_type_as_string, (int))
+PLACEHOLDER(void, f_fprint_hsbdry_type, (FILE*, const char*, int, const char*, INTERFACE*))
+PLACEHOLDER(int, f_read_hsbdry_type_from_string, (const char*, INTERFACE*))
+PLACEHOLDER(void, f_user_fprint_interface, (FILE*, INTERFACE*))
+PLACEHOLDER(int, f_user_read_print_interface, (void*, IO_TYPE*, INTERFACE*, int))
+PLACEHOLDER(void, f_user_fprint_intfc_rect_grids, (FILE*, INTERFACE*))
+PLACEHOLDER(int, f_user_read_print_intfc_rect_grids, (IO_TYPE*, INTERFACE*, int, REMAP_INFO*))
+PLACEHOLDER(void, f_user_fprint_node, (FILE*, NODE*))
+PLACEHOLDER(void, f_user_read_print_node, (NODE*, IO_TYPE*, int))
+PLACEHOLDER(int, f_user_read_node, (NODE*))
+PLACEHOLDER(void, f_user_fprint_curve, (FILE*, CURVE*))
+PLACEHOLDER(int, f_user_read_print_curve, (CURVE*, IO_TYPE*, int))
+PLACEHOLDER(void, f_user_read_curve, (CURVE*))
+PLACEHOLDER(void, f_user_fprint_surface, (FILE*, SURFACE*))
+PLACEHOLDER(void, f_user_read_print_surface, (SURFACE*, IO_TYPE*, int))
+PLACEHOLDER(void, f_user_read_surface, (SURFACE*))
+PLACEHOLDER(void, f_read_print_boundary_state_data, (void*, IO_TYPE*, INTERFACE*, int))
+
+// Interface transfer and pointer reconstruction.
+PLACEHOLDER(INTERFACE*, f_receive_interface, (int))
+PLACEHOLDER(void, f_reconstruct_interface_pointers, (INTERFACE*, INTERFACE_TABLE*, POINTER*, POINTER*))
+PLACEHOLDER(void, f_reconstruct_point_pointers, (POINT*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, f_reconstruct_node_pointers, (NODE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, f_reconstruct_bond_pointers, (BOND*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+PLACEHOLDER(void, f_reconstruct_curve_pointers, (CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
+
+// The front record: the largest-speed record and the geomview plot.
+
+// Normal, tangent and curvature methods.
+PLACEHOLDER(void, normal1d, (POINT*, HSE*, HS*, double*, Front*))
+PLACEHOLDER(void, first_order_normal2d, (POINT*, HSE*, HS*, double*, Front*))
+PLACEHOLDER(void, f_wlsp_normal, (POINT*, HSE*, HS*, double*, Front*))
+PLACEHOLDER(void, f_area_weighted_normal3d, (POINT*, HSE*, HS*, double*, Front*))
+PLACEHOLDER(void, f_sine_weighted_normal3d, (POINT*, HSE*, HS*, double*, Front*))
+PLACEHOLDER(void, f_plane_fit_normal3d, (POINT*, HSE*, HS*, double*, Front*))
+PLACEHOLDER(void, f_tangent, (POINT*, BOND*, CURVE*, double*, Front*))
+PLACEHOLDER(void, f_lagrangian_tangent, (POINT*, BOND*, CURVE*, double*, Front*))
+PLACEHOLDER(void, f_wlsp_tangent, (POINT*, BOND*, CURVE*, double*, Front*))
+PLACEHOLDER(double, f_wlsp_curvature, (POINT*, HSE*, HS*, Front*))
+
+// Front-level topology operations.
+PLACEHOLDER(CURVE*, f_attach_curve_to_node, (CURVE*, POINT*, BOND*, NODE*))
+PLACEHOLDER(void, f_invert_curve, (CURVE*))
+PLACEHOLDER(void, f_reverse_curve, (CURVE*))
+PLACEHOLDER(int, f_move_closed_loop_node, (CURVE*, BOND*))
+PLACEHOLDER(int, f_is_subdomain_node, (NODE*))
+PLACEHOLDER(int, f_is_virtual_fixed_node, (NODE*))
+PLACEHOLDER(void, f_reflect_node2d, (NODE*, double*, double*))
+PLACEHOLDER(void, f_reflect_curve2d, (CURVE*, double*, double*))
+PLACEHOLDER(int, f_reflect_surface, (SURFACE*, double*, double*))
+
+// Zoom, buffer exchange and redistribution.
+PLACEHOLDER(INTERFACE*, f_zoom_interface, (INTERFACE*, RECT_GRID*, double*, double*, double**))
+PLACEHOLDER(int, f_intfc_communication1d, (Front*))
+PLACEHOLDER(int, f_intfc_communication2d, (Front*))
+PLACEHOLDER(int, f_perform_redistribution, (HS*, Front*, int))
+
+// Three-dimensional services.
+PLACEHOLDER(int, f_intfc_communication3d, (Front*))
+PLACEHOLDER(int, f_consistent_interface, (INTERFACE*))
+PLACEHOLDER(SURFACE*, copy_buffer_surface, (SURFACE*, POINTER*, int))
