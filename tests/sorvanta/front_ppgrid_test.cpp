@@ -124,21 +124,24 @@ TEST_F(PpGridTest, ClippingBuffersBufferedSidesOnly) {
   delete_interface(front.interf);
 }
 
+// A front of `nx` cells per side in x, all sides periodic, fitted to its boundary types.
+void clip_periodic(Front* front, int nx) {
+  start_front(front, nx, 1, 1);
+  int types[MAXD][2] = {{1, 1}, {1, 1}, {0, 0}};
+  pp_clip_rect_grids(front, types);
+}
+
 TEST_F(PpGridTest, ASideNeedsMoreInteriorThanBufferCells) {
   EXPECT_EXIT(
       {
         sorvanta_test::stdout_to_stderr();
         Front front = front_test::zero_front();
-        start_front(&front, 4, 1, 1);
-        int types[MAXD][2] = {{1, 1}, {1, 1}, {0, 0}};
-        pp_clip_rect_grids(&front, types);
+        clip_periodic(&front, 4);
       },
       ExitedWithCode(255),
       "more interior mesh zones than buffer mesh zones.\ndir = 0, gmax = 4, lbuf = 4, ubuf = 4");
   Front front = front_test::zero_front();
-  start_front(&front, 5, 1, 1);
-  int types[MAXD][2] = {{1, 1}, {1, 1}, {0, 0}};
-  pp_clip_rect_grids(&front, types);
+  clip_periodic(&front, 5);
   EXPECT_EQ(front.rect_grid->gmax[0], 5);
   EXPECT_EQ(topological_grid(front.interf).gmax[0], 13);
   delete_interface(front.interf);

@@ -30,14 +30,14 @@ class FrontPrintTest : public FrontTest {
     file_ = fopen(name.c_str(), "r");
     determine_io_type(file_, &io_);
     FRONT_INIT_DATA* init = front_start_up_record();
-    set_restart_io_type(init, &io_);
+    init->restart_io = &io_;
     init->restart_interface = intfc;
     init->max_front_speed = NULL;
     init->max_front_speed = alloc_MaxFrontSpeed(NULL, intfc, size_of_state(intfc));
     return init;
   }
   void close_restart() {
-    set_restart_io_type(front_start_up_record(), NULL);
+    front_start_up_record()->restart_io = NULL;
     if (file_ != NULL) Fclose(file_);
     file_ = NULL;
   }
@@ -94,7 +94,7 @@ TEST_F(FrontPrintTest, PrintedFrontReadsBackTextAndBinary) {
     EXPECT_EQ(static_cast<double*>(mfs->_mxsp_states[2])[0], 1e-300);
     EXPECT_EQ(static_cast<double*>(mfs->_mxsp_states[2])[1], 4.5);
     // Regions come back in order with their types.
-    FlowSpecifiedRegion* r = first_flow_region(&front);
+    FlowSpecifiedRegion* r = front.fsr_list->next;
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(r->type, "CONSTANT_REGION");
     EXPECT_EQ(r->comp, 3);
@@ -184,6 +184,8 @@ TEST_F(FrontPrintTest, DebugFrontNumbersPlotsPerStep) {
   std::filesystem::current_path(dir.path());
   default_debug(0);
   add_to_debug("plot_front");
+  debug_front("x", "key off: no plot", &front);
+  add_to_debug("x");
   front.step = 3;
   debug_front("x", "first", &front);
   debug_front("x", "second", &front);

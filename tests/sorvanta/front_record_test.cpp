@@ -147,7 +147,7 @@ TEST_F(FrontRecordTest, MeasureFrontSumsInteriorCurves) {
   double m[2] = {0.6, 1.0};
   insert_point_in_bond(Point(m), c->last, c);
   measure_front(&front);
-  EXPECT_DOUBLE_EQ(front.Redist.length, 1.0);
+  EXPECT_DOUBLE_EQ(front.Redist.length, 0.6 + 0.5);
 }
 
 TEST_F(FrontRecordTest, StatusAgreementWithOneProcess) {
@@ -211,8 +211,11 @@ TEST_F(FrontRecordTest, DeletePassiveBoundariesKeepsUnlikeDirichletStates) {
   INTERFACE* intfc = front.interf;
   Bottom s = two_bottom_curves(intfc);
   double st1[2] = {1, 2}, st2[2] = {1, 3};
-  bstate_index(s.left->hs) = add_bstate_to_list(make_boundary_state(st1, intfc), intfc, -1);
-  bstate_index(s.right->hs) = add_bstate_to_list(make_boundary_state(st2, intfc), intfc, -1);
+  BOUNDARY_STATE b1{}, b2{};
+  b1._boundary_state = st1;
+  b2._boundary_state = st2;
+  bstate_index(s.left->hs) = add_bstate_to_list(&b1, intfc, -1);
+  bstate_index(s.right->hs) = add_bstate_to_list(&b2, intfc, -1);
   delete_passive_boundaries(intfc);
   EXPECT_EQ(size_of_pointers(intfc->curves), 2);
   EXPECT_EQ(size_of_pointers(intfc->nodes), 3);

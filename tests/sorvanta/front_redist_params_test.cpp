@@ -17,7 +17,7 @@ class RedistParamsTest : public FrontTest {
   // The dialogue's answers on a record with the defaults of dimension `dim`.
   FRONT_INIT_DATA ask(const std::string& answers, int dim = 2) {
     FRONT_INIT_DATA init{};
-    init.dim = dim;
+    init.intfc = make_interface(dim);
     f_set_redistribution_defaults(&init);
     StdinFeed feed(answers);
     testing::internal::CaptureStdout();
@@ -112,7 +112,6 @@ TEST_F(RedistParamsTest, GridBasedTrackingNeverRedistributesSurfaces) {
 
 TEST_F(RedistParamsTest, LocallyGridBasedTrackingSetsTheTriangleBounds) {
   FRONT_INIT_DATA init{};
-  init.dim = 3;
   f_set_redistribution_defaults(&init);
   Front front = installed(&init, 3);
   const REDISTRIBUTION_PARAMS& r = front.Redist;
