@@ -30,11 +30,6 @@ class FrontRecordTest : public FrontTest {
   Front front;
 };
 
-NODE* node_at(double x, double y) {
-  double c[2] = {x, y};
-  return make_node(Point(c));
-}
-
 CURVE* curve_between(NODE* a, NODE* b, int wave, COMPONENT neg = 1, COMPONENT pos = 2) {
   CURVE* c = make_curve(neg, pos, a, b);
   wave_type(c->hs) = wave;

@@ -1,0 +1,101 @@
+// Three-dimensional surgery with states: bond-triangle links share their state blocks along a
+// closed curve, and points inserted in a triangle or on its side reproduce a linear state field.
+#include <cmath>
+
+#include "front_test_support.h"
+#include "intfc_surface_3d_support.h"
+
+namespace {
+
+class FrontSurgery3dTest : public FrontIntfcTest {
+ protected:
+  void SetUp() override {
+    FrontIntfcTest::SetUp();
+    intfc = front_interface(3, kState16);
+    interpolate_intfc_states(intfc) = YES;
+    s = make_surface(1, 2, NULL, NULL);
+  }
+  INTERFACE* intfc = nullptr;
+  SURFACE* s = nullptr;
+};
+
+// The linear fields of the test: left (1 + 2x + 3y, 4 - x + 5y), right (-2 + x, 7y - 3x).
+void fill_linear(POINT* p) {
+  double x = Coords(p)[0], y = Coords(p)[1];
+  fill_point_states(p, 1 + 2 * x + 3 * y, 4 - x + 5 * y, -2 + x, 7 * y - 3 * x);
+}
+
+void expect_linear(POINT* p) {
+  double x = Coords(p)[0], y = Coords(p)[1];
+  EXPECT_NEAR(values(left_state(p))[0], 1 + 2 * x + 3 * y, 1e-13);
+  EXPECT_NEAR(values(left_state(p))[1], 4 - x + 5 * y, 1e-13);
+  EXPECT_NEAR(values(right_state(p))[0], -2 + x, 1e-13);
+  EXPECT_NEAR(values(right_state(p))[1], 7 * y - 3 * x, 1e-13);
+}
+
+TEST_F(FrontSurgery3dTest, LinksOfAClosedCurveShareTheirStatesAtTheNode) {
+  Disc d = make_disc(s);
+  CURVE* c = d.curve;
+  BOND_TRI* first = Bond_tris(c->first)[0];
+  BOND_TRI* last = Bond_tris(c->last)[0];
+  ASSERT_NE(left_start_btri_state(first), nullptr);
+  EXPECT_EQ(left_start_btri_state(first), left_end_btri_state(last));
+  EXPECT_EQ(right_start_btri_state(first), right_end_btri_state(last));
+  EXPECT_EQ(left_end_btri_state(first), left_start_btri_state(Bond_tris(c->first->next)[0]));
+  EXPECT_NE(left_start_btri_state(first), right_start_btri_state(first));
+}
+
+TEST_F(FrontSurgery3dTest, InsertionInATriangleReproducesALinearField) {
+  POINT *a = point3(0, 0, 0), *b = point3(1, 0, 0), *c = point3(0.2, 0.9, 0);
+  for (POINT* v : {a, b, c}) fill_linear(v);
+  TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t, s);
+  POINT* p = point3(0.3, 0.25, 0);
+  ASSERT_EQ(insert_point_in_tri(p, t, s), YES);
+  expect_linear(p);
+}
+
+TEST_F(FrontSurgery3dTest, InsertionOnATriangleSideReproducesALinearField) {
+  for (double f : {0.1, 0.5, 0.8}) {
+    POINT *a = point3(0, 0, 0), *b = point3(1, 0.5, 0), *c = point3(0.2, 0.9, 0);
+    for (POINT* v : {a, b, c}) fill_linear(v);
+    TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    POINT* p = point3(f * 1, f * 0.5, 0);  // on the side from a to b, nearer a for small f
+    insert_point_in_tri_side(p, 0, t, s);
+    expect_linear(p);
+  }
+}
+
+TEST_F(FrontSurgery3dTest, ReversingABondExchangesItsLinksStates) {
+  Disc d = make_disc(s);
+  BOND* b = d.curve->first;
+  BOND_TRI* bt = Bond_tris(b)[0];
+  Locstate ls = left_start_btri_state(bt), re = right_end_btri_state(bt);
+  reverse_bond(b);
+  EXPECT_EQ(right_end_btri_state(bt), ls);
+  EXPECT_EQ(left_start_btri_state(bt), re);
+}
+
+TEST_F(FrontSurgery3dTest, JoiningCurvesOfDifferentBoundaryTypesStops) {
+  double x0[3] = {0, 0, 0}, x1[3] = {1, 0, 0}, x2[3] = {2, 0, 0};
+  NODE* mid = make_node(Point(x1));
+  CURVE* c1 = make_curve(0, 0, make_node(Point(x0)), mid);
+  CURVE* c2 = make_curve(0, 0, mid, make_node(Point(x2)));
+  curve_type(c1) = FIXED_HSBDRY;
+  curve_type(c2) = SUBDOMAIN_HSBDRY;
+  EXPECT_FATAL(join_curves(c1, c2, 0, 0, NULL),
+               "ERROR in f_user_3d_join_curves\\(\\), attempt to join curves of different hsbdry_types");
+}
+
+TEST_F(FrontSurgery3dTest, BoxFacesGiveSurfacesTheirTypes) {
+  intfc->rect_bdry_type[1][1] = DIRICHLET_BOUNDARY;
+  intfc->rect_bdry_type[0][0] = NEUMANN_BOUNDARY;
+  f_user_install_faces(s, 3);
+  EXPECT_EQ(wave_type(s->hs), DIRICHLET_BOUNDARY);
+  EXPECT_EQ(bstate_index(s->hs), 3);
+  f_user_install_faces(s, 0);
+  EXPECT_EQ(wave_type(s->hs), NEUMANN_BOUNDARY);
+}
+
+}  // namespace
