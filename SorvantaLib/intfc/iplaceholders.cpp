@@ -1,8 +1,7 @@
 // Link placeholders for the default operations that later work builds: copying, printing and
 // reading, boundary set-up, consistency checks, zoom and reflection, topology moves, point
-// location, intersections, pointer reconstruction and the three-dimensional defaults. Each ends the
-// run through the clean-up exit, so a call is never a silent no-op; each goes when its real
-// definition arrives.
+// location, intersections and the three-dimensional defaults. Each ends the run through the
+// clean-up exit, so a call is never a silent no-op; each goes when its real definition arrives.
 #include "int.h"
 
 void not_yet_implemented(const char* name) {
@@ -29,15 +28,6 @@ PLACEHOLDER(int, long_nearest_similar_interface_point3d,
             (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, nearest_interface_point_within_range3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
-PLACEHOLDER(void, i_send_interface, (INTERFACE*, int))
-PLACEHOLDER(INTERFACE*, i_receive_interface, (int))
-PLACEHOLDER(void, i_reconstruct_interface_pointers, (INTERFACE*, INTERFACE_TABLE*, POINTER*, POINTER*))
-PLACEHOLDER(void, i_reconstruct_point_pointers, (POINT*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, i_reconstruct_node_pointers, (NODE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, i_reconstruct_bond_pointers, (BOND*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, i_reconstruct_curve_pointers, (CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, i_reconstruct_surface_pointers, (SURFACE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, i_reconstruct_tri_pointers, (TRI*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
 PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
 PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))

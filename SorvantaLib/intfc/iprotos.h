@@ -24,7 +24,20 @@ void print_table_list();
 void print_table(INTERFACE_TABLE* table);
 int free_chunk_count();
 STORE_CHUNK* first_free_chunk();
+POINTER chunk_data(STORE_CHUNK* chunk);
 void reset_interface_storage_for_tests();
+
+// itransfer.cpp
+/// Where a transfer's messages go and come from: the communication layer, or a test's loopback.
+struct INTFC_MESSENGER {
+  void (*send)(int tag, const void* buf, size_t len, int node, void* context);
+  void (*recv)(int tag, int node, void* buf, size_t len, void* context);
+  void* context;
+};
+POINTER _new_address(INTERFACE* intfc, POINTER old, POINTER* old_starts, POINTER* new_starts, int n);
+int first_reconstruction_of_point(POINT* p);
+void send_interface_with(INTERFACE* intfc, int dst, const INTFC_MESSENGER* messenger);
+INTERFACE* receive_interface_with(int src, const INTFC_MESSENGER* messenger);
 
 // ihooks.cpp
 I_USER_HOOKS* i_user_hook(int dim);

@@ -741,7 +741,9 @@ INTERFACE* receive_interface(int source) {
 
 void reconstruct_point_pointers(POINT* p, INTERFACE* intfc, INTERFACE* old_intfc, POINTER* old_starts,
                                 POINTER* new_starts, int num_chunks) {
-  if (intfc == NULL) return;
+  // A point named by several records (a node position, bond ends, triangle vertices) is
+  // reconstructed once per transfer.
+  if (intfc == NULL || p == NULL || !first_reconstruction_of_point(p)) return;
   HOOK(intfc, reconstruct_point_pointers)(p, intfc, old_intfc, old_starts, new_starts, num_chunks);
   if (intfc->dim == 3) p->sorted = YES;
 }

@@ -308,6 +308,10 @@ int free_chunk_count() {
   return n;
 }
 
+POINTER chunk_data(STORE_CHUNK* chunk) {
+  return usable_part(chunk);
+}
+
 STORE_CHUNK* first_free_chunk() {
   return FirstFreeChunk;
 }
