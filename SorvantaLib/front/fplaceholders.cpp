@@ -8,37 +8,6 @@
     not_yet_implemented(#name);        \
   }
 
-// Front data in the interface print and its reader.
-PLACEHOLDER(void, f_fprint_wave_type, (FILE*, const char*, int, const char*, INTERFACE*))
-PLACEHOLDER(int, f_read_wave_type_from_string, (const char*, INTERFACE*))
-PLACEHOLDER(const char*, f_wave_type_as_string, (int))
-PLACEHOLDER(void, f_fprint_hsbdry_type, (FILE*, const char*, int, const char*, INTERFACE*))
-PLACEHOLDER(int, f_read_hsbdry_type_from_string, (const char*, INTERFACE*))
-PLACEHOLDER(void, f_user_fprint_interface, (FILE*, INTERFACE*))
-PLACEHOLDER(int, f_user_read_print_interface, (void*, IO_TYPE*, INTERFACE*, int))
-PLACEHOLDER(void, f_user_fprint_intfc_rect_grids, (FILE*, INTERFACE*))
-PLACEHOLDER(int, f_user_read_print_intfc_rect_grids, (IO_TYPE*, INTERFACE*, int, REMAP_INFO*))
-PLACEHOLDER(void, f_user_fprint_node, (FILE*, NODE*))
-PLACEHOLDER(void, f_user_read_print_node, (NODE*, IO_TYPE*, int))
-PLACEHOLDER(int, f_user_read_node, (NODE*))
-PLACEHOLDER(void, f_user_fprint_curve, (FILE*, CURVE*))
-PLACEHOLDER(int, f_user_read_print_curve, (CURVE*, IO_TYPE*, int))
-PLACEHOLDER(void, f_user_read_curve, (CURVE*))
-PLACEHOLDER(void, f_user_fprint_surface, (FILE*, SURFACE*))
-PLACEHOLDER(void, f_user_read_print_surface, (SURFACE*, IO_TYPE*, int))
-PLACEHOLDER(void, f_user_read_surface, (SURFACE*))
-PLACEHOLDER(void, f_read_print_boundary_state_data, (void*, IO_TYPE*, INTERFACE*, int))
-
-// Interface transfer and pointer reconstruction.
-PLACEHOLDER(INTERFACE*, f_receive_interface, (int))
-PLACEHOLDER(void, f_reconstruct_interface_pointers, (INTERFACE*, INTERFACE_TABLE*, POINTER*, POINTER*))
-PLACEHOLDER(void, f_reconstruct_point_pointers, (POINT*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, f_reconstruct_node_pointers, (NODE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, f_reconstruct_bond_pointers, (BOND*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-PLACEHOLDER(void, f_reconstruct_curve_pointers, (CURVE*, INTERFACE*, INTERFACE*, POINTER*, POINTER*, int))
-
-// The front record: the largest-speed record and the geomview plot.
-
 // Normal, tangent and curvature methods.
 PLACEHOLDER(void, normal1d, (POINT*, HSE*, HS*, double*, Front*))
 PLACEHOLDER(void, first_order_normal2d, (POINT*, HSE*, HS*, double*, Front*))

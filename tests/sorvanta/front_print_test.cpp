@@ -63,7 +63,7 @@ void round_trip(FrontPrintTest* t, Front& front, int binary, const std::string& 
   set_binary_output(binary);
   front.fprint_front(file, &front);
   set_binary_output(NO);
-  fclose(file);
+  Fclose(file);
   (void)t;
 }
 

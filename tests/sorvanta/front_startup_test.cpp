@@ -193,12 +193,17 @@ std::string restart_text(const TempDir& dir, int periodic) {
   CURVE* curve = make_curve(1, 2, n, n);
   for (int i = 1; i < 4; ++i) insert_point_in_bond(Point(c[i]), curve->last, curve);
   wave_type(curve->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  node_type(n) = CLOSED_NODE;
   const std::string name = dir.file("restart.ts0000012");
+  // The save file's layout: title, a block with the time data, then the interface print.
   FILE* file = fopen(name.c_str(), "w");
-  fprintf(file, "some text first\nTime Data\n\tt = 1.25\n\tj = 12\n\tdt = 0.0625\n");
-  print_title(file, "restart");
-  front.fprint_front(file, &front);
-  fclose(file);
+  print_title(file, "some text first");
+  fprintf(file, "\n\n\n\n");
+  foutput(file);
+  fprintf(file, "\tTime Data:  t = %-24.18g j = %-10d dt = %-24.18g\n", 1.25, 12, 0.0625);
+  fprintf(file, "\n#");
+  fprint_interface(file, front.interf);
+  Fclose(file);
   delete_interface(front.interf);
   return name;
 }
@@ -259,7 +264,7 @@ TEST_F(StartUpTest, RestartFailuresEndTheRun) {
     const char* message;
   } cases[] = {
       {"t = 1\nj = 2\ndt = 3\n", "can't read Time Data from restart file"},
-      {"Time Data\nj = 2\ndt = 3\n", "can't read t = "},
+      {"Time Data\nj = 2\n", "can't read t = "},
       {"Time Data\nt = 1\ndt = 3\n", "can't read j = "},
       {"Time Data\nt = 1\nj = 2\n", "can't read dt = "},
       {"Time Data\nt = x\nj = 2\ndt = 3\n", "can't read t = "},
