@@ -189,6 +189,7 @@ double f_max_front_time_step(Front* front, double* coords) {
   const MaxFrontSpeed* mfs = front->max_front_speed;
   const double* h = front->rect_grid->h;
   double max_dt = NO_STEP_BOUND, hmin = NO_STEP_BOUND;
+  if (mfs == NULL) return max_dt;
   const bool trace = debugging("time_step");
   if (trace) printf("In f_max_front_time_step()\n");
   for (int i = 0; i < dim; ++i) {

@@ -8,9 +8,15 @@
 
 static const double UNSET_COORD = 1.0e18;
 
+// Clears the four states through the interface's clear-state operation (zero bytes without one).
 static void clear_speed_states(MaxFrontSpeed* mfs, INTERFACE* intfc) {
   if (mfs->sizest == 0) return;
-  for (int i = 0; i < MAXD + 1; ++i) clear_state(intfc, mfs->_mxsp_states[i], mfs->sizest);
+  for (int i = 0; i < MAXD + 1; ++i) {
+    if (intfc != NULL)
+      clear_state(intfc, mfs->_mxsp_states[i], mfs->sizest);
+    else
+      memset(mfs->_mxsp_states[i], 0, mfs->sizest);
+  }
 }
 
 static void unset_coords(MaxFrontSpeed* mfs) {

@@ -2,6 +2,7 @@
 // from a basic-data record, a restart file or the console (SV_StartUp), the default front options,
 // the last start-up step init_front and the state initialiser init_front_states.
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -337,10 +338,23 @@ static void finish_start_up(Front* front) {
   set_topological_grid(front->interf, front->rect_grid);
 }
 
+// A record whose grid has no cells or an empty or unbounded domain in some direction ends the run.
+static void check_record_grid(const FRONT_BASIC_DATA* basic) {
+  for (int i = 0; i < basic->dim; ++i) {
+    const double L = basic->L[i], U = basic->U[i];
+    if (basic->gmax[i] < 1 || !std::isfinite(L) || !std::isfinite(U) || !(L < U)) {
+      screen("ERROR in SV_StartUp(), invalid computational grid in direction %d: L = %g, U = %g, gmax = %d\n", i,
+             L, U, basic->gmax[i]);
+      clean_up(ERROR);
+    }
+  }
+}
+
 static void start_up_from_record(Front* front, FRONT_BASIC_DATA* basic) {
   FRONT_INIT_DATA* init = &Init;
   const int dim = basic->dim;
   f_user_hook(dim);
+  check_record_grid(basic);
   init_default_debugging(init);
   set_binary_output(NO);
   front->out_name = basic->out_name;

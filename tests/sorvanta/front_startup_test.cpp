@@ -162,10 +162,32 @@ TEST_F(StartUpTest, CheckCaseRecordGivesTheDefaultFront) {
   delete_interface(front.interf);
 }
 
+TEST_F(StartUpTest, RecordsWithoutAUsableGridEndTheRun) {
+  const struct {
+    int dim, gmax;
+    double L, U;
+    const char* message;
+  } cases[] = {{4, 10, 0, 1, "ERROR in f_user_hook\\(\\), invalid dim 4"},
+               {2, 0, 0, 1, "invalid computational grid in direction 0: L = 0, U = 1, gmax = 0"},
+               {2, 10, 1, 1, "invalid computational grid in direction 0: L = 1, U = 1, gmax = 10"}};
+  for (const auto& c : cases) {
+    FRONT_BASIC_DATA basic = front_test::check_case_record();
+    basic.dim = c.dim;
+    basic.gmax[0] = c.gmax;
+    basic.L[0] = c.L;
+    basic.U[0] = c.U;
+    EXPECT_EXIT(
+        {
+          sorvanta_test::stdout_to_stderr();
+          Front front = front_test::zero_front();
+          SV_StartUp(&front, &basic);
+        },
+        ExitedWithCode(255), c.message);
+  }
+}
+
 TEST_F(StartUpTest, NoNodeCflKeyTurnsOffCflAtNodes) {
-  FRONT_BASIC_DATA basic = front_test::check_case_record();
-  Front front = front_test::zero_front();
-  // The start-up resets debugging, so the key is listed through the time-step default itself.
+  // The record start-up resets debugging, so the key is tried on the time-step default itself.
   FRONT_INIT_DATA init{};
   default_debug(0);
   add_to_debug("NoNdCFL");
@@ -174,8 +196,6 @@ TEST_F(StartUpTest, NoNodeCflKeyTurnsOffCflAtNodes) {
   unset_debug();
   f_set_front_time_step_control_default(&init);
   EXPECT_EQ(init.tstep.apply_cfl_at_nodes, YES);
-  (void)basic;
-  (void)front;
 }
 
 // ---------------------------------------------------------------------------------------------
