@@ -101,10 +101,9 @@ INTERFACE* f_copy_interface(INTERFACE* intfc) {
   INTERFACE* copy = i_copy_interface(intfc);
   Copy_from_to_lists = NO;
   if (copy == NULL) return NULL;
-  RECT_GRID grid;
-  copy_rect_grid(&grid, computational_grid(intfc));
+  // The whole front-level record: the computational grid (sharing its grid-line storage), the
+  // boundary-state table, the state size, the operations and the method names.
   f_user_interface(copy) = f_user_interface(intfc);
-  copy_rect_grid(computational_grid(copy), &grid);
   first_node(copy) = last_node(copy) = NULL;
   if (dim == 3) return copy;
   if (!set_correspondence_between_interfaces(intfc, copy)) return drop_copy(copy, previous);

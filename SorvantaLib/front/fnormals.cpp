@@ -78,14 +78,7 @@ int full_average() {
 
 // Work states of the averaging, grown when a larger state size comes along.
 static Locstate Avg_left, Avg_right;
-static size_t Avg_size;
-
-static void ensure_work_states(INTERFACE* intfc, size_t sizest) {
-  if (Avg_size >= sizest) return;
-  alloc_state(intfc, &Avg_left, sizest);
-  alloc_state(intfc, &Avg_right, sizest);
-  Avg_size = sizest;
-}
+static size_t Avg_left_size, Avg_right_size;
 
 static void set_averaged(Locstate sl, Locstate sr, size_t sizest) {
   if (sl != NULL) ft_assign(sl, Avg_left, sizest);
@@ -132,7 +125,8 @@ POINT* f_average_points(int newpoint, POINT* p1, HYPER_SURF_ELEMENT* hse1, HYPER
   INTERFACE* intfc = (hs1 != NULL && hs1->interface != NULL) ? hs1->interface : current_interface();
   size_t sizest = size_of_state(intfc);
   if (sizest == 0) return pm;
-  ensure_work_states(intfc, sizest);
+  ensure_work_state(intfc, &Avg_left, &Avg_left_size, sizest);
+  ensure_work_state(intfc, &Avg_right, &Avg_right_size, sizest);
   Locstate sl1, sr1, sl2, sr2;
   slsr(p1, hse1, hs1, &sl1, &sr1);
   slsr(p2, hse2, hs2, &sl2, &sr2);

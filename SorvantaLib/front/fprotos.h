@@ -61,6 +61,8 @@ void reset_front_hooks_for_tests();
 // fstates.cpp: interface states, their lookup, interpolation, printing and flow-specified regions
 void f_alloc_state(Locstate* state, size_t size);
 Locstate f_alloc_intfc_state(size_t size);
+/// Gives a work state of the run room for `size` bytes, allocating anew only when it is too small.
+void ensure_work_state(INTERFACE* intfc, Locstate* state, size_t* capacity, size_t size);
 void f_clear_state(Locstate state, size_t size);
 void linear_state_interpolator(double alpha, double* crds1, Locstate s1, double beta, double* crds2,
                                Locstate s2, RECT_GRID* gr, Locstate ans);

@@ -16,6 +16,12 @@ void f_alloc_state(Locstate* state, size_t size) {
   *state = block;
 }
 
+void ensure_work_state(INTERFACE* intfc, Locstate* state, size_t* capacity, size_t size) {
+  if (*state != NULL && *capacity >= size) return;
+  alloc_state(intfc, state, size);
+  *capacity = size;
+}
+
 Locstate f_alloc_intfc_state(size_t size) {
   return store(size);
 }

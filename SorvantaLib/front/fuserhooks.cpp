@@ -249,7 +249,8 @@ void f_reflect_point(POINT* p, double* plane_point, double* nor, INTERFACE* intf
   size_t sizest = size_of_state(intfc);
   if (intfc->dim == 1 && sizest > 0) {
     static Locstate work;  // one work state for the run, taken outside interface storage
-    if (work == NULL) alloc_state(intfc, &work, sizest);
+    static size_t work_size;
+    ensure_work_state(intfc, &work, &work_size, sizest);
     ft_assign(work, left_state(p), sizest);
     ft_assign(left_state(p), right_state(p), sizest);
     ft_assign(right_state(p), work, sizest);

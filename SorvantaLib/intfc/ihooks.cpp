@@ -249,6 +249,8 @@ void set_tri_size_in_hooks(size_t size) {
 void reset_user_hooks_for_tests() {
   hooks_filled = NO;
   saved_hooks_ptr = NULL;
+  // Cleared whole: the layers above install operations in slots the defaults leave empty.
+  for (I_USER_HOOKS& iuh : Iuh) iuh = I_USER_HOOKS{};
 }
 
 double i_random01(INTERFACE* intfc) {

@@ -245,6 +245,18 @@ TEST_F(FrontHooksTest, TangentMethodsNeedTheExactName) {
   EXPECT_EQ(name, nullptr);
 }
 
+TEST_F(FrontHooksTest, OneDimensionalReflectionExchangesTheStates) {
+  INTERFACE* intfc = front_interface(1, kState16);
+  double x = 1;
+  POINT* p = make_point(&x, 1, 2);
+  fill_point_states(p, 1, 2, 3, 4);
+  double plane[3] = {0, 0, 0}, nor[3] = {1, 0, 0};
+  reflect_point(p, plane, nor, intfc);
+  EXPECT_DOUBLE_EQ(Coords(p)[0], -1);
+  EXPECT_EQ(values(left_state(p))[1], 4);
+  EXPECT_EQ(values(right_state(p))[0], 1);
+}
+
 TEST_F(FrontHooksTest, PlotColourFollowsTheWaveType) {
   front_interface(2, 0);
   HYPER_SURF* hs = make_hypersurface(1, 2);
