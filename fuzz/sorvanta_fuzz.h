@@ -22,27 +22,28 @@ struct FatalExit {};
   throw FatalExit();
 }
 
-/// Runs `run` on a fresh interface state with prompts suppressed and the clean-up exit turned into
-/// FatalExit, which is caught here.
+/// Runs `run` on a fresh state with prompts suppressed and the clean-up exit turned into FatalExit,
+/// which is caught here; `reset` returns the process-wide state to its start before and after (the
+/// interface layer's, or the front layer's, which includes it).
 template <class Run>
-void guarded(Run run) {
+void guarded(Run run, void (*reset)() = reset_intfc_for_tests) {
   static const bool once = (set_clean_up_exit_hook(throw_on_exit), suppress_prompts = YES, true);
   (void)once;
-  reset_intfc_for_tests();
+  reset();
   try {
     run();
   } catch (const FatalExit&) {
   }
-  reset_intfc_for_tests();
+  reset();
 }
 
 /// Hands `read` a stream over `size` bytes at `data` (closed on every way out).
 template <class Read>
-void read_bytes(const char* data, size_t size, Read read) {
+void read_bytes(const char* data, size_t size, Read read, void (*reset)() = reset_intfc_for_tests) {
   std::vector<char> bytes(data, data + size);
   FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
   if (file == nullptr) return;
-  guarded([&] { read(file); });
+  guarded([&] { read(file); }, reset);
   Fclose(file);
 }
 

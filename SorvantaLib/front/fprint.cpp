@@ -7,6 +7,7 @@
 // old-style print, an unknown node type or normal function) end the run through the clean-up exit.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -385,16 +386,19 @@ int f_user_read_print_interface(void* init, IO_TYPE* io, INTERFACE* intfc, int) 
   return read_dirichlet_indices(file, intfc);
 }
 
-// The function name of a boundary-state entry: none for the words meaning NULL, else the entry's own
-// copy, and the predefined function for its name.
-static void set_bstate_function(BOUNDARY_STATE* bstate, const char* word, const char* const* none_words) {
+// The function of a boundary-state entry by its printed name: none for the words meaning NULL, else
+// the name (the table keeps its own copy) and, for its name, the predefined function.
+static void set_bstate_function(BOUNDARY_STATE* bstate, char* word, const char* const* none_words) {
   for (int i = 0; i < 4; ++i)
     if (strcmp(word, none_words[i]) == 0) return;
-  char* name = NULL;
-  uni_array(&name, strlen(word) + 1, sizeof(char));
-  strcpy(name, word);
-  bstate->_boundary_state_function_name = name;
+  bstate->_boundary_state_function_name = word;
   if (strcmp(word, "fixed_boundary_state") == 0) bstate->_boundary_state_function = fixed_boundary_state;
+}
+
+void fixed_boundary_state(double*, HYPER_SURF* hs, Front* front, POINTER, Locstate state) {
+  BOUNDARY_STATE* bstate = boundary_state_of_hs(hs);
+  if (bstate != NULL && boundary_state(bstate) != NULL && state != NULL)
+    memcpy(state, boundary_state(bstate), std::min(front->sizest, size_of_state(hs->interface)));
 }
 
 void f_read_print_boundary_state_data(void* init, IO_TYPE* io, INTERFACE* intfc, int index) {

@@ -229,6 +229,7 @@ void f_user_fprint_surface(FILE* file, SURFACE* s);
 void f_user_read_print_surface(SURFACE* s, IO_TYPE* io, int overlay);
 void f_user_read_surface(SURFACE* s);
 void f_read_print_boundary_state_data(void* init, IO_TYPE* io, INTERFACE* intfc, int index);
+void reset_front_print_for_tests();
 
 // fpointers.cpp: interface transfer and pointer reconstruction
 void f_reconstruct_interface_pointers(INTERFACE* intfc, INTERFACE_TABLE* table, POINTER* ocad, POINTER* ncad);

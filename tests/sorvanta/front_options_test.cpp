@@ -11,7 +11,7 @@ using sorvanta_test::TempDir;
 using sorvanta_test::write_file;
 using testing::ExitedWithCode;
 
-class KeywordFileTest : public FrontTest {
+class KeywordFileTest : public FrontSetUpTest {
  protected:
   std::string file(const std::string& text) {
     const std::string name = dir_.file("input");

@@ -8,7 +8,7 @@ namespace {
 
 using testing::ExitedWithCode;
 
-class PpGridTest : public FrontTest {};
+class PpGridTest : public FrontSetUpTest {};
 
 // A 10 x 6 grid over [0, 5] x [0, 3] split into 3 x 2 subdomains with 4 buffer cells.
 PP_GRID* three_by_two(RECT_GRID* grid) {

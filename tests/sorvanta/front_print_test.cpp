@@ -12,7 +12,7 @@ namespace {
 using sorvanta_test::TempDir;
 using sorvanta_test::write_file;
 
-class FrontPrintTest : public FrontTest {
+class FrontPrintTest : public FrontSetUpTest {
  protected:
   void start(size_t sizest) {
     FRONT_BASIC_DATA basic = front_test::check_case_record();
@@ -22,7 +22,7 @@ class FrontPrintTest : public FrontTest {
   }
   void TearDown() override {
     if (front.interf != NULL && exists_interface(front.interf)) delete_interface(front.interf);
-    FrontTest::TearDown();
+    FrontSetUpTest::TearDown();
   }
   // Hands `name` to the front-option readers as the restart input with `intfc` as the restart
   // interface and a fresh speed record.

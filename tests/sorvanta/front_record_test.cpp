@@ -9,7 +9,7 @@
 
 namespace {
 
-class FrontRecordTest : public FrontTest {
+class FrontRecordTest : public FrontSetUpTest {
  protected:
   // The check case's front with the given state size on a 10 x 20 grid of [0, 1] x [0, 2].
   void start(size_t sizest = 0) {
@@ -25,7 +25,7 @@ class FrontRecordTest : public FrontTest {
   }
   void TearDown() override {
     if (front.interf != NULL && exists_interface(front.interf)) delete_interface(front.interf);
-    FrontTest::TearDown();
+    FrontSetUpTest::TearDown();
   }
   Front front;
 };

@@ -12,7 +12,7 @@ namespace {
 using sorvanta_test::StdinFeed;
 using testing::ExitedWithCode;
 
-class RedistParamsTest : public FrontTest {
+class RedistParamsTest : public FrontSetUpTest {
  protected:
   // The dialogue's answers on a record with the defaults of dimension `dim`.
   FRONT_INIT_DATA ask(const std::string& answers, int dim = 2) {

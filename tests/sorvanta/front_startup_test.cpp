@@ -16,7 +16,7 @@ using sorvanta_test::TempDir;
 using sorvanta_test::write_file;
 using testing::ExitedWithCode;
 
-class StartUpTest : public FrontTest {};
+class StartUpTest : public FrontSetUpTest {};
 
 // SV_Init over the given words (the program name first).
 FRONT_BASIC_DATA init_with(std::vector<std::string> words) {

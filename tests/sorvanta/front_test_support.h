@@ -1,15 +1,19 @@
 // Shared fixtures of the front-layer tests: every test starts and ends with the front and interface
 // layers' process-wide state reset; builders make front interfaces, fill states and make the
-// start-up records the callers use. FrontTest also resets the start-up's state and puts back the
-// runtime switches and the fatal-signal dispositions that a start-up changes.
+// start-up records the callers use; helpers write and read prints. FrontTest also resets the
+// start-up's state and puts back the runtime switches and the fatal-signal dispositions that a
+// start-up changes.
 #ifndef SORVANTA_TESTS_FRONT_TEST_SUPPORT_H
 #define SORVANTA_TESTS_FRONT_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <regex>
+#include <string>
 
 #include "front.h"
 #include "intfc_dialogue_support.h"
@@ -94,7 +98,9 @@ inline Front zero_front() {
 
 }  // namespace front_test
 
-class FrontTest : public ::testing::Test {
+/// The whole front layer reset, as before a start-up, with the runtime switches and signal
+/// dispositions restored at the end.
+class FrontSetUpTest : public ::testing::Test {
  protected:
   void SetUp() override { reset_front_for_tests(); }
   void TearDown() override {
@@ -106,5 +112,51 @@ class FrontTest : public ::testing::Test {
   sorvanta_test::RuntimeStateGuard runtime_;
   front_test::SignalGuard signals_;
 };
+
+/// The front hooks installed in every dimension, and the runtime's switches restored at the end.
+class FrontTest : public FrontIntfcTest {
+ protected:
+  void SetUp() override {
+    FrontIntfcTest::SetUp();
+    for (int dim = 1; dim <= 3; ++dim) f_set_interface_hooks(dim, NULL);
+  }
+  sorvanta_test::RuntimeStateGuard guard_;
+};
+
+/// A file holding `text`, positioned at its start; the caller closes it.
+inline FILE* file_with(const std::string& text) {
+  FILE* file = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  return file;
+}
+
+/// What `print` writes to a file, as text.
+template <class Print>
+std::string printed(Print print) {
+  FILE* file = std::tmpfile();
+  print(file);
+  std::string text = sorvanta_test::stream_contents(file);
+  std::fclose(file);
+  return text;
+}
+
+/// The interface printed in `text`, read with the given state size for the new interface.
+inline INTERFACE* read_interface_from(const std::string& text, size_t sizest) {
+  FILE* file = file_with(text);
+  IO_TYPE io;
+  determine_io_type(file, &io);
+  set_size_of_intfc_state(sizest);
+  int grids_read = -1;
+  INTERFACE* intfc = read_print_interface(nullptr, &io, NO, &grids_read);
+  std::fclose(file);
+  return intfc;
+}
+
+/// A print with every address ("0x...") replaced, so that prints of two copies compare equal.
+inline std::string without_addresses(const std::string& text) {
+  static const std::regex address("0x[0-9a-f]+");
+  return std::regex_replace(text, address, "ADDR");
+}
 
 #endif

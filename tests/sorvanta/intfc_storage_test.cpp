@@ -212,7 +212,11 @@ TEST_F(StorageTest, CrossToleranceUsesTheSmallestSpacing) {
 
 TEST_F(StorageTest, PlaceholdersEndTheRun) {
   INTERFACE* intfc = make_interface(2);
-  EXPECT_DEATH(send_interface(intfc, 0), "ERROR in i_send_interface\\(\\), not yet implemented");
+  double crd[3] = {0, 0, 0}, ans[3], t[3];
+  HYPER_SURF_ELEMENT* hse;
+  HYPER_SURF* hs;
+  EXPECT_DEATH(nearest_interface_point(crd, 1, make_interface(3), NO, NULL, ans, t, &hse, &hs),
+               "ERROR in nearest_interface_point3d\\(\\), not yet implemented");
   EXPECT_DEATH(make_interface_topology_lists(make_interface(3)),
                "ERROR in make_tri_comp_lists\\(\\), not yet implemented");
   intfc->table->no_topology_lists = YES;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ class Loopback {
   std::map<int, std::vector<char>> messages_;
 };
 
-/// The interface print of `intfc` as text.
+/// The interface print of `intfc` as text, with the addresses it names (bond numbers of a
+/// three-dimensional print) replaced, so that the prints of two copies compare equal.
 inline std::string print_of(INTERFACE* intfc) {
   char* text = NULL;
   size_t size = 0;
@@ -48,7 +50,8 @@ inline std::string print_of(INTERFACE* intfc) {
   fclose(file);
   std::string s(text, size);
   free(text);
-  return s;
+  static const std::regex address("[0-9]{10,}");
+  return std::regex_replace(s, address, "ADDR");
 }
 
 #endif

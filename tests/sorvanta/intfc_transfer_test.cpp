@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "intfc_plain_grid.h"
+#include "intfc_surface_3d_support.h"
 #include "intfc_test_support.h"
 #include "intfc_transfer_support.h"
 #include "sorvanta_test_support.h"
@@ -55,6 +56,8 @@ INTERFACE* sample_interface() {
 }
 
 TEST_F(Transfer, LoopbackRebuildsATwoDimensionalInterfaceEqualByPrint) {
+  sorvanta_test::RuntimeStateGuard guard;
+  set_binary_output(NO);
   SetChunkSize(512);  // several chunks
   INTERFACE* source = sample_interface();
   ASSERT_GT(source->table->num_chunks, 3);
@@ -83,6 +86,34 @@ TEST_F(Transfer, LoopbackRebuildsATwoDimensionalInterfaceEqualByPrint) {
   delete_interface(source);
   EXPECT_NE(node_at(5, 5), nullptr);
   EXPECT_EQ(consistent_interface(received), YES);
+}
+
+TEST_F(Transfer, LoopbackRebuildsAThreeDimensionalInterfaceWithBondLinks) {
+  sorvanta_test::RuntimeStateGuard guard;
+  set_binary_output(NO);
+  SetChunkSize(512);
+  INTERFACE* source = make_interface(3);
+  REMAP_INFO remap;
+  set_remap(3, IDENTITY_REMAP, &remap);
+  double L[3] = {-2, -2, -2}, U[3] = {2, 2, 2};
+  int gmax[3] = {4, 4, 4};
+  set_rect_grid(L, U, L, U, NULL, NULL, gmax, 3, &remap, &topological_grid(source));
+  make_sphere(make_surface(1, 2, NULL, NULL), 1.5, 2);
+  make_disc(make_surface(3, 4, NULL, NULL));
+  ASSERT_GT(source->table->num_chunks, 3);
+  Loopback loop;
+  INTERFACE* received = loop.transfer(source);
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(print_of(received), print_of(source));
+  EXPECT_EQ(consistent_interface(received), YES);
+  for (SURFACE** s = received->surfaces; s && *s; ++s) {
+    EXPECT_EQ((*s)->interface, received);
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) EXPECT_EQ(t->surf, *s);
+  }
+  BOND_TRI** links = Bond_tris(received->curves[0]->first);
+  ASSERT_NE(links, nullptr);
+  EXPECT_EQ(links[0]->curve, received->curves[0]);
+  EXPECT_EQ(links[0]->surface, received->surfaces[1]);
 }
 
 TEST_F(Transfer, SendingAnInterfaceThatIsNotLiveWarnsAndSendsNothing) {

@@ -1,0 +1,1 @@
+tavro_fuzz_target(front_intfc_reader front_intfc_reader.cpp sorvanta)
