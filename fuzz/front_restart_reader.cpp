@@ -32,20 +32,21 @@ void start_front(Front* front) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  sorvanta_fuzz::read_bytes(reinterpret_cast<const char*>(data), size, [](FILE* file) {
-    reset_front_for_tests();
-    Front front;
-    start_front(&front);
-    IO_TYPE io;
-    determine_io_type(file, &io);
-    FRONT_INIT_DATA* init = front_start_up_record();
-    init->restart_io = &io;
-    init->restart_interface = front.interf;
-    read_restart_time_data(file, &front, "fuzz input");
-    f_read_print_front_options(init, &front);
-    f_read_print_front(init, &front);
-    init->restart_io = NULL;
-  });
-  reset_front_for_tests();
+  sorvanta_fuzz::read_bytes(
+      reinterpret_cast<const char*>(data), size,
+      [](FILE* file) {
+        Front front;
+        start_front(&front);
+        IO_TYPE io;
+        determine_io_type(file, &io);
+        FRONT_INIT_DATA* init = front_start_up_record();
+        init->restart_io = &io;
+        init->restart_interface = front.interf;
+        read_restart_time_data(file, &front, "fuzz input");
+        f_read_print_front_options(init, &front);
+        f_read_print_front(init, &front);
+        init->restart_io = NULL;
+      },
+      reset_front_for_tests);
   return 0;
 }

@@ -61,6 +61,3 @@ PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))
 PLACEHOLDER(void, f_principal_tangent, (POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double*, double*))
 PLACEHOLDER(void, set_expanded_grid, (RECT_GRID*, RECT_GRID*))
-
-// The predefined boundary-state function the interface reader installs by name.
-PLACEHOLDER(void, fixed_boundary_state, (double*, HYPER_SURF*, Front*, POINTER, Locstate))
