@@ -167,12 +167,6 @@ void f_set_front_time_step_control_default(FRONT_INIT_DATA* init) {
 // ---------------------------------------------------------------------------------------------
 // States
 
-// The state function on one point: its left and right states as given.
-static void init_point_states(INIT_STATE_FUNC state_func, POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs,
-                              Locstate left, Locstate right, FRONT_INIT_DATA* init) {
-  state_func(p, hse, hs, left, right, init);
-}
-
 // Three dimensions: the curve points once per bond-triangle link with the link's states, then every
 // point with the states slsr finds for it.
 static void init_front_states3d(Front* front, FRONT_INIT_DATA* init, INIT_STATE_FUNC state_func) {
@@ -205,7 +199,7 @@ void init_front_states(Front* front, FRONT_INIT_DATA* init, INIT_STATE_FUNC stat
     case 1:
       for (POINT** p = intfc->points; p != NULL && *p != NULL; ++p) {
         debug_print("init", "Initializing states on point %d\n", (int)(p - intfc->points));
-        init_point_states(state_func, *p, NULL, Hyper_surf(*p), left_state(*p), right_state(*p), init);
+        state_func(*p, NULL, Hyper_surf(*p), left_state(*p), right_state(*p), init);
       }
       break;
     case 2:
@@ -214,13 +208,13 @@ void init_front_states(Front* front, FRONT_INIT_DATA* init, INIT_STATE_FUNC stat
         debug_print("init", "Initializing states on curve %llu\n", curve_number(curve));
         HYPER_SURF* hs = curve->hs;
         BOND* b = curve->first;
-        init_point_states(state_func, b->start, Hyper_surf_element_of_bond(b), hs, left_start_state(curve),
-                          right_start_state(curve), init);
+        state_func(b->start, Hyper_surf_element_of_bond(b), hs, left_start_state(curve),
+                   right_start_state(curve), init);
         for (; b != curve->last; b = b->next)
-          init_point_states(state_func, b->end, Hyper_surf_element_of_bond(b), hs, left_state(b->end),
-                            right_state(b->end), init);
-        init_point_states(state_func, b->end, Hyper_surf_element_of_bond(b), hs, left_end_state(curve),
-                          right_end_state(curve), init);
+          state_func(b->end, Hyper_surf_element_of_bond(b), hs, left_state(b->end), right_state(b->end),
+                     init);
+        state_func(b->end, Hyper_surf_element_of_bond(b), hs, left_end_state(curve), right_end_state(curve),
+                   init);
       }
       if (debugging("init_front_states")) {
         print_interface(intfc);
@@ -343,8 +337,8 @@ static void check_record_grid(const FRONT_BASIC_DATA* basic) {
   for (int i = 0; i < basic->dim; ++i) {
     const double L = basic->L[i], U = basic->U[i];
     if (basic->gmax[i] < 1 || !std::isfinite(L) || !std::isfinite(U) || !(L < U)) {
-      screen("ERROR in SV_StartUp(), invalid computational grid in direction %d: L = %g, U = %g, gmax = %d\n", i,
-             L, U, basic->gmax[i]);
+      screen("ERROR in SV_StartUp(), invalid computational grid in direction %d: L = %g, U = %g, gmax = %d\n",
+             i, L, U, basic->gmax[i]);
       clean_up(ERROR);
     }
   }
