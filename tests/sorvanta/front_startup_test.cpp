@@ -228,9 +228,9 @@ std::string restart_text(const TempDir& dir, int periodic) {
   return name;
 }
 
-TEST_F(StartUpTest, RestartTakesBackTimeStepAndInterface) {
-  TempDir dir;
-  const std::string name = restart_text(dir, YES);
+// A restart run from the save file `restart_text` writes, on a fresh process state.
+Front restarted(const TempDir& dir, int periodic) {
+  const std::string name = restart_text(dir, periodic);
   reset_front_for_tests();
   FRONT_BASIC_DATA basic = front_test::check_case_record();
   basic.gmax[0] = basic.gmax[1] = 20;
@@ -238,6 +238,12 @@ TEST_F(StartUpTest, RestartTakesBackTimeStepAndInterface) {
   strcpy(basic.restart_name, name.c_str());
   Front front = front_test::zero_front();
   SV_StartUp(&front, &basic);
+  return front;
+}
+
+TEST_F(StartUpTest, RestartTakesBackTimeStepAndInterface) {
+  TempDir dir;
+  Front front = restarted(dir, YES);
   EXPECT_EQ(front.time, 1.25);
   EXPECT_EQ(front.step, 12);
   EXPECT_EQ(front.dt, 0.0625);
@@ -263,14 +269,7 @@ TEST_F(StartUpTest, RestartTakesBackTimeStepAndInterface) {
 
 TEST_F(StartUpTest, RestartWithoutBufferedSidesKeepsTheGrid) {
   TempDir dir;
-  const std::string name = restart_text(dir, NO);
-  reset_front_for_tests();
-  FRONT_BASIC_DATA basic = front_test::check_case_record();
-  basic.gmax[0] = basic.gmax[1] = 20;
-  basic.RestartRun = YES;
-  strcpy(basic.restart_name, name.c_str());
-  Front front = front_test::zero_front();
-  SV_StartUp(&front, &basic);
+  Front front = restarted(dir, NO);
   EXPECT_EQ(front.rect_grid->lbuf[0], 0);
   EXPECT_EQ(topological_grid(front.interf).gmax[0], 20);
   EXPECT_EQ(front.interf->rect_bdry_type[0][0], NEUMANN_BOUNDARY);
