@@ -352,7 +352,7 @@ struct MaxFrontSpeed {
   void (*_include)(MaxFrontSpeed*, Front*);
   void (*_initialize)(Front*);
   void (*_fprint)(FILE*, Front*);
-  int (*_read_print)(FRONT_INIT_DATA*, Front*);
+  int (*_read_print)(FRONT_INIT_DATA*, IO_TYPE*, Front*, MaxFrontSpeed*);
   MaxFrontSpeed* (*_copy)(MaxFrontSpeed*, MaxFrontSpeed*, Front*);
   void (*_destroy)(Front*);
 };

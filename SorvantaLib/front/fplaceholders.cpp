@@ -8,10 +8,6 @@
     not_yet_implemented(#name);        \
   }
 
-// The front record: the largest-speed record and the geomview plot.
-PLACEHOLDER(MaxFrontSpeed*, f_alloc_MaxFrontSpeed, (MaxFrontSpeed*, INTERFACE*, size_t))
-PLACEHOLDER(void, f_gview_plot_interface, (const char*, INTERFACE*))
-
 // Normal, tangent and curvature methods.
 PLACEHOLDER(void, normal1d, (POINT*, HSE*, HS*, double*, Front*))
 PLACEHOLDER(void, first_order_normal2d, (POINT*, HSE*, HS*, double*, Front*))

@@ -298,5 +298,153 @@ SURFACE* copy_buffer_surface(SURFACE* s, POINTER* table, int size);
 
 // freset.cpp: the front layer's process-wide test reset
 void reset_front_intfc_for_tests();
+// fstartup.cpp: command line, start-up from a record, a restart file or the console
+typedef void (*INIT_STATE_FUNC)(POINT*, HSE*, HS*, Locstate, Locstate, FRONT_INIT_DATA*);
+void SV_Init(int argc, char** argv, FRONT_BASIC_DATA* basic);
+void SV_StartUp(Front* front, FRONT_BASIC_DATA* basic);
+void set_front_hooks(FRONT_INIT_DATA* init);
+void set_default_front_options(FRONT_INIT_DATA* init, Front* front);
+void init_front(FRONT_INIT_DATA* init, Front* front);
+void init_front_states(Front* front, FRONT_INIT_DATA* init, INIT_STATE_FUNC state_func);
+void f_set_front_time_step_control_default(FRONT_INIT_DATA* init);
+void copy_tangent_method_to_restart_interface(FRONT_INIT_DATA* init, int dim);
+FRONT_INIT_DATA* front_start_up_record();
+void reset_front_start_up_for_tests();
+/// Reads the time, step and time step after "Time Data" of a restart file; a missing label or
+/// value ends the run with a message naming it and the file `name`.
+void read_restart_time_data(FILE* file, Front* front, const char* name);
+/// The interface and front layers' process-wide state back to that of a fresh process.
+void reset_front_for_tests();
+
+// ffront.cpp: the front record's operations
+void f_set_default_front_parameters(FRONT_INIT_DATA* init, Front* front);
+Front* f_copy_front(Front* front);
+void f_copy_into_front(Front* dest, Front* src);
+void f_free_front(Front* front);
+void assign_interface_and_free_front(Front* front, Front* new_front);
+void assign_front_interface(Front* front, Front* source);
+void set_default_front(FRONT_INIT_DATA* init, Front* front);
+void set_test_front(FRONT_INIT_DATA* init, Front* front);
+void measure_front(Front* front);
+int syncronize_time_step_status(int status, PP_GRID* pp_grid);
+int synchronize_untangle_status(int status);
+double f_max_front_time_step(Front* front, double* coords);
+void f_identify_physical_node(NODE* node);
+void delete_passive_boundaries(INTERFACE* intfc);
+void test1d(Front* front);
+
+// fmaxspeed.cpp: the record of the largest front speeds
+int f_set_max_front_speed(int i, double speed, Locstate state, double* coords, Front* front);
+void f_include_max_front_speed_info(MaxFrontSpeed* other, Front* front);
+void f_initialize_max_front_speed(Front* front);
+MaxFrontSpeed* f_copy_MaxFrontSpeed(MaxFrontSpeed* mxsp, MaxFrontSpeed* src, Front* front);
+void f_destroy_MaxFrontSpeed(Front* front);
+
+// fredistparams.cpp: redistribution parameters and their set-up
+void f_set_redistribution_defaults(FRONT_INIT_DATA* init);
+void f_prompt_for_redistribute(FRONT_INIT_DATA* init);
+void init_redistribution_frequency(FRONT_INIT_DATA* init);
+void f_copy_redistribution_values(FRONT_INIT_DATA* init, Front* front);
+void f_init_redistribute(FRONT_INIT_DATA* init, Front* front);
+void set_dflt_cur_redist_params(Front* front);
+void initial_front_redistribute(Front* front, int skip);
+void SV_RedistMesh(Front* front);
+void SV_RedistCurveWithEqualBonds(Front* front, CURVE* curve);
+void SV_SetCurveSpacing(Front* front, double spacing);
+void FrontSetTriParams(Front* front, double max_area_factor, double min_area_factor, double min_angle_degrees,
+                       double max_scaled_side);
+void FrontResetTriParams(Front* front);
+void SV_RedistSurfWithWaveType(Front* front, int wave_type);
+
+// fadvinstall.cpp: installation of the advance, clearing of the redistribution block
+void set_advance_front(FRONT_INIT_DATA* init, Front* front);
+void Clear_redistribution_parameters(Front* front);
+
+// ftangentop.cpp: the start-up's tangent and normal methods
+void set_tangent_operator(int code, int dim);
+void set_normal3d_method(int code, int dim);
+
+// foptions.cpp: options dialogue, front restart readers and keyword files
+void f_prompt_for_front_options(FRONT_INIT_DATA* init, Front* front);
+void f_read_print_front_options(FRONT_INIT_DATA* init, Front* front);
+void f_read_print_front(FRONT_INIT_DATA* init, Front* front);
+int f_read_print_max_front_speed_info(FRONT_INIT_DATA* init, IO_TYPE* io, Front* front, MaxFrontSpeed* mxsp);
+int f_read_print_FlowSpecifiedRegion_data(FRONT_INIT_DATA* init, IO_TYPE* io, FlowSpecifiedRegion** region);
+int SV_InitDebug(const char* file_name);
+void SV_ReadSpaceDomain(const char* file_name, FRONT_BASIC_DATA* basic);
+void SV_ReadTimeControl(const char* file_name, Front* front);
+
+// ffrontprint.cpp: printing of the front and its records, debug_front
+void f_print_Front_structure(Front* front);
+void f_fprint_front(FILE* file, Front* front);
+void f_fprint_max_front_speed_info(FILE* file, Front* front);
+void print_AFLIN(FILE* file, AFLIN* aflin, int n);
+void fprint_Tan_stencil(FILE* file, Front* front, Tan_stencil* sten);
+void print_Tan_stencil(Front* front, Tan_stencil* sten);
+void fprint_Nor_stencil(FILE* file, Front* front, Nor_stencil* sten);
+void print_Nor_stencil(Front* front, Nor_stencil* sten);
+void f_print_rproblem(RPROBLEM* rp);
+void f_print_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void debug_front(const char* key, const char* message, Front* front);
+void reset_debug_front_for_tests();
+
+// fppgrid.cpp: the subdomain lattice
+void find_Cartesian_coordinates(int id, PP_GRID* pp_grid, int* icoords);
+int domain_id(const int* icoords, const int* G, int dim);
+int neighbor_id(int* him, const int* me, int dir, int side, PP_GRID* pp_grid);
+void print_PP_GRID_structure(PP_GRID* pp_grid);
+void set_front_pp_grid(FRONT_INIT_DATA* init, Front* front);
+PP_GRID* set_pp_grid(FRONT_INIT_DATA* init, RECT_GRID* comp_grid);
+void pp_clip_rect_grids(Front* front, int rect_bdry_type[][2]);
+void reset_pp_grids_for_tests();
+
+// Operations the front's defaults install or the start-up calls whose bodies later work provides.
+int advance_front1d(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
+int advance_front2d(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
+int advance_front3d_tracking_control(double dt, double* dt_frac, Front* front, Front** newfront,
+                                     POINTER wave);
+void FrontPreAdvance(Front* front);
+void EnforceFlowSpecifedStates1d(Front* front);
+void EnforceFlowSpecifedStates2d(Front* front);
+void EnforceFlowSpecifedStates3d(Front* front);
+int redistribute(Front* front, int do_redist, int restart_init);
+int full_redistribute(Front* front, int* force);
+int expansion_redistribute(Front* front, int* force);
+int equi_curve_redistribute(Front* front, CURVE* c, int status);
+int backward_equi_curve_redistribute(Front* front, CURVE* c, int status);
+int full_inc_redist_cur(Front* front, CURVE* c, int status);
+int full_dec_redist_cur(Front* front, CURVE* c, int status);
+int surface_redistribute(Front* front, int* force);
+int rect_bdry_redist2d(INTERFACE* intfc, RECT_GRID* gr, int status);
+void f_delete_small_loops(Front* front);
+void f_delete_fold_back_bonds(Front* front);
+void f_delete_exterior_curves(Front* front, INTERFACE* intfc);
+int f_delete_phys_remn_on_bdry(Front* front);
+int f_delete_point_adjacent_to_node(Front* front, CURVE* c, int orient);
+void curve_delete_very_short_bonds(CURVE* c);
+int cross_rect_grid_bdry(BOND* b, RECT_GRID* gr);
+void equi_redist_curve_seg(CURVE* c, BOND* bs, BOND* be, int nbds, double seg_len, double space,
+                           RECT_GRID* gr);
+void f_curve_propagate2d(Front* front, POINTER wave, CURVE* oldc, CURVE* newc, double dt);
+int f_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLEM** rp, double dt,
+                     double* dt_frac, NODE_FLAG flag);
+int f_boundary_untangle(Front* front, CROSS** cross, RPROBLEM* rp, double dt, int flag);
+int scalar_unravel(Front* front, CROSS** cross, int flag);
+int f_grid_based_untangle(Front* front, CROSS** cross);
+int f_elastic_untangle(Front* front, CROSS** cross);
+int f_replace_unphys_loop(NNLIST* nl, NNLIST** nnlist, CURVE** newc, Front* front, int i, int flag,
+                          double min_area);
+int f_untrack_curve(O_CURVE* oc, O_CURVE* oldoc, COMPONENT comp, double dt, Front* front, POINTER wave,
+                    RPROBLEM* rp, UNTRACK_FLAG flag);
+int f_untrack_point(POINT* p, COMPONENT comp, Front* front);
+int f_2drproblem(Front* front, Front* newfront, POINTER wave, RPROBLEM** rp);
+void f_init_2drproblem(RPROBLEM* rp, Front* front);
+int f_untrack_surface(SURFACE* s, COMPONENT comp, Front* front);
+void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* hse, HS* hs, double dt, int dir);
+int rebuild_intfc_at_crossings3d(Front* front);
+int repair_intfc_at_crossings3d(Front* front);
+void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
+void f_principal_tangent(POINT* p, HSE* hse, HS* hs, double* nor, double* t);
+void set_expanded_grid(RECT_GRID* grid, RECT_GRID* expanded);
 
 #endif

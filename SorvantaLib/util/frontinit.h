@@ -13,6 +13,7 @@
 struct _INTERFACE;
 struct Front;
 struct MaxFrontSpeed;
+struct FlowSpecifiedRegion;
 
 /// The time-step control block of a front and of the start-up options.
 struct TIME_STEP_CONTROL {
@@ -67,7 +68,7 @@ struct FRONT_INIT_DATA {
   struct MaxFrontSpeed* max_front_speed;  ///< the record the front will use
   int enforce_flow_specified_states;      ///< YES: flow-specified states are imposed after each step
 
-  void (*read_print_FlowSpecifiedRegion_data)(FRONT_INIT_DATA*, struct Front*);
+  int (*read_print_FlowSpecifiedRegion_data)(FRONT_INIT_DATA*, IO_TYPE*, struct FlowSpecifiedRegion**);
   void (*prompt_for_front_options)(FRONT_INIT_DATA*, struct Front*);
   void (*read_print_front_options)(FRONT_INIT_DATA*, struct Front*);
 

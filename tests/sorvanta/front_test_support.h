@@ -1,12 +1,16 @@
 // Shared fixtures of the front-layer tests: every test starts and ends with the front and interface
-// layers' process-wide state reset; builders make front interfaces and fill states; helpers write
-// and read prints.
+// layers' process-wide state reset; builders make front interfaces, fill states and make the
+// start-up records the callers use; helpers write and read prints. FrontTest also resets the
+// start-up's state and puts back the runtime switches and the fatal-signal dispositions that a
+// start-up changes.
 #ifndef SORVANTA_TESTS_FRONT_TEST_SUPPORT_H
 #define SORVANTA_TESTS_FRONT_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -48,6 +52,65 @@ inline void fill_point_states(POINT* p, double l0, double l1, double r0, double 
   fill_state(left_state(p), {l0, l1});
   fill_state(right_state(p), {r0, r1});
 }
+
+namespace front_test {
+
+/// Restores the dispositions of the signals the start-up routes to the clean-up handler.
+class SignalGuard {
+ public:
+  SignalGuard() {
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], NULL, &saved_[i]);
+  }
+  ~SignalGuard() {
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &saved_[i], NULL);
+  }
+
+ private:
+  static constexpr int kCount = 6;
+  static constexpr int kSignals[kCount] = {SIGFPE, SIGINT, SIGBUS, SIGSEGV, SIGILL, SIGTERM};
+  struct sigaction saved_[kCount];
+};
+
+/// The basic-data record of the two-dimensional check case: -2.5..2.5 both ways, 640 cells each way,
+/// type 1 on every side, no states.
+inline FRONT_BASIC_DATA check_case_record() {
+  FRONT_BASIC_DATA basic;
+  std::memset(&basic, 0, sizeof(basic));
+  SV_Init(0, NULL, &basic);
+  basic.dim = 2;
+  for (int i = 0; i < 2; ++i) {
+    basic.L[i] = -2.5;
+    basic.U[i] = 2.5;
+    basic.gmax[i] = 640;
+    basic.boundary_types[i][0] = basic.boundary_types[i][1] = 1;
+  }
+  basic.size_of_intfc_state = 0;
+  return basic;
+}
+
+/// A zero-filled front.
+inline Front zero_front() {
+  Front front;
+  std::memset(&front, 0, sizeof(front));
+  return front;
+}
+
+}  // namespace front_test
+
+/// The whole front layer reset, as before a start-up, with the runtime switches and signal
+/// dispositions restored at the end.
+class FrontSetUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_front_for_tests(); }
+  void TearDown() override {
+    reset_front_for_tests();
+    unset_debug();
+  }
+
+ private:
+  sorvanta_test::RuntimeStateGuard runtime_;
+  front_test::SignalGuard signals_;
+};
 
 /// The front hooks installed in every dimension, and the runtime's switches restored at the end.
 class FrontTest : public FrontIntfcTest {

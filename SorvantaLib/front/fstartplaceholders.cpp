@@ -1,0 +1,63 @@
+// Link placeholders for the operations that the front's defaults, its advance installation and its
+// redistribution set-up name and later work builds: the advances, the redistributors and their
+// clean-up hooks, the untanglers, propagators and Riemann-problem set-up, the three-dimensional
+// tracking hooks and the expanded grid. Each ends the run through the clean-up exit, so a call is
+// never a silent no-op; each goes when its real definition arrives.
+#include "front.h"
+
+#define PLACEHOLDER(ret, name, params) \
+  ret name params {                    \
+    not_yet_implemented(#name);        \
+  }
+
+// The advance of a step and what it installs.
+PLACEHOLDER(int, advance_front1d, (double, double*, Front*, Front**, POINTER))
+PLACEHOLDER(int, advance_front2d, (double, double*, Front*, Front**, POINTER))
+PLACEHOLDER(int, advance_front3d_tracking_control, (double, double*, Front*, Front**, POINTER))
+PLACEHOLDER(void, FrontPreAdvance, (Front*))
+PLACEHOLDER(void, EnforceFlowSpecifedStates1d, (Front*))
+PLACEHOLDER(void, EnforceFlowSpecifedStates2d, (Front*))
+PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
+
+// Redistribution.
+PLACEHOLDER(int, redistribute, (Front*, int, int))
+PLACEHOLDER(int, full_redistribute, (Front*, int*))
+PLACEHOLDER(int, expansion_redistribute, (Front*, int*))
+PLACEHOLDER(int, equi_curve_redistribute, (Front*, CURVE*, int))
+PLACEHOLDER(int, backward_equi_curve_redistribute, (Front*, CURVE*, int))
+PLACEHOLDER(int, full_inc_redist_cur, (Front*, CURVE*, int))
+PLACEHOLDER(int, full_dec_redist_cur, (Front*, CURVE*, int))
+PLACEHOLDER(int, surface_redistribute, (Front*, int*))
+PLACEHOLDER(int, rect_bdry_redist2d, (INTERFACE*, RECT_GRID*, int))
+PLACEHOLDER(void, f_delete_small_loops, (Front*))
+PLACEHOLDER(void, f_delete_fold_back_bonds, (Front*))
+PLACEHOLDER(void, f_delete_exterior_curves, (Front*, INTERFACE*))
+PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
+PLACEHOLDER(int, f_delete_point_adjacent_to_node, (Front*, CURVE*, int))
+PLACEHOLDER(void, curve_delete_very_short_bonds, (CURVE*))
+PLACEHOLDER(int, cross_rect_grid_bdry, (BOND*, RECT_GRID*))
+PLACEHOLDER(void, equi_redist_curve_seg, (CURVE*, BOND*, BOND*, int, double, double, RECT_GRID*))
+
+// Propagation, untangling and Riemann problems of two-dimensional fronts.
+PLACEHOLDER(void, f_curve_propagate2d, (Front*, POINTER, CURVE*, CURVE*, double))
+PLACEHOLDER(int, f_node_propagate, (Front*, POINTER, NODE*, NODE*, RPROBLEM**, double, double*, NODE_FLAG))
+PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
+PLACEHOLDER(int, scalar_unravel, (Front*, CROSS**, int))
+PLACEHOLDER(int, f_grid_based_untangle, (Front*, CROSS**))
+PLACEHOLDER(int, f_elastic_untangle, (Front*, CROSS**))
+PLACEHOLDER(int, f_replace_unphys_loop, (NNLIST*, NNLIST**, CURVE**, Front*, int, int, double))
+PLACEHOLDER(int, f_untrack_curve,
+            (O_CURVE*, O_CURVE*, COMPONENT, double, Front*, POINTER, RPROBLEM*, UNTRACK_FLAG))
+PLACEHOLDER(int, f_untrack_point, (POINT*, COMPONENT, Front*))
+PLACEHOLDER(int, f_2drproblem, (Front*, Front*, POINTER, RPROBLEM**))
+PLACEHOLDER(void, f_init_2drproblem, (RPROBLEM*, Front*))
+
+// Three-dimensional tracking.
+PLACEHOLDER(int, f_untrack_surface, (SURFACE*, COMPONENT, Front*))
+PLACEHOLDER(void, f_tan_point_propagate,
+            (Front*, POINT*, POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double, int))
+PLACEHOLDER(int, rebuild_intfc_at_crossings3d, (Front*))
+PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
+PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))
+PLACEHOLDER(void, f_principal_tangent, (POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double*, double*))
+PLACEHOLDER(void, set_expanded_grid, (RECT_GRID*, RECT_GRID*))
