@@ -1,6 +1,6 @@
 // Opens the files a test writes with the programs their users open them with (GNU Octave, h5dump, VTK's
-// readers, the geomview, xgraph and tecplot readers of the tests), through open_with.sh. A missing program makes
-// the test a skip, or a failure when the CI variable is set.
+// readers, the geomview, xgraph and tecplot readers of the tests), through open_with.sh. A missing program
+// makes the test a skip, or a failure when the CI variable is set.
 #ifndef TAVRO_TEST_CLIENTS_H
 #define TAVRO_TEST_CLIENTS_H
 
