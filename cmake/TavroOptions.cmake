@@ -37,8 +37,6 @@ function(tavro_test_program target)
   add_executable(${target} ${sources})
   tavro_target_settings(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  # GoogleTest's headers are parsed once per program, not once per file.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${target} PRIVATE TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                              TAVRO_OPEN_WITH="${PROJECT_SOURCE_DIR}/tests/checks/clients/open_with.sh")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/checks/clients)

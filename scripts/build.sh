@@ -14,10 +14,8 @@ esac
 
 # No CCACHE_BASEDIR: the compiler must see absolute paths so that source positions are made
 # project-relative by -fmacro-prefix-map, and cached objects never cross checkouts.
-# The test programs precompile GoogleTest's headers; ccache caches their files only with this sloppiness.
 if command -v ccache >/dev/null 2>&1; then
   opts+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 fi
 
 cmake -S "$top" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
