@@ -135,6 +135,7 @@ TEST_F(PlotFiles3d, FramesLoadInAVtkReader) {
   std::vector<std::string> frames;
   for (int binary : {NO, YES}) {
     const std::string dir = dir_.file(binary ? "bin" : "text");
+    create_directory(dir.c_str(), YES);
     vtk_interface_plot(dir.c_str(), intfc, binary, 7, 0.5);
     for (const char* name : {"/3d-curves.vtk", "/3d-intfc.vtk", "/box.vtk"}) {
       EXPECT_TRUE(std::filesystem::is_regular_file(dir + name)) << dir + name;

@@ -450,7 +450,10 @@ TEST_F(TecplotTest, EveryFileParsesInATecplotReader) {
   tecplot_tris(dir_.file("tris").c_str(), tris.data(), 2);
   tecplot_show_box_tris(dir_.file("blk").c_str(), tris.data(), 2, &gr, ic);
   tecplot_triad(dir_.file("triad").c_str(), p, a0, a1, a2, 0.5);
-  tecplot_surface_in_ball(dir_.file("ball").c_str(), s);
+  SURFACE* near = make_surface(1, 2, NULL, NULL);
+  add(near, point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0));
+  add(near, point3(0.52, 0.65, 2.19), point3(1, 1, 2), point3(0, 1, 2));
+  tecplot_surface_in_ball(dir_.file("ball").c_str(), near);
   testing::internal::GetCapturedStdout();
   make_interface(2);
   unit_square();
