@@ -37,7 +37,9 @@ function(tavro_test_program target)
   add_executable(${target} ${sources})
   tavro_target_settings(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  target_compile_definitions(${target} PRIVATE TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+                             TAVRO_OPEN_WITH="${PROJECT_SOURCE_DIR}/tests/checks/clients/open_with.sh")
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/checks/clients)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, skipping those already present.
+# Installs the Debian packages a command needs, skipping those already present.
+# Usage: install-deps.sh run|test
+#   run   what building and running the check executable needs (scripts/run.sh)
+#   test  that, and the programs the tests open the outputs with (scripts/test.sh): GNU Octave with
+#         gnuplot and the fonts its plots need, VTK's Python readers, and the HDF5 tools
 set -euo pipefail
 
-packages=(
+build=(
   build-essential cmake ninja-build pkg-config ccache clang
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libhdf5-dev hdf5-tools libtinyxml2-dev libpolyclipping-dev
+  libhdf5-dev libtinyxml2-dev libpolyclipping-dev
   libboost-dev libcgal-dev libmuparser-dev
 )
+clients=(octave gnuplot-nox fonts-freefont-otf python3-vtk9 hdf5-tools)
+
+case "${1:-}" in
+  run)  packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${clients[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # scratch directory (the cases write their files into the working directory).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" run
 "$top/scripts/build.sh" release
 run="$top/build/release/checks-run"
 rm -rf "$run" && mkdir -p "$run"

@@ -27,6 +27,7 @@
 #include "Polygon.h"
 #include "World.h"
 #include "intersection.h"
+#include "test_clients.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ TEST_F(Intersection, ShortSquaresAreScaledAndLeaveTheirDebugFiles) {
   EXPECT_NE(script.find("'-g','LineWidth',2);"), std::string::npos) << script;
   EXPECT_NE(script.find("'-b','LineWidth',2);"), std::string::npos) << script;
   EXPECT_LT(script.find("'-g'"), script.find("'-b'"));
+  TAVRO_EXPECT_OPENS_WITH("octave", {std::filesystem::absolute("idebug.m").string()});
 }
 
 TEST_F(Intersection, ResultRingsBecomeSectionsAndHolesKeepTheirOrientation) {

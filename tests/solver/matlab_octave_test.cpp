@@ -1,9 +1,8 @@
-// Runs the scripts the MATLAB writers produce through GNU Octave, headless, when octave-cli is
-// installed; reports a skip otherwise.
+// Runs the scripts the MATLAB writers produce through GNU Octave, headless; a missing Octave is a skip,
+// or a failure under CI.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,13 +15,9 @@
 #include "MatlabScatter.h"
 #include "MatlabStatements.h"
 #include "sorvantaAdapt.h"
+#include "test_clients.h"
 
 namespace {
-
-/// Whether a program is found on the search path.
-bool installed(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 /// Writes `text` to `path`.
 void writeFile(const std::string& path, const std::string& text) {
@@ -95,51 +90,24 @@ std::vector<std::pair<std::string, std::string>> scripts() {
   return all;
 }
 
-// Figures stay invisible; pause, getframe and movie do nothing, getframe returning an empty frame.
-const char* const prelude =
-    "graphics_toolkit('gnuplot');\n"
-    "set(0, 'defaultfigurevisible', 'off');\n"
-    "addpath([pwd() '/stubs']);\n";
-
+// Octave's runner for the tests keeps figures invisible; pause, getframe and movie do nothing there,
+// getframe returning an empty frame.
 TEST(MatlabOctave, WrittenScriptsRunWithoutError) {
-  if (!installed("octave-cli")) GTEST_SKIP() << "octave-cli is not installed";
   char dirTemplate[] = "/tmp/tavro_octave_XXXXXX";
   const char* dir = mkdtemp(dirTemplate);
   ASSERT_NE(dir, nullptr);
   const std::string base(dir);
-  const std::string stubs = base + "/stubs";
-  ASSERT_EQ(mkdir(stubs.c_str(), 0700), 0);
-  writeFile(stubs + "/pause.m", "function pause(varargin)\nend\n");
-  writeFile(stubs + "/movie.m", "function movie(varargin)\nend\n");
-  writeFile(stubs + "/getframe.m",
-            "function frame = getframe(varargin)\n  frame = struct('cdata', zeros(1, 1, 3, 'uint8'), "
-            "'colormap', []);\n"
-            "end\n");
-
-  std::ostringstream driver;
-  driver << prelude;
+  std::vector<std::string> files;
   for (const auto& script : scripts()) {
     writeFile(base + "/" + script.first, script.second);
-    driver << "try\n  source('" << script.first << "');\ncatch err\n  fprintf(2, 'FAILED " << script.first
-           << ": %s\\n', err.message);\n  exit(1);\nend\n";
+    files.push_back(base + "/" + script.first);
   }
-  driver << "fprintf(1, 'all scripts ran\\n');\nexit(0);\n";
-  writeFile(base + "/driver.m", driver.str());
-
-  const std::string log = base + "/octave.log";
-  const std::string command =
-      "cd '" + base +
-      "' && timeout 120 octave-cli --norc --no-history --quiet --no-window-system driver.m"
-      " </dev/null >'" +
-      log + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream in(log);
-  std::stringstream output;
-  output << in.rdbuf();
-  EXPECT_EQ(status, 0) << output.str();
-  EXPECT_NE(output.str().find("50% isn't \\ done\n"), std::string::npos) << output.str();
-  EXPECT_NE(output.str().find("all scripts ran"), std::string::npos) << output.str();
+  const tavro_clients::Opened opened = tavro_clients::openWith("octave", files);
   std::system(("rm -rf '" + base + "'").c_str());
+  if (opened.status == 77) GTEST_SKIP() << opened.output;
+  EXPECT_EQ(opened.status, 0) << opened.output;
+  EXPECT_NE(opened.output.find("50% isn't \\ done\n"), std::string::npos) << opened.output;
+  EXPECT_NE(opened.output.find("4 of 4 scripts ran without error"), std::string::npos) << opened.output;
 }
 
 }  // namespace

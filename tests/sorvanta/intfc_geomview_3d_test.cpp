@@ -1,13 +1,16 @@
 // Geomview files of three-dimensional interfaces and debugging sets: the exact text of the
 // bounding box, cubes, axes, triangle lists, polylines and spheres written for small hand-built
-// surfaces, the growth of bounding boxes, and the warnings of writers that cannot write.
+// surfaces, the growth of bounding boxes, and the warnings of writers that cannot write; every file
+// parses in the geomview reader of the tests.
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "intfc_surface_3d_support.h"
 #include "sorvanta_test_support.h"
+#include "test_clients.h"
 
 namespace {
 
@@ -807,6 +810,31 @@ TEST_F(Geomview3d, SurfaceWriterWarnsForEachPartOfItsPath) {
     EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr(c.warning));
     EXPECT_FALSE(std::filesystem::is_regular_file("gv/surface/s.off"));
   }
+}
+
+// Every file the writers leave parses in the geomview reader of the tests, counts matching headers.
+TEST_F(WholeInterface, EveryFileParsesAsOogl) {
+  gview_plot_interface(gv().c_str(), intfc);
+  gview_plot_color_interface(dir_.file("sides").c_str(), intfc, 1);
+  const double o[3] = {1, 1, 1}, a0[3] = {0.5, 0, 0}, a1[3] = {0, 0.25, 0}, a2[3] = {0, 0, 2};
+  gview_plot_coord_sys(dir().c_str(), "frame", o, a0, a1, a2, kLo, kHi);
+  TRI* list[3] = {t[0], nullptr, t[1]};
+  gview_plot_triangle_list(dir().c_str(), "tris", list, 3, kLo, kHi, 1, 0, 0.5, 0, 1, 2, 0.75);
+  POINT* v[3] = {p[0], p[1], p[2]};
+  gview_plot_polyline(dir().c_str(), "loop", v, 3, YES, kLo, kHi, 0.25, 0.5, 1, 0.75);
+  gview_plot_vertices(dir().c_str(), "pts", v, 3, kLo, kHi);
+  const double colours[8] = {1, 0, 0, 1, 0.5, 0.5, 0.5, 1};
+  const double a[3] = {0, 0, 0}, b[3] = {1, 1, 0};
+  const double* seg[2] = {a, b};
+  gview_plot_tri_and_point_list(dir_.file("isect").c_str(), t, colours, 2, seg, 1, 0.5, 2, 2);
+  const double centre[3] = {1, 1, 0};
+  gview_local_surface(s, dir().c_str(), "near", 6, centre, 0.5);
+  gview_polyline(dir_.file("lines").c_str(), "seg", seg, 2, 7, 1);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir()))
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  EXPECT_GE(files.size(), 15u);
+  TAVRO_EXPECT_OPENS_WITH("oogl", files);
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // Plot files of three-dimensional interfaces: byte-exact ASCII VTK frames of the curves, the interior
 // surfaces (shared vertices written once) and the domain box, the binary surface frame, the STL-style
 // facet file with its unit normals, unwritable places, and the xgraph triangle, surface and grid
-// files.
+// files; the frames and the facet file load in VTK's readers, the xgraph files in the tests' reader.
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "intfc_surface_3d_support.h"
 #include "sorvanta_test_support.h"
+#include "test_clients.h"
 
 namespace {
 
@@ -128,6 +130,28 @@ TEST_F(PlotFiles3d, FacetFileHasEverySurfaceWithUnitNormals) {
   EXPECT_TRUE(text.size() > 0 && text.back() == '\n');
 }
 
+TEST_F(PlotFiles3d, FramesLoadInAVtkReader) {
+  INTERFACE* intfc = sample();
+  std::vector<std::string> frames;
+  for (int binary : {NO, YES}) {
+    const std::string dir = dir_.file(binary ? "bin" : "text");
+    create_directory(dir.c_str(), YES);
+    vtk_interface_plot(dir.c_str(), intfc, binary, 7, 0.5);
+    for (const char* name : {"/3d-curves.vtk", "/3d-intfc.vtk", "/box.vtk"}) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(dir + name)) << dir + name;
+      frames.push_back(dir + name);
+    }
+  }
+  TAVRO_EXPECT_OPENS_WITH("vtk", frames);
+}
+
+// The facets lack the "solid" lines of an STL file; the reader of the tests adds them.
+TEST_F(PlotFiles3d, FacetFileLoadsInAnStlReader) {
+  const std::string dir = dir_.file("sdl");
+  sdl_interface_plot(dir.c_str(), sample());
+  TAVRO_EXPECT_OPENS_WITH("stl", {dir + "/surfs.sdl"});
+}
+
 TEST_F(PlotFiles3d, UnwritablePlacesGiveWarnings) {
   INTERFACE* intfc = sample();
   std::filesystem::create_directory(dir_.file("3d-intfc.vtk"));
@@ -192,6 +216,7 @@ TEST_F(Xgraph3d, TriangleInEveryProjection) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "xgraph_tris_list()-->2 triangles written\n");
   std::fclose(file);
   EXPECT_EQ(read_file(name), "move 1 2 \n4 5 \n7 8 \n1 2 \nmove 1 2 \n4 5 \n7 8 \n1 2 \n");
+  TAVRO_EXPECT_OPENS_WITH("xgraph", {name});
 }
 
 TEST_F(Xgraph3d, OneFilePerSurface) {
@@ -204,6 +229,7 @@ TEST_F(Xgraph3d, OneFilePerSurface) {
   xgraph_interface_surfaces(dir.c_str(), "front", intfc, 2);
   EXPECT_EQ(read_file(dir + "/front_surf0.xg"), "\"front_surf0\"\nmove 0 0 \n1 0 \n0 1 \n0 0 \n");
   EXPECT_EQ(read_file(dir + "/front_surf1.xg"), "\"front_surf1\"\n");
+  TAVRO_EXPECT_OPENS_WITH("xgraph", {dir + "/front_surf0.xg", dir + "/front_surf1.xg"});
 
   make_interface(2);
   std::string flat = dir_.file("flat");
@@ -222,6 +248,10 @@ TEST_F(Xgraph3d, GridFilesOfAThreeDimensionalGrid) {
             "TitleText: " + prefix +
                 "\nLargePixels: 1\nBackground: white\nXUnitText: Y-axis\nYUnitText: Z-axis\n"
                 "\"REAL\"\nmove 0 0\n     0 3\nmove 2 0\n     2 3\nmove 0 0\n     2 0\nmove 0 3\n     2 3\n");
+  std::vector<std::string> files;
+  for (const char* plane : {"XY", "YZ", "XZ"})
+    for (const char* kind : {"_REAL.xg", "_VIRT.xg"}) files.push_back(dir_.file(std::string(plane) + kind));
+  TAVRO_EXPECT_OPENS_WITH("xgraph", files);
 }
 
 }  // namespace

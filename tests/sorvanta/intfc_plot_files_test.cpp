@@ -1,14 +1,15 @@
 // Plot files of two-dimensional interfaces: byte-exact ASCII and binary VTK frames, subdomain
 // boundaries left out, an empty frame, the geomview list, the file-name builders and unwritable
-// places; the frames are loaded in a real VTK reader where one is installed.
+// places; the frames are loaded in VTK's reader and the list in the geomview reader of the tests.
 #include <gmock/gmock.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "intfc_plain_grid.h"
 #include "intfc_test_support.h"
 #include "sorvanta_test_support.h"
+#include "test_clients.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ TEST_F(PlotFiles, GeomviewListOfCurvesAndBoxes) {
             "0.000000 1.000000 1.000000 \t\n0.000000 0.000000 1.000000 \t1.000000 1.000000 1.000000 1.000000 "
             "\t\n}\n"
             "}\n");
+  TAVRO_EXPECT_OPENS_WITH("oogl", {dir + "/intfc.list"});
 }
 
 TEST_F(PlotFiles, FileNames) {
@@ -109,20 +111,18 @@ TEST_F(PlotFiles, UnwritablePlacesGiveAWarning) {
   EXPECT_THAT(out, testing::HasSubstr("WARNING in geomview_intfc_plot2d(), directory"));
 }
 
+// The reader gives the 7 points and 5 lines both frames declare.
 TEST_F(PlotFiles, FramesLoadInAVtkReader) {
-  if (std::system("python3 -c 'import vtk' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no VTK reader installed";
   INTERFACE* intfc = sample();
+  std::vector<std::string> frames;
   for (int binary : {NO, YES}) {
     std::string dir = dir_.file(binary ? "bin" : "text");
     create_directory(dir.c_str(), YES);
     vtk_interface_plot(dir.c_str(), intfc, binary, 4, 0.5);
-    std::string cmd =
-        "python3 -c \"import vtk,sys; r=vtk.vtkPolyDataReader(); r.SetFileName(sys.argv[1]); "
-        "r.Update(); d=r.GetOutput(); sys.exit(0 if (d.GetNumberOfPoints(),d.GetNumberOfLines())"
-        "==(7,5) else 1)\" " +
-        dir + "/2d-intfc.vtk";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << binary;
+    EXPECT_THAT(read_file(dir + "/2d-intfc.vtk"), testing::HasSubstr("POINTS 7 "));
+    frames.push_back(dir + "/2d-intfc.vtk");
   }
+  TAVRO_EXPECT_OPENS_WITH("vtk", frames);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // xgraph files: curve and segment data sets, the grid files of a two-dimensional grid, the range
-// writer splitting a curve that leaves and re-enters its range, and the strict range test.
+// writer splitting a curve that leaves and re-enters its range, and the strict range test; every file
+// is parsed by the xgraph reader of the tests.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "intfc_plain_grid.h"
 #include "intfc_test_support.h"
 #include "sorvanta_test_support.h"
+#include "test_clients.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ TEST_F(Xgraph, ClosedCurveAndSegmentDataSets) {
             "0 0 \n1 0 \n1 1 \n0 1 \n0 0 \n\n"
             "\"seg\"\nmove 1 2 \n1 2 \n4 5 \n4 5 \n"
             "move 2 3 \n2 3 \n");
+  TAVRO_EXPECT_OPENS_WITH("xgraph", {name});
 }
 
 TEST_F(Xgraph, GridFilesOfATwoDimensionalGrid) {
@@ -45,6 +48,7 @@ TEST_F(Xgraph, GridFilesOfATwoDimensionalGrid) {
                 "move 0 0\n     2 0\nmove 0 1\n     2 1\n");
   EXPECT_TRUE(std::filesystem::exists(prefix + "_VIRT.xg"));
   EXPECT_FALSE(std::filesystem::exists(dir_.file("YZ_REAL.xg")));
+  TAVRO_EXPECT_OPENS_WITH("xgraph", {prefix + "_REAL.xg", prefix + "_VIRT.xg"});
 }
 
 TEST_F(Xgraph, CurveLeavingTheRangeSplitsIntoTwoDataSets) {
@@ -57,6 +61,7 @@ TEST_F(Xgraph, CurveLeavingTheRangeSplitsIntoTwoDataSets) {
   EXPECT_EQ(text,
             "    0.00000000000000     0.00000000000000\n    0.10000000000000     0.00000000000000\n"
             "\n    0.15000000000000     0.00000000000000\n    0.20000000000000     0.00000000000000\n\n");
+  TAVRO_EXPECT_OPENS_WITH("xgraph", {name});
   double at_range[2] = {1, 0};
   EXPECT_EQ(point_within_range(Point(at_range), centre, 2, 1.0), NO);
 }

@@ -1,6 +1,7 @@
 // Tecplot files: byte-exact zones of triangles, boxes, curves, surfaces and whole two- and
 // three-dimensional interfaces, the shift of triangle and box zones, file names, the selections of
-// triangles near a point and in a block of cells with their 2000-triangle limit, and the failures.
+// triangles near a point and in a block of cells with their 2000-triangle limit, and the failures; the
+// files parse in the tecplot reader of the tests.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "intfc_surface_3d_support.h"
 #include "sorvanta_test_support.h"
+#include "test_clients.h"
 
 namespace {
 
@@ -429,6 +431,38 @@ TEST_F(TecplotTest, CurveWithWrongPointCountEndsTheRun) {
         tecplot_curve(name.c_str(), NULL, c);
       },
       "WARNING, num of points in curve is wrong");
+}
+
+// Every file the writers leave holds the rows and in-range corners its zone headers declare.
+TEST_F(TecplotTest, EveryFileParsesInATecplotReader) {
+  INTERFACE* intfc = make_interface(3);
+  SURFACE* s = two_tris();
+  make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0, 0)), make_node(point3(0, 0, 1)));
+  std::vector<TRI*> tris = tris_of(s);
+  double L[3] = {0, 0, 0}, U[3] = {2, 2, 2};
+  RECT_GRID gr = grid3(L, U, 4);
+  int ic[3] = {2, 0, 1};
+  double p[3] = {1, 2, 3}, a0[3] = {1, 0, 0}, a1[3] = {0, 1, 0}, a2[3] = {0, 0, 1};
+  testing::internal::CaptureStdout();
+  tecplot_interface(dir_.file("whole.plt").c_str(), intfc);
+  tecplot_surface(dir_.file("surface.plt").c_str(), NULL, s);
+  tecplot_box(dir_.file("box.plt").c_str(), NULL, L, U);
+  tecplot_tris(dir_.file("tris").c_str(), tris.data(), 2);
+  tecplot_show_box_tris(dir_.file("blk").c_str(), tris.data(), 2, &gr, ic);
+  tecplot_triad(dir_.file("triad").c_str(), p, a0, a1, a2, 0.5);
+  SURFACE* near = make_surface(1, 2, NULL, NULL);
+  add(near, point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0));
+  add(near, point3(0.52, 0.65, 2.19), point3(1, 1, 2), point3(0, 1, 2));
+  tecplot_surface_in_ball(dir_.file("ball").c_str(), near);
+  testing::internal::GetCapturedStdout();
+  make_interface(2);
+  unit_square();
+  tecplot_interface(dir_.file("two_d.plt").c_str(), current_interface());
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    files.push_back(entry.path().string());
+  EXPECT_EQ(files.size(), 8u);
+  TAVRO_EXPECT_OPENS_WITH("tecplot", files);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+% MATLAB shim: playing recorded frames shows nothing in a headless run.
+function movie(varargin)
+end

@@ -1,0 +1,3 @@
+% MATLAB shim: the scripts pause between frames; headless runs do not wait.
+function pause(varargin)
+end
