@@ -8,7 +8,11 @@ dir="$top/build/$flavour"
 
 case "$flavour" in
   release) opts=(-DCMAKE_BUILD_TYPE=Release) ;;
-  asan)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON -DTAVRO_BENCH=OFF) ;;
+  # -O1 with line tables only: sanitizer reports keep file and line, and the build takes about half
+  # the compile time of -O2 -g.
+  asan)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON -DTAVRO_BENCH=OFF
+                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+                 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG") ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 
