@@ -1,20 +1,23 @@
 // Group persist: round trips through binary files of the working directory: raw primitives behind a
 // header with token dictionary, length-prefixed strings, vectors and arrays of points and ints, mesh
 // points and elements, mesh definitions, volumes, segments, vectors behind headers with and without
-// dictionary, element offsets, the universe and its integer world; the registry's refusal of a second
-// token text and the non-printable conversion. Each case registers the tokens it writes.
+// dictionary, element offsets, the circle front provider restored through the provider registry, the universe
+// and its integer world; the registry's refusal of a second token text and the non-printable conversion. Each
+// case registers the tokens it writes.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ElementOffset.h"
+#include "FrontProvider.h"
 #include "IndexVect.h"
 #include "MPoint.h"
 #include "Mesh.h"
@@ -26,6 +29,7 @@
 #include "Universe.h"
 #include "Volume.h"
 #include "World.h"
+#include "boundaryproviders.h"
 #include "convertNonPrintable.h"
 #include "persist.h"
 #include "persistContainers.h"
@@ -352,6 +356,24 @@ TEST(persist, offset) {
   const spatial::ElementOffset<2> offset(in);
   const MockPoint* back = mesh.at(one->index, offset);
   ASSERT_TRUE(two == back);
+}
+
+TEST(persist, circle) {
+  moving_boundary::Universe<2>& universe = moving_boundary::Universe<2>::get();
+  universe.destroy();
+  universe.init({spatial::GeoLimit(-50, 50), spatial::GeoLimit(-50, 50)}, {0, 0});
+  const std::unique_ptr<spatial::FrontProvider<int>> c(moving_boundary::circleFront(3, 4, 12, 0.3, 2));
+  c->propagateTo(2.0);
+  {
+    std::ofstream out = openOut("circle.dat");
+    c->persist(out);
+  }
+  std::ifstream in = openIn("circle.dat");
+  const std::unique_ptr<spatial::FrontProvider<int>> p(moving_boundary::restoreFrontProvider(in));
+  ASSERT_TRUE(p != nullptr);
+  const std::vector<spatial::TPoint<int, 2>> orig = c->retrieveFront();
+  const std::vector<spatial::TPoint<int, 2>> file = p->retrieveFront();
+  ASSERT_TRUE(orig == file);
 }
 
 TEST(persist, world) {

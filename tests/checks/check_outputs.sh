@@ -60,6 +60,13 @@ for script in clipper85a clipper85b dual; do
   cmp -s "$work/clipring.rows" "$work/$script.ring" || fail "$script.m does not draw the committed clip ring"
 done
 
+# The analytic fronts before and after one propagation: a circle of 629 angles and an expanding circle
+# of 126, each ring closed.
+for script in circle ecircle; do
+  awk -f "$here/matlab_digest.awk" "$script.m" >"$work/$script.digest" || fail "$script.m is not made of polygon blocks"
+  diff -u "$expected/$script.digest" "$work/$script.digest" || fail "$script.m differs"
+done
+
 # The small clipping cases' scripts by their polygons, the predicate plot and the clipping result list
 # in full, the development script by its layout, the random polygon scripts by their frames.
 for script in clipperLarge clippersmall clippermiss clipperReq clipperExample; do
@@ -89,11 +96,17 @@ size_is volume.dat 0
 size_is segment.dat 162
 size_is svector2.dat 86
 size_is world.dat 116
+size_is circle.dat 538
 bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' '; }
 [ "$(bytes stringvec.dat)" = " 03 00 00 00 00 00 00 00 03 4d 6f 65 05 4c 61 72 72 79 05 43 75 72 6c 79 " ] ||
   fail "stringvec.dat differs"
 [ "$(bytes meshDef.dat)" = " 4d 65 73 68 44 65 66 3c 73 68 6f 72 74 2c 32 3e 02 00 03 00 00 00 00 00 0b 00 00 00 00 00 00 00 11 00 00 00 00 00 00 00 00 00 01 00 00 00 " ] ||
   fail "meshDef.dat differs"
+[ "$(od -An -tx1 -N20 circle.dat | tr -s ' \n' ' ')" = " 66 69 78 65 64 42 6f 75 6e 64 61 72 79 06 63 69 72 63 6c 65 " ] ||
+  fail "circle.dat does not begin with the fixed-boundary token and the key circle"
+[ "$(od -An -tf8 -j20 -N48 circle.dat | tr -s ' \n' ' ')" = " 2 2 3 4 12 0.3 " ] &&
+  [ "$(od -An -tu8 -j68 -N8 circle.dat | tr -d ' ')" = 22 ] ||
+  fail "circle.dat does not hold time 2, velocity 2, origin (3, 4), radius 12, step 0.3 and 22 ring points"
 [ "$(bytes offset.dat)" = " 45 6c 65 6d 65 6e 74 4f 66 66 73 65 74 3c 32 3e 04 08 " ] || fail "offset.dat differs"
 [ "$(od -An -tu8 -N8 svector2.dat | tr -d ' ')" = 15661403 ] && [ "$(od -An -tx1 -j8 -N4 svector2.dat)" = " 07 00 00 00" ] ||
   fail "svector2.dat does not begin with a version 7 header without dictionary"
