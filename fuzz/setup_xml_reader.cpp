@@ -1,21 +1,28 @@
 // Fuzz target of the solver's XML setup: arbitrary bytes are parsed as a document and its root given to
 // setupProblem on a cleared universe; a setup that is read has its symbol tables built and its record
-// written and read back. Only the documented failures may come out: the standard logic errors of the
-// XML access, limits, universe and records, the null-expression runtime error, and the expression
+// written and read back. The same root is then read for an alternate front (frontFromXML) on a fixed
+// universe: its ring must be closed, it is propagated once, and a circle's record must restore to the
+// same front. Only the documented failures may come out: the standard logic errors of the XML access,
+// limits, universe, records and providers, the null-expression runtime error, and the expression
 // library's exceptions.
 #include <tinyxml2.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Exception.h"
+#include "FrontProvider.h"
+#include "GeoLimit.h"
 #include "MovingBoundarySetup.h"
 #include "Physiology.h"
 #include "Universe.h"
+#include "boundaryproviders.h"
 
 namespace {
 
@@ -31,6 +38,33 @@ void readSetup(const tinyxml2::XMLElement& root) {
   setup.physiology()->buildSymbolTable();
 }
 
+void readFront(const tinyxml2::XMLElement& root) {
+  moving_boundary::Universe<2>& universe = moving_boundary::Universe<2>::get();
+  universe.destroy();
+  universe.init({spatial::GeoLimit(-10, 10), spatial::GeoLimit(-10, 10)}, {0, 0});
+  const std::unique_ptr<spatial::FrontProvider<int>> front(moving_boundary::frontFromXML(root));
+  const std::vector<spatial::TPoint<int, 2>> initial = front->retrieveFront();
+  if (initial.empty() || initial.front() != initial.back()) std::abort();
+  front->describe();
+  front->propagateTo(1.0);
+  std::ostringstream os;
+  front->persist(os);
+  std::istringstream is(os.str());
+  const std::unique_ptr<spatial::FrontProvider<int>> back(moving_boundary::restoreFrontProvider(is));
+  if (back != nullptr && back->retrieveFront() != front->retrieveFront()) std::abort();
+}
+
+/// Runs `read`, letting only the documented failures through.
+template <class F>
+void guarded(F read) {
+  try {
+    read();
+  } catch (const std::logic_error&) {
+  } catch (const std::runtime_error&) {
+  } catch (const Tavro::Exception&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,11 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (doc.Parse(reinterpret_cast<const char*>(data), size) != tinyxml2::XML_SUCCESS) return 0;
   const tinyxml2::XMLElement* root = doc.RootElement();
   if (root == nullptr) return 0;
-  try {
-    readSetup(*root);
-  } catch (const std::logic_error&) {
-  } catch (const std::runtime_error&) {
-  } catch (const Tavro::Exception&) {
-  }
+  guarded([root] { readSetup(*root); });
+  guarded([root] { readFront(*root); });
   return 0;
 }

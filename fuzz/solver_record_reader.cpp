@@ -1,20 +1,27 @@
 // Fuzz target of the solver's records: the first byte chooses a setup record, a node record (restored
-// into a 4 x 4 node mesh) or a whole node mesh record; the rest is the record. What is restored is
-// written and restored again, and must then write the same bytes. Only the documented failures may
-// come out: std::invalid_argument (tokens), std::length_error (counts), std::out_of_range (kinds,
-// states) and std::ios_base::failure (short records).
+// into a 4 x 4 node mesh), a whole node mesh record or a fixed-boundary front record (restored on a
+// fixed universe, cleared again afterwards); the rest is the record. What is restored is written and
+// restored again, and must then write the same bytes (a restored front must also give the same
+// points). Only the documented failures may come out: std::invalid_argument (tokens, keys),
+// std::length_error (counts), std::out_of_range (kinds, states, points outside the world),
+// std::domain_error (angle steps) and std::ios_base::failure (short records).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ios>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "FrontProvider.h"
+#include "GeoLimit.h"
 #include "Mesh.h"
 #include "MeshElementNode.h"
 #include "MovingBoundaryParabolicProblem.h"
 #include "MovingBoundarySetup.h"
+#include "Universe.h"
+#include "boundaryproviders.h"
 
 namespace {
 
@@ -63,6 +70,28 @@ void readMesh(NodeMesh& m, const std::string& bytes) {
   if (written(m.mesh) != once) std::abort();
 }
 
+/// The universe a front record is restored on; cleared again when the record is done.
+struct FrontUniverse {
+  FrontUniverse() {
+    universe.destroy();
+    universe.init({spatial::GeoLimit(-10, 10), spatial::GeoLimit(-10, 10)}, {0, 0});
+  }
+  ~FrontUniverse() { universe.destroy(); }
+  moving_boundary::Universe<2>& universe = moving_boundary::Universe<2>::get();
+};
+
+void readFront(const std::string& bytes) {
+  const FrontUniverse universe;
+  Input first(bytes);
+  const std::unique_ptr<spatial::FrontProvider<int>> front(moving_boundary::restoreFrontProvider(first));
+  if (front == nullptr) return;
+  const std::string once = written(*front);
+  Input second(once);
+  const std::unique_ptr<spatial::FrontProvider<int>> back(moving_boundary::restoreFrontProvider(second));
+  if (back == nullptr || written(*back) != once) std::abort();
+  if (back->retrieveFront() != front->retrieveFront()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
       case 0:
         readSetup(bytes);
         break;
@@ -81,15 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readNode(m, bytes);
         break;
       }
-      default: {
+      case 2: {
         NodeMesh m;
         readMesh(m, bytes);
         break;
       }
+      default:
+        readFront(bytes);
+        break;
     }
   } catch (const std::invalid_argument&) {
   } catch (const std::length_error&) {
   } catch (const std::out_of_range&) {
+  } catch (const std::domain_error&) {
   } catch (const std::ios_base::failure&) {
   }
   return 0;
