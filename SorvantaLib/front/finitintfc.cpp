@@ -15,6 +15,7 @@ const double BOUNDARY_EPS = 2.220446049250313e-15;  // ten machine epsilons
 // Arrays handed out by SV_CreateLevelHyperSurfs and the hypersurface queries. A later call never
 // invalidates an earlier array; the test reset releases them.
 std::deque<std::vector<HYPER_SURF*>> Hs_arrays;
+HYPER_SURF** Last_interior_hs = NULL;  // SV_InteriorHypSurfs' answer in other dimensions
 
 [[noreturn]] void init_failure(const char* message) {
   screen("ERROR in SV_InitIntfc(), %s", message);
@@ -197,7 +198,6 @@ void SV_ClipIntfcToSubdomain(Front* front) {
 
 HYPER_SURF** SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
                                       LEVEL_FUNC func, POINTER params, int wave, int* num) {
-  static HYPER_SURF** result = NULL;
   if (gr == NULL || intfc == NULL || num == NULL) return NULL;
   if (intfc->dim == 2) {
     int count = 0;
@@ -209,7 +209,7 @@ HYPER_SURF** SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT
       hs.push_back(curves[i]->hs);
     }
     *num = count;
-    return result = kept_array(hs);
+    return kept_array(hs);
   }
   if (intfc->dim == 3) {
     SURFACE* s = NULL;
@@ -220,13 +220,14 @@ HYPER_SURF** SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT
     }
     wave_type(Hyper_surf(s)) = wave;
     *num = 1;
-    return result = kept_array({Hyper_surf(s)});
+    return kept_array({Hyper_surf(s)});
   }
   return NULL;
 }
 
 void reset_init_intfc_for_tests() {
   Hs_arrays.clear();
+  Last_interior_hs = NULL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +289,6 @@ HYPER_SURF* BoundaryHyperSurf(INTERFACE* intfc, int wave, int dir, int side) {
 }
 
 HYPER_SURF** SV_InteriorHypSurfs(INTERFACE* intfc, int wave, int* num) {
-  static HYPER_SURF** previous = NULL;
   if (intfc == NULL || num == NULL) return NULL;
   std::vector<HYPER_SURF*> found;
   if (intfc->dim == 3) {
@@ -302,10 +302,10 @@ HYPER_SURF** SV_InteriorHypSurfs(INTERFACE* intfc, int wave, int* num) {
       if (!is_bdry(*p) && wave_type(Hyper_surf(*p)) == wave) found.push_back(Hyper_surf(*p));
   } else {
     *num = 0;
-    return previous;
+    return Last_interior_hs;
   }
   *num = (int)found.size();
-  return previous = kept_array(found);
+  return Last_interior_hs = kept_array(found);
 }
 
 HYPER_SURF** SV_MixedBoundaryHypSurfs(INTERFACE* intfc, int dir, int side, int wave, int* num) {
@@ -330,6 +330,7 @@ HYPER_SURF** SV_MixedBoundaryHypSurfs(INTERFACE* intfc, int dir, int side, int w
 
 int SV_SetDirichletBoundary(Front* front, BOUNDARY_STATE_FUNCTION state_func, const char* state_func_name,
                             POINTER params, Locstate state, HYPER_SURF* hs) {
+  if (front == NULL) return -1;
   BOUNDARY_STATE bstate = {};
   bstate._boundary_state = state;
   if (state_func != NULL) {
