@@ -18,7 +18,7 @@ std::deque<std::vector<HYPER_SURF*>> Hs_arrays;
 HYPER_SURF** Last_interior_hs = NULL;  // SV_InteriorHypSurfs' answer in other dimensions
 
 [[noreturn]] void init_failure(const char* message) {
-  screen("ERROR in SV_InitIntfc(), %s", message);
+  screen("%s", message);
   clean_up(ERROR);
 }
 
@@ -82,14 +82,12 @@ void init_intfc2d(Front* front, LEVEL_FUNC_PACK* pack) {
     const int n = pack->num_points;
     std::vector<double> flat;
     for (int i = 0; i < n; ++i) {
-      if (pack->points[i] == NULL) init_failure("a point of the curve is missing\n");
+      if (pack->points[i] == NULL) init_failure("ERROR in SV_InitIntfc(), a point of the curve is missing\n");
       flat.push_back(pack->points[i][0]);
       flat.push_back(pack->points[i][1]);
     }
-    if (n < 2 || make_array_curve(intfc, neg, pos, n, flat.data(), pack->closed) == NULL) {
-      screen("make_array_curve() failed!\n");
-      clean_up(ERROR);
-    }
+    if (n < 2 || make_array_curve(intfc, neg, pos, n, flat.data(), pack->closed) == NULL)
+      init_failure("make_array_curve() failed!\n");
   } else {
     intfc->default_comp = pack->pos_component;
     new_curves = false;
@@ -108,7 +106,7 @@ void init_intfc1d(Front* front, LEVEL_FUNC_PACK* pack) {
     set_current_interface(intfc);
     POINT* p = make_point(pack->points[0], pack->neg_component, pack->pos_component);
     if (previous != NULL) set_current_interface(previous);
-    if (p == NULL) init_failure("make_point() failed\n");
+    if (p == NULL) init_failure("ERROR in SV_InitIntfc(), make_point() failed\n");
     wave_type(Hyper_surf(p)) = pack_wave_type(pack);
   } else if (pack != NULL) {
     intfc->default_comp = pack->pos_component;
@@ -120,7 +118,8 @@ void init_intfc1d(Front* front, LEVEL_FUNC_PACK* pack) {
 // A level surface that must exist: failure, or no surface at all, ends the run.
 SURFACE* required_level_surface(Front* front, COMPONENT neg, COMPONENT pos, LEVEL_FUNC func, POINTER params) {
   SURFACE* s = NULL;
-  if (!make_level_surface(front->rect_grid, front->interf, neg, pos, func, params, &s) || s == NULL)
+  if (func == NULL || !make_level_surface(front->rect_grid, front->interf, neg, pos, func, params, &s) ||
+      s == NULL)
     init_failure("make_level_surface() failed!\n");
   return s;
 }
@@ -175,7 +174,7 @@ HYPER_SURF** kept_array(std::vector<HYPER_SURF*> entries) {
 
 void SV_InitIntfc(Front* front, LEVEL_FUNC_PACK* pack) {
   if (front == NULL || front->interf == NULL || front->rect_grid == NULL)
-    init_failure("the front has no interface; call SV_StartUp() first\n");
+    init_failure("ERROR in SV_InitIntfc(), the front has no interface; call SV_StartUp() first\n");
   switch (front->rect_grid->dim) {
     case 1:
       init_intfc1d(front, pack);
@@ -187,8 +186,7 @@ void SV_InitIntfc(Front* front, LEVEL_FUNC_PACK* pack) {
       init_intfc3d(front, pack);
       break;
     default:
-      screen("Unknown dimension!\n");
-      clean_up(ERROR);
+      init_failure("Unknown dimension!\n");
   }
 }
 
