@@ -9,34 +9,15 @@
 #include <cstring>
 
 #include "front.h"
+#include "front_fuzz.h"
 #include "sorvanta_fuzz.h"
-
-namespace {
-
-// A started front on [0, 1]^2 of 8 x 8 cells with states of two doubles.
-void start_front(Front* front) {
-  FRONT_BASIC_DATA basic;
-  std::memset(&basic, 0, sizeof(basic));
-  SV_Init(0, NULL, &basic);
-  basic.dim = 2;
-  for (int i = 0; i < 2; ++i) {
-    basic.U[i] = 1.0;
-    basic.gmax[i] = 8;
-    basic.boundary_types[i][0] = basic.boundary_types[i][1] = PERIODIC_BOUNDARY;
-  }
-  basic.size_of_intfc_state = 16;
-  std::memset(front, 0, sizeof(*front));
-  SV_StartUp(front, &basic);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sorvanta_fuzz::read_bytes(
       reinterpret_cast<const char*>(data), size,
       [](FILE* file) {
         Front front;
-        start_front(&front);
+        sorvanta_fuzz::start_unit_square_front(&front, 8, PERIODIC_BOUNDARY, 16);
         IO_TYPE io;
         determine_io_type(file, &io);
         FRONT_INIT_DATA* init = front_start_up_record();

@@ -50,11 +50,11 @@ void read_bytes(const char* data, size_t size, Read read, void (*reset)() = rese
 /// Hands `read` the name of an anonymous in-memory file holding the `size` bytes at `data`, for
 /// readers that open their file by name.
 template <class Read>
-void read_named(const char* data, size_t size, Read read) {
+void read_named(const char* data, size_t size, Read read, void (*reset)() = reset_intfc_for_tests) {
   int fd = memfd_create("fuzz-input", 0);
   if (fd < 0) return;
   if (write(fd, data, size) == static_cast<ssize_t>(size))
-    guarded([&] { read("/proc/self/fd/" + std::to_string(fd)); });
+    guarded([&] { read("/proc/self/fd/" + std::to_string(fd)); }, reset);
   close(fd);
 }
 

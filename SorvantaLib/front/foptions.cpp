@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fkeyword.h"
 #include "front.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -297,29 +298,6 @@ int f_read_print_FlowSpecifiedRegion_data(FRONT_INIT_DATA* init, IO_TYPE* io, Fl
 
 // ---------------------------------------------------------------------------------------------
 // Keyword input files
-
-// An input file that is closed however its reader is left.
-class KeywordFile {
- public:
-  KeywordFile(const char* function, const char* file_name) : file_(fopen(file_name, "r")) {
-    if (file_ == NULL) {
-      screen("ERROR in %s(), can't open %s\n", function, file_name);
-      clean_up(ERROR);
-    }
-  }
-  ~KeywordFile() { Fclose(file_); }
-  KeywordFile(const KeywordFile&) = delete;
-  KeywordFile& operator=(const KeywordFile&) = delete;
-  FILE* get() const { return file_; }
-
- private:
-  FILE* file_;
-};
-
-[[noreturn]] static void keyword_value_failure(const char* function, const char* label) {
-  screen("ERROR in %s(), can't read the value after %s\n", function, label);
-  clean_up(ERROR);
-}
 
 int SV_InitDebug(const char* file_name) {
   if (access(file_name, R_OK) != 0) {

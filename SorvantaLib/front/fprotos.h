@@ -54,6 +54,8 @@ void set_rp_statistics(RPROBLEM* rp);
 void set_phys_ocurves_to_null(Rp_node* rpn, RPROBLEM* rp);
 int f_set_boundary1d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
 int f_set_boundary2d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
+/// The node type that a rectangular boundary type gives a node on that side, or -1.
+int side_node_type(int rect_type);
 int f_set_boundary3d(INTERFACE* intfc, RECT_GRID* gr, COMPONENT i_comp, double eps);
 void f_fset_hyper_surf_color(FILE* file, HS* hs);
 void reset_front_hooks_for_tests();
@@ -316,6 +318,47 @@ void read_restart_time_data(FILE* file, Front* front, const char* name);
 /// The interface and front layers' process-wide state back to that of a fresh process.
 void reset_front_for_tests();
 
+// finitintfc.cpp: the initial interface, further level hypersurfaces, boundary hypersurfaces
+void SV_InitIntfc(Front* front, LEVEL_FUNC_PACK* pack);
+void SV_ClipIntfcToSubdomain(Front* front);
+HYPER_SURF** SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
+                                      LEVEL_FUNC func, POINTER params, int wave_type, int* num);
+int SV_SetDirichletBoundary(Front* front, BOUNDARY_STATE_FUNCTION state_func, const char* state_func_name,
+                            POINTER params, Locstate state, HYPER_SURF* hs);
+HYPER_SURF* SV_RectBoundaryHypSurf(INTERFACE* intfc, int wave_type, int dir, int side);
+HYPER_SURF* BoundaryHyperSurf(INTERFACE* intfc, int wave_type, int dir, int side);
+HYPER_SURF** SV_InteriorHypSurfs(INTERFACE* intfc, int wave_type, int* num);
+HYPER_SURF** SV_MixedBoundaryHypSurfs(INTERFACE* intfc, int dir, int side, int wave_type, int* num);
+void reset_init_intfc_for_tests();
+// fmixedbdry.cpp: node and curve types of mixed-type sides from a keyword file
+void SV_PromptSetMixedTypeBoundary2d(const char* in_name, Front* front);
+
+// fvelocity.cpp: the point velocity of a front, its presets and their dialogue
+void SV_InitVeloFunc(Front* front, VELO_FUNC_PACK* pack);
+void init_translation_params(POINTER* params, int dim);
+void init_sine_motion_params(POINTER* params, int dim);
+void init_radial_motion_params(POINTER* params, int dim);
+void init_shear_motion_params(POINTER* params, int dim);
+void init_circular_rotation_params(POINTER* params, int dim);
+void init_norv_params(POINTER* params, int dim);
+void init_curvature_params(POINTER* params, int dim);
+void init_flame_params(POINTER* params, int dim);
+void init_burgers_params(POINTER* params, int dim);
+void init_bipolar_params(POINTER* params, int dim);
+void init_vortex_params(POINTER* params, int dim);
+int translation_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int radial_motion_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int shear_motion_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int sine_motion_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int circular_rotation_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int normal_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int curvature_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int flame_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int burgers_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int bipolar_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int vortex_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+int double_vortex_vel(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel);
+
 // ffront.cpp: the front record's operations
 void f_set_default_front_parameters(FRONT_INIT_DATA* init, Front* front);
 Front* f_copy_front(Front* front);
@@ -415,7 +458,6 @@ int backward_equi_curve_redistribute(Front* front, CURVE* c, int status);
 int full_inc_redist_cur(Front* front, CURVE* c, int status);
 int full_dec_redist_cur(Front* front, CURVE* c, int status);
 int surface_redistribute(Front* front, int* force);
-int rect_bdry_redist2d(INTERFACE* intfc, RECT_GRID* gr, int status);
 void f_delete_small_loops(Front* front);
 void f_delete_fold_back_bonds(Front* front);
 void f_delete_exterior_curves(Front* front, INTERFACE* intfc);
@@ -446,5 +488,15 @@ int repair_intfc_at_crossings3d(Front* front);
 void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
 void f_principal_tangent(POINT* p, HSE* hse, HS* hs, double* nor, double* t);
 void set_expanded_grid(RECT_GRID* grid, RECT_GRID* expanded);
+void first_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
+                                 double dt, double* V);
+void second_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
+                                  double dt, double* V);
+void fourth_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
+                                  double dt, double* V);
+int scatter_front(Front* front);
+void clip_front_to_subdomain(Front* front);
+void cut_surface(SURFACE* s, int (*constr_func)(POINTER, double*), POINTER params, int insert);
+void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type);
 
 #endif

@@ -12,4 +12,5 @@ void reset_front_intfc_for_tests() {
   reset_flow_regions_for_tests();
   reset_averaging_for_tests();
   reset_front_print_for_tests();
+  reset_init_intfc_for_tests();
 }

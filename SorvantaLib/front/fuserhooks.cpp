@@ -286,7 +286,7 @@ static int side_wave_type(int rect_type) {
 }
 
 // Node type of a boundary node on a side of the given rectangular boundary type, -1 none.
-static int side_node_type(int rect_type) {
+int side_node_type(int rect_type) {
   switch (rect_type) {
     case SUBDOMAIN_BOUNDARY:
     case REFLECTION_BOUNDARY:

@@ -32,3 +32,10 @@ PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
 PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(int, make_tri_comp_lists, (INTERFACE*))
+
+// Three-dimensional surfaces from level functions, dialogues and files.
+PLACEHOLDER(int, make_level_surface,
+            (RECT_GRID*, INTERFACE*, COMPONENT, COMPONENT, LEVEL_FUNC, POINTER, SURFACE**))
+PLACEHOLDER(SURFACE*, prompt_make_level_surface, (INTERFACE*, RECT_GRID*))
+PLACEHOLDER(int, read_sdl_surface, (INTERFACE*, COMPONENT, COMPONENT, const char*, SURFACE**))
+PLACEHOLDER(int, read_vtk_surface, (INTERFACE*, COMPONENT, COMPONENT, const char*, SURFACE**))

@@ -475,6 +475,10 @@ BPOINT* set_bpoint_at_corner(int k, BPOINT* tail, INTERFACE* intfc, double* VL, 
 BPOINT* set_bpoint_at_node(BPOINT* tail, NODE* node, double* VL, double* VU, double* corner_dist, double eps);
 void show_bpoints(BPOINT* list);
 
+// irectbdryredist.cpp: boundary curves of the rectangle get one point per cell, at its centre.
+void rect_bdry_curve_redist(CURVE* c, ORIENTATION orient, RECT_GRID* gr, double* tol);
+int rect_bdry_redist2d(INTERFACE* intfc, RECT_GRID* gr, int step);
+
 // itristore.cpp
 extern int tri_storage_type;
 void set_tri_storage_type(int type);
@@ -1115,6 +1119,14 @@ void stitch_adj_blk(BLK_TRI* blk_a, BLK_TRI* blk_b);
 void remove_null_pair(BLK_TRI* bm1, BLK_TRI* bm2, int dir);
 int construct_comp2_blk(BLK_CRX* blk_crx, BLK_TRI* blk_tri);
 void reset_blk_comp2_for_tests();
+// Three-dimensional surfaces from level functions, dialogues and files.
+int make_level_surface(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
+                       LEVEL_FUNC func, POINTER func_params, SURFACE** s);
+SURFACE* prompt_make_level_surface(INTERFACE* intfc, RECT_GRID* gr);
+int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* sdl_name,
+                     SURFACE** s);
+int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name,
+                     SURFACE** s);
 // imksurf.cpp
 int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
 void print_blk_crx(const BLK_CRX* blk_crx);
