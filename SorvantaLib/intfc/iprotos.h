@@ -1118,6 +1118,20 @@ void reset_blk_comp2_for_tests();
 // imksurf.cpp
 int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
 void print_blk_crx(const BLK_CRX* blk_crx);
+// comp3d.cpp: point-to-triangle distance, triangle and segment crossing tests
+/// Tolerances of tri_edge_crossing: 1e-10 of the smallest spacing, its square and a tenth of that.
+extern double crx_tol, crx_tolv, crx_toll;
+void reset_crx_tolerances_for_tests();
+void shortest_distance3d(CLOSEST_ON_TRI* cl);
+int new_tri_is_closer(const CLOSEST_ON_TRI* cand, const CLOSEST_ON_TRI* best);
+int tri_edge_crossing(TRI* tri, const double* start, double* crx, int dir, int* iv, int* ie, const double* h);
+int within_tri(const double* pt, const double* p0, const double* p1, const double* p2, const double* normal,
+               double tol);
+int line_tri_crossing(double* crx, TRI* tri, const double* a, const double* b, double tol);
+int point_tri_crossing(double* crx, int* iv, int* ie, const double* pt, TRI* tri, const double* unit_normal,
+                       double tol);
+int line_point_projection(double* nearest, int* iend, const double* pt, const double* q1, const double* q2,
+                          double tol);
 // iwallsurf.cpp: wall flags of surfaces and ordered surface triples at a curve
 void set_is_wall_surface(SURFACE* s);
 void set_is_not_wall_surface(SURFACE* s);
