@@ -1132,6 +1132,33 @@ int point_tri_crossing(double* crx, int* iv, int* ie, const double* pt, TRI* tri
                        double tol);
 int line_point_projection(double* nearest, int* iend, const double* pt, const double* q1, const double* q2,
                           double tol);
+// itrisset.cpp: triangle-set geometry. A box is two rows of three doubles, lower then upper corner
+// (an empty box has +infinity below and -infinity above); a plane is a unit normal n and c of n.x = c.
+/// Length tolerance of the triangle-set tests, 1e-12 at start; the last writer wins.
+extern double ps_tol;
+double set_tol_for_tri_sect(double tol);
+void reset_tris_set_for_tests();
+void centroid_of_tri(double* c, TRI* t);
+void plane_of_tri(double* plane, TRI* t);
+void tri_bound_block(double** box, TRI* t);
+int blocks_sect(double** a, double** b);
+int tris_sect(TRI* a, TRI* b);
+void tris_bound_box(double** box, TRI** tris, int n);
+int plane_side_intersection(const double* plane, TRI* t, int side, double* crx, int* vertex);
+int point_in_crx_tri(const double* p, TRI* t);
+int tris_with_pt_inside(TRI* t, POINT** pts, int side);
+int two_tris_share_side(TRI* t, POINT** pts, int side);
+int two_tris_share_pts(TRI* t, POINT** pts, int side);
+int skip_bdry_tri(TRI* t);
+void swap_positions(double* a, double* b, int n);
+int test_tris_intersection(TRI* p, TRI* q);
+/// Every tri of the set cutting another one, once, in pair order; their number.
+int tris_intersection(TRI** out, TRI** tris, int n);
+int tri_recorded(TRI* t, TRI** tris, int n);
+int merge_tris_set(TRI** dst, int n_dst, TRI** src, int n_src);
+void sort_tris_set(TRI** tris, int n, int skip);
+/// The neighbours of the set's tris that are not in it, each once; their number (at most 3n).
+int bound_tris_set(TRI** bound, TRI** tris, int n);
 // iwallsurf.cpp: wall flags of surfaces and ordered surface triples at a curve
 void set_is_wall_surface(SURFACE* s);
 void set_is_not_wall_surface(SURFACE* s);

@@ -2,7 +2,7 @@
 // tests do not leak into each other: live interfaces, free lists, operation tables and their save
 // slot, the component memory, the pointer-queue options and the
 // plane-fit state of the surface normals, the case table and working copy of the
-// two-component block builder, and the tolerances of the triangle crossing tests.
+// two-component block builder, and the tolerances of the triangle crossing and cut tests.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -14,4 +14,5 @@ void reset_intfc_for_tests() {
   reset_normals_for_tests();
   reset_blk_comp2_for_tests();
   reset_crx_tolerances_for_tests();
+  reset_tris_set_for_tests();
 }
