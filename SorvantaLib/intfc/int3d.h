@@ -43,6 +43,26 @@ struct _C_CURVE {
   CURVE* curve;    ///< the interface curve made for it later
 };
 
+// The closest point of one triangle to a query point. The caller sets query, tri and surface;
+// shortest_distance3d fills the rest. dist2 +infinity marks a record without a triangle yet and a
+// degenerate triangle.
+struct CLOSEST_ON_TRI {
+  double query[3];
+  double offset[3];  ///< query minus the closest point
+  double bary[3];    ///< barycentric coordinates of the closest point
+  double dist;
+  double dist2;
+  double plane_dist2;  ///< squared distance of query from the triangle's plane
+  SIDE side;           ///< face (POSITIVE_SIDE, NEGATIVE_SIDE, COPLANAR), ONEDGE, ONVERTEX or UNKNOWN_SIDE
+  int edge_index;      ///< ONEDGE: the closest side
+  int vertex_index;    ///< ONVERTEX: the closest vertex
+  POINT* vertex;       ///< ONVERTEX: that vertex, else NULL
+  POINT* edge_start;   ///< ONEDGE: the side's first vertex, else NULL
+  POINT* edge_end;     ///< ONEDGE: the side's second vertex, else NULL
+  TRI* tri;
+  SURFACE* surface;
+};
+
 // One crossing of a grid edge or face, or a node point inside a block.
 struct CRX_POINT {
   SURFACE* s;  ///< edge entries: the surface crossing the edge
@@ -117,6 +137,13 @@ struct BLK_TRI {
   BLK_INFO* blk_info;
   double area;
   double volume_fraction;
+};
+
+// One surface of an ordered triple of surfaces meeting at a curve; a triple is three consecutive
+// entries, the first two oriented against the third.
+struct O_SURFACE {
+  SURFACE* surface;
+  int orient;  ///< ORIENTATION
 };
 
 // A node of the grid-based repair's list of index boxes.

@@ -1130,6 +1130,59 @@ int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, c
 // imksurf.cpp
 int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
 void print_blk_crx(const BLK_CRX* blk_crx);
+// comp3d.cpp: point-to-triangle distance, triangle and segment crossing tests
+/// Tolerances of tri_edge_crossing: 1e-10 of the smallest spacing, its square and a tenth of that.
+extern double crx_tol, crx_tolv, crx_toll;
+void reset_crx_tolerances_for_tests();
+void shortest_distance3d(CLOSEST_ON_TRI* cl);
+int new_tri_is_closer(const CLOSEST_ON_TRI* cand, const CLOSEST_ON_TRI* best);
+int tri_edge_crossing(TRI* tri, const double* start, double* crx, int dir, int* iv, int* ie, const double* h);
+int within_tri(const double* pt, const double* p0, const double* p1, const double* p2, const double* normal,
+               double tol);
+int line_tri_crossing(double* crx, TRI* tri, const double* a, const double* b, double tol);
+int point_tri_crossing(double* crx, int* iv, int* ie, const double* pt, TRI* tri, const double* unit_normal,
+                       double tol);
+int line_point_projection(double* nearest, int* iend, const double* pt, const double* q1, const double* q2,
+                          double tol);
+// itrisset.cpp: triangle-set geometry. A box is two rows of three doubles, lower then upper corner
+// (an empty box has +infinity below and -infinity above); a plane is a unit normal n and c of n.x = c.
+/// Length tolerance of the triangle-set tests, 1e-12 at start; the last writer wins.
+extern double ps_tol;
+double set_tol_for_tri_sect(double tol);
+void reset_tris_set_for_tests();
+void centroid_of_tri(double* c, TRI* t);
+void plane_of_tri(double* plane, TRI* t);
+void tri_bound_block(double** box, TRI* t);
+int blocks_sect(double** a, double** b);
+int tris_sect(TRI* a, TRI* b);
+void tris_bound_box(double** box, TRI** tris, int n);
+int plane_side_intersection(const double* plane, TRI* t, int side, double* crx, int* vertex);
+int point_in_crx_tri(const double* p, TRI* t);
+int tris_with_pt_inside(TRI* t, POINT** pts, int side);
+int two_tris_share_side(TRI* t, POINT** pts, int side);
+int two_tris_share_pts(TRI* t, POINT** pts, int side);
+int skip_bdry_tri(TRI* t);
+void swap_positions(double* a, double* b, int n);
+int test_tris_intersection(TRI* p, TRI* q);
+/// Every tri of the set cutting another one, once, in pair order; their number.
+int tris_intersection(TRI** out, TRI** tris, int n);
+int tri_recorded(TRI* t, TRI** tris, int n);
+int merge_tris_set(TRI** dst, int n_dst, TRI** src, int n_src);
+void sort_tris_set(TRI** tris, int n, int skip);
+/// The neighbours of the set's tris that are not in it, each once; their number (at most 3n).
+int bound_tris_set(TRI** bound, TRI** tris, int n);
+// iwallsurf.cpp: wall flags of surfaces and ordered surface triples at a curve
+void set_is_wall_surface(SURFACE* s);
+void set_is_not_wall_surface(SURFACE* s);
+int is_wall_surface(SURFACE* s);
+void get_default_fluid_comp(int* c1, int* c2);
+void reset_wall_flag_for_surface(INTERFACE* intfc);
+void set_wall_flag_for_surface(INTERFACE* intfc);
+/// Sort comparison of two SURFACE* entries: by positive, then negative component, ascending.
+int compare_surf(const void* a, const void* b);
+/// Reorders s[0..2] canonically and returns the row of `table` holding that triple, or -1 after
+/// adding it as row *count (which the caller keeps free) and increasing *count.
+int add_to_o_surfaces(O_SURFACE** table, int* count, SURFACE** s);
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
 
