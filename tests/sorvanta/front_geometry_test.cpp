@@ -231,6 +231,22 @@ TEST_F(GeometryTest, SecantTangentAtAFoldSumsTheUnitDirections) {
   delete_interface(g.front.interf);
 }
 
+TEST_F(GeometryTest, LagrangianTangentOffTheBondsEndsIsFatal) {
+  GridFront g(2, 1.0);
+  g.front.interf = front_interface(2, 0);
+  CURVE* c = curve_through(node_at(0, 0), node_at(2, 0), {{1, 0}});
+  double mid[2] = {0.5, 0};
+  POINT* p = Point(mid);
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        double t[MAXD];
+        f_lagrangian_tangent(p, c->first, c, t, &g.front);
+      },
+      testing::ExitedWithCode(255), "ERROR in f_lagrangian_tangent\\(\\), point is not an end of the bond");
+  delete_interface(g.front.interf);
+}
+
 // ----- least-squares normal and curvature ---------------------------------------------------------
 
 int count_of(const std::string& text, const std::string& word) {

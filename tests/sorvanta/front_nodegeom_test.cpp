@@ -334,3 +334,26 @@ TEST_F(NodeGeometryTest, MissingAheadCorrespondentIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeGeometryTest, WorkPointsGrowWithTheStatesAndGoWithTheReset) {
+  INTERFACE* plain = front_interface(2, 0);
+  static ScratchPoint slot;
+  POINT* p = scratch_point(&slot, plain);
+  EXPECT_EQ(left_state(p), nullptr);
+  EXPECT_EQ(scratch_point(&slot, plain), p);
+  INTERFACE* with_states = front_interface(2, kState16);
+  POINT* q = scratch_point(&slot, with_states);
+  ASSERT_NE(left_state(q), nullptr);
+  fill_point_states(q, 1, 2, 3, 4);  // room for two doubles on each side
+  EXPECT_EQ(values(right_state(q))[1], 4.0);
+  EXPECT_EQ(scratch_point(&slot, plain), q);  // smaller states fit
+  delete_interface(with_states);
+  delete_interface(plain);
+  reset_front_intfc_for_tests();
+  EXPECT_EQ(slot.p, nullptr);
+  EXPECT_EQ(slot.block, nullptr);
+}
+
+}  // namespace
