@@ -77,11 +77,17 @@ void bond_secant_to_curve(POINT* p, BOND* b, CURVE* c, int orient, BOND* bdir, F
   POINT* near = (orient == POSITIVE_ORIENTATION) ? bdir->start : bdir->end;
   for (int i = 0; i < dim; ++i) Coords(near)[i] = Coords(p)[i];
   BOND* bw = first_walk_bond(p, b, c, orient);
-  // The link on p's side is the curve bond that ends (forward) or begins (backward) at p.
+  // The link on p's side is the curve bond that ends (forward) or begins (backward) at p, across the
+  // node of a closed curve too.
+  BOND* behind = NULL;
+  if (bw != NULL)
+    behind = next_in_walk(bw, c, opposite_orientation(orient));
+  else if (b != NULL && p == (orient == POSITIVE_ORIENTATION ? b->end : b->start))
+    behind = b;
   if (orient == POSITIVE_ORIENTATION)
-    bdir->prev = (bw != NULL) ? bw->prev : (b != NULL && p == b->end ? b : NULL);
+    bdir->prev = behind;
   else
-    bdir->next = (bw != NULL) ? bw->next : (b != NULL && p == b->start ? b : NULL);
+    bdir->next = behind;
 
   if (bw == NULL && c->start == c->end) bw = (orient == POSITIVE_ORIENTATION) ? c->first : c->last;
   if (bw == NULL) {

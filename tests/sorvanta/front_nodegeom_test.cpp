@@ -121,6 +121,8 @@ TEST_F(NodeGeometryTest, ClosedCurvesWrapAcrossTheirNode) {
   BOND* bdir = work_bond(g.front.interf);
   bond_secant_to_curve(c->start->posn, c->last, c, NEGATIVE_ORIENTATION, bdir, &g.front, 1.5);
   expect_at(bdir->start, 0.5, 1, "far");
+  EXPECT_EQ(bdir->next, c->first);  // the bond beginning at p, across the node
+  EXPECT_EQ(bdir->prev, c->last->prev->prev);
   // Forward from the end of the last bond wraps onto the first bond.
   find_tangent_to_curve(c->last->end, c->last, c, POSITIVE_ORIENTATION, t, &g.front);
   EXPECT_NEAR(t[0], 1.0, 1e-12);
