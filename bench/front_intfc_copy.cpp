@@ -5,31 +5,15 @@
 
 #include "closed_curve.h"
 #include "front.h"
+#include "front_bench_support.h"
 
 namespace {
-
-// Installs the front layer's operations for two dimensions while alive, then puts the interface
-// layer's back.
-class FrontHooks {
- public:
-  FrontHooks() {
-    f_preserve_user_hooks(2, 0);
-    f_set_interface_hooks(2, NULL);
-  }
-  ~FrontHooks() { f_preserve_user_hooks(2, 1); }
-};
 
 // An interface with one closed curve of n points on the unit circle.
 INTERFACE* circle(int n) {
   INTERFACE* intfc = make_interface(2);
   closed_unit_circle(n);
   return intfc;
-}
-
-void count_points(benchmark::State& state, int n) {
-  state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_point"] =
-      benchmark::Counter(state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void time_copies(benchmark::State& state, INTERFACE* source, bool record) {

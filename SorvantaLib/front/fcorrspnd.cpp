@@ -737,7 +737,7 @@ int find_correspond_of_oriented_curve(O_CURVE* oc, O_CURVE* coc, NODE* node, Fro
 // The end node (at == NEGATIVE_ORIENTATION) or start node of a curve of the front's interface whose
 // correspondent in the node's interface is `c`, with the node type of `node`; adds it to `found`.
 static void add_node_candidates(CURVE* c, NODE* node, int at, Front* front, std::vector<NODE*>* found) {
-  if (wave_type(c) == PASSIVE_BOUNDARY) return;
+  if (wave_type(c->hs) == PASSIVE_BOUNDARY) return;
   HYPER_SURF_BOUNDARY* p_hsb[2] = {NULL, NULL};
   HYPER_SURF_BOUNDARY* n_hsb[2] = {NULL, NULL};
   (at == NEGATIVE_ORIENTATION ? n_hsb : p_hsb)[0] = node->hsb;

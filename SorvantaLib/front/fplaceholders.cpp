@@ -8,18 +8,6 @@
     not_yet_implemented(#name);        \
   }
 
-// Normal, tangent and curvature methods.
-PLACEHOLDER(void, normal1d, (POINT*, HSE*, HS*, double*, Front*))
-PLACEHOLDER(void, first_order_normal2d, (POINT*, HSE*, HS*, double*, Front*))
-PLACEHOLDER(void, f_wlsp_normal, (POINT*, HSE*, HS*, double*, Front*))
-PLACEHOLDER(void, f_area_weighted_normal3d, (POINT*, HSE*, HS*, double*, Front*))
-PLACEHOLDER(void, f_sine_weighted_normal3d, (POINT*, HSE*, HS*, double*, Front*))
-PLACEHOLDER(void, f_plane_fit_normal3d, (POINT*, HSE*, HS*, double*, Front*))
-PLACEHOLDER(void, f_tangent, (POINT*, BOND*, CURVE*, double*, Front*))
-PLACEHOLDER(void, f_lagrangian_tangent, (POINT*, BOND*, CURVE*, double*, Front*))
-PLACEHOLDER(void, f_wlsp_tangent, (POINT*, BOND*, CURVE*, double*, Front*))
-PLACEHOLDER(double, f_wlsp_curvature, (POINT*, HSE*, HS*, Front*))
-
 // Front-level topology operations.
 PLACEHOLDER(CURVE*, f_attach_curve_to_node, (CURVE*, POINT*, BOND*, NODE*))
 PLACEHOLDER(void, f_invert_curve, (CURVE*))

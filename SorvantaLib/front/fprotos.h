@@ -210,6 +210,51 @@ void f_wlsp_tangent(POINT* p, BOND* b, CURVE* c, double* t, Front* front);
 double f_wlsp_curvature(POINT* p, HSE* hse, HS* hs, Front* front);
 double f_mean_curvature_at_point2d(POINT* p, HSE* hse, HS* hs, Front* front);
 double f_mean_curvature_at_point3d(POINT* p, HSE* hse, HS* hs, Front* front);
+void f_principal_tangent(POINT* p, HSE* hse, HS* hs, double* nor, double* t);
+
+// fgeomvar.cpp, ftangents.cpp, fcurvature.cpp: normal, tangent and curvature methods and their choice
+void f_WLSP_set_intfc_geom(Front* front, INTERFACE* intfc);
+void FrontSetGeomVarMethods(Front* front, int tangent_code, int normal_code);
+Tan_stencil* alloc_tan_stencil(Front* front, int nrad);
+void set_default_tan_stencil(Tan_stencil* sten);
+double angle_from_c1_to_c2_at_common_node(CURVE* c1, int orient1, CURVE* c2, int orient2, Front* front);
+double length_of_scalar_wave(Front* front);
+
+// fscratch.cpp: work points and bonds kept for the run outside interface storage
+/// A work point with room for states of `sizest` bytes; remade when an interface needs more.
+struct ScratchPoint {
+  POINT* p;
+  void* block;
+  size_t sizest;
+  size_t point_size;
+  int registered;
+};
+/// A work bond whose ends are two work points.
+struct ScratchBond {
+  BOND bond;
+  ScratchPoint start;
+  ScratchPoint end;
+};
+POINT* scratch_point(ScratchPoint* slot, INTERFACE* intfc);
+BOND* scratch_bond(ScratchBond* slot, INTERFACE* intfc);
+void reset_scratch_records_for_tests();
+
+// fnodegeom.cpp: secants, propagation orientation and the time-step check at nodes
+void bond_secant_to_curve(POINT* p, BOND* b, CURVE* c, int orient, BOND* bdir, Front* front, double length);
+void find_tangent_to_curve(POINT* p, BOND* b, CURVE* c, int orient, double* t, Front* front);
+void find_secant_to_curve(POINT* p, BOND* b, CURVE* c, int orient, double* t, Front* front, double length);
+int velocity_satisfies_CFL(NODE* newn, double* dt_frac, Front* front, double dt);
+void find_propagation_orientation(Front* front, POINTER wave, NODE* oldn, NODE* newn, POINT* newp,
+                                  O_CURVE* oldcphys, double dt, int* i_to_prop_dir, O_CURVE* oldcahead,
+                                  O_CURVE* newcahead, O_CURVE* oldcbehind, O_CURVE* newcbehind, int* inc_side,
+                                  int* propagation_side, COMPONENT* ahead_comp, COMPONENT* inc_prop_comp);
+int f_find_i_to_prop_dir(Front* front, POINTER wave, NODE* oldn, CURVE* oldc, int c_orient,
+                         COMPONENT* ahead_comp, double dt, POINT* newp, double* V);
+int find_propagation_side(O_CURVE* oc, POINT* newp, int side, Front* front);
+CURVE* find_physical_curve_at_node(NODE* node, int* orient);
+double find_tangent_to_propagated_curve(POINT* p, BOND* b, O_CURVE* oldc, O_CURVE* newc, double* t,
+                                        Front* front, double dt, POINTER wave);
+double propagated_tangent_bond_at_node(BOND* b, CURVE* c, int orient, Front* front, POINTER wave, double dt);
 
 // fprint.cpp: front data in the interface print and its reader
 void f_fprint_wave_type(FILE* file, const char* mesg, int type, const char* suffix, INTERFACE* intfc);
@@ -431,6 +476,16 @@ void f_print_rp_node(Rp_node* rpn, RPROBLEM* rp);
 void debug_front(const char* key, const char* message, Front* front);
 void reset_debug_front_for_tests();
 
+// foutput.cpp: save prints and movie frames
+void print_front_output(Front* front, const char* out);
+void show_front_output(Front* front, const char* out, int binary);
+
+// fsummary.cpp: interface summaries
+void summary_of_interface(INTERFACE* intfc);
+void summarize_interface(const char* dir, const char* name, INTERFACE* intfc, int projection,
+                         const char* caller, const char* message);
+void detail_of_curve(CURVE* c);
+
 // fppgrid.cpp: the subdomain lattice
 void find_Cartesian_coordinates(int id, PP_GRID* pp_grid, int* icoords);
 int domain_id(const int* icoords, const int* G, int dim);
@@ -486,7 +541,6 @@ void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* hse, HS*
 int rebuild_intfc_at_crossings3d(Front* front);
 int repair_intfc_at_crossings3d(Front* front);
 void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
-void f_principal_tangent(POINT* p, HSE* hse, HS* hs, double* nor, double* t);
 void set_expanded_grid(RECT_GRID* grid, RECT_GRID* expanded);
 void first_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
                                  double dt, double* V);

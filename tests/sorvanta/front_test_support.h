@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,31 @@ inline Front zero_front() {
   std::memset(&front, 0, sizeof(front));
   return front;
 }
+
+/// A front over the square [-half, half]^dim with cells of side h, a general redistribution spacing of
+/// 0.75 cells and the default time-step control; its interface is set by the test.
+struct GridFront {
+  RECT_GRID grid{};
+  Front front = zero_front();
+  GridFront(int dim, double h, double half = 8.0) {
+    double L[MAXD] = {0, 0, 0}, U[MAXD] = {0, 0, 0};
+    int gmax[MAXD] = {0, 0, 0};
+    for (int i = 0; i < dim; ++i) {
+      L[i] = -half;
+      U[i] = half;
+      gmax[i] = (int)std::lround(2 * half / h);
+    }
+    set_rect_grid(L, U, L, U, NULL, NULL, gmax, dim, remap_info(), &grid);
+    front.rect_grid = &grid;
+    front.Redist.spacing[0] = front.Redist.spacing[1] = 0.75;
+    front.Tstep.time_step_factor = 0.75;
+    front.Tstep.apply_cfl_at_nodes = YES;
+    front.Tstep.frac_floor = 0.75;
+    front.Tstep.frac_ceil = 1.25;
+  }
+  GridFront(const GridFront&) = delete;
+  GridFront& operator=(const GridFront&) = delete;
+};
 
 }  // namespace front_test
 

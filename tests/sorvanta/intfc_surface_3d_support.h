@@ -82,13 +82,12 @@ inline ClosedSurface make_closed_surface(SURFACE* s, const std::vector<std::arra
   return cs;
 }
 
-// The octahedron with vertices on the axes at distance 1, each face subdivided `levels` times into
-// four and every vertex projected onto the sphere of the given radius about `centre`.
-inline ClosedSurface make_sphere(SURFACE* s, double radius, int levels, const double* centre = nullptr) {
-  std::vector<std::array<double, 3>> v = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-  std::vector<std::array<int, 3>> f = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
-                                       {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+// A closed polyhedron around the origin (vertex directions and outward faces), each face subdivided
+// `levels` times into four and every vertex projected onto the sphere of the given radius about
+// `centre`.
+inline ClosedSurface make_subdivided_sphere(SURFACE* s, std::vector<std::array<double, 3>> v,
+                                            std::vector<std::array<int, 3>> f, double radius, int levels,
+                                            const double* centre = nullptr) {
   for (int level = 0; level < levels; ++level) {
     std::map<std::pair<int, int>, int> mid;
     auto midpoint = [&](int a, int b) {
@@ -113,6 +112,14 @@ inline ClosedSurface make_sphere(SURFACE* s, double radius, int levels, const do
     for (int k = 0; k < 3; ++k) x[k] = x[k] * radius / len + (centre ? centre[k] : 0.0);
   }
   return make_closed_surface(s, v, f);
+}
+
+// The octahedron with vertices on the axes at distance 1, subdivided and projected as above.
+inline ClosedSurface make_sphere(SURFACE* s, double radius, int levels, const double* centre = nullptr) {
+  return make_subdivided_sphere(
+      s, {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+      {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}}, radius,
+      levels, centre);
 }
 
 // A square disc in the plane z = 0 on surface s: four triangles (centre, q[i], q[i+1]) around the
