@@ -1115,6 +1115,10 @@ void stitch_adj_blk(BLK_TRI* blk_a, BLK_TRI* blk_b);
 void remove_null_pair(BLK_TRI* bm1, BLK_TRI* bm2, int dir);
 int construct_comp2_blk(BLK_CRX* blk_crx, BLK_TRI* blk_tri);
 void reset_blk_comp2_for_tests();
+// iblkc3.cpp
+int construct_comp3_blk(BLK_CRX* blk_crx, BLK_TRI* blk_mem);
+void set_debug_name(const char* name);
+void reset_blk_comp3_for_tests();
 // imksurf.cpp
 int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
 void print_blk_crx(const BLK_CRX* blk_crx);

@@ -1,8 +1,8 @@
 // Test support: returns every process-wide state of the interface layer to its start, so that
 // tests do not leak into each other: live interfaces, free lists, operation tables and their save
 // slot, the component memory, the pointer-queue options and the
-// plane-fit state of the surface normals, and the case table and working copy of the
-// two-component block builder.
+// plane-fit state of the surface normals, and the case tables, working copies and debugging
+// state of the two- and three-component block builders.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -13,4 +13,5 @@ void reset_intfc_for_tests() {
   free_pointer_queue_pool();
   reset_normals_for_tests();
   reset_blk_comp2_for_tests();
+  reset_blk_comp3_for_tests();
 }
