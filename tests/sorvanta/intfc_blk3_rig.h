@@ -98,6 +98,8 @@ inline void fill_comp3_block(Comp3Rig* r, const Labels& l, const int comps[3], i
                              const std::function<std::array<double, 2>(int)>& face) {
   BLK_CRX* b = r->blk;
   std::memset((void*)b->crx_store, 0, sizeof b->crx_store);
+  for (int n = 0; n < 12; ++n) b->crx[n / 4][(n / 2) % 2][n % 2] = &b->crx_store[n];
+  for (int n = 0; n < 6; ++n) b->curve_crx[n / 2][n % 2] = &b->crx_store[12 + n];
   b->blk_info = &r->info;
   int counts[3] = {0, 0, 0};
   for (int c = 0; c < 8; ++c) {

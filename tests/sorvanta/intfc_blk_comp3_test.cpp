@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -37,6 +38,11 @@ std::vector<std::array<int, 8>> walk_states() {
     states.push_back(st);
   }
   return states;
+}
+
+// A one-component labelling: the first call makes the prime table and builds nothing.
+Labels any_labelling() {
+  return Labels{0, 1, 2, 2, 2, 2, 2, 2};
 }
 
 Labels prime_row(int n) {
@@ -423,4 +429,352 @@ TEST_F(Comp3Test, EveryLabellingBuildsSoundPieces) {
   }
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(seen_cases.size(), 57u);
+}
+
+namespace {
+
+// One row of the case table: the faces of C (and C1), then per `is` position the surface (0 for
+// S01, 1 for S02, 2 for S12) and its triangle count.
+struct CaseRow {
+  int num_curves;
+  int faces[2];
+  int num_surfaces;
+  int kinds[3];
+  int tris[3];
+};
+
+enum { X0, X1, Y0, Y1, Z0, Z1 };
+enum { K01, K02, K12 };
+
+const CaseRow kRows[57] = {
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 2}},
+    {0, {}, 2, {K12, K02}, {1, 1}},
+    {0, {}, 2, {K12, K02}, {1, 1}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 3}},
+    {1, {X1}, 3, {K02, K01, K12}, {1, 2, 4}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 3}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 5}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 3}},
+    {0, {}, 2, {K02, K12}, {1, 2}},
+    {0, {}, 2, {K02, K12}, {1, 2}},
+    {1, {X1}, 3, {K02, K01, K12}, {1, 2, 3}},
+    {1, {Y0}, 3, {K12, K01, K02}, {5, 2, 1}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 4}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 4}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 4}},
+    {0, {}, 2, {K01, K12}, {1, 4}},
+    {1, {X1}, 3, {K01, K02, K12}, {2, 1, 5}},
+    {1, {X1}, 3, {K01, K02, K12}, {2, 1, 5}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 4}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 4}},
+    {1, {X1}, 3, {K02, K01, K12}, {2, 1, 4}},
+    {0, {}, 2, {K02, K12}, {1, 3}},
+    {0, {}, 2, {K02, K12}, {1, 5}},
+    {1, {Y1}, 3, {K01, K02, K12}, {2, 2, 2}},
+    {2, {Y0, Y1}, 3, {K12, K01, K02}, {4, 2, 4}},
+    {1, {X1}, 3, {K02, K12, K01}, {2, 4, 2}},
+    {1, {Y1}, 3, {K02, K01, K12}, {3, 1, 3}},
+    {1, {Y1}, 3, {K12, K02, K01}, {3, 3, 1}},
+    {2, {Y0, Y1}, 3, {K12, K02, K01}, {4, 4, 2}},
+    {1, {Y0}, 3, {K02, K01, K12}, {3, 1, 5}},
+    {1, {Y0}, 3, {K02, K12, K01}, {3, 3, 1}},
+    {0, {}, 2, {K02, K12}, {2, 2}},
+    {2, {Y0, Y1}, 3, {K02, K01, K12}, {2, 4, 4}},
+    {1, {Y0}, 3, {K12, K01, K02}, {3, 3, 3}},
+    {1, {X0}, 3, {K02, K01, K12}, {3, 3, 3}},
+    {1, {X1}, 3, {K02, K12, K01}, {4, 2, 2}},
+    {2, {X1, X0}, 3, {K02, K01, K12}, {4, 2, 4}},
+    {2, {X1, X0}, 3, {K02, K12, K01}, {4, 4, 4}},
+    {0, {}, 2, {K02, K12}, {2, 2}},
+    {1, {X1}, 3, {K01, K12, K02}, {3, 4, 1}},
+    {1, {X1}, 3, {K01, K02, K12}, {3, 1, 4}},
+    {1, {Y0}, 3, {K12, K01, K02}, {3, 2, 2}},
+    {1, {Y0}, 3, {K01, K02, K12}, {2, 2, 3}},
+    {2, {Y0, Y1}, 3, {K12, K01, K02}, {5, 2, 4}},
+    {1, {X1}, 3, {K12, K02, K01}, {3, 2, 2}},
+    {1, {X1}, 3, {K12, K02, K01}, {5, 2, 2}},
+    {1, {X0}, 3, {K01, K02, K12}, {3, 1, 4}},
+    {2, {X0, X1}, 3, {K01, K12, K02}, {4, 3, 4}},
+    {1, {Y0}, 3, {K02, K01, K12}, {3, 3, 2}},
+    {1, {X0}, 3, {K02, K12, K01}, {2, 3, 4}},
+    {1, {Y0}, 3, {K02, K12, K01}, {3, 4, 3}},
+    {1, {X0}, 3, {K02, K01, K12}, {3, 3, 2}},
+    {1, {X0}, 3, {K02, K12, K01}, {3, 4, 3}},
+    {2, {Y0, X0}, 3, {K02, K01, K12}, {3, 3, 4}},
+    {2, {Y0, X0}, 3, {K01, K02, K12}, {3, 3, 6}},
+    {0, {}, 3, {K01, K12, K02}, {1, 4, 1}},
+    {2, {Y1, X1}, 3, {K02, K12, K01}, {3, 6, 3}},
+};
+
+}  // namespace
+
+TEST_F(Comp3Test, TheCaseTable) {
+  BLK_TRI bt;
+  build_mid(any_labelling(), &bt);
+  for (int n = 1; n <= 57; ++n) {
+    SCOPED_TRACE("case " + std::to_string(n));
+    const CaseRow& row = kRows[n - 1];
+    for (bool shared : {false, true}) {
+      build_mid(prime_row(n), &bt, 0, 1, shared);
+      ASSERT_EQ(last_comp3_case(), n);
+      EXPECT_EQ(bt.num_curves, row.num_curves);
+      ASSERT_EQ(bt.num_surfaces, row.num_surfaces);
+      for (int j = 0; j < row.num_surfaces; ++j) {
+        EXPECT_EQ(bt.surfs[bt.is[j]], rig.surf[row.kinds[j]]) << "position " << j;
+        EXPECT_EQ(bt.num_tris[bt.is[j]], row.tris[j]) << "position " << j;
+      }
+      for (int k = 0; k < row.num_curves; ++k) {
+        CURVE* want = rig.curve[shared ? 0 : row.faces[k]];
+        EXPECT_EQ(bt.curves[bt.ic[k]], want) << "curve " << k;
+      }
+      if (row.num_curves == 2) {
+        // One curve through both faces: the second bond goes to bonds2 of the same slot.
+        int ic0 = bt.ic[0], ic1 = bt.ic[1];
+        EXPECT_EQ(ic0 == ic1, shared);
+        EXPECT_NE(bt.bonds[ic0], nullptr);
+        if (shared) {
+          EXPECT_NE(bt.bonds2[ic0], nullptr);
+        } else {
+          EXPECT_NE(bt.bonds[ic1], nullptr);
+          EXPECT_EQ(bt.bonds2[ic0], nullptr);
+          EXPECT_EQ(bt.bonds2[ic1], nullptr);
+        }
+      }
+      if (row.num_curves == 0) {
+        EXPECT_EQ(bt.bonds[0], nullptr);
+      }
+    }
+  }
+  // Case 44 makes the bond of C1 before that of C0 (bonds come from the interface's store in order).
+  build_mid(prime_row(44), &bt, 0, 1, false);
+  EXPECT_LT((char*)bt.bonds[bt.ic[1]], (char*)bt.bonds[bt.ic[0]]);
+  build_mid(prime_row(25), &bt, 0, 1, false);
+  EXPECT_GT((char*)bt.bonds[bt.ic[1]], (char*)bt.bonds[bt.ic[0]]);
+}
+
+TEST_F(Comp3Test, BondDirectionFollowsTestAndCurveList) {
+  BLK_TRI bt;
+  build_mid(any_labelling(), &bt);
+  // Case 1 decides on S02 (labels 0 and 2), tested with comps[2]; orient bit 1 makes label 0 its
+  // positive side. The rig puts the curve in S02's positive list for sign -1 when label 2 is positive.
+  struct Combo {
+    int orient, sign;
+    bool holds, positive;
+  } combos[] = {{0, -1, true, true}, {0, 1, true, false}, {2, 1, false, true}, {2, -1, false, false}};
+  for (const Combo& c : combos) {
+    build_mid(prime_row(1), &bt, c.orient, c.sign);
+    SURFACE* s02 = rig.surf[K02];
+    ASSERT_EQ(positive_component(Hyper_surf(s02)) == 3, c.holds);
+    ASSERT_EQ(pointer_is_in_array(rig.curve[0], s02->pos_curves) != 0, c.positive);
+    BOND* b = bt.bonds[bt.ic[0]];
+    // Listed Bond(f(z1), f(x1)) when the test holds and the curve is positive, or neither.
+    bool listed = c.holds == c.positive;
+    EXPECT_EQ(b->start, rig.face_pt[listed ? Z1 : X1]) << c.orient << " " << c.sign;
+    EXPECT_EQ(b->end, rig.face_pt[listed ? X1 : Z1]) << c.orient << " " << c.sign;
+  }
+}
+
+TEST_F(Comp3Test, CurveInNeitherListGetsThePositiveBond) {
+  BLK_TRI bt;
+  build_mid(any_labelling(), &bt);
+  static const int comps[3] = {1, 2, 3};
+  // Sign -1: the curve would be one of S02's positive curves, so the other two surfaces agree.
+  fill_comp3_block(&rig, prime_row(1), comps, 0, -1, true, half, centre);
+  // The curve in no list of S02, nor S02 in the curve's.
+  SURFACE* s02 = rig.surf[K02];
+  CURVE* c = rig.curve[0];
+  s02->pos_curves = s02->neg_curves = NULL;
+  c->pos_surfaces = c->neg_surfaces = NULL;
+  for (int p : {K01, K12})
+    add_to_pointers(rig.surf[p],
+                    pointer_is_in_array(c, rig.surf[p]->pos_curves) ? &c->pos_surfaces : &c->neg_surfaces);
+  bt = BLK_TRI{};
+  bt.blk_info = &rig.info;
+  ASSERT_EQ(construct_comp3_blk(rig.blk, &bt), YES);
+  BOND* b = bt.bonds[bt.ic[0]];
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->start, rig.face_pt[Z1]);
+  EXPECT_EQ(b->end, rig.face_pt[X1]);
+  // S02's triangle is linked to the bond all the same.
+  int linked = 0;
+  for (TRI* t : slot_tris(bt, bt.is[0]))
+    for (int i = 0; i < 3; ++i) linked += is_side_bdry(t, i) && Bond_tri_on_side(t, i)->bond == b;
+  EXPECT_EQ(linked, 1);
+}
+
+TEST_F(Comp3Test, FatalPaths) {
+  BLK_TRI warm;
+  build_mid(any_labelling(), &warm);
+  auto expect_fatal = [&](int n, const std::function<void()>& spoil, const std::string& message) {
+    static const int comps[3] = {1, 2, 3};
+    fill_comp3_block(&rig, prime_row(n), comps, 0, 1, true, half, centre);
+    spoil();
+    BLK_TRI bt{};
+    bt.blk_info = &rig.info;
+    EXPECT_EXIT(
+        {
+          sorvanta_test::stdout_to_stderr();
+          construct_comp3_blk(rig.blk, &bt);
+        },
+        ExitedWithCode(255), message + ".*SorvantaLib/intfc/iblkc3:[0-9]+: error: calling clean_up");
+  };
+  const std::string no_case = "ERROR: in construct_comp3_blk\\(\\), no such case!\n";
+  expect_fatal(
+      24, [&] { rig.blk->nv[0] = 3, rig.blk->nv[1] = 3, rig.blk->nv[2] = 2; }, no_case);
+  expect_fatal(
+      24, [&] { rig.blk->num_comps = 4; }, no_case);
+  expect_fatal(
+      24, [&] { rig.blk->num_comps = 2; }, no_case);
+  // Case 1: label 0 at 101, 1 at 111, 2 elsewhere. The x-edge from 001 to 101 is crx[0][0][1], the
+  // y-edge from 101 to 111 crx[1][1][1], the z-edge from 100 to 101 crx[2][1][0]; face x1 is
+  // curve_crx[0][1], face z1 curve_crx[2][1].
+  expect_fatal(
+      1, [&] { rig.blk->crx[0][0][1] = NULL; },
+      "ERROR: in check_consistence_of_crx for crx_in_x_direction\n");
+  expect_fatal(
+      1, [&] { rig.blk->crx[1][1][1] = NULL; },
+      "ERROR: in check_consistence_of_crx for crx_in_y_direction\n");
+  expect_fatal(
+      1, [&] { rig.blk->crx[2][1][0] = NULL; },
+      "ERROR: in check_consistence_of_crx for crx_in_z_direction\n");
+  expect_fatal(
+      1, [&] { rig.blk->curve_crx[0][1] = NULL; },
+      "ERROR: in check_consistence_of_crx for curve_crx_in_x_direction\n");
+  expect_fatal(
+      1, [&] { rig.blk->curve_crx[2][1] = NULL; },
+      "ERROR: in check_consistence_of_crx for curve_crx_in_z_direction\n");
+  expect_fatal(
+      1, [&] { rig.blk->crx[1][1][1]->p = NULL; },
+      "ERROR in crxing_in_between\\(\\), no crossing point between:\n\\(1 0 1\\) and \\(1 1 1\\)\n");
+  expect_fatal(
+      1, [&] { rig.blk->curve_crx[2][1]->p = NULL; },
+      "ERROR in curve_crxing_in_between\\(\\), no crossing point in curve_crx\\[2\\]\\[1\\]\n");
+  expect_fatal(
+      1, [&] { rig.info.num_surfs = 2; }, "ERROR in is_surface, No surface matched\n");
+  expect_fatal(
+      1, [&] { rig.info.num_curves = 0; }, "ERROR in is_curve, No curve matched\n#c  = 0x[0-9a-f]+\n");
+  // Face y1 of case 24 has no entry in a record without a store: the crossing check names it.
+  expect_fatal(
+      24, [&] { rig.blk->curve_crx[1][1] = NULL; },
+      "ERROR: in check_consistence_of_crx for curve_crx_in_y_direction\n");
+  rig.info.num_surfs = 3;
+  rig.info.num_curves = 6;
+}
+
+TEST_F(Comp3Test, OneComponentBlockClearsCountsOnly) {
+  static const int comps[3] = {4, 4, 4};
+  fill_comp3_block(&rig, Labels{0, 1, 2, 2, 2, 2, 2, 2}, comps, 0, 1, true, half, centre);
+  rig.blk->num_comps = 1;
+  BLK_TRI bt{};
+  for (int i = 0; i < 8; ++i) bt.num_tris[i] = 9, bt.num_null_sides[i] = 9;
+  bt.num_surfaces = 5, bt.num_curves = 6;
+  TRI* sentinel = reinterpret_cast<TRI*>(&bt);
+  bt.first[0] = sentinel;
+  EXPECT_EQ(construct_comp3_blk(rig.blk, &bt), YES);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(bt.num_tris[i], 0);
+  EXPECT_EQ(bt.num_tris[7], 9);
+  EXPECT_EQ(bt.num_null_sides[0], 9);
+  EXPECT_EQ(bt.num_surfaces, 5);
+  EXPECT_EQ(bt.num_curves, 6);
+  EXPECT_EQ(bt.first[0], sentinel);
+  EXPECT_EQ(last_comp3_case(), 0);
+}
+
+TEST_F(Comp3Test, DebuggingPaths) {
+  BLK_TRI bt;
+  build_mid(any_labelling(), &bt);
+  sorvanta_test::TempDir dir;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  auto run_labels = [&](const Labels& l, const std::function<void()>& before) {
+    static const int comps[3] = {1, 2, 3};
+    fill_comp3_block(&rig, l, comps, 0, 1, true, half, centre);
+    before();
+    bt = BLK_TRI{};
+    bt.blk_info = &rig.info;
+    testing::internal::CaptureStdout();
+    construct_comp3_blk(rig.blk, &bt);
+    return testing::internal::GetCapturedStdout();
+  };
+  auto run = [&](int n, const std::function<void()>& before) { return run_labels(prime_row(n), before); };
+  auto plots_named = [&](const std::string& stem) {
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      count += e.path().filename().string().compare(0, stem.size() + 1, stem + "-") == 0;
+    return count;
+  };
+  // Case 17 under "case_num": the record's debug_flag is set and the block is plotted as "bonddb".
+  default_debug(0);
+  add_to_debug("case_num");
+  std::string out = run(17, [] {});
+  EXPECT_NE(out.find("construct_comp3_blk found case 17\n#new db tst\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("#bm debug  bonddb \n"), std::string::npos);
+  EXPECT_NE(out.find("print_blk_tri()  blk_tri = "), std::string::npos);
+  EXPECT_EQ(rig.blk->debug_flag, 1);
+  EXPECT_EQ(plots_named("bonddb"), 1);
+  // Another case reports its number only.
+  out = run(16, [] {});
+  EXPECT_EQ(out, "construct_comp3_blk found case 16\n");
+  unset_debug();
+  default_debug(0);
+  // No name set: the default shows in the line and the file.
+  reset_blk_comp3_for_tests();
+  build_mid(any_labelling(), &bt);
+  out = run(2, [&] { rig.blk->debug_flag = 1; });
+  EXPECT_NE(out.find("#bm debug  comp3_blk \n"), std::string::npos) << out;
+  EXPECT_EQ(plots_named("comp3_blk"), 1);
+  set_debug_name("mine");
+  out = run(2, [&] { rig.blk->debug_flag = 1; });
+  EXPECT_NE(out.find("#bm debug  mine \n"), std::string::npos) << out;
+  // "print_blk": the search's line and the record before the case; case 24 names its curve and the
+  // rebuild's curves before looking it up.
+  add_to_debug("print_blk");
+  out = run(24, [] {});
+  size_t exame = out.find("construct_comp3_blk(bc_rot) exame i=23, j 0\nblk_crx->comp[0][0][0] = 2\n");
+  size_t found = out.find("blk_case24_comp3, found curve 0x");
+  size_t list = out.find("blk_crx curve[0] = 0x");
+  size_t last = out.find("blk_crx curve[5] = 0x");
+  size_t report = out.find("construct_comp3_blk found case 24\n");
+  EXPECT_NE(exame, std::string::npos) << out;
+  EXPECT_LT(exame, found);
+  EXPECT_LT(found, list);
+  EXPECT_LT(list, last);
+  EXPECT_LT(last, report);
+  EXPECT_NE(report, std::string::npos);
+  // Still printed when the lookup fails.
+  static const int comps[3] = {1, 2, 3};
+  fill_comp3_block(&rig, prime_row(24), comps, 0, 1, true, half, centre);
+  rig.info.num_curves = 0;
+  bt = BLK_TRI{};
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        construct_comp3_blk(rig.blk, &bt);
+      },
+      ExitedWithCode(255),
+      "blk_case24_comp3, found curve 0x[0-9a-f]+\nERROR in is_curve, No curve matched\n");
+  rig.info.num_curves = 6;
+  unset_debug();
+  default_debug(0);
+  // "BLK_check": the case line, the slot line and, in case 31, the bond's ends.
+  add_to_debug("BLK_check");
+  out = run(31, [] {});
+  EXPECT_EQ(out.find("0 case=31, num_surfaces=3, num_curves=1\nic=0, curve=0x"), 0u) << out;
+  EXPECT_NE(out.find("case-31 finding bonds[1]\n"), std::string::npos);
+  out = run(31, [] {});
+  EXPECT_NE(out.find("case-31 finding bonds[2]\n"), std::string::npos);
+  // The retry's report, for the first labelling that needs the exchange.
+  for (const Labels& l : comp3_labellings()) {
+    out = run_labels(l, [] {});
+    if (!last_comp3_retry()) continue;
+    char want[64];
+    std::snprintf(want, sizeof want, "1 case=%d, num_surfaces=", last_comp3_case());
+    EXPECT_EQ(out.find(std::string("WARNING: Special case is found\n") + want), 0u) << out;
+    std::snprintf(want, sizeof want, "case=%d, bond=", last_comp3_case());
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    break;
+  }
+  unset_debug();
+  ASSERT_EQ(chdir(old), 0);
 }
