@@ -778,3 +778,33 @@ TEST_F(Comp3Test, DebuggingPaths) {
   unset_debug();
   ASSERT_EQ(chdir(old), 0);
 }
+
+namespace {
+
+// Blocks of the bookkeeping allocator other than the interface's storage chunks.
+int allocator_blocks() {
+  FILE* f = std::tmpfile();
+  alloc_view(f);
+  std::rewind(f);
+  char line[512];
+  int count = 0;
+  while (std::fgets(line, sizeof line, f) != NULL) {
+    std::string s(line);
+    if (s.find("(0x") == std::string::npos) continue;
+    count += s.size() < 7 || s.compare(s.size() - 7, 7, " chunk\n") != 0;
+  }
+  std::fclose(f);
+  return count;
+}
+
+}  // namespace
+
+TEST_F(Comp3Test, NoAllocationAfterTheFirstCall) {
+  BLK_TRI bt;
+  build_mid(any_labelling(), &bt);
+  int before = allocator_blocks();
+  testing::internal::CaptureStdout();
+  for (const Labels& l : comp3_labellings()) build_mid(l, &bt);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(allocator_blocks(), before);
+}
