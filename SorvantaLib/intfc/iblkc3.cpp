@@ -333,8 +333,11 @@ BLK_POINT* face_entry(const BLK_CRX* blk, int f) {
   return e;
 }
 
-POINT* vertex_point(const BLK_CRX* blk, int v) {
-  return (v >= FACE_VERTEX) ? face_entry(blk, v - FACE_VERTEX)->p : edge_entry(blk, v / 8, v % 8)->p;
+// The point of vertex v, looked up on its first use in the case and kept in `known`.
+POINT* vertex_point(const BLK_CRX* blk, int v, POINT** known) {
+  if (known[v] == NULL)
+    known[v] = (v >= FACE_VERTEX) ? face_entry(blk, v - FACE_VERTEX)->p : edge_entry(blk, v / 8, v % 8)->p;
+  return known[v];
 }
 
 // The engine of the 57 cases: curves and face points first, then the surfaces in `is` order, each
@@ -345,6 +348,7 @@ void build_comp3_case(int n, BLK_CRX* blk, BLK_TRI* bm) {
   bm->num_curves = cs.num_curves;
   bm->num_surfaces = cs.num_surfaces;
   CURVE* curve[2] = {NULL, NULL};
+  POINT* known[FACE_VERTEX + 6] = {};
   auto take_curve = [&](int k) {
     CURVE* c = face_entry(blk, cs.curve_face[k])->c;
     if (n == 24 && debugging("print_blk")) {
@@ -363,7 +367,7 @@ void build_comp3_case(int n, BLK_CRX* blk, BLK_TRI* bm) {
     if (k == 0 || !late) take_curve(k);
   for (int i = 0; i < cs.num_faces; ++i) {
     if (late && cs.num_curves == 2 && cs.faces[i] == cs.curve_face[1]) take_curve(1);
-    (void)vertex_point(blk, FACE_VERTEX + cs.faces[i]);
+    (void)vertex_point(blk, FACE_VERTEX + cs.faces[i], known);
   }
   for (int j = 0; j < cs.num_surfaces; ++j) {
     const Comp3Surface& sd = cs.surfs[j];
@@ -376,9 +380,9 @@ void build_comp3_case(int n, BLK_CRX* blk, BLK_TRI* bm) {
       const Comp3Group& g = sd.groups[gi];
       bool holds = blk->comps[sd.label] == positive_component(Hyper_surf(s));
       for (int t = 0; t < g.num_tris; ++t) {
-        POINT* a = vertex_point(blk, g.tris[t][0]);
-        POINT* b = vertex_point(blk, g.tris[t][1]);
-        POINT* c = vertex_point(blk, g.tris[t][2]);
+        POINT* a = vertex_point(blk, g.tris[t][0], known);
+        POINT* b = vertex_point(blk, g.tris[t][1], known);
+        POINT* c = vertex_point(blk, g.tris[t][2], known);
         if (!holds) std::swap(b, c);
         create_triangle(bm, a, b, c, s);
       }
@@ -387,8 +391,8 @@ void build_comp3_case(int n, BLK_CRX* blk, BLK_TRI* bm) {
       // A curve in neither list of the surface is taken as one of its positive curves.
       bool positive =
           pointer_is_in_array(curve[k], s->pos_curves) || !pointer_is_in_array(curve[k], s->neg_curves);
-      POINT* from = vertex_point(blk, g.bond[0]);
-      POINT* to = vertex_point(blk, g.bond[1]);
+      POINT* from = vertex_point(blk, g.bond[0], known);
+      POINT* to = vertex_point(blk, g.bond[1], known);
       if (holds != positive) std::swap(from, to);
       BOND* bond = Bond(from, to);
       int ic = bm->ic[k];
@@ -501,14 +505,55 @@ int last_case = 0;
 int last_rotation = -1;
 int last_retry = 0;
 
-// The first prime row the working copy's labels equal, turning it through the 25 states of rot24;
-// 0 when none. `t` receives the state.
-int search_prime(BLK_CRX* blk, int* t) {
-  for (*t = 0; *t <= 24; ++*t) {
-    for (int n = 0; n < 57; ++n)
-      if (std::memcmp(prime_comp[n], blk->comp, sizeof blk->comp) == 0) return n + 1;
-    rot24(blk, *t);
+// The eight labels of a corner array packed two bits a corner, corner 000 lowest: two arrays are
+// equal corner by corner exactly when their codes are. prime_code holds the rows' codes.
+int pattern_code(const int (*comp)[2][2]) {
+  int code = 0;
+  for (int c = 7; c >= 0; --c) code = (code << 2) | (comp[(c >> 2) & 1][(c >> 1) & 1][c & 1] & 3);
+  return code;
+}
+int prime_code[57];
+
+// The 25 states the search meets, as the corner (code i * 4 + j * 2 + k) that each position holds
+// after the turns rot24(0) .. rot24(t - 1): a turn moves positions alike whatever they hold.
+int walk_state[25][8];
+
+void make_walk_states() {
+  BLK_CRX b;
+  std::memset((void*)&b, 0, sizeof b);
+  for (int c = 0; c < 8; ++c) b.comp[(c >> 2) & 1][(c >> 1) & 1][c & 1] = c;
+  for (int t = 0; t < 25; ++t) {
+    if (t > 0) rot24(&b, t - 1);
+    for (int c = 0; c < 8; ++c) walk_state[t][c] = b.comp[(c >> 2) & 1][(c >> 1) & 1][c & 1];
   }
+}
+
+// Puts the working copy into state t of the walk, as rot24(0) .. rot24(t - 1) would.
+void turn_to_state(BLK_CRX* blk, int t) {
+  int(*arrays[4])[2][2] = {blk->comp, blk->ix, blk->iy, blk->iz};
+  for (auto a : arrays) {
+    int old[8];
+    for (int c = 0; c < 8; ++c) old[c] = a[(c >> 2) & 1][(c >> 1) & 1][c & 1];
+    for (int c = 0; c < 8; ++c) a[(c >> 2) & 1][(c >> 1) & 1][c & 1] = old[walk_state[t][c]];
+  }
+}
+
+// The search: for t = 0 to 24 the labels of state t are compared with the prime rows in table
+// order; the first row equal at all eight corners wins, and the copy is left in that state (in
+// the last state when none wins). Returns the case, 0 for none; `t` receives the state.
+int search_prime(BLK_CRX* blk, int* t) {
+  int labels[8];
+  for (int c = 0; c < 8; ++c) labels[c] = blk->comp[(c >> 2) & 1][(c >> 1) & 1][c & 1] & 3;
+  for (*t = 0; *t <= 24; ++*t) {
+    int code = 0;
+    for (int c = 7; c >= 0; --c) code = (code << 2) | labels[walk_state[*t][c]];
+    for (int n = 0; n < 57; ++n)
+      if (prime_code[n] == code) {
+        if (*t > 0) turn_to_state(blk, *t);
+        return n + 1;
+      }
+  }
+  turn_to_state(blk, 24);
   return 0;
 }
 
@@ -625,8 +670,11 @@ int construct_comp3_blk(BLK_CRX* blk_crx, BLK_TRI* blk_mem) {
     int* table = NULL;
     array_T("&prime_comp", (POINTER)&table, 1, 57 * 8, (int)sizeof(int));
     prime_comp = (int(*)[2][2][2])table;
-    for (int n = 0; n < 57; ++n)
+    for (int n = 0; n < 57; ++n) {
       for (int c = 0; c < 8; ++c) prime_comp[n][(c >> 2) & 1][(c >> 1) & 1][c & 1] = kCaseTexts[n].pattern[c];
+      prime_code[n] = pattern_code(prime_comp[n]);
+    }
+    make_walk_states();
   }
   if (check_consistence_of_crx(blk_crx) == 0) {
     for (int i = 0; i < 7; ++i) blk_mem->num_tris[i] = 0;
