@@ -3,8 +3,11 @@
 // per triangle made. Crossings sit at edge midpoints and face centres; filling the blocks is not
 // timed.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "../tests/sorvanta/intfc_blk3_rig.h"
 
@@ -45,11 +48,15 @@ Rig& shared_rig() {
   return r;
 }
 
-// One pass over the blocks; the builder's seconds and the triangles it made.
+// One pass over the blocks; the builder's seconds and the triangles it made. The builder's
+// standard output (the retry's warnings) goes to /dev/null.
 template <typename Build>
 void pass(const std::vector<Labels>& blocks, Build build, double* seconds, long* tris) {
   Rig& r = shared_rig();
   static const int comps[3] = {1, 2, 3};
+  std::fflush(stdout);
+  int saved = dup(1), null_fd = open("/dev/null", O_WRONLY);
+  if (null_fd >= 0) dup2(null_fd, 1);
   for (const Labels& l : blocks) {
     fill_comp3_block(&r.rig, l, comps, 0, 1, true, half, centre);
     BLK_TRI bt{};
@@ -59,6 +66,12 @@ void pass(const std::vector<Labels>& blocks, Build build, double* seconds, long*
     *seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     for (int s = 0; s < 3; ++s) *tris += bt.num_tris[s];
   }
+  std::fflush(stdout);
+  if (saved >= 0) {
+    dup2(saved, 1);
+    close(saved);
+  }
+  if (null_fd >= 0) close(null_fd);
 }
 
 void comp3(BLK_CRX* blk, BLK_TRI* bt) {
