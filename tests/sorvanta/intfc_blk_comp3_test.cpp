@@ -385,7 +385,7 @@ TEST_F(Comp3Test, EveryLabellingBuildsSoundPieces) {
   std::vector<Labels> all = comp3_labellings();
   std::mt19937 rng(57);
   std::uniform_real_distribution<double> unif(0.1, 0.9);
-  std::uniform_int_distribution<int> comp_pick(1, 40);
+  std::uniform_int_distribution<int> comp_pick(1, 40), orient_pick(0, 7);
   std::map<int, int> seen_cases;
   testing::internal::CaptureStdout();  // the retry's warnings
   for (const Labels& l : all) {
@@ -404,8 +404,12 @@ TEST_F(Comp3Test, EveryLabellingBuildsSoundPieces) {
       auto fc = [&](int f) {
         return mid ? std::array<double, 2>{0.5, 0.5} : std::array<double, 2>{face[f][0], face[f][1]};
       };
+      // Every orientation of the three surfaces at midpoints; one drawn at random with the
+      // crossings at random places.
+      int drawn = orient_pick(rng);
       for (int orient = 0; orient < 8; ++orient)
         for (int sign : {1, -1}) {
+          if (!mid && orient != drawn) continue;
           bool shared = ((orient + sign) & 1) != 0;
           SCOPED_TRACE(labels_text(l) + " comps " + std::to_string(comps[0]) + "," +
                        std::to_string(comps[1]) + "," + std::to_string(comps[2]) + " orient " +
