@@ -23,6 +23,16 @@ void rot24(BLK_CRX* blk_crx, int n);
 BLK_POINT* blk_edge_crossing(const int* ip, const int* ipn, const BLK_CRX* blk_crx, const char* unit,
                              int trace);
 
+// The entry of the edge between the corners at positions a and b (codes i * 4 + j * 2 + k) of a
+// possibly turned block, looked up by their unrotated indices; a table without an entry there ends
+// the run like a missing point.
+BLK_POINT* blk_corner_edge_entry(const BLK_CRX* blk, int a, int b, const char* unit, int trace);
+
+// The slot of a surface or curve in the rebuild's lists (first match); none, or a slot beyond the
+// block's capacity, ends the run with the clean-up line naming `unit`.
+int blk_surface_slot(const BLK_INFO* blk_info, SURFACE* surface, const char* unit);
+int blk_curve_slot(CURVE* c, const BLK_INFO* blk_info, const char* unit);
+
 namespace iblkc2 {
 // Working copy in the two-component alphabet: label 1 for comps[0], 0 for the other.
 void copy_blk_crx(const BLK_CRX* src, BLK_CRX* dst);
@@ -63,5 +73,13 @@ double volume_corner1_p2_case14(const BLK_CRX* blk, const double* c000);
 // before any; and the number of turn steps taken (-1 for none). For tests and debugging prints.
 int last_comp2_case();
 int last_comp2_rotation();
+
+// Of the last construct_comp3_blk that reached the search: the case (1 to 57, 0 before any), the
+// rotation state at which it matched (0 to 24) and whether it matched only in the retry after the
+// exchange of comps. The prime table, NULL before the first call. For tests and debugging prints.
+int last_comp3_case();
+int last_comp3_rotation();
+int last_comp3_retry();
+int (*comp3_prime_table())[2][2][2];
 
 #endif

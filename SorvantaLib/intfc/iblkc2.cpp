@@ -210,36 +210,61 @@ BLK_POINT* blk_edge_crossing(const int* ip, const int* ipn, const BLK_CRX* blk_c
   return entry;
 }
 
+BLK_POINT* blk_corner_edge_entry(const BLK_CRX* blk, int a, int b, const char* unit, int trace) {
+  int ip[3], ipn[3];
+  const int c[2] = {a, b};
+  int* out[2] = {ip, ipn};
+  for (int n = 0; n < 2; ++n) {
+    int i = (c[n] >> 2) & 1, j = (c[n] >> 1) & 1, k = c[n] & 1;
+    out[n][0] = blk->ix[i][j][k], out[n][1] = blk->iy[i][j][k], out[n][2] = blk->iz[i][j][k];
+  }
+  BLK_POINT* e = blk_edge_crossing(ip, ipn, blk, unit, trace);
+  if (e == NULL) {
+    screen("ERROR in crxing_in_between(), no crossing point between:\n(%d %d %d) and (%d %d %d)\n", ip[0],
+           ip[1], ip[2], ipn[0], ipn[1], ipn[2]);
+    clean_up_at(unit, __LINE__, ERROR);
+  }
+  return e;
+}
+
 BLK_POINT* iblkc2::crxing_in_between(const int* ip, const int* ipn, const BLK_CRX* blk_crx) {
   return blk_edge_crossing(ip, ipn, blk_crx, kUnit, NO);
 }
 
-int is_surface(BLK_CRX* blk_crx, SURFACE* surface) {
-  int i = info_surface_index(blk_crx->blk_info, surface);
+int blk_surface_slot(const BLK_INFO* blk_info, SURFACE* surface, const char* unit) {
+  int i = info_surface_index(blk_info, surface);
   if (i < 0) {
     screen("ERROR in is_surface, No surface matched\n");
-    clean_up_at(kUnit, __LINE__, ERROR);
+    clean_up_at(unit, __LINE__, ERROR);
   }
   if (i >= BLK_MAX_SURF_SLOTS) {
     screen("ERROR in is_surface, surface slot %d beyond the %d slots of a block\n", i, BLK_MAX_SURF_SLOTS);
-    clean_up_at(kUnit, __LINE__, ERROR);
+    clean_up_at(unit, __LINE__, ERROR);
   }
   return i;
 }
 
-int is_curve(CURVE* c, BLK_INFO* blk_info) {
+int is_surface(BLK_CRX* blk_crx, SURFACE* surface) {
+  return blk_surface_slot(blk_crx->blk_info, surface, kUnit);
+}
+
+int blk_curve_slot(CURVE* c, const BLK_INFO* blk_info, const char* unit) {
   int i = 0;
   while (blk_info != NULL && i < blk_info->num_curves && blk_info->curves[i] != c) ++i;
   if (blk_info == NULL || i == blk_info->num_curves) {
     screen("ERROR in is_curve, No curve matched\n");
     printf("#c  = %p\n", (void*)c);
-    clean_up_at(kUnit, __LINE__, ERROR);
+    clean_up_at(unit, __LINE__, ERROR);
   }
   if (i >= BLK_MAX_CURVE_SLOTS) {
     screen("ERROR in is_curve, curve slot %d beyond the %d slots of a block\n", i, BLK_MAX_CURVE_SLOTS);
-    clean_up_at(kUnit, __LINE__, ERROR);
+    clean_up_at(unit, __LINE__, ERROR);
   }
   return i;
+}
+
+int is_curve(CURVE* c, BLK_INFO* blk_info) {
+  return blk_curve_slot(c, blk_info, kUnit);
 }
 
 ORIENTATION curve_surface_orientation(SURFACE* surface, CURVE* curve) {
@@ -548,16 +573,7 @@ void unrotated(const BLK_CRX* blk, int c, int* ip) {
 // The crossing entry on the edge between case-frame corners a and b; a table without an entry
 // there ends the run like a missing point.
 BLK_POINT* edge_entry(const BLK_CRX* blk, int a, int b) {
-  int ip[3], ipn[3];
-  unrotated(blk, a, ip);
-  unrotated(blk, b, ipn);
-  BLK_POINT* e = iblkc2::crxing_in_between(ip, ipn, blk);
-  if (e == NULL) {
-    screen("ERROR in crxing_in_between(), no crossing point between:\n(%d %d %d) and (%d %d %d)\n", ip[0],
-           ip[1], ip[2], ipn[0], ipn[1], ipn[2]);
-    clean_up_at(kUnit, __LINE__, ERROR);
-  }
-  return e;
+  return blk_corner_edge_entry(blk, a, b, kUnit, NO);
 }
 
 V3 e(const BLK_CRX* blk, int a, int b) {

@@ -1127,6 +1127,10 @@ int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, c
                      SURFACE** s);
 int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name,
                      SURFACE** s);
+// iblkc3.cpp
+int construct_comp3_blk(BLK_CRX* blk_crx, BLK_TRI* blk_mem);
+void set_debug_name(const char* name);
+void reset_blk_comp3_for_tests();
 // imksurf.cpp
 int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
 void print_blk_crx(const BLK_CRX* blk_crx);

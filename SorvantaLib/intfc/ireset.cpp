@@ -1,8 +1,8 @@
 // Test support: returns every process-wide state of the interface layer to its start, so that
 // tests do not leak into each other: live interfaces, free lists, operation tables and their save
 // slot, the component memory, the pointer-queue options and the
-// plane-fit state of the surface normals, the case table and working copy of the
-// two-component block builder, and the tolerances of the triangle crossing and cut tests.
+// plane-fit state of the surface normals, the case tables, working copies and debugging state of the
+// two- and three-component block builders, and the tolerances of the triangle crossing and cut tests.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -15,4 +15,5 @@ void reset_intfc_for_tests() {
   reset_blk_comp2_for_tests();
   reset_crx_tolerances_for_tests();
   reset_tris_set_for_tests();
+  reset_blk_comp3_for_tests();
 }
