@@ -2,6 +2,7 @@
 // reading, boundary set-up, consistency checks, zoom and reflection, topology moves, point
 // location, intersections and the three-dimensional defaults. Each ends the run through the
 // clean-up exit, so a call is never a silent no-op; each goes when its real definition arrives.
+#include "iblkc.h"
 #include "int.h"
 
 void not_yet_implemented(const char* name) {
@@ -18,6 +19,8 @@ typedef HYPER_SURF_ELEMENT HSE;
 typedef HYPER_SURF HS;
 
 PLACEHOLDER(int, make_bdry_surfaces, (INTERFACE*, RECT_GRID*))
+PLACEHOLDER(int, construct_comp3_blk, (BLK_CRX*, BLK_TRI*))
+PLACEHOLDER(int, construct_bdry_blk, (BLK_CRX*, BLK_TRI*))
 PLACEHOLDER(int, nearest_interface_point3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, long_nearest_interface_point3d,

@@ -2,7 +2,8 @@
 // tests do not leak into each other: live interfaces, free lists, operation tables and their save
 // slot, the component memory, the pointer-queue options and the
 // plane-fit state of the surface normals, and the case table and working copy of the
-// two-component block builder.
+// two-component block builder, and the kept records, curve tables and crossing tolerances of the
+// surfaces made from grid data and the records of the level-surface dialogues.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -13,4 +14,6 @@ void reset_intfc_for_tests() {
   free_pointer_queue_pool();
   reset_normals_for_tests();
   reset_blk_comp2_for_tests();
+  reset_mksurf_for_tests();
+  reset_level_surface_dialogues_for_tests();
 }
