@@ -169,11 +169,28 @@ void node_coords(const RECT_GRID& gr, int i, int j, int k, double* x) {
   x[2] = k * gr.h[2] + gr.L[2];
 }
 
-void alloc_node_comps(EG_CRX* eg_crx, const int* g) {
-  array_T("&Eg_crx.comp", (POINTER)&eg_crx->comp, 3, g[0] + 1, g[1] + 1, g[2] + 1, (int)sizeof(COMPONENT));
+// Visits the nodes of `grid` with i outermost and k innermost; f(comp entry, coordinates).
+template <typename F>
+void for_grid_nodes(const RECT_GRID& grid, COMPONENT*** comp, F f) {
+  const int* g = grid.gmax;
   for (int i = 0; i <= g[0]; ++i)
     for (int j = 0; j <= g[1]; ++j)
-      for (int k = 0; k <= g[2]; ++k) eg_crx->comp[i][j][k] = -1;
+      for (int k = 0; k <= g[2]; ++k) {
+        double x[3];
+        node_coords(grid, i, j, k, x);
+        f(comp[i][j][k], x);
+      }
+}
+
+// The start of a construction from a level function: the kept block record, the construction grid
+// of gr and its node components, all unassigned.
+void start_construction(const RECT_GRID* gr, RECT_GRID* cgr, EG_CRX* eg_crx) {
+  if (level_blk_crx == NULL) level_blk_crx = alloc_blk_crx(NO);
+  *eg_crx = EG_CRX();
+  set_grid_for_surface_construction(cgr, gr);
+  const int* g = cgr->gmax;
+  array_T("&Eg_crx.comp", (POINTER)&eg_crx->comp, 3, g[0] + 1, g[1] + 1, g[2] + 1, (int)sizeof(COMPONENT));
+  reset_domain_comp(eg_crx->comp, *cgr);
 }
 
 }  // namespace
@@ -182,19 +199,12 @@ int make_level_surface(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMP
                        LEVEL_FUNC func, POINTER func_params, SURFACE** s) {
   INTERFACE* previous = current_interface();
   set_current_interface(intfc);
-  if (level_blk_crx == NULL) level_blk_crx = alloc_blk_crx(NO);
-  EG_CRX eg_crx{};
+  EG_CRX eg_crx;
   RECT_GRID cgr;
-  set_grid_for_surface_construction(&cgr, gr);
+  start_construction(gr, &cgr, &eg_crx);
   const int* g = cgr.gmax;
-  alloc_node_comps(&eg_crx, g);
-  for (int i = 0; i <= g[0]; ++i)
-    for (int j = 0; j <= g[1]; ++j)
-      for (int k = 0; k <= g[2]; ++k) {
-        double x[3];
-        node_coords(cgr, i, j, k, x);
-        eg_crx.comp[i][j][k] = (func(func_params, x) > 0.0) ? pos_comp : neg_comp;
-      }
+  for_grid_nodes(cgr, eg_crx.comp,
+                 [&](COMPONENT& e, double* x) { e = (func(func_params, x) > 0.0) ? pos_comp : neg_comp; });
   int n = count_crx_through_comp(g, eg_crx.comp);
   alloc_grid_crx_mem(&eg_crx, g, n, NO);
   int m = install_grid_crx(func, func_params, &eg_crx, neg_comp, pos_comp, cgr);
@@ -509,23 +519,6 @@ int make_curves_from_blk(CURVE** new_c, int* n_c, const int* gmax, BLK_TRI**** b
 // ---------------------------------------------------------------------------------------------
 // Three components from two level functions
 
-namespace {
-
-// Visits the nodes of `grid` with i outermost and k innermost; f(comp entry, coordinates).
-template <typename F>
-void for_grid_nodes(const RECT_GRID& grid, COMPONENT*** comp, F f) {
-  const int* g = grid.gmax;
-  for (int i = 0; i <= g[0]; ++i)
-    for (int j = 0; j <= g[1]; ++j)
-      for (int k = 0; k <= g[2]; ++k) {
-        double x[3];
-        node_coords(grid, i, j, k, x);
-        f(comp[i][j][k], x);
-      }
-}
-
-}  // namespace
-
 void assign_negative_comp(LEVEL_FUNC func, POINTER func_params, COMPONENT*** comp, COMPONENT c,
                           RECT_GRID grid) {
   for_grid_nodes(grid, comp, [&](COMPONENT& e, double* x) {
@@ -556,12 +549,10 @@ void reset_domain_comp(COMPONENT*** comp, RECT_GRID grid) {
 
 int make_comp3_surfaces(RECT_GRID* gr, COMPONENT comp1, COMPONENT comp2, COMPONENT comp3, LEVEL_FUNC func1,
                         POINTER func1_params, LEVEL_FUNC func2, POINTER func2_params) {
-  if (level_blk_crx == NULL) level_blk_crx = alloc_blk_crx(NO);
-  EG_CRX eg_crx{};
+  EG_CRX eg_crx;
   RECT_GRID cgr;
-  set_grid_for_surface_construction(&cgr, gr);
+  start_construction(gr, &cgr, &eg_crx);
   const int* g = cgr.gmax;
-  alloc_node_comps(&eg_crx, g);
   print_rectangular_grid(&cgr);
   assign_negative_comp(func1, func1_params, eg_crx.comp, comp1, cgr);
   assign_intersection_comp(func1, func1_params, func2, func2_params, eg_crx.comp, comp2, cgr, 0, 1);

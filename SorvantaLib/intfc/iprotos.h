@@ -1124,11 +1124,11 @@ void free_grid_crx_mem(EG_CRX* eg_crx, int with_curve_crx);
 int count_crx_through_comp(const int* gmax, COMPONENT*** comp);
 int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
 int onfront_block(int i, int j, int k, const EG_CRX* eg_crx);
-int install_grid_crx(LEVEL_FUNC func, POINTER func_params, EG_CRX* eg_crx, COMPONENT neg_comp, COMPONENT pos_comp,
-                     RECT_GRID grid);
+int install_grid_crx(LEVEL_FUNC func, POINTER func_params, EG_CRX* eg_crx, COMPONENT neg_comp,
+                     COMPONENT pos_comp, RECT_GRID grid);
 /// *s is the surface made, NULL when the level set does not cross the construction grid.
-int make_level_surface(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, LEVEL_FUNC func,
-                       POINTER func_params, SURFACE** s);
+int make_level_surface(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
+                       LEVEL_FUNC func, POINTER func_params, SURFACE** s);
 void make_grid_surfaces(BLK_CRX* blk_crx, EG_CRX* eg_crx, const int* gmax, int with_curve_crx);
 int make_curves_from_blk(CURVE** new_c, int* n_c, const int* gmax, BLK_TRI**** blk_mem, CURVE** curves,
                          int num_curves);
@@ -1136,10 +1136,12 @@ void reset_nodes(CURVE* c);
 void print_blk_crx(const BLK_CRX* blk_crx);
 int make_comp3_surfaces(RECT_GRID* gr, COMPONENT comp1, COMPONENT comp2, COMPONENT comp3, LEVEL_FUNC func1,
                         POINTER func1_params, LEVEL_FUNC func2, POINTER func2_params);
-void assign_negative_comp(LEVEL_FUNC func, POINTER func_params, COMPONENT*** comp, COMPONENT c, RECT_GRID grid);
+void assign_negative_comp(LEVEL_FUNC func, POINTER func_params, COMPONENT*** comp, COMPONENT c,
+                          RECT_GRID grid);
 void assign_intersection_comp(LEVEL_FUNC func1, POINTER func1_params, LEVEL_FUNC func2, POINTER func2_params,
                               COMPONENT*** comp, COMPONENT c, RECT_GRID grid, int side1, int side2);
-void assign_positive_comp(LEVEL_FUNC func, POINTER func_params, COMPONENT*** comp, COMPONENT c, RECT_GRID grid);
+void assign_positive_comp(LEVEL_FUNC func, POINTER func_params, COMPONENT*** comp, COMPONENT c,
+                          RECT_GRID grid);
 void reset_domain_comp(COMPONENT*** comp, RECT_GRID grid);
 void reset_mksurf_for_tests();
 // ilevelsurf.cpp: ready-made three-dimensional level functions, their records and dialogues
@@ -1178,8 +1180,10 @@ int prompt_make_comp3_surfaces(INTERFACE* intfc, RECT_GRID* gr);
 void reset_level_surface_dialogues_for_tests();
 // isurfread.cpp: surfaces from facet files and legacy VTK files; NO (with a warning, interface
 // untouched) for a file that cannot be opened or checked.
-int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* sdl_name, SURFACE** s);
-int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name, SURFACE** s);
+int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* sdl_name,
+                     SURFACE** s);
+int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name,
+                     SURFACE** s);
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
 
