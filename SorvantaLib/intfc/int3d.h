@@ -120,6 +120,13 @@ struct BLK_TRI {
   double volume_fraction;
 };
 
+// One surface of an ordered triple of surfaces meeting at a curve; a triple is three consecutive
+// entries, the first two oriented against the third.
+struct O_SURFACE {
+  SURFACE* surface;
+  int orient;  ///< ORIENTATION
+};
+
 // A node of the grid-based repair's list of index boxes.
 struct RECT_BOX {
   RECT_BOX* prev;

@@ -1184,6 +1184,18 @@ int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, c
                      SURFACE** s);
 int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name,
                      SURFACE** s);
+// iwallsurf.cpp: wall flags of surfaces and ordered surface triples at a curve
+void set_is_wall_surface(SURFACE* s);
+void set_is_not_wall_surface(SURFACE* s);
+int is_wall_surface(SURFACE* s);
+void get_default_fluid_comp(int* c1, int* c2);
+void reset_wall_flag_for_surface(INTERFACE* intfc);
+void set_wall_flag_for_surface(INTERFACE* intfc);
+/// Sort comparison of two SURFACE* entries: by positive, then negative component, ascending.
+int compare_surf(const void* a, const void* b);
+/// Reorders s[0..2] canonically and returns the row of `table` holding that triple, or -1 after
+/// adding it as row *count (which the caller keeps free) and increasing *count.
+int add_to_o_surfaces(O_SURFACE** table, int* count, SURFACE** s);
 // Returns every process-wide state of the interface layer to its start.
 void reset_intfc_for_tests();
 
