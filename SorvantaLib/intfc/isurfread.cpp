@@ -165,6 +165,17 @@ SURFACE* build_in(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, cons
   return s;
 }
 
+// Moves past `word` from the current position or, failing that, past `fallback` from the start of
+// the file; a file holding neither ends the run.
+void find_keyword(FILE* file, const char* name, const char* word, const char* fallback) {
+  if (fgetstring(file, word)) return;
+  printf("VTK file %s cannot find \"%s\"\n", name, word);
+  std::rewind(file);
+  if (fgetstring(file, fallback)) return;
+  printf("VTK file %s cannot find \"%s\"\n", name, fallback);
+  clean_up(ERROR);
+}
+
 }  // namespace
 
 int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* sdl_name,
@@ -204,14 +215,7 @@ int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, c
   if (!fgetstring(file, "POINTS")) return refuse(file, fname, vtk_name, "no \"POINTS\" section");
   int n = 0;
   if (std::fscanf(file, "%d\n", &n) != 1 || n < 1) return refuse(file, fname, vtk_name, "no point count");
-  if (!fgetstring(file, "double")) {
-    printf("VTK file %s cannot find \"double\"\n", vtk_name);
-    std::rewind(file);
-    if (!fgetstring(file, "float")) {
-      printf("VTK file %s cannot find \"float\"\n", vtk_name);
-      clean_up(ERROR);
-    }
-  }
+  find_keyword(file, vtk_name, "double", "float");
   SurfaceFile f;
   VertexMerger merger(&f);
   for (int v = 0; v < n; ++v) {
@@ -220,14 +224,7 @@ int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, c
       return refuse(file, fname, vtk_name, (bad == 1) ? "fewer points than counted" : kNotFinite);
     merger.add(x);
   }
-  if (!fgetstring(file, "CELLS")) {
-    printf("VTK file %s cannot find \"CELLS\"\n", vtk_name);
-    std::rewind(file);
-    if (!fgetstring(file, "POLYGONS")) {
-      printf("VTK file %s cannot find \"POLYGONS\"\n", vtk_name);
-      clean_up(ERROR);
-    }
-  }
+  find_keyword(file, vtk_name, "CELLS", "POLYGONS");
   int m = 0, size = 0;
   if (std::fscanf(file, "%d %d\n", &m, &size) != 2) return refuse(file, fname, vtk_name, "no cell count");
   for (int c = 0; c < m; ++c) {
