@@ -482,3 +482,14 @@ TEST_F(LevelSurfaceTest, ThreeComponentPassesAndCount) {
   EXPECT_EQ(surfaces_in(caller), 0);
   EXPECT_EQ(surfaces_in(intfc), 0);
 }
+
+TEST_F(LevelSurfaceTest, CrossingTolerancesFollowTheSmallestSpacing) {
+  set_crx_tolerances(0.5);
+  EXPECT_DOUBLE_EQ(crx_tol, 5e-11);
+  EXPECT_DOUBLE_EQ(crx_tolv, 5e-11 * 5e-11);
+  EXPECT_DOUBLE_EQ(crx_toll, 0.1 * 5e-11 * 5e-11);
+  reset_intfc_for_tests();
+  EXPECT_EQ(crx_tol, 0.0);
+  EXPECT_EQ(crx_tolv, 0.0);
+  EXPECT_EQ(crx_toll, 0.0);
+}
