@@ -8,12 +8,6 @@
 #include "int.h"
 #include "ivec3.h"
 
-double crx_tol = 0.0, crx_tolv = 0.0, crx_toll = 0.0;
-
-void reset_crx_tolerances_for_tests() {
-  crx_tol = crx_tolv = crx_toll = 0.0;
-}
-
 namespace {
 
 const double INF = std::numeric_limits<double>::infinity();

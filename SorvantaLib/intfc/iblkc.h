@@ -10,6 +10,9 @@
 // bonds[12].
 enum { BLK_MAX_SURF_SLOTS = 8, BLK_MAX_CURVE_SLOTS = 12 };
 
+// The builder of blocks whose faces are crossed by curves.
+int construct_bdry_blk(BLK_CRX* blk_crx, BLK_TRI* blk_tri);
+
 // Quarter turns of a block's corner arrays (comp, ix, iy, iz); nothing else moves.
 void x_rotation(BLK_CRX* blk_crx);
 void y_rotation(BLK_CRX* blk_crx);

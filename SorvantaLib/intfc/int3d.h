@@ -81,6 +81,7 @@ struct EG_CRX {
   CRX_POINT**** z_curve_crx;
   CRX_POINT**** node_crx;
   CRX_POINT* crx_store;
+  int num_crx_store;  ///< records in crx_store
   COMPONENT*** comp;  ///< component of each grid node, -1 when not yet assigned
   SURFACE** surfaces;
   int num_surfaces;

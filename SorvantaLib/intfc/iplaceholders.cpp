@@ -2,6 +2,7 @@
 // reading, boundary set-up, consistency checks, zoom and reflection, topology moves, point
 // location, intersections and the three-dimensional defaults. Each ends the run through the
 // clean-up exit, so a call is never a silent no-op; each goes when its real definition arrives.
+#include "iblkc.h"
 #include "int.h"
 
 void not_yet_implemented(const char* name) {
@@ -18,6 +19,7 @@ typedef HYPER_SURF_ELEMENT HSE;
 typedef HYPER_SURF HS;
 
 PLACEHOLDER(int, make_bdry_surfaces, (INTERFACE*, RECT_GRID*))
+PLACEHOLDER(int, construct_bdry_blk, (BLK_CRX*, BLK_TRI*))
 PLACEHOLDER(int, nearest_interface_point3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, long_nearest_interface_point3d,
@@ -32,10 +34,3 @@ PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
 PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(int, make_tri_comp_lists, (INTERFACE*))
-
-// Three-dimensional surfaces from level functions, dialogues and files.
-PLACEHOLDER(int, make_level_surface,
-            (RECT_GRID*, INTERFACE*, COMPONENT, COMPONENT, LEVEL_FUNC, POINTER, SURFACE**))
-PLACEHOLDER(SURFACE*, prompt_make_level_surface, (INTERFACE*, RECT_GRID*))
-PLACEHOLDER(int, read_sdl_surface, (INTERFACE*, COMPONENT, COMPONENT, const char*, SURFACE**))
-PLACEHOLDER(int, read_vtk_surface, (INTERFACE*, COMPONENT, COMPONENT, const char*, SURFACE**))

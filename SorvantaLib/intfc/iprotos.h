@@ -1119,25 +1119,80 @@ void stitch_adj_blk(BLK_TRI* blk_a, BLK_TRI* blk_b);
 void remove_null_pair(BLK_TRI* bm1, BLK_TRI* bm2, int dir);
 int construct_comp2_blk(BLK_CRX* blk_crx, BLK_TRI* blk_tri);
 void reset_blk_comp2_for_tests();
-// Three-dimensional surfaces from level functions, dialogues and files.
-int make_level_surface(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
-                       LEVEL_FUNC func, POINTER func_params, SURFACE** s);
-SURFACE* prompt_make_level_surface(INTERFACE* intfc, RECT_GRID* gr);
-int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* sdl_name,
-                     SURFACE** s);
-int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name,
-                     SURFACE** s);
 // iblkc3.cpp
 int construct_comp3_blk(BLK_CRX* blk_crx, BLK_TRI* blk_mem);
 void set_debug_name(const char* name);
 void reset_blk_comp3_for_tests();
 // imksurf.cpp
-int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
-void print_blk_crx(const BLK_CRX* blk_crx);
-// comp3d.cpp: point-to-triangle distance, triangle and segment crossing tests
-/// Tolerances of tri_edge_crossing: 1e-10 of the smallest spacing, its square and a tenth of that.
+/// Tolerances of the triangle and grid-edge crossing tests, set from the smallest grid spacing.
 extern double crx_tol, crx_tolv, crx_toll;
-void reset_crx_tolerances_for_tests();
+void set_crx_tolerances(double hmin);
+void alloc_grid_crx_mem(EG_CRX* eg_crx, const int* gmax, int num_crx, int with_curve_crx);
+void free_grid_crx_mem(EG_CRX* eg_crx, int with_curve_crx);
+int count_crx_through_comp(const int* gmax, COMPONENT*** comp);
+int is_curve_crx(COMPONENT a, COMPONENT b, COMPONENT c, COMPONENT d);
+int onfront_block(int i, int j, int k, const EG_CRX* eg_crx);
+int install_grid_crx(LEVEL_FUNC func, POINTER func_params, EG_CRX* eg_crx, COMPONENT neg_comp,
+                     COMPONENT pos_comp, RECT_GRID grid);
+/// *s is the surface made, NULL when the level set does not cross the construction grid.
+int make_level_surface(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
+                       LEVEL_FUNC func, POINTER func_params, SURFACE** s);
+void make_grid_surfaces(BLK_CRX* blk_crx, EG_CRX* eg_crx, const int* gmax, int with_curve_crx);
+int make_curves_from_blk(CURVE** new_c, int* n_c, const int* gmax, BLK_TRI**** blk_mem, CURVE** curves,
+                         int num_curves);
+void reset_nodes(CURVE* c);
+void print_blk_crx(const BLK_CRX* blk_crx);
+int make_comp3_surfaces(RECT_GRID* gr, COMPONENT comp1, COMPONENT comp2, COMPONENT comp3, LEVEL_FUNC func1,
+                        POINTER func1_params, LEVEL_FUNC func2, POINTER func2_params);
+void assign_negative_comp(LEVEL_FUNC func, POINTER func_params, COMPONENT*** comp, COMPONENT c,
+                          RECT_GRID grid);
+void assign_intersection_comp(LEVEL_FUNC func1, POINTER func1_params, LEVEL_FUNC func2, POINTER func2_params,
+                              COMPONENT*** comp, COMPONENT c, RECT_GRID grid, int side1, int side2);
+void assign_positive_comp(LEVEL_FUNC func, POINTER func_params, COMPONENT*** comp, COMPONENT c,
+                          RECT_GRID grid);
+void reset_domain_comp(COMPONENT*** comp, RECT_GRID grid);
+void reset_mksurf_for_tests();
+// ilevelsurf.cpp: ready-made three-dimensional level functions, their records and dialogues
+struct DUMBBELL_PARAMS {  // spheres of radius R at x0 and x1 on the axis (y, z) = (ya, za), bar of radius r
+  double x0, x1, ya, za, R, r;
+};
+struct PLANE_PARAMS {  // normal N through the point P
+  double N[3];
+  double P[3];
+};
+struct ELLIP_PARAMS {  // centre cen, radii (or parameters) rad
+  double cen[3];
+  double rad[3];
+};
+struct M_ELLIP_PARAMS {  // nellip ellipsoids of centres cen[k] and radii rad[k]
+  int nellip;
+  double** cen;
+  double** rad;
+};
+struct BDRY_BOX_PARAMS {  // the box [L, U] with the rectangle boundary types of intfc
+  double* L;
+  double* U;
+  INTERFACE* intfc;
+};
+double dumbbell_func(POINTER params, double* coords);
+double plane_func(POINTER params, double* coords);
+double ellipsoid_func(POINTER params, double* coords);
+double multi_ellipsoid_func(POINTER params, double* coords);
+double hyperboloid_func(POINTER params, double* coords);
+double paraboloid_func(POINTER params, double* coords);
+double i_random_pert_func(POINTER params, double* coords);
+double bdry_box_func(POINTER params, double* coords);
+/// Asks for the components, a surface type and its parameters and builds the surface; NULL if none.
+SURFACE* prompt_make_level_surface(INTERFACE* intfc, RECT_GRID* gr);
+int prompt_make_comp3_surfaces(INTERFACE* intfc, RECT_GRID* gr);
+void reset_level_surface_dialogues_for_tests();
+// isurfread.cpp: surfaces from facet files and legacy VTK files; NO (with a warning, interface
+// untouched) for a file that cannot be opened or checked.
+int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* sdl_name,
+                     SURFACE** s);
+int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name,
+                     SURFACE** s);
+// comp3d.cpp: point-to-triangle distance, triangle and segment crossing tests
 void shortest_distance3d(CLOSEST_ON_TRI* cl);
 int new_tri_is_closer(const CLOSEST_ON_TRI* cand, const CLOSEST_ON_TRI* best);
 int tri_edge_crossing(TRI* tri, const double* start, double* crx, int dir, int* iv, int* ie, const double* h);

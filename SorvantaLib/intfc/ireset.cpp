@@ -2,7 +2,9 @@
 // tests do not leak into each other: live interfaces, free lists, operation tables and their save
 // slot, the component memory, the pointer-queue options and the
 // plane-fit state of the surface normals, the case tables, working copies and debugging state of the
-// two- and three-component block builders, and the tolerances of the triangle crossing and cut tests.
+// two- and three-component block builders, the tolerances of the triangle crossing and cut tests, and
+// the kept records and curve tables of the surfaces made from grid data and the records of the
+// level-surface dialogues.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -13,7 +15,8 @@ void reset_intfc_for_tests() {
   free_pointer_queue_pool();
   reset_normals_for_tests();
   reset_blk_comp2_for_tests();
-  reset_crx_tolerances_for_tests();
   reset_tris_set_for_tests();
   reset_blk_comp3_for_tests();
+  reset_mksurf_for_tests();
+  reset_level_surface_dialogues_for_tests();
 }

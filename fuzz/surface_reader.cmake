@@ -1,0 +1,1 @@
+tavro_fuzz_target(surface_reader surface_reader.cpp sorvanta)
