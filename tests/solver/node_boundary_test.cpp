@@ -175,6 +175,32 @@ TEST_F(SharedEdges, FindingEdgesMovesAFrontMovedNodeOn) {
   }
 }
 
+TEST_F(SharedEdges, ACommonPointFirstIsAMissRetriedOnce) {
+  // Both volumes repeat the corner (10,0): their first common segment has no length.
+  Node::VolumeType mine(1);
+  for (const Pt& p : {Pt(0, 0), Pt(10, 0), Pt(10, 0), Pt(10, 4), Pt(0, 4)}) mine.add(p);
+  mine.close();
+  Access::setControlVolume(a(), mine);
+  Node::VolumeType theirs(1);
+  for (const Pt& p : {Pt(10, 0), Pt(10, 0), Pt(20, 0), Pt(20, 4), Pt(10, 4)}) theirs.add(p);
+  theirs.close();
+  Access::setControlVolume(m_->node(1, 0), theirs);
+  recordsFor({1});
+  tavro_util::Logger::instance.set(tavro_util::Logger::warn);
+  ::testing::internal::CaptureStdout();
+  a().findNeighborEdges();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out, HasSubstr("[0,0] initialBoundary,[1,0] initialInside neighbor edge miss\n"));
+  EXPECT_THAT(out, HasSubstr("[0,0] initialBoundary at (5,2) segments\n{(0,0) : (0,4)} h: 0 v: 4\n"));
+  EXPECT_THAT(out, HasSubstr("rebuilding [0,0] initialBoundary and [1,0] initialInside\n\n"));
+  EXPECT_THAT(out, HasSubstr("[0,0] initialBoundary is lonely \n"));
+  EXPECT_EQ(a().getBoundaryNeighbors()[0].edgeLength, 0);
+  EXPECT_THAT(contents("miss0.m"),
+              HasSubstr("% green is [1,0] initialInside\n% blue [0,0] initialBoundary\n"));
+  EXPECT_TRUE(exists("miss1.m"));  // the retry misses again
+  EXPECT_FALSE(exists("miss2.m"));
+}
+
 /// One node whose Voronoi cell is the rectangle (0,0)-(10,10), and fronts around it.
 class FrontPhases : public NodeBoundary {
  protected:
