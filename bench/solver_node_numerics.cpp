@@ -88,6 +88,12 @@ std::unique_ptr<NodeMesh> prepared(size_t n, const Ring& front, size_t& boundary
   return m;
 }
 
+/// Reports the time per item of an iteration that handles `count` items.
+void perItem(benchmark::State& state, const char* name, double count) {
+  state.counters[name] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void classifyPerNode(benchmark::State& state) {
   needUniverse();
   const size_t n = static_cast<size_t>(state.range(0));
@@ -102,9 +108,7 @@ void classifyPerNode(benchmark::State& state) {
     m.reset();
     state.ResumeTiming();
   }
-  state.counters["per_node"] =
-      benchmark::Counter(static_cast<double>(n * n),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  perItem(state, "per_node", static_cast<double>(n * n));
 }
 
 void setFrontPerNode(benchmark::State& state) {
@@ -115,9 +119,7 @@ void setFrontPerNode(benchmark::State& state) {
   auto m = prepared(n, front, boundary);
   for (auto _ : state) m->voronoi.setFront(front);
   state.counters["sites"] = static_cast<double>(m->voronoi.numberSites());
-  state.counters["per_node"] =
-      benchmark::Counter(static_cast<double>(n * n),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  perItem(state, "per_node", static_cast<double>(n * n));
 }
 
 void adjustUnchangedPerBoundaryNode(benchmark::State& state) {
@@ -130,9 +132,7 @@ void adjustUnchangedPerBoundaryNode(benchmark::State& state) {
   m->voronoi.setFront(front);
   for (auto _ : state) benchmark::DoNotOptimize(m->voronoi.adjustNodes(list));
   state.counters["boundary"] = static_cast<double>(boundary);
-  state.counters["per_boundary_node"] =
-      benchmark::Counter(static_cast<double>(boundary),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  perItem(state, "per_boundary_node", static_cast<double>(boundary));
 }
 
 void adjustGrownPerBoundaryNode(benchmark::State& state) {
@@ -153,9 +153,7 @@ void adjustGrownPerBoundaryNode(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["boundary"] = static_cast<double>(boundary);
-  state.counters["per_boundary_node"] =
-      benchmark::Counter(static_cast<double>(boundary),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  perItem(state, "per_boundary_node", static_cast<double>(boundary));
 }
 
 }  // namespace
