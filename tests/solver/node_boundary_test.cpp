@@ -8,6 +8,7 @@
 
 #include "BoundaryNodeSupport.h"
 #include "ThrowsBeginning.h"
+#include "test_clients.h"
 
 namespace node_test {
 namespace {
@@ -321,6 +322,25 @@ TEST_F(NodeBoundary, UpdatingBoundaryNeighbours) {
   centre.updateBoundaryNeighbors(voronoi, around);
   EXPECT_EQ(centre.getBoundaryNeighbors().size(), 3u);
   EXPECT_EQ(centre.getState(), State::bndDiffAdvDone);
+}
+
+TEST_F(NodeBoundary, DebugScriptsOpenInOctave) {
+  TestNodeMesh m(5, 5);
+  for (Node& n : m.mesh) n.setInitialPos(spatial::interiorSurface);
+  moving_boundary::VoronoiMesh voronoi(m.mesh);
+  const Ring front = {Pt(10, 10), Pt(40, 10), Pt(40, 40), Pt(10, 40)};
+  voronoi.setFront(front);
+  {
+    std::ofstream cells("cells.m");
+    voronoi.matlabPlot(cells, &front);
+  }
+  Node& n = m.node(2, 2);
+  n.setState(State::bndStable);
+  Access::setVoronoiVolume(n, rectangle(0, 0, 30, 10));
+  n.formBoundaryPolygon(
+      {Pt(-5, -20), Pt(35, -20), Pt(35, 20), Pt(20, 20), Pt(20, -10), Pt(10, -10), Pt(10, 20), Pt(-5, 20)});
+  EXPECT_THROW(n.formBoundaryPolygon({Pt(50, 50), Pt(60, 50), Pt(60, 60)}), std::logic_error);
+  TAVRO_EXPECT_OPENS_WITH("octave", {"cells.m", "multiregion1.m", "debugEmpty.m"});
 }
 
 }  // namespace
