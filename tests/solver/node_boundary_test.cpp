@@ -286,12 +286,24 @@ TEST_F(FrontPhases, AFrontCrossingTheCellTwiceLeavesTwoRegions) {
   EXPECT_THAT(contents("multiregion2.m"), HasSubstr("figure('Name','multiregion2');"));
 }
 
-TEST_F(NodeBoundary, UpdatingBoundaryNeighbours) {
-  TestNodeMesh m(5, 5);
-  for (Node& n : m.mesh) n.setInitialPos(spatial::interiorSurface);
-  moving_boundary::VoronoiMesh voronoi(m.mesh);
+/// A 5 x 5 mesh of interior nodes whose nine middle nodes are the sites of the square front.
+class SitesInASquare : public NodeBoundary {
+ protected:
+  SitesInASquare() : m(5, 5) {
+    for (Node& n : m.mesh) n.setInitialPos(spatial::interiorSurface);
+  }
+  void SetUp() override {
+    NodeBoundary::SetUp();
+    voronoiMesh = std::make_unique<moving_boundary::VoronoiMesh>(m.mesh);
+    voronoiMesh->setFront(front);
+  }
+  TestNodeMesh m;
   const Ring front = {Pt(10, 10), Pt(40, 10), Pt(40, 40), Pt(10, 40)};
-  voronoi.setFront(front);
+  std::unique_ptr<moving_boundary::VoronoiMesh> voronoiMesh;
+};
+
+TEST_F(SitesInASquare, UpdatingBoundaryNeighbours) {
+  const moving_boundary::VoronoiMesh& voronoi = *voronoiMesh;
   Node& centre = m.node(2, 2);
   std::vector<Node*> around = {&m.node(1, 2), &m.node(3, 2), &m.node(2, 1), &m.node(2, 3)};
 
@@ -324,12 +336,8 @@ TEST_F(NodeBoundary, UpdatingBoundaryNeighbours) {
   EXPECT_EQ(centre.getState(), State::bndDiffAdvDone);
 }
 
-TEST_F(NodeBoundary, DebugScriptsOpenInOctave) {
-  TestNodeMesh m(5, 5);
-  for (Node& n : m.mesh) n.setInitialPos(spatial::interiorSurface);
-  moving_boundary::VoronoiMesh voronoi(m.mesh);
-  const Ring front = {Pt(10, 10), Pt(40, 10), Pt(40, 40), Pt(10, 40)};
-  voronoi.setFront(front);
+TEST_F(SitesInASquare, DebugScriptsOpenInOctave) {
+  moving_boundary::VoronoiMesh& voronoi = *voronoiMesh;
   {
     std::ofstream cells("cells.m");
     voronoi.matlabPlot(cells, &front);
