@@ -123,7 +123,6 @@ class NodeStepTest : public NodeTest {
   void TearDown() override {
     std::filesystem::current_path(previous_);
     if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-    Node::resetCollectCounter();
     NodeTest::TearDown();
   }
   /// An nx x ny mesh with interval 10 from (0, 0) over a model of `species`, every node allocated with

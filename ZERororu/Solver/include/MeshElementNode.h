@@ -220,8 +220,6 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   static bool debugSetState() { return true; }
   /// Registers the tokens of the node record and its parts.
   static void registerType();
-  /// Numbering of the collection debug files starts again from 01 (tests).
-  static void resetCollectCounter();
 
  private:
   friend struct MeshElementNodeTestAccess;

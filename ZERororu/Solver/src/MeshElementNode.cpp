@@ -341,9 +341,6 @@ void MeshElementNode::setTransConcentration(unsigned long species, double value)
 
 namespace {
 
-/// Numbers the collection debug files; the first is 01.
-int collectCounter = 1;
-
 /// Whether a keyed message passes.
 bool keyed(tavro_util::Logger::Level level, tavro_util::Logger::Key key) {
   return tavro_util::Logger::instance.enabled(level, key);
@@ -355,10 +352,6 @@ void reportLine(const std::ostringstream& line) {
 }
 
 }  // namespace
-
-void MeshElementNode::resetCollectCounter() {
-  collectCounter = 1;
-}
 
 void MeshElementNode::beginSimulation() {
   switch (state) {
