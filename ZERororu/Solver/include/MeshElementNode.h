@@ -8,9 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <queue>
+#include <unordered_set>
 #include <vector>
 
 #include "CoordVect.h"
@@ -42,7 +45,7 @@ namespace moving_boundary {
 class MeshElementNode;
 class Physiology;
 class ExplicitSolver;
-struct MeshElementNodeTestAccess;
+class VoronoiMesh;
 
 /// A node's record of one neighbour: the neighbour, the distance between the two nodes and the length
 /// of the edge their control volumes share (world units), and one advection half flux per volume
@@ -138,6 +141,71 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   const VolumeType& getVoronoiVolume() const { return voronoiVolume; }
   /// Empties the segment cache when the control volume changes.
   void volumeChanged() override;
+  /// Rebuilds the segment cache: the control volume's edges, axis-parallel ones longer than the mesh
+  /// interval cut at the grid lines, sorted. An empty volume prints "vtos on empty volume " and gives
+  /// no segments.
+  void volumeToSegments();
+  /// The segment cache (empty until volumeToSegments).
+  const std::vector<spatial::Segment<int, 2>>& getSegments() const { return segments; }
+
+  /// Wires the node to its mesh: the face neighbours left, right, below, above fill the interior
+  /// records from the first (distance and edge from the interval, zeroed half fluxes; later records
+  /// keep what they held), the diagonal neighbours fill cornerNeighbors from the first.
+  void wireMeshNeighbors();
+  /// The diagonal neighbours, packed from the first entry; null where absent.
+  const std::array<MeshElementNode*, 4>& getCornerNeighbors() const { return cornerNeighbors; }
+  /// Rebuilds the Voronoi cell and the boundary records from `nodes` (the Voronoi neighbours). Accepts
+  /// transOutBndSetBnd (becomes transOutBndNbrSet), initialBoundary, bndDiffAdvDone and transInBnd;
+  /// an empty list throws std::logic_error "implement isolated point".
+  void updateBoundaryNeighbors(const VoronoiMesh& mesh, std::vector<MeshElementNode*>& nodes);
+  /// The rebuild behind updateBoundaryNeighbors: the cell from the Voronoi mesh, one record per node.
+  void processBoundaryNeighbors(const VoronoiMesh& mesh, std::vector<MeshElementNode*>& nodes);
+  /// Makes the boundary record of one neighbour for `node`: the neighbour's own distance to the node
+  /// when it has a positive one (both records of a pair agree; "oops " and the integer distance when
+  /// that differs), else the integer distance truncated.
+  class SetupBoundaryNeighbor {
+   public:
+    explicit SetupBoundaryNeighbor(const MeshElementNode& node) : node_(node) {}
+    MeshElementNeighbor operator()(MeshElementNode* neighbor) const;
+
+   private:
+    const MeshElementNode& node_;  ///< the node whose records are built (borrowed)
+  };
+  /// Sets each boundary record's edgeLength to the length the two control volumes share (0 without a
+  /// shared edge; half fluxes zeroed too). Accepts initialBoundary and bndFrontMoved (which becomes
+  /// bndNbrEdgesFound).
+  void findNeighborEdges();
+
+  /// The control volume becomes the Voronoi cell cut by the front (closed ring, world coordinates).
+  /// Outside the initial state an empty result writes "debugEmpty.m" and throws std::logic_error
+  /// "empty boundary front"; several rings write "multiregion<k>.m" and are kept.
+  void formBoundaryPolygon(const std::vector<spatial::TPoint<int, 2>>& front);
+  /// Start of a step: a bndStable node forms its polygon and becomes bndFrontMoved; inStable stays.
+  void moveFront(const std::vector<spatial::TPoint<int, 2>>& front);
+  /// End of a step: boundary nodes form their polygon and become bndFrontApplied (a node that collected
+  /// mass only changes state); interior and outside nodes stay. `t` is not used.
+  void applyFront(const std::vector<spatial::TPoint<int, 2>>& front, double t);
+  /// Does nothing.
+  void applyFrontLegacyVoronoiSet(const std::vector<spatial::TPoint<int, 2>>&) {}
+
+  /// Hashes a node by its address.
+  struct IdentityHash {
+    size_t operator()(const MeshElementNode* n) const { return std::hash<const MeshElementNode*>()(n); }
+  };
+  typedef std::unordered_set<const MeshElementNode*, IdentityHash> VisitedSet;
+  /// Labels boundaryOffset breadth-first from this boundary node over the mesh neighbours: 0 on
+  /// boundary nodes, else one more than the offering node, capped at 3 (inside) or 2 (outside). A node
+  /// not on the boundary or already labelled throws std::domain_error.
+  void setBoundaryOffsetValues();
+  /// One step of that labelling from this node; the call made with an empty queue drains it.
+  void propagateBoundaryValue(VisitedSet& visited, std::queue<MeshElementNode*>& queue);
+  /// One line through the logger's destination when sweepOffset and boundaryOffset differ.
+  void compareBoundaryOffsets() const;
+  /// Sets the problem's distance class.
+  void setSweepOffset(std::uint8_t offset) { sweepOffset = offset; }
+
+  /// Test support: the numbering of the debug files "miss<k>.m" and "multiregion<k>.m" starts again.
+  static void resetDebugFileCounters();
 
   /// Area of a full cell in problem units; -1 until the problem sets it.
   double getInteriorVolume() const { return interiorVolume; }
@@ -173,10 +241,6 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   void distributeMassToNeighbors();
   /// Last phase of a step: amounts, volumes and concentrations up to date, back to a stable state.
   void endOfCycle();
-  /// Sets the edge length of every boundary neighbour record from the shared control-volume edges.
-  void findNeighborEdges();
-  /// The control volume becomes the Voronoi cell intersected with the front polygon.
-  void formBoundaryPolygon(const std::vector<spatial::TPoint<int, 2>>& front);
   const std::vector<double>& getMass() const { return mass; }
   const std::vector<double>& getTransMass() const { return transMass; }
   /// Values of the volume symbol table's slots: concentrations, then t, x, y, z and the normals.
@@ -222,8 +286,9 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   static void registerType();
 
  private:
-  friend struct MeshElementNodeTestAccess;
-
+  friend struct NodeTestAccess;  // tests set up records directly
+  /// The miss report of findNeighborEdges for this node and neighbour n.
+  void reportMiss(MeshElementNode& n);
   /// The construction values around the point and index; no creation line.
   MeshElementNode(const Environment& env, const spatial::MPoint<int, 2>& point);
   /// Logs the creation line at level trace.

@@ -80,6 +80,8 @@ class Voronoi2D {
 
   /// Appends the site (x, y); its index is the number of sites before.
   void add(T x, T y);
+  /// Removes every site and forgets the diagram; the next query after new sites rebuilds it.
+  void clear();
   size_t num_cells() const { return impl_->num_cells(); }
   void getVertices(TVoronoiResult<T>& result, size_t index) const { impl_->getVertices(result, index); }
 

@@ -13,19 +13,17 @@
 #include "MatlabStatements.h"
 #include "Mesh.h"
 #include "MeshElementNode.h"
+#include "MeshElementNodeSupport.h"
 #include "SVector.h"
 #include "persistContainers.h"
 #include "sourceposition.h"
 
 namespace moving_boundary {
 
-namespace {
+using nodeSupport::addRings;
+using nodeSupport::zeroedFlux;
 
-/// A zeroed half flux for every volume species of the node's environment.
-std::unique_ptr<double[]> zeroedFlux(const MeshElementNode& node) {
-  const int species = node.getEnvironment().numVolumeSpecies;
-  return std::unique_ptr<double[]>(new double[species > 0 ? species : 0]());
-}
+namespace {
 
 void restoreDoubles(std::istream& is, std::vector<double>& values) {
   tavro_persist::restore(is, values,
@@ -56,15 +54,6 @@ std::string indexLabel(const MeshElementNode& node) {
   std::ostringstream label;
   label << node.indexOf(0) << ',' << node.indexOf(1);
   return label.str();
-}
-
-/// Every ring of a volume as one polygon of the writer.
-template <class W>
-void addRings(W& writer, const MeshElementNode::VolumeType::RingList& rings) {
-  for (const MeshElementNode::VolumeType::Ring& ring : rings) {
-    for (const spatial::TPoint<int, 2>& p : ring) writer.add(p(spatial::cX), p(spatial::cY));
-    writer.nextPolygon();
-  }
 }
 
 }  // namespace

@@ -221,6 +221,13 @@ void Voronoi2D<T>::add(T x, T y) {
   dirty_ = true;
 }
 
+template <class T>
+void Voronoi2D<T>::clear() {
+  sites_.clear();
+  impl_->clear();
+  dirty_ = true;
+}
+
 template class Voronoi2D<int>;
 
 }  // namespace spatial
