@@ -149,6 +149,70 @@ TEST_F(NodeMassTest, EnteringNodeRefusesMassItAlreadyHoldsAndNullRecords) {
       0u);
 }
 
+/// A 4 x 3 mesh (volume 0.25, scale squared 400) whose node (1, 1) gives: inDiffAdvDone with amount 2,
+/// concentration 8. Entering nodes have a Voronoi cell reaching 2 into its cell square (overlap 20 in
+/// world units, 0.05 in problem units) and take 0.4 each.
+class EnteringNodeTest : public NodeMassTest {
+ protected:
+  void SetUp() override {
+    NodeMassTest::SetUp();
+    build(4, 3, {{"a", "0", "1"}}, 0.25);
+    Node::distanceScaledSquared = 400;
+    giver().setState(State::inDiffAdvDone);
+    Access::transMass(giver()) = {2};
+  }
+  Node& giver() { return mesh_->node(1, 1); }
+  /// Node (i, j) entering with the given Voronoi cell and neighbours.
+  Node& entering(int i, int j, VolumeI cell, const std::vector<Node*>& neighbours) {
+    Node& e = mesh_->node(i, j);
+    e.setState(State::transOutBndNbrSet);
+    Access::setVoronoiVolume(e, cell);
+    Access::boundaryList(e, neighbours);
+    return e;
+  }
+  const Ring front = {Pt(0, 0), Pt(40, 0), Pt(40, 30), Pt(0, 30)};
+};
+
+TEST_F(EnteringNodeTest, TakesConcentrationTimesOverlap) {
+  Node& e = entering(2, 1, rectangle(18, 10, 30, 20), {&giver()});
+  e.collectMassFromNeighbors(front);
+  EXPECT_EQ(e.getState(), State::transOutBndMassCollected);
+  EXPECT_NEAR(e.getMass()[0], 0.4, 1e-15);
+  EXPECT_EQ(giver().getState(), State::inDiffAdvDoneMU);
+  EXPECT_NEAR(giver().getTransMass()[0], 1.6, 1e-15);
+  EXPECT_EQ(giver().getMass()[0], 2);
+  giver().endOfCycle();
+  EXPECT_EQ(giver().getState(), State::inStable);
+  EXPECT_NEAR(giver().getMass()[0], 1.6, 1e-15);
+  // The collected amount stays; the new area 120 / 400 becomes the last volume.
+  e.applyFront(front, 0);
+  e.endOfCycle();
+  EXPECT_EQ(e.getState(), State::bndStable);
+  EXPECT_NEAR(e.getMass()[0], 0.4, 1e-15);
+  EXPECT_EQ(e.getLastVolume(), 0.3);
+  EXPECT_NEAR(e.getConcentrations()[0], 0.4 / 0.3, 1e-15);
+}
+
+TEST_F(EnteringNodeTest, TwoTakersUseTheConcentrationFromBeforeEither) {
+  Node& right = entering(2, 1, rectangle(18, 10, 30, 20), {&giver()});
+  Node& above = entering(1, 2, rectangle(10, 18, 20, 30), {&right, &giver()});
+  right.collectMassFromNeighbors(front);
+  above.collectMassFromNeighbors(front);  // skips the other entering node
+  EXPECT_NEAR(right.getMass()[0], 0.4, 1e-15);
+  EXPECT_NEAR(above.getMass()[0], 0.4, 1e-15);
+  EXPECT_NEAR(giver().getTransMass()[0], 1.2, 1e-15);
+  EXPECT_EQ(giver().getMass()[0], 2);
+}
+
+TEST_F(EnteringNodeTest, OutsideNeighbourIsNotCollectedFrom) {
+  mesh_->node(3, 1).setState(State::outStable);
+  Node& e = entering(2, 1, rectangle(18, 10, 30, 20), {&giver(), &mesh_->node(3, 1)});
+  EXPECT_TRUE(
+      throwsBeginning<std::logic_error>([&] { e.collectMassFromNeighbors(front); },
+                                        "[2,1] transOutBndNbrSet not collecting from [3,1] outStable at "
+                                        "ZERororu/Solver/src/MeshElementNode:"));
+}
+
 TEST_F(NodeMassTest, EndOfCycleByState) {
   TestNodeMesh& m = build(1, 1, {{"a", "0", "1"}}, 4.0);
   Node& n = m.node(0, 0);
