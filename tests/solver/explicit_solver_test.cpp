@@ -161,5 +161,18 @@ TEST_F(ExplicitSolverTest, SecondSpeciesUsesItsOwnCoefficientAndSlot) {
   EXPECT_EQ(c.getConcentrations()[0], 1);
 }
 
+TEST_F(ExplicitSolverTest, NeighbourWithoutSpeciesIsRefused) {
+  TestNodeMesh& m = build(3, 3, {{"a", "0", "2"}}, 4.0);
+  Node& c = m.node(1, 1);
+  c.setState(State::inDiffAdvDone);
+  Node fresh(m.env, std::array<unsigned long, 2>{2, 1}.data(), std::array<int, 2>{25, 15}.data());
+  Access::interior(c, 1).element = &fresh;
+  ExplicitSolver solver(m.mesh);
+  solver.setStepAndSpecies(0.1, 0);
+  EXPECT_TRUE(throwsBeginning<std::logic_error>(
+      [&] { c.diffuseAdvect(solver, 0); },
+      "[1,1] inDiffAdvDone neighbor [2,1] initial has no species 0 at ZERororu/Solver/src/MeshElementNode:"));
+}
+
 }  // namespace
 }  // namespace node_test

@@ -50,9 +50,10 @@ void ExplicitSolver::setSolvingFor(MeshElementNode& node, double ownSum, double 
   const MeshElementNodeIdent ident(node);
   if (log) LOGGER_MESSAGE(tavro_util::Logger::info, ident << " timeStep " << timeStep);
   double sum = 0;
+  // The nodes lie in one row-major block: a mesh position is the offset from the first.
+  const MeshElementNode* const first = mesh.at({0, 0});
   for (const std::pair<spatial::MeshPosition, double>& entry : cData) {
-    const size_t nx = mesh.numCells(spatial::cX);
-    const MeshElementNode& neighbour = *mesh.at({entry.first % nx, entry.first / nx});
+    const MeshElementNode& neighbour = first[entry.first];
     const double u = neighbour.getConcentrations()[currentSpecies];
     const double product = u * entry.second;
     sum += product;

@@ -421,8 +421,10 @@ void MeshElementNode::react(double time, double timeStep) {
   const Physiology* physiology = environment->physiology;
   const size_t species = mass.size();
   concValue[static_cast<size_t>(tIndex)] = time;
-  // Every source reads the concentrations of the step's start.
-  std::vector<double> source(species);
+  // Every source reads the concentrations of the step's start. transMass holds the sources until it
+  // takes the new amounts below.
+  std::vector<double>& source = transMass;
+  source.resize(species);  // a restored record may carry another count
   for (size_t i = 0; i < species; i++) {
     source[i] = physiology->getVolumeVariable(i).evaluateExpression(rateExpression, concValue.data());
   }
@@ -528,6 +530,13 @@ void MeshElementNode::diffuseAdvect(SOLVER& solver, unsigned s) {
   for (size_t k = 0; k < count; k++) {
     const MeshElementNeighbor& record = neighbors[k];
     if (record.element == nullptr) nullNeighbor(k);
+    // The solver reads the neighbour's concentration: a neighbour without species would be read
+    // out of bounds.
+    if (record.element->concValue.size() <= s) {
+      THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
+                                                << " neighbor " << MeshElementNodeIdent(*record.element)
+                                                << " has no species " << s);
+    }
     const double e = record.edgeLength;
     const double d = record.distanceTo;
     const double h = record.halfFlux ? record.halfFlux[s] : 0.0;
