@@ -126,6 +126,18 @@ TEST_F(NodeReactTest, HalfFluxCarriesTheMeanVelocityAcrossTheEdge) {
   for (size_t k = 0; k < 4; k++) EXPECT_EQ(Access::interior(n, k).halfFlux[1], 0) << k;
 }
 
+TEST_F(NodeReactTest, MovedBoundaryNeighbourFindsItsEdgesBeforeTheComparison) {
+  Node& n = centre({{"a", "0", "1"}});
+  Node& right = mesh_->node(2, 1);
+  right.setState(State::bndFrontMoved);
+  Access::boundaryList(right, {&n});
+  Access::setControlVolume(right, rectangle(20, 10, 30, 20));
+  n.getControlVolume();  // the problem's set-up forms every inside node's cell
+  n.react(0, 0.1);
+  EXPECT_EQ(right.getState(), State::bndNbrEdgesFound);
+  EXPECT_EQ(right.getBoundaryNeighbors()[0].edgeLength, 10);
+}
+
 TEST_F(NodeReactTest, RecordWithoutEdgeKeepsItsHalfFluxes) {
   Node& n = centre({{"a", "0", "1", "1", "0"}});
   Access::interior(n, 1).edgeLength = 0;
