@@ -161,7 +161,7 @@ TEST_F(ExplicitSolverTest, SecondSpeciesUsesItsOwnCoefficientAndSlot) {
   EXPECT_EQ(c.getConcentrations()[0], 1);
 }
 
-TEST_F(ExplicitSolverTest, NeighbourWithoutSpeciesIsRefused) {
+TEST_F(ExplicitSolverTest, SpeciesBeyondTheNodesOrItsNeighboursIsRefused) {
   TestNodeMesh& m = build(3, 3, {{"a", "0", "2"}}, 4.0);
   Node& c = m.node(1, 1);
   c.setState(State::inDiffAdvDone);
@@ -169,6 +169,9 @@ TEST_F(ExplicitSolverTest, NeighbourWithoutSpeciesIsRefused) {
   Access::interior(c, 1).element = &fresh;
   ExplicitSolver solver(m.mesh);
   solver.setStepAndSpecies(0.1, 0);
+  EXPECT_TRUE(throwsBeginning<std::out_of_range>(
+      [&] { c.diffuseAdvect(solver, 1); },
+      "[1,1] inDiffAdvDone species 1 of 1 at ZERororu/Solver/src/MeshElementNode:"));
   EXPECT_TRUE(throwsBeginning<std::logic_error>(
       [&] { c.diffuseAdvect(solver, 0); },
       "[1,1] inDiffAdvDone neighbor [2,1] initial has no species 0 at ZERororu/Solver/src/MeshElementNode:"));

@@ -295,6 +295,8 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   void logCreation() const;
   /// The environment's mesh.
   const NodeMesh& mesh() const;
+  /// std::out_of_range naming the node when `species` is not below `count`.
+  void requireSpecies(unsigned long species, size_t count) const;
   /// Amount and concentration of one species from a value, into `amounts`.
   void storeConcentration(std::vector<double>& amounts, unsigned long species, double value);
   /// The record of `node` in the neighbour list in use, or null.

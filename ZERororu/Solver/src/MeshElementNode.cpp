@@ -317,12 +317,16 @@ void MeshElementNode::allocateSpecies() {
   concValue[indexes.spaceIndex + 1] = problem.y;
 }
 
+void MeshElementNode::requireSpecies(unsigned long species, size_t count) const {
+  if (species >= count) {
+    THROW_WITH_POSITION(std::out_of_range, MeshElementNodeIdent(*this)
+                                               << " species " << species << " of " << count);
+  }
+}
+
 void MeshElementNode::storeConcentration(std::vector<double>& amounts, unsigned long species, double value) {
   if (std::isnan(value)) throw std::invalid_argument("setConcentration not a number");
-  if (species >= amounts.size()) {
-    THROW_WITH_POSITION(std::out_of_range, MeshElementNodeIdent(*this)
-                                               << " species " << species << " of " << amounts.size());
-  }
+  requireSpecies(species, amounts.size());
   if (!(value > 0)) return;
   amounts[species] = volumePD() * value;
   concValue[species] = value;
@@ -523,6 +527,7 @@ void MeshElementNode::computeHalfFluxes(MeshElementNeighbor& record) {
 template <class SOLVER>
 void MeshElementNode::diffuseAdvect(SOLVER& solver, unsigned s) {
   if (!isInside()) return;
+  requireSpecies(s, diffusionValue.size());
   const double V = volumePD();
   const bool log = s == 0 && tavro_util::Logger::instance.enabled(tavro_util::Logger::info);
   double ownSum = 0;
