@@ -8,6 +8,7 @@
 
 #include "BoundaryNodeSupport.h"
 #include "ThrowsBeginning.h"
+#include "test_clients.h"
 
 namespace node_test {
 namespace {
@@ -175,6 +176,32 @@ TEST_F(SharedEdges, FindingEdgesMovesAFrontMovedNodeOn) {
   }
 }
 
+TEST_F(SharedEdges, ACommonPointFirstIsAMissRetriedOnce) {
+  // Both volumes repeat the corner (10,0): their first common segment has no length.
+  Node::VolumeType mine(1);
+  for (const Pt& p : {Pt(0, 0), Pt(10, 0), Pt(10, 0), Pt(10, 4), Pt(0, 4)}) mine.add(p);
+  mine.close();
+  Access::setControlVolume(a(), mine);
+  Node::VolumeType theirs(1);
+  for (const Pt& p : {Pt(10, 0), Pt(10, 0), Pt(20, 0), Pt(20, 4), Pt(10, 4)}) theirs.add(p);
+  theirs.close();
+  Access::setControlVolume(m_->node(1, 0), theirs);
+  recordsFor({1});
+  tavro_util::Logger::instance.set(tavro_util::Logger::warn);
+  ::testing::internal::CaptureStdout();
+  a().findNeighborEdges();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out, HasSubstr("[0,0] initialBoundary,[1,0] initialInside neighbor edge miss\n"));
+  EXPECT_THAT(out, HasSubstr("[0,0] initialBoundary at (5,2) segments\n{(0,0) : (0,4)} h: 0 v: 4\n"));
+  EXPECT_THAT(out, HasSubstr("rebuilding [0,0] initialBoundary and [1,0] initialInside\n\n"));
+  EXPECT_THAT(out, HasSubstr("[0,0] initialBoundary is lonely \n"));
+  EXPECT_EQ(a().getBoundaryNeighbors()[0].edgeLength, 0);
+  EXPECT_THAT(contents("miss0.m"),
+              HasSubstr("% green is [1,0] initialInside\n% blue [0,0] initialBoundary\n"));
+  EXPECT_TRUE(exists("miss1.m"));  // the retry misses again
+  EXPECT_FALSE(exists("miss2.m"));
+}
+
 /// One node whose Voronoi cell is the rectangle (0,0)-(10,10), and fronts around it.
 class FrontPhases : public NodeBoundary {
  protected:
@@ -259,12 +286,24 @@ TEST_F(FrontPhases, AFrontCrossingTheCellTwiceLeavesTwoRegions) {
   EXPECT_THAT(contents("multiregion2.m"), HasSubstr("figure('Name','multiregion2');"));
 }
 
-TEST_F(NodeBoundary, UpdatingBoundaryNeighbours) {
-  TestNodeMesh m(5, 5);
-  for (Node& n : m.mesh) n.setInitialPos(spatial::interiorSurface);
-  moving_boundary::VoronoiMesh voronoi(m.mesh);
+/// A 5 x 5 mesh of interior nodes whose nine middle nodes are the sites of the square front.
+class SitesInASquare : public NodeBoundary {
+ protected:
+  SitesInASquare() : m(5, 5) {
+    for (Node& n : m.mesh) n.setInitialPos(spatial::interiorSurface);
+  }
+  void SetUp() override {
+    NodeBoundary::SetUp();
+    voronoiMesh = std::make_unique<moving_boundary::VoronoiMesh>(m.mesh);
+    voronoiMesh->setFront(front);
+  }
+  TestNodeMesh m;
   const Ring front = {Pt(10, 10), Pt(40, 10), Pt(40, 40), Pt(10, 40)};
-  voronoi.setFront(front);
+  std::unique_ptr<moving_boundary::VoronoiMesh> voronoiMesh;
+};
+
+TEST_F(SitesInASquare, UpdatingBoundaryNeighbours) {
+  const moving_boundary::VoronoiMesh& voronoi = *voronoiMesh;
   Node& centre = m.node(2, 2);
   std::vector<Node*> around = {&m.node(1, 2), &m.node(3, 2), &m.node(2, 1), &m.node(2, 3)};
 
@@ -295,6 +334,21 @@ TEST_F(NodeBoundary, UpdatingBoundaryNeighbours) {
   centre.updateBoundaryNeighbors(voronoi, around);
   EXPECT_EQ(centre.getBoundaryNeighbors().size(), 3u);
   EXPECT_EQ(centre.getState(), State::bndDiffAdvDone);
+}
+
+TEST_F(SitesInASquare, DebugScriptsOpenInOctave) {
+  moving_boundary::VoronoiMesh& voronoi = *voronoiMesh;
+  {
+    std::ofstream cells("cells.m");
+    voronoi.matlabPlot(cells, &front);
+  }
+  Node& n = m.node(2, 2);
+  n.setState(State::bndStable);
+  Access::setVoronoiVolume(n, rectangle(0, 0, 30, 10));
+  n.formBoundaryPolygon(
+      {Pt(-5, -20), Pt(35, -20), Pt(35, 20), Pt(20, 20), Pt(20, -10), Pt(10, -10), Pt(10, 20), Pt(-5, 20)});
+  EXPECT_THROW(n.formBoundaryPolygon({Pt(50, 50), Pt(60, 50), Pt(60, 60)}), std::logic_error);
+  TAVRO_EXPECT_OPENS_WITH("octave", {"cells.m", "multiregion1.m", "debugEmpty.m"});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Mesh node failure report, neighbour lookup, the node and neighbour records and the boundary listing.
+// Mesh node failure report, neighbour lookup, the node and neighbour records, the boundary listing and
+// the boundary offsets propagated over the mesh neighbours.
 //
 // A record carries what a restored mesh needs to go on: positions, state, volumes, amounts and the
 // neighbour records (by index offset, resolved against the restoring mesh). Derived fields are rebuilt.
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Logger.h"
 #include "MatlabPolygon.h"
 #include "MatlabPolygons.h"
 #include "MatlabScatter.h"
@@ -210,6 +212,48 @@ void MeshElementNode::listBoundary(std::ostream& os) const {
     os << indexOf(0) << ',' << indexOf(1) << ',' << position << ',' << p(spatial::cX) << ',' << p(spatial::cY)
        << '\n';
   }
+}
+
+void MeshElementNode::setBoundaryOffsetValues() {
+  if (mPos() == spatial::boundarySurface && boundaryOffset == unsetBoundaryOffset) {
+    boundaryOffset = 0;
+    VisitedSet visited;
+    std::queue<MeshElementNode*> queue;
+    propagateBoundaryValue(visited, queue);
+    return;
+  }
+  // The offset as a number: its raw byte may be a control character or a NUL that cuts the text.
+  THROW_WITH_POSITION(std::domain_error, MeshElementNodeIdent(*this) << "setBoundaryOffsetValue with value "
+                                                                     << static_cast<int>(boundaryOffset));
+}
+
+void MeshElementNode::propagateBoundaryValue(VisitedSet& visited, std::queue<MeshElementNode*>& queue) {
+  const bool drains = queue.empty();
+  LOGGER_MESSAGE(tavro_util::Logger::verbose,
+                 MeshElementNodeIdent(*this) << " propagate current " << static_cast<int>(boundaryOffset));
+  const std::uint8_t cap = isInside() ? 3 : 2;
+  const std::uint8_t next = std::min(static_cast<std::uint8_t>(boundaryOffset + 1), cap);
+  for (const MeshElementNeighbor& record : interiorNeighbors) {
+    MeshElementNode* n = record.element;
+    if (n == nullptr) continue;
+    if (n->boundaryOffset != unsetBoundaryOffset && n->boundaryOffset <= next) continue;
+    n->boundaryOffset = n->mPos() == spatial::boundarySurface ? 0 : next;
+    if (visited.insert(n).second) queue.push(n);
+  }
+  if (!drains) return;
+  // The node stays queued while it propagates, so its call only appends; nothing recurses.
+  while (!queue.empty()) {
+    queue.front()->propagateBoundaryValue(visited, queue);
+    queue.pop();
+  }
+}
+
+void MeshElementNode::compareBoundaryOffsets() const {
+  if (sweepOffset == boundaryOffset) return;
+  std::ostringstream line;
+  line << "@(" << indexOf(0) << ',' << indexOf(1) << ") different boundary offset "
+       << static_cast<int>(sweepOffset) << ' ' << static_cast<int>(boundaryOffset);
+  tavro_util::Logger::instance.destination().report(line.str().c_str(), true);
 }
 
 }  // namespace moving_boundary

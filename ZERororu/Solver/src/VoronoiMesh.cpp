@@ -209,9 +209,10 @@ void VoronoiMesh::matlabPlot(std::ostream& out, const Front* front) const {
   for (const auto& entry : impl_->siteOf) {
     const Node& node = *entry.first;
     std::ostringstream label;
-    spatial::IndexInfo<2>(node.indexes()).write(label) << '\n';
+    spatial::IndexInfo<2>(node.indexes()).write(label);
     const std::string text = label.str();
     matlabBridge::Text(node(spatial::cX), node(spatial::cY), text.c_str()).write(out);
+    out << '\n';
     sites.add(node(spatial::cX), node(spatial::cY));
     result.vertices.clear();
     getResult(result, node);
