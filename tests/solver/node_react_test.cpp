@@ -81,6 +81,16 @@ TEST_F(NodeReactTest, RefusesAVolumeThatIsNotPositive) {
   }
 }
 
+TEST_F(NodeReactTest, NodeWithoutSpeciesIsRefused) {
+  TestNodeMesh m(1, 1);
+  Node& n = m.node(0, 0);
+  n.setState(State::inStable);
+  Access::setLastVolume(n, 1);
+  EXPECT_TRUE(throwsBeginning<std::logic_error>(
+      [&] { n.react(0, 0.1); },
+      "[0,0] inReacted react before allocateSpecies at ZERororu/Solver/src/MeshElementNode:"));
+}
+
 TEST_F(NodeReactTest, NullRecordIsNamedByItsIndex) {
   Node& n = centre({{"a", "0", "1"}});
   Access::interior(n, 2).element = nullptr;
