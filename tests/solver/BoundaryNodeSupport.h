@@ -29,6 +29,27 @@ struct NodeTestAccess {
   static void setControlVolume(MeshElementNode& n, MeshElementNode::VolumeType v) { n.controlVolume = v; }
   static void setVoronoiVolume(MeshElementNode& n, MeshElementNode::VolumeType v) { n.voronoiVolume = v; }
   static void setBoundaryOffset(MeshElementNode& n, std::uint8_t v) { n.boundaryOffset = v; }
+  static MeshElementNeighbor& interior(MeshElementNode& n, size_t k) { return n.interiorNeighbors[k]; }
+  /// Gives `n` a boundary list with one fresh record per node (an empty one for null) and makes it the
+  /// list in use.
+  static std::vector<MeshElementNeighbor>& boundaryList(MeshElementNode& n,
+                                                        const std::vector<MeshElementNode*>& nodes) {
+    n.boundaryNeighbors.clear();
+    for (MeshElementNode* other : nodes) {
+      if (other == nullptr) {
+        n.boundaryNeighbors.emplace_back();
+      } else {
+        n.boundaryNeighbors.emplace_back(other);
+      }
+    }
+    useBoundaryRecords(n);
+    return n.boundaryNeighbors;
+  }
+  static std::vector<double>& mass(MeshElementNode& n) { return n.mass; }
+  static std::vector<double>& transMass(MeshElementNode& n) { return n.transMass; }
+  static std::vector<double>& concentrations(MeshElementNode& n) { return n.concValue; }
+  static std::vector<CoordVect>& velocity(MeshElementNode& n) { return n.velocity; }
+  static void setLastVolume(MeshElementNode& n, double v) { n.lastVolume = v; }
 };
 
 }  // namespace moving_boundary

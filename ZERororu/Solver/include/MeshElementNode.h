@@ -44,6 +44,7 @@ namespace moving_boundary {
 
 class MeshElementNode;
 class Physiology;
+class ExplicitSolver;
 class VoronoiMesh;
 
 /// A node's record of one neighbour: the neighbour, the distance between the two nodes and the length
@@ -100,7 +101,7 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   static double distanceScaled;
   static double distanceScaledSquared;
   /// The unset value of boundaryOffset.
-  static const std::uint8_t unsetBoundaryOffset = 255;
+  static constexpr std::uint8_t unsetBoundaryOffset = 255;
 
   /// A node at mesh index (index[0], index[1]) and world position (position[0], position[1]).
   MeshElementNode(const Environment& env, const unsigned long* index, const int* position);
@@ -219,6 +220,27 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   void setConcentration(unsigned long species, double value);
   /// The same for a diffusion result, written to transMass.
   void setTransConcentration(unsigned long species, double value);
+
+  /// Start of a run: initialInside becomes inStable, initialBoundary bndStable, each taking its volume
+  /// as lastVolume; outStable stays; other states report badState("beginSimulation").
+  void beginSimulation();
+  /// The reaction step of an inside node: adds source x lastVolume x timeStep to every amount (all
+  /// sources read the concentrations of the step's start), then evaluates the diffusion coefficients
+  /// and the advection half flux of every neighbour record for the diffusion-advection pass. Throws
+  /// ReverseLengthException when a neighbour's record of this node has another edge length.
+  void react(double time, double timeStep);
+  /// Hands this inside node's coefficients of one species to the solver (nothing for other nodes).
+  /// SOLVER offers setCoefficent and setSolvingFor; instantiated for ExplicitSolver.
+  template <class SOLVER>
+  void diffuseAdvect(SOLVER& solver, unsigned species);
+  /// A node that entered the boundary forms its control volume from `front` and takes from each
+  /// giving neighbour that neighbour's concentration times their overlap.
+  void collectMassFromNeighbors(const std::vector<spatial::TPoint<int, 2>>& front);
+  /// A node the front left outside gives its amounts to the bndFrontApplied neighbours by overlap and
+  /// becomes outStable; what no neighbour overlaps is lost. Other states: nothing.
+  void distributeMassToNeighbors();
+  /// Last phase of a step: amounts, volumes and concentrations up to date, back to a stable state.
+  void endOfCycle();
   const std::vector<double>& getMass() const { return mass; }
   const std::vector<double>& getTransMass() const { return transMass; }
   /// Values of the volume symbol table's slots: concentrations, then t, x, y, z and the normals.
@@ -273,8 +295,22 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   void logCreation() const;
   /// The environment's mesh.
   const NodeMesh& mesh() const;
+  /// std::out_of_range naming the node when `species` is not below `count`.
+  void requireSpecies(unsigned long species, size_t count) const;
   /// Amount and concentration of one species from a value, into `amounts`.
   void storeConcentration(std::vector<double>& amounts, unsigned long species, double value);
+  /// The record of `node` in the neighbour list in use, or null.
+  MeshElementNeighbor* recordOf(const MeshElementNode* node);
+  /// std::logic_error naming the first record of the list in use without element.
+  void requireNeighborElements() const;
+  /// std::logic_error: record k of the list in use has no element.
+  [[noreturn]] void nullNeighbor(size_t k) const;
+  /// Sets the half fluxes of one record for every species (the neighbour's edges already checked).
+  void computeHalfFluxes(MeshElementNeighbor& record);
+  /// Area shared with another node's control volume, in problem units.
+  double overlapWith(const MeshElementNode& other) const;
+  /// Writes massLost.m: this node and each neighbour.
+  void writeMassLost() const;
 
   const Environment* environment;                        ///< not owned
   State state;                                           ///< current state

@@ -4,14 +4,21 @@
 // operation checks the state first and reports a wrong one through badState.
 #include "MeshElementNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
+#include "ExplicitSolver.h"
 #include "IndexInfo.h"
 #include "Logger.h"
+#include "MatlabStatements.h"
 #include "Mesh.h"
 #include "Physiology.h"
+#include "ReverseLengthException.h"
 #include "World.h"
 #include "sourceposition.h"
 
@@ -310,12 +317,16 @@ void MeshElementNode::allocateSpecies() {
   concValue[indexes.spaceIndex + 1] = problem.y;
 }
 
+void MeshElementNode::requireSpecies(unsigned long species, size_t count) const {
+  if (species >= count) {
+    THROW_WITH_POSITION(std::out_of_range, MeshElementNodeIdent(*this)
+                                               << " species " << species << " of " << count);
+  }
+}
+
 void MeshElementNode::storeConcentration(std::vector<double>& amounts, unsigned long species, double value) {
   if (std::isnan(value)) throw std::invalid_argument("setConcentration not a number");
-  if (species >= amounts.size()) {
-    THROW_WITH_POSITION(std::out_of_range, MeshElementNodeIdent(*this)
-                                               << " species " << species << " of " << amounts.size());
-  }
+  requireSpecies(species, amounts.size());
   if (!(value > 0)) return;
   amounts[species] = volumePD() * value;
   concValue[species] = value;
@@ -327,6 +338,410 @@ void MeshElementNode::setConcentration(unsigned long species, double value) {
 
 void MeshElementNode::setTransConcentration(unsigned long species, double value) {
   storeConcentration(transMass, species, value);
+}
+
+// ---- One step's species work: start of the run, reaction, diffusion-advection coefficients, mass
+// hand-over between nodes whose position class changed, end of cycle.
+
+namespace {
+
+/// Whether a keyed message passes.
+bool keyed(tavro_util::Logger::Level level, tavro_util::Logger::Key key) {
+  return tavro_util::Logger::instance.enabled(level, key);
+}
+
+/// Writes a built line to the logger's destination whatever the level.
+void reportLine(const std::ostringstream& line) {
+  tavro_util::Logger::instance.destination().report(line.str().c_str(), true);
+}
+
+}  // namespace
+
+void MeshElementNode::beginSimulation() {
+  switch (state) {
+    case MeshElementStateful::outStable:
+      return;
+    case MeshElementStateful::initialInside:
+      setState(MeshElementStateful::inStable);
+      break;
+    case MeshElementStateful::initialBoundary:
+      setState(MeshElementStateful::bndStable);
+      break;
+    default:
+      badState("beginSimulation");
+  }
+  lastVolume = volumePD();
+}
+
+MeshElementNeighbor* MeshElementNode::recordOf(const MeshElementNode* node) {
+  const size_t count = neighborCount();
+  for (size_t k = 0; k < count; k++) {
+    if (neighbors[k].element == node) return &neighbors[k];
+  }
+  return nullptr;
+}
+
+void MeshElementNode::nullNeighbor(size_t k) const {
+  THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this) << " neighbor " << k << " is null");
+}
+
+void MeshElementNode::requireNeighborElements() const {
+  const size_t count = neighborCount();
+  for (size_t k = 0; k < count; k++) {
+    if (neighbors[k].element == nullptr) nullNeighbor(k);
+  }
+}
+
+double MeshElementNode::overlapWith(const MeshElementNode& other) const {
+  return getControlVolume().intersection(other.getControlVolume()).volume() / distanceScaledSquared;
+}
+
+void MeshElementNode::react(double time, double timeStep) {
+  switch (state) {
+    case MeshElementStateful::inStable:
+      setState(MeshElementStateful::inReacted);
+      break;
+    case MeshElementStateful::bndFrontMoved:
+      findNeighborEdges();
+      setState(MeshElementStateful::bndReacted);
+      break;
+    case MeshElementStateful::bndNbrEdgesFound:
+      setState(MeshElementStateful::bndReacted);
+      break;
+    case MeshElementStateful::inDiffAdvDone:
+    case MeshElementStateful::bndDiffAdvDone:
+      break;
+    default:
+      THROW_WITH_POSITION(std::domain_error, "Invalid react state " << MeshElementNodeIdent(*this));
+  }
+  // A NaN volume is refused too: it would turn every amount into NaN without a word.
+  if (!(lastVolume > 0)) {
+    THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
+                                              << " lastVolume " << lastVolume << " in react");
+  }
+  if (tIndex < 0) {
+    THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this) << " react before allocateSpecies");
+  }
+  const Physiology* physiology = environment->physiology;
+  const size_t species = mass.size();
+  concValue[static_cast<size_t>(tIndex)] = time;
+  // Every source reads the concentrations of the step's start. transMass holds the sources until it
+  // takes the new amounts below.
+  std::vector<double>& source = transMass;
+  source.resize(species);  // a restored record may carry another count
+  for (size_t i = 0; i < species; i++) {
+    source[i] = physiology->getVolumeVariable(i).evaluateExpression(rateExpression, concValue.data());
+  }
+  const double w = lastVolume * timeStep;
+  const bool logReaction = keyed(tavro_util::Logger::verbose, tavro_util::Logger::reactionTerm);
+  if (logReaction) {
+    std::ostringstream line;
+    line << MeshElementNodeIdent(*this) << " ConcToMass vol: " << lastVolume << ", timeStep:  " << timeStep
+         << " = " << w;
+    reportLine(line);
+  }
+  for (size_t i = 0; i < species; i++) {
+    const double old = mass[i];
+    mass[i] = source[i] * w + mass[i];
+    if (logReaction) {
+      std::ostringstream line;
+      line << MeshElementNodeIdent(*this) << " react " << old << " + " << source[i] << " * " << w << " = "
+           << mass[i];
+      reportLine(line);
+    }
+  }
+  for (size_t i = 0; i < species; i++) concValue[i] = mass[i] / lastVolume;
+  switch (state) {
+    case MeshElementStateful::inReacted:
+      setState(MeshElementStateful::inDiffAdvDone);
+      break;
+    case MeshElementStateful::bndReacted:
+      setState(MeshElementStateful::bndDiffAdvDone);
+      break;
+    case MeshElementStateful::inDiffAdvDone:
+    case MeshElementStateful::bndDiffAdvDone:
+      break;
+    default:
+      badState("Invalid diffuseAdvect state ");
+  }
+  // Prepare the diffusion-advection pass.
+  transMass = mass;
+  for (size_t i = 0; i < species; i++) {
+    diffusionValue[i] =
+        physiology->getVolumeVariable(i).evaluateExpression(diffusionExpression, concValue.data());
+  }
+  const size_t count = neighborCount();
+  for (size_t k = 0; k < count; k++) {
+    MeshElementNeighbor& record = neighbors[k];
+    if (record.element == nullptr) nullNeighbor(k);
+    if (record.edgeLength == 0) continue;  // no shared edge: the half fluxes stay
+    MeshElementNode& nb = *record.element;
+    if (nb.state == MeshElementStateful::bndFrontMoved) {
+      if (nb.controlVolume.empty()) std::cout << MeshElementNodeIdent(nb) << " empty vol " << std::endl;
+      nb.findNeighborEdges();
+    }
+    const MeshElementNeighbor* back = nb.recordOf(this);
+    if (back == nullptr) {
+      THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
+                                                << " neighbor " << MeshElementNodeIdent(nb)
+                                                << " has no record of 'this'");
+    }
+    // Both sides cut the same integer segments, so the lengths must agree exactly.
+    if (!(back->edgeLength == record.edgeLength)) {
+      std::ostringstream message;
+      message << MeshElementNodeIdent(*this) << " to " << MeshElementNodeIdent(nb) << " length "
+              << record.edgeLength << " different from reverse length " << back->edgeLength;
+      throw ReverseLengthException(message.str(), *this, nb);
+    }
+    computeHalfFluxes(record);
+  }
+}
+
+void MeshElementNode::computeHalfFluxes(MeshElementNeighbor& record) {
+  const size_t species = mass.size();
+  const int arraySize = environment->numVolumeSpecies;
+  if (!record.halfFlux || arraySize < static_cast<int>(species)) {
+    record.halfFlux.reset(new double[std::max<size_t>(species, arraySize > 0 ? arraySize : 0)]());
+  }
+  const MeshElementNode& nb = *record.element;
+  for (size_t j = 0; j < species; j++) {
+    if (!environment->physiology->getVolumeVariable(j).isAdvected()) {
+      record.halfFlux[j] = 0;
+      continue;
+    }
+    const CoordVect a = (velocity[j] + nb.velocity[j]) / 2;
+    const double dx = static_cast<double>((*this)(spatial::cX)) - nb(spatial::cX);
+    const double dy = static_cast<double>((*this)(spatial::cY)) - nb(spatial::cY);
+    if (dx == 0 && dy == 0) throw std::domain_error("normalize called on zero vector");
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double coefficient = (a.x * dx / length + a.y * dy / length) / distanceScaledSquared;
+    record.halfFlux[j] = record.edgeLength * coefficient * 0.5;
+    LOGGER_MESSAGE(tavro_util::Logger::info,
+                   std::setprecision(12)
+                       << MeshElementNodeIdent(*this) << " to " << MeshElementNodeIdent(nb)
+                       << " avg vel coefficient " << coefficient << " edgeLength " << record.edgeLength
+                       << " dist sc sq " << distanceScaledSquared << " half flux " << record.halfFlux[j]);
+  }
+}
+
+template <class SOLVER>
+void MeshElementNode::diffuseAdvect(SOLVER& solver, unsigned s) {
+  if (!isInside()) return;
+  requireSpecies(s, diffusionValue.size());
+  const double V = volumePD();
+  const bool log = s == 0 && tavro_util::Logger::instance.enabled(tavro_util::Logger::info);
+  double ownSum = 0;
+  const size_t count = neighborCount();
+  for (size_t k = 0; k < count; k++) {
+    const MeshElementNeighbor& record = neighbors[k];
+    if (record.element == nullptr) nullNeighbor(k);
+    // The solver reads the neighbour's concentration: a neighbour without species would be read
+    // out of bounds.
+    if (record.element->concValue.size() <= s) {
+      THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
+                                                << " neighbor " << MeshElementNodeIdent(*record.element)
+                                                << " has no species " << s);
+    }
+    const double e = record.edgeLength;
+    const double d = record.distanceTo;
+    const double h = record.halfFlux ? record.halfFlux[s] : 0.0;
+    const double dsd = diffusionValue[s] * e / d;
+    const double jC = (dsd + h) / V;
+    const double iTerm = (dsd - h) / V;
+    solver.setCoefficent(*this, *record.element, jC, iTerm);
+    ownSum += iTerm;
+    if (log) {
+      LOGGER_MESSAGE(tavro_util::Logger::info,
+                     std::setprecision(12)
+                         << MeshElementNodeIdent(*this) << " da with "
+                         << MeshElementNodeIdent(*record.element) << " diff constant " << diffusionValue[s]
+                         << " edgeLength " << e << " dist to " << d << " Ds / d " << dsd << " half flux " << h
+                         << " jC " << jC << " our volume " << V << " iTerm " << iTerm << " iC " << ownSum);
+    }
+  }
+  const double c = mass[s] > 0 ? mass[s] / V : 0.0;
+  solver.setSolvingFor(*this, ownSum, c);
+}
+
+template void MeshElementNode::diffuseAdvect<ExplicitSolver>(ExplicitSolver& solver, unsigned s);
+
+void MeshElementNode::collectMassFromNeighbors(const std::vector<spatial::TPoint<int, 2>>& front) {
+  if (state != MeshElementStateful::transOutBndNbrSet) badState("collectMassFromNeighbors");
+  requireNeighborElements();
+  LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this) << "collecting Mass");
+  allocateSpecies();
+  if (!mass.empty() && mass[0] != 0) THROW_WITH_POSITION(std::domain_error, "non zero new mass");
+  formBoundaryPolygon(front);
+  LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
+                                                << " collecting with volume "
+                                                << controlVolume.volume() / distanceScaledSquared);
+  const size_t count = neighborCount();
+  for (size_t k = 0; k < count; k++) {
+    MeshElementNode& nb = *neighbors[k].element;
+    switch (nb.state) {
+      case MeshElementStateful::bndDiffAdvDone:
+        nb.mass = nb.transMass;
+        nb.setState(MeshElementStateful::bndDiffAdvDoneMU);
+        break;
+      case MeshElementStateful::inDiffAdvDone:
+        nb.mass = nb.transMass;
+        nb.setState(MeshElementStateful::inDiffAdvDoneMU);
+        break;
+      default:
+        break;
+    }
+    switch (nb.state) {
+      case MeshElementStateful::bndDiffAdvDoneMU:
+      case MeshElementStateful::inDiffAdvDoneMU:
+        break;
+      case MeshElementStateful::transOutBndNbrSet:
+      case MeshElementStateful::transOutBndMassCollected:
+        continue;  // entering in the same step: nothing to give
+      default:
+        THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
+                                                  << " not collecting from " << MeshElementNodeIdent(nb));
+    }
+    const double X = controlVolume.intersection(nb.getControlVolume()).volume() / distanceScaledSquared;
+    LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
+                                                  << " overlap volume with " << MeshElementNodeIdent(nb)
+                                                  << " is " << X);
+    if (!(X > 0)) continue;
+    const double N = nb.volumePD();
+    for (size_t j = 0; j < mass.size(); j++) {
+      // The giver's concentration comes from its mass, which the deductions leave alone.
+      const double c = nb.mass[j] / N;
+      const double transfer = c * X;
+      LOGGER_MESSAGE(tavro_util::Logger::verbose, MeshElementNodeIdent(*this)
+                                                      << ":" << MeshElementNodeIdent(nb) << " volume " << N
+                                                      << " conc " << c);
+      if (j == 0) {
+        LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
+                                                      << " adding mass " << transfer << " from "
+                                                      << MeshElementNodeIdent(nb));
+      }
+      mass[j] = mass[j] + transfer;
+      nb.transMass[j] = nb.transMass[j] - transfer;
+    }
+  }
+  setState(MeshElementStateful::transOutBndMassCollected);
+  if (tavro_util::Logger::instance.enabled(tavro_util::Logger::debug) && !mass.empty()) {
+    const double volume = controlVolume.volume() / distanceScaledSquared;
+    LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
+                                                  << " final mass is " << mass[0] << " vol " << volume
+                                                  << " conc " << (mass[0] > 0 ? mass[0] / volumePD() : 0.0));
+  }
+}
+
+void MeshElementNode::writeMassLost() const {
+  std::ofstream out("massLost.m", std::ios::trunc);
+  matlabBridge::FigureName("transBndOut mass").write(out);
+  writeMatlab(out);
+  const size_t count = neighborCount();
+  for (size_t k = 0; k < count; k++) {
+    out << "pause;" << std::endl << "cla;" << std::endl;
+    neighbors[k].element->writeMatlab(out);
+  }
+}
+
+void MeshElementNode::distributeMassToNeighbors() {
+  if (state != MeshElementStateful::transBndOut) return;
+  requireNeighborElements();
+  const double V = volumePD();
+  double left = transMass.empty() ? 0.0 : transMass[0];
+  LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
+                                                << " dMtoN mass " << left << " vol " << V);
+  const size_t count = neighborCount();
+  bool taker = false;
+  for (size_t k = 0; k < count; k++) {
+    MeshElementNode& nb = *neighbors[k].element;
+    if (nb.state != MeshElementStateful::bndFrontApplied) continue;
+    const double X = overlapWith(nb);
+    if (!(X > 0)) continue;
+    taker = true;
+    const double nbVolume = nb.volumePD();
+    for (size_t j = 0; j < transMass.size(); j++) {
+      const double give = transMass[j] * X / V;
+      const double existing = nb.transMass[j];
+      nb.transMass[j] = nb.transMass[j] + give;
+      if (j == 0) {
+        left = left - give;
+        LOGGER_MESSAGE(tavro_util::Logger::debug,
+                       ' ' << MeshElementNodeIdent(*this) << " giving " << MeshElementNodeIdent(nb)
+                           << " mass " << give << " has vol " << nbVolume << " existing mass " << existing);
+        LOGGER_MESSAGE(tavro_util::Logger::debug,
+                       "  " << MeshElementNodeIdent(nb) << " new mass " << nb.transMass[0]);
+      }
+    }
+  }
+  if (left > 0.001) {
+    // The share of the area no taker covers is lost; say so and keep a plot of the neighbourhood.
+    LOGGER_MESSAGE(tavro_util::Logger::warn, MeshElementNodeIdent(*this) << " lost mass " << left);
+    writeMassLost();
+  }
+  std::fill(mass.begin(), mass.end(), 0.0);
+  std::fill(concValue.begin(),
+            concValue.begin() + static_cast<std::ptrdiff_t>(std::min(mass.size(), concValue.size())), 0.0);
+  controlVolume.clear();
+  setState(MeshElementStateful::outStable);
+  if (!taker) {
+    for (size_t k = 0; k < count; k++) {
+      std::ostringstream line;
+      line << "Neighbor " << k << ' ' << MeshElementNodeIdent(*neighbors[k].element);
+      reportLine(line);
+    }
+    THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
+                                              << " with " << count << " neighbors has none to distribute to");
+  }
+}
+
+void MeshElementNode::endOfCycle() {
+  boundaryOffset = unsetBoundaryOffset;
+  LOGGER_MESSAGE(tavro_util::Logger::verbose, MeshElementNodeIdent(*this) << " begin eoc");
+  bool copy = false;
+  switch (state) {
+    case MeshElementStateful::inDiffAdvDone:
+    case MeshElementStateful::inDiffAdvDoneMU:
+      setState(MeshElementStateful::inStable);
+      copy = true;
+      break;
+    case MeshElementStateful::bndFrontApplied:
+      setState(MeshElementStateful::bndStable);
+      lastVolume = volumePD();
+      copy = true;
+      break;
+    case MeshElementStateful::bndMassCollectedFrontApplied:
+      setState(MeshElementStateful::bndStable);
+      lastVolume = controlVolume.volume() / distanceScaledSquared;
+      break;
+    case MeshElementStateful::outStable:
+      controlVolume.clear();
+      break;
+    default:
+      badState("illegal endOfCycle state");
+  }
+  if (copy) {
+    LOGGER_MESSAGE(tavro_util::Logger::verbose, MeshElementNodeIdent(*this)
+                                                    << " eoc prior copy "
+                                                    << (transMass.empty() ? 0.0 : transMass[0]) << " mass "
+                                                    << (mass.empty() ? 0.0 : mass[0]));
+    mass = transMass;
+  } else {
+    LOGGER_MESSAGE(tavro_util::Logger::verbose, MeshElementNodeIdent(*this) << " eoc not copying ");
+  }
+  if (!isInside()) {
+    LOGGER_MESSAGE(tavro_util::Logger::info, MeshElementNodeIdent(*this) << " eoc outside");
+    return;
+  }
+  const double V = volumePD();
+  if (!(V > 0)) {
+    THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
+                                              << " insided with zero / neg volume " << V);
+  }
+  for (size_t i = 0; i < mass.size(); i++) concValue[i] = mass[i] / V;
+  LOGGER_MESSAGE(tavro_util::Logger::info, MeshElementNodeIdent(*this)
+                                               << " eoc end mass " << (mass.empty() ? 0.0 : mass[0])
+                                               << " vol " << V << " conc "
+                                               << (!mass.empty() && mass[0] > 0 ? mass[0] / V : 0.0));
 }
 
 }  // namespace moving_boundary
