@@ -3,7 +3,6 @@
 // comps[0]); the record is turned in place until it shows one, then each curve piece gets a bond
 // and each surface piece two triangles, and the triangles are linked to the bonds and each other.
 #include <cstring>
-#include <utility>
 
 #include "iblkc.h"
 #include "int.h"
