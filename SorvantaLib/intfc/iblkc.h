@@ -1,6 +1,7 @@
-// Routines the two block units (iblkc2: two components, iblkc3: three components) keep to
-// themselves: the cube turns, the relabelled working copies, the crossing lookups and the volume
-// routines of the two-component cases. Only the block units and their tests include this header.
+// Routines the block units (iblkc2: two components, iblkc3: three components, iblkb: faces
+// crossed by curves) keep to themselves: the cube turns, the relabelled working copies, the
+// crossing lookups and the volume routines of the two-component cases. Only the block units and
+// their tests include this header.
 #ifndef SORVANTA_INTFC_IBLKC_H
 #define SORVANTA_INTFC_IBLKC_H
 
@@ -10,21 +11,53 @@
 // bonds[12].
 enum { BLK_MAX_SURF_SLOTS = 8, BLK_MAX_CURVE_SLOTS = 12 };
 
-// The builder of blocks whose faces are crossed by curves.
-int construct_bdry_blk(BLK_CRX* blk_crx, BLK_TRI* blk_tri);
+// Corner codes: bit 2 is i (x), bit 1 j (y), bit 0 k (z).
+enum Corner { c000, c001, c010, c011, c100, c101, c110, c111 };
+inline int ci(int c) {
+  return (c >> 2) & 1;
+}
+inline int cj(int c) {
+  return (c >> 1) & 1;
+}
+inline int ck(int c) {
+  return c & 1;
+}
 
+// The corner maps of the quarter turns about x, y and z: after a turn, position (i, j, k) holds
+// what position from[0..2] held before.
+void x_turn_from(int i, int j, int k, int* from);
+void y_turn_from(int i, int j, int k, int* from);
+void z_turn_from(int i, int j, int k, int* from);
 // Quarter turns of a block's corner arrays (comp, ix, iy, iz); nothing else moves.
 void x_rotation(BLK_CRX* blk_crx);
 void y_rotation(BLK_CRX* blk_crx);
 void z_rotation(BLK_CRX* blk_crx);
 // Step n of the fixed walk through the 24 turns of the cube.
 void rot24(BLK_CRX* blk_crx, int n);
+// The same walk with other quarter turns about x, y and z.
+void blk_turn_walk(BLK_CRX* blk_crx, int n, void (*x)(BLK_CRX*), void (*y)(BLK_CRX*), void (*z)(BLK_CRX*));
+
+// Quarter turns of a whole block record about x and z: the corner components, the edge crossings
+// and the face crossings move, each with its corner, edge or face; ix, iy, iz, the corner
+// coordinates and node_crx stay.
+void x_rot(BLK_CRX* blk_crx);
+void z_rot(BLK_CRX* blk_crx);
+// Builds a two-component block whose faces are crossed by curves: the record is turned in place
+// until it matches a known configuration, then bonds and triangles are made and linked. YES.
+int construct_bdry_blk(BLK_CRX* blk_crx, BLK_TRI* blk_tri);
 
 // The edge lookup shared by both units: the entry of the edge between the unrotated corners ip and
 // ipn, NULL when the table holds no entry there. Same corner twice or an entry without a point ends
 // the run; the clean-up line names `unit`. `trace` prints the x-edge entry under "comp3_blk".
 BLK_POINT* blk_edge_crossing(const int* ip, const int* ipn, const BLK_CRX* blk_crx, const char* unit,
                              int trace);
+
+// Links every free side of the block's triangles that lies on bond b of curve c to it. A side
+// running against the orientation its surface has with the curve reverses b when `reverse` is set
+// and otherwise ends the run.
+void link_blk_bond_sides(BLK_TRI* blk_mem, BOND* b, CURVE* c, int reverse);
+// Makes neighbours of every two triangles of a block's surface that share a free side.
+void link_blk_tri_pairs(BLK_TRI* blk_mem);
 
 // The entry of the edge between the corners at positions a and b (codes i * 4 + j * 2 + k) of a
 // possibly turned block, looked up by their unrotated indices; a table without an entry there ends

@@ -142,44 +142,54 @@ void iblkc2::copy_blk_crx(const BLK_CRX* src, BLK_CRX* dst) {
 // ---------------------------------------------------------------------------------------------
 // Turns of the cube
 
+void x_turn_from(int i, int j, int k, int* from) {
+  from[0] = i;
+  from[1] = 1 - k;
+  from[2] = j;
+}
+
+void y_turn_from(int i, int j, int k, int* from) {
+  from[0] = k;
+  from[1] = j;
+  from[2] = 1 - i;
+}
+
+void z_turn_from(int i, int j, int k, int* from) {
+  from[0] = 1 - j;
+  from[1] = i;
+  from[2] = k;
+}
+
 void x_rotation(BLK_CRX* blk_crx) {
-  permute_corners(blk_crx, [](int i, int j, int k, int* s) {
-    s[0] = i;
-    s[1] = 1 - k;
-    s[2] = j;
-  });
+  permute_corners(blk_crx, x_turn_from);
 }
 
 void y_rotation(BLK_CRX* blk_crx) {
-  permute_corners(blk_crx, [](int i, int j, int k, int* s) {
-    s[0] = k;
-    s[1] = j;
-    s[2] = 1 - i;
-  });
+  permute_corners(blk_crx, y_turn_from);
 }
 
 void z_rotation(BLK_CRX* blk_crx) {
-  permute_corners(blk_crx, [](int i, int j, int k, int* s) {
-    s[0] = 1 - j;
-    s[1] = i;
-    s[2] = k;
-  });
+  permute_corners(blk_crx, z_turn_from);
+}
+
+void blk_turn_walk(BLK_CRX* blk_crx, int n, void (*x)(BLK_CRX*), void (*y)(BLK_CRX*), void (*z)(BLK_CRX*)) {
+  if (n <= 15) {
+    x(blk_crx);
+    if ((n + 1) % 4 == 0) y(blk_crx);
+  } else if (n == 16) {
+    z(blk_crx);
+    x(blk_crx);
+  } else if (n == 20) {
+    z(blk_crx);
+    z(blk_crx);
+    x(blk_crx);
+  } else if (n < 24) {
+    x(blk_crx);
+  }
 }
 
 void rot24(BLK_CRX* blk_crx, int n) {
-  if (n <= 15) {
-    x_rotation(blk_crx);
-    if ((n + 1) % 4 == 0) y_rotation(blk_crx);
-  } else if (n == 16) {
-    z_rotation(blk_crx);
-    x_rotation(blk_crx);
-  } else if (n == 20) {
-    z_rotation(blk_crx);
-    z_rotation(blk_crx);
-    x_rotation(blk_crx);
-  } else if (n < 24) {
-    x_rotation(blk_crx);
-  }
+  blk_turn_walk(blk_crx, n, x_rotation, y_rotation, z_rotation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,36 +337,32 @@ int create_triangle(BLK_TRI* blk_mem, POINT* p1, POINT* p2, POINT* p3, SURFACE* 
 // ---------------------------------------------------------------------------------------------
 // Stitching
 
-void stitch_inside_blk(BLK_TRI* blk_mem) {
-  for (int k = 0; k < blk_mem->num_curves; ++k) {
-    int ic = blk_mem->ic[k];
-    BOND* b = (k == 1 && blk_mem->ic[0] == blk_mem->ic[1]) ? blk_mem->bonds2[ic] : blk_mem->bonds[ic];
-    CURVE* c = blk_mem->curves[ic];
-    if (b == NULL) continue;
-    for (int j = 0; j < blk_mem->num_surfaces; ++j) {
-      int slot = blk_mem->is[j];
-      SURFACE* s = blk_mem->surfs[slot];
-      ORIENTATION d = curve_surface_orientation(s, c);
-      for_slot_tris(blk_mem, slot, [&](TRI* t) {
-        for (int side = 0; side < 3; ++side) {
-          if (!null_side(t, side)) continue;
-          bool along = side_start(t, side) == b->start && side_end(t, side) == b->end;
-          bool against = side_start(t, side) == b->end && side_end(t, side) == b->start;
-          if (!along && !against) continue;
-          if (along && d == NEGATIVE_ORIENTATION) {
-            printf("ERROR stitch_inside_blk, curve has negative orientation.\n");
-            clean_up_at(kUnit, __LINE__, ERROR);
-          }
-          if (against && d == POSITIVE_ORIENTATION) {
-            printf("ERROR stitch_inside_blk, curve has positive orientation.\n");
-            clean_up_at(kUnit, __LINE__, ERROR);
-          }
-          link_tri_to_bond(NULL, t, s, b, c);
-          --blk_mem->num_null_sides[slot];
+void link_blk_bond_sides(BLK_TRI* blk_mem, BOND* b, CURVE* c, int reverse) {
+  for (int j = 0; j < blk_mem->num_surfaces; ++j) {
+    int slot = blk_mem->is[j];
+    SURFACE* s = blk_mem->surfs[slot];
+    ORIENTATION d = curve_surface_orientation(s, c);
+    for_slot_tris(blk_mem, slot, [&](TRI* t) {
+      for (int side = 0; side < 3; ++side) {
+        if (!null_side(t, side)) continue;
+        bool along = side_start(t, side) == b->start && side_end(t, side) == b->end;
+        bool against = side_start(t, side) == b->end && side_end(t, side) == b->start;
+        if (!along && !against) continue;
+        bool wrong_way = (along && d == NEGATIVE_ORIENTATION) || (against && d == POSITIVE_ORIENTATION);
+        if (wrong_way && reverse) {
+          reverse_bond(b);
+        } else if (wrong_way) {
+          printf("ERROR stitch_inside_blk, curve has %s orientation.\n", along ? "negative" : "positive");
+          clean_up_at(kUnit, __LINE__, ERROR);
         }
-      });
-    }
+        link_tri_to_bond(NULL, t, s, b, c);
+        --blk_mem->num_null_sides[slot];
+      }
+    });
   }
+}
+
+void link_blk_tri_pairs(BLK_TRI* blk_mem) {
   for (int j = 0; j < blk_mem->num_surfaces; ++j) {
     int slot = blk_mem->is[j];
     TRI* t = blk_mem->first[slot];
@@ -375,6 +381,15 @@ void stitch_inside_blk(BLK_TRI* blk_mem) {
         }
     }
   }
+}
+
+void stitch_inside_blk(BLK_TRI* blk_mem) {
+  for (int k = 0; k < blk_mem->num_curves; ++k) {
+    int ic = blk_mem->ic[k];
+    BOND* b = (k == 1 && blk_mem->ic[0] == blk_mem->ic[1]) ? blk_mem->bonds2[ic] : blk_mem->bonds[ic];
+    if (b != NULL) link_blk_bond_sides(blk_mem, b, blk_mem->curves[ic], NO);
+  }
+  link_blk_tri_pairs(blk_mem);
 }
 
 void stitch_adj_blk(BLK_TRI* blk_a, BLK_TRI* blk_b) {
@@ -549,19 +564,6 @@ void remove_null_pair(BLK_TRI* bm1, BLK_TRI* bm2, int dir) {
 namespace {
 
 typedef std::array<double, 3> V3;
-
-// Corners in the case frame: bit 2 is i (x), bit 1 j (y), bit 0 k (z).
-enum Corner { c000, c001, c010, c011, c100, c101, c110, c111 };
-
-inline int ci(int c) {
-  return (c >> 2) & 1;
-}
-inline int cj(int c) {
-  return (c >> 1) & 1;
-}
-inline int ck(int c) {
-  return c & 1;
-}
 
 // The unrotated indices of the corner at case-frame position c.
 void unrotated(const BLK_CRX* blk, int c, int* ip) {

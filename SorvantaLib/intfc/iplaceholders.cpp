@@ -19,7 +19,6 @@ typedef HYPER_SURF_ELEMENT HSE;
 typedef HYPER_SURF HS;
 
 PLACEHOLDER(int, make_bdry_surfaces, (INTERFACE*, RECT_GRID*))
-PLACEHOLDER(int, construct_bdry_blk, (BLK_CRX*, BLK_TRI*))
 PLACEHOLDER(int, nearest_interface_point3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, long_nearest_interface_point3d,
