@@ -67,7 +67,7 @@ class BdryBlkTest : public BlkTest {
         b, &info, s, comp, zero, unit, [](int, int) { return 0.5; }, 1);
     for (const auto& e : block_edges()) {
       BLK_POINT* p = edge_slot(b, e[0], e[1]);
-      if (p->p != NULL) p->s = surf[axis_surf[bit_i(e[0] ^ e[1]) ? 0 : bit_j(e[0] ^ e[1]) ? 1 : 2]];
+      if (p->p != NULL) p->s = surf[axis_surf[ci(e[0] ^ e[1]) ? 0 : cj(e[0] ^ e[1]) ? 1 : 2]];
     }
     std::memcpy(given_crx, b->crx, sizeof given_crx);
     node = point3(0.5, 0.5, 0.5);
@@ -82,9 +82,9 @@ class BdryBlkTest : public BlkTest {
   // leaves the record turned).
   POINT* edge_point(int u, int v) const {
     int a = std::min(u, v), x = u ^ v;
-    if (bit_i(x)) return given_crx[0][bit_j(a)][bit_k(a)]->p;
-    if (bit_j(x)) return given_crx[1][bit_k(a)][bit_i(a)]->p;
-    return given_crx[2][bit_i(a)][bit_j(a)]->p;
+    if (ci(x)) return given_crx[0][cj(a)][ck(a)]->p;
+    if (cj(x)) return given_crx[1][ck(a)][ci(a)]->p;
+    return given_crx[2][ci(a)][cj(a)]->p;
   }
 
   // The point at the centre of face (d, side).
@@ -130,11 +130,11 @@ TEST_F(BdryBlkTest, QuarterTurnsMoveComponentsEdgesAndFacesOnly) {
   BLK_CRX* b = new_blk(YES);
   BLK_CRX* before = new_blk(NO);
   for (int c = 0; c < 8; ++c) {
-    b->comp[bit_i(c)][bit_j(c)][bit_k(c)] = 10 + c;
-    b->ix[bit_i(c)][bit_j(c)][bit_k(c)] = 20 + c;
-    b->iy[bit_i(c)][bit_j(c)][bit_k(c)] = 30 + c;
-    b->iz[bit_i(c)][bit_j(c)][bit_k(c)] = 40 + c;
-    b->corner_coords[bit_i(c)][bit_j(c)][bit_k(c)][0] = c;
+    b->comp[ci(c)][cj(c)][ck(c)] = 10 + c;
+    b->ix[ci(c)][cj(c)][ck(c)] = 20 + c;
+    b->iy[ci(c)][cj(c)][ck(c)] = 30 + c;
+    b->iz[ci(c)][cj(c)][ck(c)] = 40 + c;
+    b->corner_coords[ci(c)][cj(c)][ck(c)][0] = c;
   }
   BLK_POINT* node_entry = b->node_crx;
   std::memcpy((void*)before, (void*)b, sizeof(BLK_CRX));
@@ -205,7 +205,7 @@ TEST_F(BdryBlkTest, OneCornerMatchesAtEveryCorner) {
     std::string out = captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
     EXPECT_EQ(out, "");
     // Left in the orientation that matched: the corner 101.
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(b->comp[bit_i(c)][bit_j(c)][bit_k(c)], c == 5 ? 1 : 2) << c;
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(b->comp[ci(c)][cj(c)][ck(c)], c == 5 ? 1 : 2) << c;
     ASSERT_EQ(bt.num_curves, 3);
     ASSERT_EQ(bt.num_surfaces, 3);
     for (int d = 0; d < 3; ++d) {
@@ -243,7 +243,7 @@ TEST_F(BdryBlkTest, TwoCornersMatchOnEveryEdge) {
   for (const auto& e : block_edges()) {
     SCOPED_TRACE("edge " + std::to_string(e[0]) + "-" + std::to_string(e[1]));
     info.num_curves = 0;
-    int a = bit_i(e[0] ^ e[1]) ? 0 : bit_j(e[0] ^ e[1]) ? 1 : 2;
+    int a = ci(e[0] ^ e[1]) ? 0 : cj(e[0] ^ e[1]) ? 1 : 2;
     BLK_CRX* b = block((1 << e[0]) | (1 << e[1]), kSurfacePerAxis);
     POINT* F[2] = {face_point(a, 0), face_point(a, 1)};
     CURVE* c = curve(F[0], F[1]);
@@ -296,7 +296,7 @@ TEST_F(BdryBlkTest, FourCornersMatchOnEveryLayerWithOneAndTwoCurves) {
         }
         std::string out = captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
         EXPECT_EQ(out, "");
-        for (int c = 0; c < 8; ++c) EXPECT_EQ(b->comp[bit_i(c)][bit_j(c)][bit_k(c)], bit_k(c) ? 1 : 2) << c;
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(b->comp[ci(c)][cj(c)][ck(c)], ck(c) ? 1 : 2) << c;
         ASSERT_EQ(bt.num_surfaces, 1);
         ASSERT_EQ(bt.num_curves, 1 + two);
         for (int l = 0; l <= two; ++l) {
@@ -452,8 +452,8 @@ TEST_F(BdryBlkTest, NoMatchMakesNothingAndWarns) {
     want += "nv[0] = " + std::to_string(b->nv[0]) + "  comps = " + std::to_string(b->comps[0]) + " " +
             std::to_string(b->comps[1]) + "\n";
     for (int c = 0; c < 8; ++c)
-      want += "comp[" + std::to_string(bit_i(c)) + "][" + std::to_string(bit_j(c)) + "][" +
-              std::to_string(bit_k(c)) + "] = " + std::to_string(b->comp[bit_i(c)][bit_j(c)][bit_k(c)]) +
+      want += "comp[" + std::to_string(ci(c)) + "][" + std::to_string(cj(c)) + "][" +
+              std::to_string(ck(c)) + "] = " + std::to_string(b->comp[ci(c)][cj(c)][ck(c)]) +
               "\n";
     bt.num_curves = bt.num_surfaces = 5;  // stale values of an earlier block
     std::string out = captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });

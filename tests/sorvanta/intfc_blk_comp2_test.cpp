@@ -16,16 +16,16 @@ std::vector<std::array<int, 8>> cube_turns() {
   std::vector<std::array<int, 8>> turns;
   BLK_CRX b{};
   for (int c = 0; c < 8; ++c) {
-    b.ix[bit_i(c)][bit_j(c)][bit_k(c)] = bit_i(c);
-    b.iy[bit_i(c)][bit_j(c)][bit_k(c)] = bit_j(c);
-    b.iz[bit_i(c)][bit_j(c)][bit_k(c)] = bit_k(c);
+    b.ix[ci(c)][cj(c)][ck(c)] = ci(c);
+    b.iy[ci(c)][cj(c)][ck(c)] = cj(c);
+    b.iz[ci(c)][cj(c)][ck(c)] = ck(c);
   }
   for (int state = 0; state < 25; ++state) {
     if (state > 0) rot24(&b, state - 1);
     if (state == 16) continue;  // the start again
     std::array<int, 8> perm{};
     for (int c = 0; c < 8; ++c) {
-      int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+      int i = ci(c), j = cj(c), k = ck(c);
       perm[c] = (b.ix[i][j][k] << 2) | (b.iy[i][j][k] << 1) | b.iz[i][j][k];
     }
     turns.push_back(perm);
@@ -56,7 +56,7 @@ void check_block(const BLK_CRX* b, const BLK_TRI& bt, SURFACE* s, bool strict_no
     for (int v = u + 1; v < 8; ++v) {
       int d = u ^ v;
       if (d != 1 && d != 2 && d != 4) continue;
-      int cu = b->comp[bit_i(u)][bit_j(u)][bit_k(u)], cv = b->comp[bit_i(v)][bit_j(v)][bit_k(v)];
+      int cu = b->comp[ci(u)][cj(u)][ck(u)], cv = b->comp[ci(v)][cj(v)][ck(v)];
       if (cu != cv) edge_of[edge_slot(const_cast<BLK_CRX*>(b), u, v)->p] = {u, v};
     }
   std::vector<TRI*> tris = block_tris(bt);
@@ -70,8 +70,8 @@ void check_block(const BLK_CRX* b, const BLK_TRI& bt, SURFACE* s, bool strict_no
       auto it = edge_of.find(p[k]);
       ASSERT_NE(it, edge_of.end()) << where << ": a vertex off the crossed edges";
       int u = it->second[0], v = it->second[1];
-      int pos = (b->comp[bit_i(u)][bit_j(u)][bit_k(u)] == positive_component(Hyper_surf(s))) ? u : v;
-      double corner[3] = {(double)bit_i(pos), (double)bit_j(pos), (double)bit_k(pos)};
+      int pos = (b->comp[ci(u)][cj(u)][ck(u)] == positive_component(Hyper_surf(s))) ? u : v;
+      double corner[3] = {(double)ci(pos), (double)cj(pos), (double)ck(pos)};
       double tw = vdot(n, vsub(corner, Coords(p[k])));
       if (strict_normals) {
         EXPECT_GT(tw, 0) << where;
@@ -281,8 +281,8 @@ TEST_F(Comp2Test, PlanarBlocksAreExact) {
       n[d] = (unif(rng) < 0.5 ? -1 : 1) * (0.1 + unif(rng));
     }
     auto f = [&](int c) {
-      return n[0] * (lo[0] + bit_i(c) * h[0]) + n[1] * (lo[1] + bit_j(c) * h[1]) +
-             n[2] * (lo[2] + bit_k(c) * h[2]);
+      return n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) +
+             n[2] * (lo[2] + ck(c) * h[2]);
     };
     double vmin = 1e300, vmax = -1e300;
     for (int c = 0; c < 8; ++c) vmin = std::min(vmin, f(c)), vmax = std::max(vmax, f(c));

@@ -112,7 +112,7 @@ void Comp3GridTest::build(const Path& g, const Path& h, Grid3* G) {
     for (int j = 0; j < N; ++j)
       for (int k = 0; k < N; ++k) {
         std::set<int> cs;
-        for (int c = 0; c < 8; ++c) cs.insert(comp_at(i + bit_i(c), j + bit_j(c), k + bit_k(c)));
+        for (int c = 0; c < 8; ++c) cs.insert(comp_at(i + ci(c), j + cj(c), k + ck(c)));
         if (cs.size() == 1) continue;
         G->block_of[(size_t)((i * N + j) * N + k)] = (int)G->mem.size();
         G->mem.push_back(BLK_TRI{});
@@ -129,7 +129,7 @@ void Comp3GridTest::build(const Path& g, const Path& h, Grid3* G) {
         blk->blk_info = &info;
         std::map<int, int> count;
         for (int c = 0; c < 8; ++c) {
-          int a = bit_i(c), b = bit_j(c), d = bit_k(c);
+          int a = ci(c), b = cj(c), d = ck(c);
           blk->comp[a][b][d] = comp_at(i + a, j + b, k + d);
           ++count[blk->comp[a][b][d]];
           blk->ix[a][b][d] = a, blk->iy[a][b][d] = b, blk->iz[a][b][d] = d;

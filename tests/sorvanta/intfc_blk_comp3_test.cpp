@@ -24,15 +24,15 @@ std::vector<std::array<int, 8>> walk_states() {
   std::vector<std::array<int, 8>> states;
   BLK_CRX b{};
   for (int c = 0; c < 8; ++c) {
-    b.ix[bit_i(c)][bit_j(c)][bit_k(c)] = bit_i(c);
-    b.iy[bit_i(c)][bit_j(c)][bit_k(c)] = bit_j(c);
-    b.iz[bit_i(c)][bit_j(c)][bit_k(c)] = bit_k(c);
+    b.ix[ci(c)][cj(c)][ck(c)] = ci(c);
+    b.iy[ci(c)][cj(c)][ck(c)] = cj(c);
+    b.iz[ci(c)][cj(c)][ck(c)] = ck(c);
   }
   for (int t = 0; t < 25; ++t) {
     if (t > 0) rot24(&b, t - 1);
     std::array<int, 8> st{};
     for (int c = 0; c < 8; ++c) {
-      int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+      int i = ci(c), j = cj(c), k = ck(c);
       st[(size_t)c] = (b.ix[i][j][k] << 2) | (b.iy[i][j][k] << 1) | b.iz[i][j][k];
     }
     states.push_back(st);
@@ -48,7 +48,7 @@ Labels any_labelling() {
 Labels prime_row(int n) {
   Labels l{};
   int(*table)[2][2][2] = comp3_prime_table();
-  for (int c = 0; c < 8; ++c) l[(size_t)c] = table[n - 1][bit_i(c)][bit_j(c)][bit_k(c)];
+  for (int c = 0; c < 8; ++c) l[(size_t)c] = table[n - 1][ci(c)][cj(c)][ck(c)];
   return l;
 }
 
@@ -144,8 +144,8 @@ void check_comp3_block(const Comp3Rig& r, const Labels& l, const BLK_TRI& bt, bo
         ASSERT_TRUE(where.count(p[i])) << "a vertex off the block's crossings";
         const Where& w = where[p[i]];
         if (w.face < 0) {
-          std::set<COMPONENT> cs = {b->comp[bit_i(w.edge_u)][bit_j(w.edge_u)][bit_k(w.edge_u)],
-                                    b->comp[bit_i(w.edge_v)][bit_j(w.edge_v)][bit_k(w.edge_v)]};
+          std::set<COMPONENT> cs = {b->comp[ci(w.edge_u)][cj(w.edge_u)][ck(w.edge_u)],
+                                    b->comp[ci(w.edge_v)][cj(w.edge_v)][ck(w.edge_v)]};
           EXPECT_EQ(cs, (std::set<COMPONENT>{pos, neg})) << "a vertex on an edge of other components";
         }
         used.insert(p[i]);
@@ -193,8 +193,8 @@ void check_comp3_block(const Comp3Rig& r, const Labels& l, const BLK_TRI& bt, bo
         EXPECT_TRUE(used.count(e.first)) << "face point of face " << w.face << " unused";
         continue;
       }
-      std::set<COMPONENT> cs = {b->comp[bit_i(w.edge_u)][bit_j(w.edge_u)][bit_k(w.edge_u)],
-                                b->comp[bit_i(w.edge_v)][bit_j(w.edge_v)][bit_k(w.edge_v)]};
+      std::set<COMPONENT> cs = {b->comp[ci(w.edge_u)][cj(w.edge_u)][ck(w.edge_u)],
+                                b->comp[ci(w.edge_v)][cj(w.edge_v)][ck(w.edge_v)]};
       if (cs == std::set<COMPONENT>{pos, neg}) {
         EXPECT_TRUE(used.count(e.first)) << "an edge point unused";
       }
@@ -225,8 +225,8 @@ void check_comp3_block(const Comp3Rig& r, const Labels& l, const BLK_TRI& bt, bo
         const Where& w = where[p[i]];
         if (w.face >= 0) continue;
         ++edge_vertices;
-        int pc = (b->comp[bit_i(w.edge_u)][bit_j(w.edge_u)][bit_k(w.edge_u)] == pos) ? w.edge_u : w.edge_v;
-        double corner[3] = {(double)bit_i(pc), (double)bit_j(pc), (double)bit_k(pc)};
+        int pc = (b->comp[ci(w.edge_u)][cj(w.edge_u)][ck(w.edge_u)] == pos) ? w.edge_u : w.edge_v;
+        double corner[3] = {(double)ci(pc), (double)cj(pc), (double)ck(pc)};
         sum += vdot(n, vsub(corner, Coords(p[i])));
       }
       return sum;

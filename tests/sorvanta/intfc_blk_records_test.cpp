@@ -13,7 +13,7 @@ namespace {
 std::array<int, 8> state_of(const BLK_CRX* b) {
   std::array<int, 8> s{};
   for (int c = 0; c < 8; ++c) {
-    int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+    int i = ci(c), j = cj(c), k = ck(c);
     s[c] = (b->ix[i][j][k] << 2) | (b->iy[i][j][k] << 1) | b->iz[i][j][k];
   }
   return s;
@@ -21,7 +21,7 @@ std::array<int, 8> state_of(const BLK_CRX* b) {
 
 void identity(BLK_CRX* b) {
   for (int c = 0; c < 8; ++c) {
-    int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+    int i = ci(c), j = cj(c), k = ck(c);
     b->ix[i][j][k] = i;
     b->iy[i][j][k] = j;
     b->iz[i][j][k] = k;
@@ -106,7 +106,7 @@ TEST_F(BlkTest, Rot24WalksTheTwentyFiveStates) {
     std::array<int, 8> st = state_of(b);
     for (int c = 0; c < 8; ++c) {
       EXPECT_EQ(st[c], code(expected[t][c])) << "test " << t << " corner " << c;
-      int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+      int i = ci(c), j = cj(c), k = ck(c);
       EXPECT_EQ(b->comp[i][j][k], 10 + st[c]);
     }
     Mat m = matrix_of(st);
@@ -180,9 +180,9 @@ TEST_F(BlkTest, AllocWiresTheCrossingStore) {
 TEST_F(BlkTest, CopiesRelabelAndLeaveTheirOtherFields) {
   BLK_CRX* src = new_blk(YES);
   static const int comp[8] = {7, 5, 5, 9, 7, 5, 5, 7};
-  for (int c = 0; c < 8; ++c) src->comp[bit_i(c)][bit_j(c)][bit_k(c)] = comp[c];
+  for (int c = 0; c < 8; ++c) src->comp[ci(c)][cj(c)][ck(c)] = comp[c];
   identity(src);
-  for (int c = 0; c < 8; ++c) src->comp[bit_i(c)][bit_j(c)][bit_k(c)] = comp[c];
+  for (int c = 0; c < 8; ++c) src->comp[ci(c)][cj(c)][ck(c)] = comp[c];
   src->comps[0] = 7, src->comps[1] = 5, src->comps[2] = 9;
   src->nv[0] = 3, src->nv[1] = 4, src->nv[2] = 1;
   src->blk_info = &info;
@@ -195,7 +195,7 @@ TEST_F(BlkTest, CopiesRelabelAndLeaveTheirOtherFields) {
   BLK_POINT node{};
   two->node_crx = &node;
   iblkc2::copy_blk_crx(src, two);
-  for (int c = 0; c < 8; ++c) EXPECT_EQ(two->comp[bit_i(c)][bit_j(c)][bit_k(c)], comp[c] == 7 ? 1 : 0) << c;
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(two->comp[ci(c)][cj(c)][ck(c)], comp[c] == 7 ? 1 : 0) << c;
   EXPECT_EQ(std::memcmp(two->crx, src->crx, sizeof two->crx), 0);
   EXPECT_EQ(std::memcmp(two->curve_crx, src->curve_crx, sizeof two->curve_crx), 0);
   EXPECT_EQ(std::memcmp(two->ix, src->ix, sizeof two->ix), 0);
@@ -218,7 +218,7 @@ TEST_F(BlkTest, CopiesRelabelAndLeaveTheirOtherFields) {
   three->h[1] = 6, three->nv[0] = 11, three->corner_coords[0][0][0][0] = -1;
   iblkc3::copy_blk_crx(src, three);
   for (int c = 0; c < 8; ++c)
-    EXPECT_EQ(three->comp[bit_i(c)][bit_j(c)][bit_k(c)], comp[c] == 7 ? 0 : comp[c] == 5 ? 1 : 2) << c;
+    EXPECT_EQ(three->comp[ci(c)][cj(c)][ck(c)], comp[c] == 7 ? 0 : comp[c] == 5 ? 1 : 2) << c;
   EXPECT_EQ(std::memcmp(three->crx, src->crx, sizeof three->crx), 0);
   EXPECT_EQ(std::memcmp(three->curve_crx, src->curve_crx, sizeof three->curve_crx), 0);
   EXPECT_EQ(std::memcmp(three->comps, src->comps, sizeof three->comps), 0);
@@ -361,7 +361,7 @@ TEST(IntfcBlkFaceTest, IsCurveCrxMatchesItsDefinitionOnAllTuples) {
 
 TEST_F(BlkTest, PrintBlkCrxText) {
   BLK_CRX* b = new_blk(YES);
-  for (int c = 0; c < 8; ++c) b->comp[bit_i(c)][bit_j(c)][bit_k(c)] = c;
+  for (int c = 0; c < 8; ++c) b->comp[ci(c)][cj(c)][ck(c)] = c;
   b->crx[1][0][1]->p = point3(1, 0.5, 0);
   b->crx[1][0][1]->s = s;
   CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0, 0)), make_node(point3(1, 0, 0)));

@@ -25,17 +25,6 @@ inline double vdot(const Vec3& a, const Vec3& b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// Corner code c: bit 2 is i (x), bit 1 j (y), bit 0 k (z).
-inline int bit_i(int c) {
-  return (c >> 2) & 1;
-}
-inline int bit_j(int c) {
-  return (c >> 1) & 1;
-}
-inline int bit_k(int c) {
-  return c & 1;
-}
-
 // One rebuild over the fixture's surface (slot 0) with volume fractions on.
 class BlkTest : public SurfaceTest {
  protected:
@@ -64,9 +53,9 @@ class BlkTest : public SurfaceTest {
 
 // The edge table entry of the edge between unrotated corners u and v.
 inline BLK_POINT*& edge_slot(BLK_CRX* blk, int u, int v) {
-  if (bit_i(u) != bit_i(v)) return blk->crx[0][bit_j(u)][bit_k(u)];
-  if (bit_j(u) != bit_j(v)) return blk->crx[1][bit_k(u)][bit_i(u)];
-  return blk->crx[2][bit_i(u)][bit_j(u)];
+  if (ci(u) != ci(v)) return blk->crx[0][cj(u)][ck(u)];
+  if (cj(u) != cj(v)) return blk->crx[1][ck(u)][ci(u)];
+  return blk->crx[2][ci(u)][cj(u)];
 }
 
 // The twelve edges as (low corner, high corner).
@@ -89,7 +78,7 @@ inline void fill_block(BLK_CRX* blk, BLK_INFO* info, SURFACE* s, const int comp[
   blk->blk_info = info;
   int counts[2] = {0, 0}, vals[2] = {comp[0], comp[0]};
   for (int c = 0; c < 8; ++c) {
-    int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+    int i = ci(c), j = cj(c), k = ck(c);
     blk->comp[i][j][k] = comp[c];
     blk->ix[i][j][k] = i;
     blk->iy[i][j][k] = j;
@@ -115,8 +104,8 @@ inline void fill_block(BLK_CRX* blk, BLK_INFO* info, SURFACE* s, const int comp[
       BLK_POINT*& slot = edge_slot(blk, u, v);
       if (comp[u] == comp[v]) continue;
       double f = frac(u, v);
-      double* a = blk->corner_coords[bit_i(u)][bit_j(u)][bit_k(u)];
-      double* b = blk->corner_coords[bit_i(v)][bit_j(v)][bit_k(v)];
+      double* a = blk->corner_coords[ci(u)][cj(u)][ck(u)];
+      double* b = blk->corner_coords[ci(v)][cj(v)][ck(v)];
       double x[3] = {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
       slot->s = s;
       if (pool == nullptr) {

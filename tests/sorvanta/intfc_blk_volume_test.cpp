@@ -9,7 +9,7 @@ namespace {
 
 // Corner coordinates at case-frame position c of a (possibly turned) block.
 const double* at(const BLK_CRX* b, int c) {
-  int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+  int i = ci(c), j = cj(c), k = ck(c);
   return b->corner_coords[b->ix[i][j][k]][b->iy[i][j][k]][b->iz[i][j][k]];
 }
 
@@ -134,7 +134,7 @@ TEST_F(BlkTest, VolumeRoutinesAreExactForPlanesInEveryTurn) {
       turn_to(turned, state);
       bool want[8] = {};
       for (int c : r.ones) {
-        int i = bit_i(c), j = bit_j(c), k = bit_k(c);
+        int i = ci(c), j = cj(c), k = ck(c);
         want[(turned->ix[i][j][k] << 2) | (turned->iy[i][j][k] << 1) | turned->iz[i][j][k]] = true;
       }
       for (int trial = 0; trial < 3; ++trial) {
@@ -149,23 +149,23 @@ TEST_F(BlkTest, VolumeRoutinesAreExactForPlanesInEveryTurn) {
           }
           double vmin = 1e300, vmax = -1e300;
           for (int c = 0; c < 8; ++c) {
-            double v = n[0] * (lo[0] + bit_i(c) * h[0]) + n[1] * (lo[1] + bit_j(c) * h[1]) +
-                       n[2] * (lo[2] + bit_k(c) * h[2]);
+            double v = n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) +
+                       n[2] * (lo[2] + ck(c) * h[2]);
             vmin = std::min(vmin, v), vmax = std::max(vmax, v);
           }
           cval = vmin + (vmax - vmin) * unif(rng);
           bool ok = true;
           for (int c = 0; c < 8; ++c) {
-            double v = n[0] * (lo[0] + bit_i(c) * h[0]) + n[1] * (lo[1] + bit_j(c) * h[1]) +
-                       n[2] * (lo[2] + bit_k(c) * h[2]);
+            double v = n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) +
+                       n[2] * (lo[2] + ck(c) * h[2]);
             comp[c] = (v > cval) ? 1 : 0;
             ok = ok && (comp[c] == 1) == want[c];
           }
           if (ok) break;
         }
         auto f = [&](int c) {
-          return n[0] * (lo[0] + bit_i(c) * h[0]) + n[1] * (lo[1] + bit_j(c) * h[1]) +
-                 n[2] * (lo[2] + bit_k(c) * h[2]);
+          return n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) +
+                 n[2] * (lo[2] + ck(c) * h[2]);
         };
         fill_block(b, NULL, s, comp, lo, h, [&](int u, int v) { return (cval - f(u)) / (f(v) - f(u)); });
         turn_to(b, state);
