@@ -323,6 +323,48 @@ void reset_correspondence_for_tests();
 /// The first record of the correspondence list (newest last), for checks.
 CORRESPOND* correspondence_list();
 
+// frp.cpp: Riemann-problem records, node lists, curve families and their upkeep
+RP_USER_HOOKS* rp_user_hook();
+void reset_rp_for_tests();
+void f_user_free_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void f_user_print_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void f_user_print_rproblem(RPROBLEM* rp);
+void f_set_phys_ocurves_to_null(Rp_node* rpn, RPROBLEM* rp);
+/// Links a new problem with the (new node, old node) pairs of `node_list` (ended by a NULL new node)
+/// after *curr_rp, merges into it every earlier problem sharing a node and leaves *curr_rp on it.
+void augment_rproblem_list(RPROBLEM** curr_rp, NODE** node_list, double dt, double dt_frac,
+                           INTERFACE* old_intfc, INTERFACE* new_intfc, Front* front, POINTER wave);
+Rp_node* add_to_rp_node_list(RPROBLEM* rp, NODE* node, NODE* old_node);
+void merge_and_delete_overlaps(RPROBLEM* rp1, RPROBLEM* rp2);
+void merge_rproblems(RPROBLEM* rp1, RPROBLEM* rp2);
+void free_rp(RPROBLEM* rp);
+void free_rp_list(RPROBLEM** curr_rp);
+int rp_node_with_node(Rp_node** rpn, RPROBLEM* rp, NODE* node);
+int is_bdry_type(RPROBLEM* rp);
+void f_set_rp_statistics(RPROBLEM* rp);
+void init_o_curve(O_CURVE** oc, CURVE* c, int orient);
+void init_cfamily(O_CURVE_FAMILY** cfamily, CURVE* c, int orient);
+void add_oc_curve_to_family(O_CURVE* oc, O_CURVE_FAMILY** cfamily);
+void join_cfamilies(O_CURVE_FAMILY** cfamily1, O_CURVE_FAMILY* cfamily2);
+void delete_oc_curve_from_family(O_CURVE** oc, O_CURVE_FAMILY** cfamily);
+void delete_o_curve_with_curve(O_CURVE** slot, CURVE* c);
+void delete_curve_from_o_curve_family(CURVE* c, O_CURVE_FAMILY** cfamily);
+void free_o_curve_family(O_CURVE_FAMILY* cfamily);
+/// Moves *src into *dst when *src is set and *dst is empty, clearing *src.
+template <class T>
+void relocate_null_pointer(T** dst, T** src) {
+  if (*src != NULL && *dst == NULL) {
+    *dst = *src;
+    *src = NULL;
+  }
+}
+void f_delete_curve_from_rp_node(CURVE* c, Rp_node* rpn, RPROBLEM* rp);
+void f_free_rp_node(Rp_node* rpn, RPROBLEM* rp);
+void rrpnlist_after_delete_node(RPROBLEM* rp, NODE* node);
+void roclists_after_split(RPROBLEM* rp, CURVE* c, CURVE** curves, int add_node);
+void roclists_after_join(RPROBLEM* rp, CURVE* c1, O_CURVE* oc1, CURVE* c2, O_CURVE* oc2, CURVE* c);
+void roclists_after_invert(RPROBLEM* rp, CURVE* c, O_CURVE* oc);
+
 // Operations the hook tables install whose bodies later work provides.
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
 void f_invert_curve(CURVE* c);
@@ -536,6 +578,7 @@ int f_untrack_curve(O_CURVE* oc, O_CURVE* oldoc, COMPONENT comp, double dt, Fron
 int f_untrack_point(POINT* p, COMPONENT comp, Front* front);
 int f_2drproblem(Front* front, Front* newfront, POINTER wave, RPROBLEM** rp);
 void f_init_2drproblem(RPROBLEM* rp, Front* front);
+void f_init_rp_nodes(RPROBLEM* rp);
 int f_untrack_surface(SURFACE* s, COMPONENT comp, Front* front);
 void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* hse, HS* hs, double dt, int dir);
 int rebuild_intfc_at_crossings3d(Front* front);

@@ -50,6 +50,7 @@ PLACEHOLDER(int, f_untrack_curve,
 PLACEHOLDER(int, f_untrack_point, (POINT*, COMPONENT, Front*))
 PLACEHOLDER(int, f_2drproblem, (Front*, Front*, POINTER, RPROBLEM**))
 PLACEHOLDER(void, f_init_2drproblem, (RPROBLEM*, Front*))
+PLACEHOLDER(void, f_init_rp_nodes, (RPROBLEM*))
 
 // Three-dimensional tracking.
 PLACEHOLDER(int, f_untrack_surface, (SURFACE*, COMPONENT, Front*))
