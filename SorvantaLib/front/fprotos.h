@@ -365,6 +365,21 @@ void roclists_after_split(RPROBLEM* rp, CURVE* c, CURVE** curves, int add_node);
 void roclists_after_join(RPROBLEM* rp, CURVE* c1, O_CURVE* oc1, CURVE* c2, O_CURVE* oc2, CURVE* c);
 void roclists_after_invert(RPROBLEM* rp, CURVE* c, O_CURVE* oc);
 
+// frpnull.cpp: null curves of a Riemann problem and its set-up
+void reset_rp_null_for_tests();
+int is_null_curve(CURVE* c, RPROBLEM* rp);
+int is_curve_near_linear(POINT* p0, POINT* p1, CURVE* c, RECT_GRID* gr);
+void find_curves_with_wave_type(NODE* n, CURVE** c1, int* o1, CURVE** c2, int* o2, int w);
+void find_curves_with_status(NODE* n, CURVE** c1, int* o1, CURVE** c2, int* o2, int s);
+void substitute_boundary_continuation(O_CURVE** slot, RPROBLEM* rp);
+void f_init_rp_nodes(RPROBLEM* rp);
+void make_ang_ordered_list(RPROBLEM* rp, O_CURVE* start, O_CURVE_FAMILY** family);
+void find_corr_cur_in_rp(O_CURVE* oc, O_CURVE* out, Front* front, RPROBLEM* rp);
+void init_ocurve_lists(RPROBLEM* rp, Front* front);
+void f_replace_null_curves_in_family(O_CURVE_FAMILY** family, RPROBLEM* rp);
+/// The boundary curve continuing at the node of (c, orient).
+int next_boundary(CURVE* c, int orient, CURVE** nextc, int* nextc_orient);
+
 // Operations the hook tables install whose bodies later work provides.
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
 void f_invert_curve(CURVE* c);
@@ -578,7 +593,6 @@ int f_untrack_curve(O_CURVE* oc, O_CURVE* oldoc, COMPONENT comp, double dt, Fron
 int f_untrack_point(POINT* p, COMPONENT comp, Front* front);
 int f_2drproblem(Front* front, Front* newfront, POINTER wave, RPROBLEM** rp);
 void f_init_2drproblem(RPROBLEM* rp, Front* front);
-void f_init_rp_nodes(RPROBLEM* rp);
 int f_untrack_surface(SURFACE* s, COMPONENT comp, Front* front);
 void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* hse, HS* hs, double dt, int dir);
 int rebuild_intfc_at_crossings3d(Front* front);

@@ -1,7 +1,8 @@
 // Test support: returns every process-wide state of the front layer, and of the interface layer
 // beneath it, to its start: hook records and their save slot, module settings, boundary-state
-// tables, flow-specified regions, the Riemann-problem hook record, the averaging switch, the
-// geometry's work records, the print reader's flags and the correspondence list.
+// tables, flow-specified regions, the Riemann-problem hook record and null-curve points, the
+// averaging switch, the geometry's work records, the print reader's flags and the correspondence
+// list.
 #include "front.h"
 
 void reset_front_intfc_for_tests() {
@@ -9,6 +10,7 @@ void reset_front_intfc_for_tests() {
   reset_intfc_for_tests();
   reset_front_hooks_for_tests();
   reset_rp_for_tests();
+  reset_rp_null_for_tests();
   reset_front_intfc_settings_for_tests();
   release_bstate_tables_for_tests();
   reset_flow_regions_for_tests();

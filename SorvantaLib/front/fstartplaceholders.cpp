@@ -49,8 +49,7 @@ PLACEHOLDER(int, f_untrack_curve,
             (O_CURVE*, O_CURVE*, COMPONENT, double, Front*, POINTER, RPROBLEM*, UNTRACK_FLAG))
 PLACEHOLDER(int, f_untrack_point, (POINT*, COMPONENT, Front*))
 PLACEHOLDER(int, f_2drproblem, (Front*, Front*, POINTER, RPROBLEM**))
-PLACEHOLDER(void, f_init_2drproblem, (RPROBLEM*, Front*))
-PLACEHOLDER(void, f_init_rp_nodes, (RPROBLEM*))
+PLACEHOLDER(int, next_boundary, (CURVE*, int, CURVE**, int*))
 
 // Three-dimensional tracking.
 PLACEHOLDER(int, f_untrack_surface, (SURFACE*, COMPONENT, Front*))
