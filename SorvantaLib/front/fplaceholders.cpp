@@ -8,16 +8,7 @@
     not_yet_implemented(#name);        \
   }
 
-// Front-level topology operations.
-PLACEHOLDER(CURVE*, f_attach_curve_to_node, (CURVE*, POINT*, BOND*, NODE*))
-PLACEHOLDER(void, f_invert_curve, (CURVE*))
-PLACEHOLDER(void, f_reverse_curve, (CURVE*))
-PLACEHOLDER(int, f_move_closed_loop_node, (CURVE*, BOND*))
-PLACEHOLDER(int, f_is_subdomain_node, (NODE*))
-PLACEHOLDER(int, f_is_virtual_fixed_node, (NODE*))
-PLACEHOLDER(void, f_reflect_node2d, (NODE*, double*, double*))
-PLACEHOLDER(void, f_reflect_curve2d, (CURVE*, double*, double*))
-PLACEHOLDER(int, f_reflect_surface, (SURFACE*, double*, double*))
+// Curve-family upkeep of Riemann problems.
 
 // Zoom, buffer exchange and redistribution.
 PLACEHOLDER(INTERFACE*, f_zoom_interface, (INTERFACE*, RECT_GRID*, double*, double*, double**))

@@ -377,10 +377,8 @@ void make_ang_ordered_list(RPROBLEM* rp, O_CURVE* start, O_CURVE_FAMILY** family
 void find_corr_cur_in_rp(O_CURVE* oc, O_CURVE* out, Front* front, RPROBLEM* rp);
 void init_ocurve_lists(RPROBLEM* rp, Front* front);
 void f_replace_null_curves_in_family(O_CURVE_FAMILY** family, RPROBLEM* rp);
-/// The boundary curve continuing at the node of (c, orient).
-int next_boundary(CURVE* c, int orient, CURVE** nextc, int* nextc_orient);
 
-// Operations the hook tables install whose bodies later work provides.
+// Front-level topology: the interface layer's operations with the states kept right.
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
 void f_invert_curve(CURVE* c);
 void f_reverse_curve(CURVE* c);
@@ -390,6 +388,19 @@ int f_is_virtual_fixed_node(NODE* node);
 void f_reflect_node2d(NODE* node, double* plane_point, double* nor);
 void f_reflect_curve2d(CURVE* c, double* plane_point, double* nor);
 int f_reflect_surface(SURFACE* s, double* plane_point, double* nor);
+int is_stationary_node(NODE* node);
+void delete_interior_points_of_curve(Front* front, CURVE* c);
+// Node surgery and node states of two-dimensional fronts.
+int delete_redundant_node(NODE* n, CROSS* cross, RPROBLEM* rp, Front* front);
+void init_redundant_node_for_deletion(NODE* rnode, NODE* old_rnode, Front* front, POINTER wave, double dt);
+int insert_point_adjacent_to_node(POINT* p, CURVE* c, int orient);
+int f_check_delete_redundant_node(NODE* n, CURVE* c1, CURVE* c2);
+/// The boundary curve continuing at the node of (c, orient).
+int next_boundary(CURVE* c, int orient, CURVE** nextc, int* nextc_orient);
+void reverse_states_at_point(POINT* p, Front* front);
+void set_states_at_node_by_propagate(Front* front, POINTER wave, O_CURVE* oldoc, O_CURVE* newoc, double dt);
+void reset_node_states_for_tests();
+// Operations the hook tables install whose bodies later work provides.
 INTERFACE* f_zoom_interface(INTERFACE* intfc, RECT_GRID* gr, double* L, double* U, double** Q);
 void f_gview_plot_interface(const char* dname, INTERFACE* intfc);
 int f_consistent_interface(INTERFACE* intfc);

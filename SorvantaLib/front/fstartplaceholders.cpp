@@ -32,7 +32,6 @@ PLACEHOLDER(void, f_delete_small_loops, (Front*))
 PLACEHOLDER(void, f_delete_fold_back_bonds, (Front*))
 PLACEHOLDER(void, f_delete_exterior_curves, (Front*, INTERFACE*))
 PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
-PLACEHOLDER(int, f_delete_point_adjacent_to_node, (Front*, CURVE*, int))
 PLACEHOLDER(void, curve_delete_very_short_bonds, (CURVE*))
 PLACEHOLDER(int, cross_rect_grid_bdry, (BOND*, RECT_GRID*))
 PLACEHOLDER(void, equi_redist_curve_seg, (CURVE*, BOND*, BOND*, int, double, double, RECT_GRID*))
@@ -47,12 +46,9 @@ PLACEHOLDER(int, f_elastic_untangle, (Front*, CROSS**))
 PLACEHOLDER(int, f_replace_unphys_loop, (NNLIST*, NNLIST**, CURVE**, Front*, int, int, double))
 PLACEHOLDER(int, f_untrack_curve,
             (O_CURVE*, O_CURVE*, COMPONENT, double, Front*, POINTER, RPROBLEM*, UNTRACK_FLAG))
-PLACEHOLDER(int, f_untrack_point, (POINT*, COMPONENT, Front*))
 PLACEHOLDER(int, f_2drproblem, (Front*, Front*, POINTER, RPROBLEM**))
-PLACEHOLDER(int, next_boundary, (CURVE*, int, CURVE**, int*))
 
 // Three-dimensional tracking.
-PLACEHOLDER(int, f_untrack_surface, (SURFACE*, COMPONENT, Front*))
 PLACEHOLDER(void, f_tan_point_propagate,
             (Front*, POINT*, POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double, int))
 PLACEHOLDER(int, rebuild_intfc_at_crossings3d, (Front*))
