@@ -2,9 +2,11 @@
 // of the blocks near the front and off it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "intfc_cube_grid.h"
 #include "intfc_surface_3d_support.h"
@@ -117,6 +119,115 @@ TEST_F(Component3dTest, WithoutTrisLongLookupGivesTheDefaultComponent) {
   EXPECT_EQ(long_component3d(p, intfc), 6);
   delete_surface(s);
   EXPECT_EQ(component3d(p, intfc), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Two triangles of the plane x = 0.55 over y from ylo to 1.1 and z from -0.1 to 1.1, normal +x:
+// component 1 at lower x, 2 at higher x.
+void plane_at_055(SURFACE* s, double ylo) {
+  POINT* a = point3(0.55, ylo, -0.1);
+  POINT* b = point3(0.55, 1.1, -0.1);
+  POINT* c = point3(0.55, ylo, 1.1);
+  POINT* d = point3(0.55, 1.1, 1.1);
+  TRI* t1 = make_tri(a, b, c, NULL, NULL, NULL, 0);
+  TRI* t2 = make_tri(b, d, c, NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t1, s);
+  insert_tri_at_tail_of_list(t2, s);
+  link_neighbor_tris(t1, t2);
+}
+
+TEST_F(Component3dTest, BlocksOffTheFrontByBoundaryType) {
+  struct Case {
+    const char* name;
+    int n;
+    double ylo;
+    int x_low_type;
+    std::vector<std::array<int, 4>> blocks;  // ix, iy, iz, expected compon3d
+  };
+  const int ON = BLOCK_ON_FRONT;
+  std::vector<Case> cases = {
+      // A plane of front blocks splits the interior: one component on each side.
+      {"split",
+       6,
+       -0.1,
+       UNKNOWN_BOUNDARY_TYPE,
+       {{1, 2, 2, 1}, {2, 4, 4, 1}, {3, 2, 2, ON}, {4, 1, 3, 2}, {0, 0, 0, 1}, {5, 5, 5, 2}}},
+      // The plane stops short of the y-low face: the face block beside its edge sees both sides.
+      {"two sides", 6, 0.2, SUBDOMAIN_BOUNDARY, {{3, 0, 2, ON}, {1, 0, 2, 1}, {4, 0, 2, 2}, {3, 1, 2, ON}}},
+      // A mixed side's outer layer is on the front, without tris.
+      {"mixed", 6, -0.1, MIXED_TYPE_BOUNDARY, {{0, 0, 0, ON}, {0, 3, 3, ON}, {1, 3, 3, 1}, {5, 3, 3, 2}}},
+      // Under three cells there is no interior: every block ends on the front or settled.
+      {"small", 2, -0.1, UNKNOWN_BOUNDARY_TYPE, {{0, 0, 0, ON}, {1, 1, 1, ON}}},
+  };
+  for (const Case& c : cases) {
+    reset_intfc_for_tests();
+    intfc = make_interface(3);
+    s = make_surface(1, 2, NULL, NULL);
+    plane_at_055(s, c.ylo);
+    intfc->rect_bdry_type[0][0] = c.x_low_type;
+    use_grid(c.n);
+    ASSERT_EQ(make_tri_comp_lists(intfc), YES) << c.name;
+    for (int iz = 0; iz < c.n; ++iz)
+      for (int iy = 0; iy < c.n; ++iy)
+        for (int ix = 0; ix < c.n; ++ix)
+          EXPECT_TRUE(block(ix, iy, iz) != BLOCK_UNSET && block(ix, iy, iz) != BLOCK_RECT_BOUNDARY) << c.name;
+    for (const auto& b : c.blocks) {
+      EXPECT_EQ(block(b[0], b[1], b[2]), b[3]) << c.name << " " << b[0] << " " << b[1] << " " << b[2];
+      if (b[3] == ON && b[0] != 3 && c.n > 2) {
+        EXPECT_EQ(T()->num_of_tris[b[2]][b[1]][b[0]], 0) << c.name;
+      }
+    }
+    // Lookups anywhere agree with the side of the plane.
+    for (double x : {0.05, 0.3, 0.5, 0.6, 0.8, 0.97})
+      for (double y : {0.03, 0.5, 0.95}) {
+        double p[3] = {x, y, 0.5};
+        if (c.ylo > 0 && y < c.ylo) continue;
+        EXPECT_EQ(component3d(p, intfc), (x < 0.55) ? 1 : 2) << c.name << " " << x << " " << y;
+      }
+  }
+}
+
+TEST_F(Component3dTest, AmbiguousAndUnknownSides) {
+  TRI* t = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t, s);
+  CLOSEST_ON_TRI r{};
+  r.query[0] = 0.5;
+  r.query[1] = -0.5;
+  r.tri = t;
+  r.surface = s;
+  shortest_distance3d(&r);
+  ASSERT_EQ(r.side, ONEDGE);
+  EXPECT_EQ(comp_at_closest(&r), 1);  // in the plane beyond an edge: the negative component
+  r.query[2] = 0.1;
+  shortest_distance3d(&r);
+  EXPECT_EQ(comp_at_closest(&r), 2);
+  TRI* flat = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(2, 0, 0), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(flat, s);
+  r.tri = flat;
+  shortest_distance3d(&r);
+  ASSERT_EQ(r.side, UNKNOWN_SIDE);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  COMPONENT got = comp_at_closest(&r);
+  std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(got, -1);
+  EXPECT_NE(out.find("ERROR in comp_at_closest(), unknown side"), std::string::npos) << out;
+}
+
+TEST_F(Component3dTest, NoFrontBlockIsFatal) {
+  use_grid(3);
+  ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  int ic[3] = {1, 1, 1}, nb[3];
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        nearest_on_front_grid_block(ic, nb, intfc->table);
+      },
+      testing::ExitedWithCode(255),
+      "ERROR in nearest_on_front_grid_block\\(\\), no front block near icoords \\(1, 1, 1\\)");
 }
 
 }  // namespace
