@@ -1231,8 +1231,10 @@ COMPONENT lookup_component3d(double* coords, INTERFACE* intfc) {
   }
   const RECT_GRID* gr = &T->rect_grid;
   int ic[3];
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     if (std::isnan(coords[i])) return exterior_component(intfc);
+    if (gr->gmax[i] <= 0) return long_component3d(coords, intfc);  // a grid without blocks
+  }
   if (!rect_in_which(coords, ic, gr)) return exterior_component(intfc);
   for (int i = 0; i < 3; ++i) ic[i] = std::min(std::max(ic[i], 0), gr->gmax[i] - 1);
   int ix = ic[0], iy = ic[1], iz = ic[2];
