@@ -1,7 +1,7 @@
-// Point-to-triangle distance and the triangle and segment crossing tests under three-dimensional
-// point location and grid crossings. Every function is pure apart from the crossing tolerances,
-// which the triangle-list build sets from the grid spacing before edges are tested, and the debug
-// prints; nothing allocates. Side k of a triangle runs from vertex k to vertex (k + 1) mod 3.
+// Three-dimensional point location: point-to-triangle distance, the triangle and segment crossing
+// tests, the per-block triangle lists of the topological grid with the components of the blocks off
+// the front, and the component lookup. The crossing tolerances and the sort tolerance are set by
+// every list build from the grid spacing. Side k of a triangle runs from vertex k to vertex (k + 1) mod 3.
 #include <algorithm>
 #include <climits>
 #include <cmath>
