@@ -1,9 +1,13 @@
-// Point-to-triangle distance and the triangle and segment crossing tests under three-dimensional
-// point location and grid crossings. Every function is pure apart from the crossing tolerances,
-// which the triangle-list build sets from the grid spacing before edges are tested, and the debug
-// prints; nothing allocates. Side k of a triangle runs from vertex k to vertex (k + 1) mod 3.
+// Three-dimensional point location: point-to-triangle distance, the triangle and segment crossing
+// tests, the per-block triangle lists of the topological grid with the components of the blocks off
+// the front, and the component lookup. The crossing tolerances and the sort tolerance are set by
+// every list build from the grid spacing. Side k of a triangle runs from vertex k to vertex (k + 1) mod 3.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "int.h"
 #include "ivec3.h"
@@ -442,4 +446,838 @@ int line_tri_crossing(double* crx, TRI* tri, const double* a, const double* b, d
     printf("%24.16e  %24.16e\n", aa, ab);
   }
   return NO;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Triangle lists by grid block
+
+double sort_tol = 0.0;
+
+namespace {
+
+double ctol = 0.0;  // face tolerance of grid-built triangles, from the last build
+
+#define Tri_visited(t) (Tri_icoords(t)[0])
+
+double hmin_of(const RECT_GRID* gr) {
+  return std::min(gr->h[0], std::min(gr->h[1], gr->h[2]));
+}
+
+bool tri_is_finite(TRI* t) {
+  for (int k = 0; k < 3; ++k) {
+    const double* p = Coords(Point_of_tri(t)[k]);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
+  }
+  return true;
+}
+
+// The block index box of a free triangle: the cells of its vertices moved by -tol and +tol, clamped
+// to the grid and its buffers. Returns false (an empty box) for an outside or non-finite triangle.
+bool tri_block_box(INTERFACE* intfc, TRI* t, const RECT_GRID* gr, int* lo, int* hi) {
+  if (!tri_is_finite(t) || is_tri_outside(intfc, t, (RECT_GRID*)gr)) return false;
+  double tol = 1.0e-6 * hmin_of(gr);
+  for (int i = 0; i < 3; ++i) {
+    lo[i] = INT_MAX;
+    hi[i] = INT_MIN;
+  }
+  for (int k = 0; k < 3; ++k) {
+    const double* p = Coords(Point_of_tri(t)[k]);
+    double a[3], b[3];
+    int ia[3], ib[3];
+    for (int i = 0; i < 3; ++i) {
+      a[i] = p[i] - tol;
+      b[i] = p[i] + tol;
+    }
+    (void)rect_in_which(a, ia, gr);
+    (void)rect_in_which(b, ib, gr);
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], ia[i]);
+      hi[i] = std::max(hi[i], ib[i]);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    int first = -gr->lbuf[i], last = gr->gmax[i] + gr->ubuf[i] - 1;
+    lo[i] = std::min(std::max(lo[i], first), last);
+    hi[i] = std::min(std::max(hi[i], first), last);
+  }
+  return true;
+}
+
+uint64_t box_blocks(const int* lo, const int* hi) {
+  uint64_t n = 1;
+  for (int i = 0; i < 3; ++i) n *= (uint64_t)((int64_t)hi[i] - lo[i] + 1);
+  return n;
+}
+
+struct TRI_BLOCKS {
+  INTERFACE_TABLE* T;
+  std::vector<int> v;  // block triples of each triangle, each list ended by -1
+  uint64_t size = 0;   // counted capacity in ints
+  uint64_t top = 0;    // ints reserved so far
+  uint64_t total = 0;  // triples written
+};
+
+bool in_grid(const RECT_GRID* gr, int ix, int iy, int iz) {
+  return ix >= 0 && iy >= 0 && iz >= 0 && ix < gr->gmax[0] && iy < gr->gmax[1] && iz < gr->gmax[2];
+}
+
+void write_block(TRI_BLOCKS* tb, int ix, int iy, int iz) {
+  tb->v.push_back(ix);
+  tb->v.push_back(iy);
+  tb->v.push_back(iz);
+  ++tb->total;
+  ++tb->T->num_of_tris[iz][iy][ix];
+  tb->T->compon3d[iz][iy][ix] = BLOCK_ON_FRONT;
+}
+
+void blocks_on_grid_based_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb) {
+  const RECT_GRID* gr = &tb->T->rect_grid;
+  double c[3];
+  int ic[3];
+  if (!tri_is_finite(t)) return;
+  centroid_of_tri(c, t);
+  if (!rect_in_which(c, ic, gr) || is_tri_outside(intfc, t, (RECT_GRID*)gr)) return;
+  if (!in_grid(gr, ic[0], ic[1], ic[2])) return;
+  write_block(tb, ic[0], ic[1], ic[2]);
+  POINT** p = Point_of_tri(t);
+  for (int i = 0; i < 3; ++i) {
+    double v = Coords(p[0])[i];
+    if (v != Coords(p[1])[i] || v != Coords(p[2])[i]) continue;
+    if (std::fabs(v - (gr->L[i] + ic[i] * gr->h[i])) < ctol)
+      --ic[i];
+    else if (std::fabs(v - (gr->L[i] + (ic[i] + 1) * gr->h[i])) < ctol)
+      ++ic[i];
+    else
+      continue;
+    if (in_grid(gr, ic[0], ic[1], ic[2])) write_block(tb, ic[0], ic[1], ic[2]);
+  }
+}
+
+void blocks_on_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb) {
+  const RECT_GRID* gr = &tb->T->rect_grid;
+  int lo[3], hi[3];
+  if (!tri_block_box(intfc, t, gr, lo, hi)) return;
+  int ext[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
+  if (ext[0] > 10) {
+    print_tri_coords(t);
+    print_int_vector("i_diff = ", ext, 3, "\n");
+  }
+  tb->top += 3 * box_blocks(lo, hi) + 1;
+  if (tb->top > tb->size) {
+    print_tri(t, intfc);
+    printf("ERROR blocks_on_tri, too many blocks, %llu  %llu\n", (unsigned long long)tb->top,
+           (unsigned long long)tb->size);
+    clean_up(ERROR);
+  }
+  for (int ix = std::max(lo[0], 0); ix <= std::min(hi[0], gr->gmax[0] - 1); ++ix)
+    for (int iy = std::max(lo[1], 0); iy <= std::min(hi[1], gr->gmax[1] - 1); ++iy)
+      for (int iz = std::max(lo[2], 0); iz <= std::min(hi[2], gr->gmax[2] - 1); ++iz)
+        write_block(tb, ix, iy, iz);
+}
+
+// Ints the triangle may need in the block buffer: its clamped box's triples (at least the four a
+// grid-built triangle can write) and the terminator; 2 for a triangle that is listed nowhere.
+uint64_t tri_block_need(INTERFACE* intfc, TRI* t, const RECT_GRID* gr) {
+  int lo[3], hi[3];
+  if (!tri_block_box(intfc, t, gr, lo, hi)) return 2;
+  return 3 * std::max<uint64_t>(box_blocks(lo, hi), 4) + 1;
+}
+
+void free_tri_lists(INTERFACE_TABLE* T) {
+  struct {
+    void** array;
+    const char* name;
+  } arrays[] = {{(void**)&T->num_of_tris, "T->num_of_tris"},
+                {(void**)&T->tristore, "T->tristore"},
+                {(void**)&T->surfacestore, "T->surfacestore"},
+                {(void**)&T->compon3d, "T->compon3d"},
+                {(void**)&T->tris, "T->tris"},
+                {(void**)&T->surfaces, "T->surfaces"}};
+  for (auto& a : arrays) {
+    f_ree(*a.array, a.name);
+    *a.array = NULL;
+  }
+}
+
+template <typename F>
+void for_each_tri(INTERFACE* intfc, F f) {
+  if (intfc->surfaces == NULL) return;
+  for (SURFACE** s = intfc->surfaces; *s != NULL; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) f(*s, t);
+}
+
+void set_tri_and_surface_list_pointers(INTERFACE_TABLE* T, uint64_t total) {
+  debug_print("comp3d", "Entered %s()\n", "set_tri_and_surface_list_pointers");
+  int nx = T->rect_grid.gmax[0], ny = T->rect_grid.gmax[1], nz = T->rect_grid.gmax[2];
+  tri_array(&T->tris, nz, ny, nx, sizeof(TRI**));
+  tri_array(&T->surfaces, nz, ny, nx, sizeof(SURFACE**));
+  uni_array(&T->tristore, total, sizeof(TRI*));
+  uni_array(&T->surfacestore, total, sizeof(SURFACE*));
+  uint64_t at = 0;
+  for (int iz = 0; iz < nz; ++iz)
+    for (int iy = 0; iy < ny; ++iy)
+      for (int ix = 0; ix < nx; ++ix) {
+        T->tris[iz][iy][ix] = T->tristore + at;
+        T->surfaces[iz][iy][ix] = T->surfacestore + at;
+        at += T->num_of_tris[iz][iy][ix];
+        T->num_of_tris[iz][iy][ix] = 0;
+      }
+  debug_print("comp3d", "Left %s()\n", "set_tri_and_surface_list_pointers");
+}
+
+void fill_tri_and_surface_lists(INTERFACE* intfc, const std::vector<int>& v) {
+  debug_print("comp3d", "Entered %s()\n", "fill_tri_and_surface_lists");
+  INTERFACE_TABLE* T = intfc->table;
+  size_t at = 0;
+  for_each_tri(intfc, [&](SURFACE* s, TRI* t) {
+    while (v[at] != -1) {
+      int ix = v[at], iy = v[at + 1], iz = v[at + 2];
+      int m = T->num_of_tris[iz][iy][ix]++;
+      T->tris[iz][iy][ix][m] = t;
+      T->surfaces[iz][iy][ix][m] = s;
+      at += 3;
+    }
+    ++at;
+  });
+  debug_print("comp3d", "Left %s()\n", "fill_tri_and_surface_lists");
+}
+
+void print_tri_numbers(INTERFACE* intfc) {
+  INTERFACE_TABLE* T = intfc->table;
+  int nx = T->rect_grid.gmax[0], ny = T->rect_grid.gmax[1], nz = T->rect_grid.gmax[2];
+  show_COMP_3d(stdout, intfc);
+  printf("\n\nTri Numbers for INTERFACE %llu:\n", interface_number(intfc));
+  for (int iz = 0; iz < nz; ++iz) {
+    printf("\tPlane iz = %d\n\n", iz);
+    for (int iy = ny - 1; iy >= 0; --iy) {
+      for (int ix = 0; ix < nx; ++ix) printf("%3d ", T->num_of_tris[iz][iy][ix]);
+      printf("\n");
+    }
+    printf("\n\n");
+  }
+  printf("\n\n");
+  points_of_interface(intfc);
+  print_interface(intfc);
+}
+
+}  // namespace
+
+int is_tri_outside(INTERFACE* intfc, TRI* tri, RECT_GRID* gr) {
+  if (interface_reconstructed(intfc) == YES) {
+    double c[3];
+    centroid_of_tri(c, tri);
+    for (int i = 0; i < 3; ++i)
+      if (c[i] < gr->VL[i] || c[i] > gr->VU[i]) return YES;
+    return NO;
+  }
+  POINT** p = Point_of_tri(tri);
+  for (int i = 0; i < 3; ++i) {
+    double lo = gr->VL[i] - 1.0e-6 * gr->h[i], hi = gr->VU[i] + 1.0e-6 * gr->h[i];
+    if (Coords(p[0])[i] < lo && Coords(p[1])[i] < lo && Coords(p[2])[i] < lo) return YES;
+    if (Coords(p[0])[i] > hi && Coords(p[1])[i] > hi && Coords(p[2])[i] > hi) return YES;
+  }
+  return NO;
+}
+
+int is_outside_surface(INTERFACE* intfc, SURFACE* s, RECT_GRID* gr) {
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    if (!is_tri_outside(intfc, t, gr)) return NO;
+  return YES;
+}
+
+void set_sort_tol(RECT_GRID* gr) {
+  sort_tol = 1.0e-7 * hmin_of(gr);
+}
+
+int compare_tris(TRI** a, TRI** b) {
+  double ca[3], cb[3];
+  centroid_of_tri(ca, *a);
+  centroid_of_tri(cb, *b);
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(ca[i] - cb[i]) >= sort_tol) return (ca[i] < cb[i]) ? -1 : 1;
+  return 0;
+}
+
+void sort_tris_on_blocks(INTERFACE* intfc) {
+  INTERFACE_TABLE* T = intfc->table;
+  int nx = T->rect_grid.gmax[0], ny = T->rect_grid.gmax[1], nz = T->rect_grid.gmax[2];
+  for (int iz = 0; iz < nz; ++iz)
+    for (int iy = 0; iy < ny; ++iy)
+      for (int ix = 0; ix < nx; ++ix) {
+        int n = T->num_of_tris[iz][iy][ix];
+        if (n == 0) continue;
+        TRI** t = T->tris[iz][iy][ix];
+        std::stable_sort(t, t + n, [](TRI* a, TRI* b) { return compare_tris(&a, &b) < 0; });
+        for (int k = 0; k < n; ++k) T->surfaces[iz][iy][ix][k] = t[k]->surf;
+      }
+}
+
+void assign_tri_icoords(RECT_GRID* gr, TRI* tri) {
+  double c[3];
+  centroid_of_tri(c, tri);
+  for (int i = 0; i < 3; ++i) {
+    double cell = std::floor((c[i] - gr->L[i]) / gr->h[i]);
+    Tri_icoords(tri)[i] = (cell < INT_MIN || cell != cell) ? INT_MIN : (cell > INT_MAX) ? INT_MAX : (int)cell;
+  }
+}
+
+int make_tri_lists(INTERFACE* intfc) {
+  debug_print("comp3d", "Entered %s()\n", "make_tri_lists");
+  INTERFACE_TABLE* T = intfc->table;
+  if (T != NULL && T->no_topology_lists == YES) {
+    screen(
+        "ERROR in make_tri_lists(), illegal attempt to construct interface topology\n"
+        "no_topology_lists(intfc) == YES\n");
+    clean_up(ERROR);
+  }
+  if (T == NULL) return NO;
+  start_clock("make_tri_lists");
+  free_tri_lists(T);
+  if (T->fixed_grid != YES) set_topological_grid(intfc, NULL);
+  RECT_GRID* gr = &T->rect_grid;
+  double hmin = hmin_of(gr);
+  set_crx_tolerances(hmin);
+  ctol = 1.0e-5 * hmin;
+  int nx = std::max(gr->gmax[0], 0), ny = std::max(gr->gmax[1], 0), nz = std::max(gr->gmax[2], 0);
+  tri_array(&T->num_of_tris, nz, ny, nx, sizeof(int));
+  tri_array(&T->compon3d, nz, ny, nx, sizeof(COMPONENT));
+  for (int iz = 0; iz < nz; ++iz)
+    for (int iy = 0; iy < ny; ++iy)
+      for (int ix = 0; ix < nx; ++ix) {
+        bool outer = ix == 0 || iy == 0 || iz == 0 || ix == nx - 1 || iy == ny - 1 || iz == nz - 1;
+        T->compon3d[iz][iy][ix] = outer ? BLOCK_RECT_BOUNDARY : BLOCK_UNSET;
+      }
+
+  TRI_BLOCKS tb;
+  tb.T = T;
+  bool listed = false;
+  for_each_tri(intfc, [&](SURFACE*, TRI* t) {
+    uint64_t need = tri_block_need(intfc, t, gr);
+    tb.size += need;
+    if (need != 2) listed = true;
+  });
+  if (!listed) {
+    for (int iz = 0; iz < nz; ++iz)
+      for (int iy = 0; iy < ny; ++iy)
+        for (int ix = 0; ix < nx; ++ix) {
+          T->num_of_tris[iz][iy][ix] = 0;
+          T->compon3d[iz][iy][ix] = intfc->default_comp;
+        }
+  } else {
+    if (tb.size > (uint64_t)INT_MAX * 3) {
+      screen("ERROR in make_tri_lists(), %llu block entries are too many\n", (unsigned long long)tb.size);
+      clean_up(ERROR);
+    }
+    tb.v.reserve(tb.size);
+    bool on_grid = interface_reconstructed(intfc) == YES;
+    for_each_tri(intfc, [&](SURFACE*, TRI* t) {
+      if (on_grid)
+        blocks_on_grid_based_tri(intfc, t, &tb);
+      else
+        blocks_on_tri(intfc, t, &tb);
+      tb.v.push_back(-1);
+    });
+    if (tb.total > (uint64_t)INT_MAX) {
+      screen("ERROR in make_tri_lists(), %llu block entries are too many\n", (unsigned long long)tb.total);
+      clean_up(ERROR);
+    }
+    set_tri_and_surface_list_pointers(T, tb.total);
+    fill_tri_and_surface_lists(intfc, tb.v);
+    set_sort_tol(gr);
+    sort_tris_on_blocks(intfc);
+    set_off_front_comp3d(intfc);
+  }
+  std::vector<int>().swap(tb.v);
+  if (debugging("comp3d")) print_tri_numbers(intfc);
+  stop_clock("make_tri_lists");
+  debug_print("comp3d", "Left %s()\n", "make_tri_lists");
+  return YES;
+}
+
+int make_tri_comp_lists(INTERFACE* intfc) {
+  INTERFACE_TABLE* T = intfc->table;
+  if (T != NULL && T->no_topology_lists == YES) {
+    screen(
+        "ERROR in make_tri_comp_lists(), illegal attempt to construct interface topology\n"
+        "no_topology_lists(intfc) == YES\n");
+    clean_up(ERROR);
+  }
+  if (!make_tri_lists(intfc)) {
+    printf("WARNING in make_tri_comp_lists(), make_tri_lists() failed\n");
+    return NO;
+  }
+  intfc->modified = NO;
+  T->new_grid = NO;
+  return YES;
+}
+
+void show_COMP_3d(FILE* file, INTERFACE* intfc) {
+  INTERFACE_TABLE* T = intfc->table;
+  fprintf(file, "\n\nCOMPONENTS by Grid Block for INTERFACE %llu = %p:\n", interface_number(intfc),
+          (void*)intfc);
+  int nx = T->rect_grid.gmax[0], ny = T->rect_grid.gmax[1], nz = T->rect_grid.gmax[2];
+  for (int iz = 0; iz < nz; ++iz) {
+    fprintf(file, "\tPlane iz = %d\n\n", iz);
+    for (int iy = ny - 1; iy >= 0; --iy) {
+      for (int ix = 0; ix < nx && T->compon3d != NULL; ++ix) {
+        COMPONENT c = T->compon3d[iz][iy][ix];
+        if (c == BLOCK_ON_FRONT)
+          fprintf(file, "ON ");
+        else if (c == BLOCK_RECT_BOUNDARY)
+          fprintf(file, "RB ");
+        else
+          fprintf(file, "%2d ", c);
+      }
+      fprintf(file, "\n");
+    }
+    fprintf(file, "\n\n");
+  }
+  fprintf(file, "\n\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components near the front
+
+namespace {
+
+struct ANG_COMP {
+  double ang;  // |cos| of the angle between a probe segment and the normal of the tri it meets
+  COMPONENT comp;
+};
+std::vector<ANG_COMP> ang_comp;
+
+const double* block_centre(const RECT_GRID* gr, const int* ic, double* c) {
+  for (int i = 0; i < 3; ++i) c[i] = gr->L[i] + (ic[i] + 0.5) * gr->h[i];
+  return c;
+}
+
+// The 3 x 3 x 3 blocks around ic, clipped to the grid.
+struct BLOCK_RANGE {
+  int lo[3], hi[3];
+};
+
+BLOCK_RANGE range_around(const RECT_GRID* gr, const int* ic) {
+  BLOCK_RANGE r;
+  for (int i = 0; i < 3; ++i) {
+    r.lo[i] = std::max(ic[i] - 1, 0);
+    r.hi[i] = std::min(ic[i] + 1, gr->gmax[i] - 1);
+  }
+  return r;
+}
+
+// Calls f(tris, surfaces, count) for each front block of the range that has tris, z outermost.
+template <typename F>
+void for_counting_blocks(INTERFACE_TABLE* T, const BLOCK_RANGE& r, F f) {
+  for (int iz = r.lo[2]; iz <= r.hi[2]; ++iz)
+    for (int iy = r.lo[1]; iy <= r.hi[1]; ++iy)
+      for (int ix = r.lo[0]; ix <= r.hi[0]; ++ix) {
+        if (T->compon3d[iz][iy][ix] != BLOCK_ON_FRONT || T->num_of_tris[iz][iy][ix] == 0) continue;
+        f(T->tris[iz][iy][ix], T->surfaces[iz][iy][ix], T->num_of_tris[iz][iy][ix]);
+      }
+}
+
+void clear_visited(INTERFACE_TABLE* T, const BLOCK_RANGE& r) {
+  for_counting_blocks(T, r, [](TRI** t, SURFACE**, int n) {
+    for (int k = 0; k < n; ++k) Tri_visited(t[k]) = 0;
+  });
+}
+
+void empty_record(CLOSEST_ON_TRI* r) {
+  r->tri = NULL;
+  r->surface = NULL;
+  r->side = UNKNOWN_SIDE;
+  r->dist = r->dist2 = r->plane_dist2 = INF;
+}
+
+void start_search(const double* coords, CLOSEST_ON_TRI* best, CLOSEST_ON_TRI* cand) {
+  empty_record(best);
+  empty_record(cand);
+  copy3(coords, cand->query);
+  copy3(coords, best->query);
+}
+
+void consider_tri(TRI* t, SURFACE* s, CLOSEST_ON_TRI* best, CLOSEST_ON_TRI* cand) {
+  cand->tri = t;
+  cand->surface = s;
+  shortest_distance3d(cand);
+  if (new_tri_is_closer(cand, best)) *best = *cand;
+}
+
+bool has_vertex(TRI* t, POINT* p) {
+  POINT** v = Point_of_tri(t);
+  return v[0] == p || v[1] == p || v[2] == p;
+}
+
+// The first tri met going from q to the centroid of t decides by the side q lies on.
+void comp_from_line_tri(INTERFACE_TABLE* T, const BLOCK_RANGE& r, const double* q, TRI* t, SURFACE* s,
+                        double tol) {
+  double c[3];
+  centroid_of_tri(c, t);
+  TRI* I = t;
+  SURFACE* S = s;
+  double d = distance_between_positions(q, c, 3);
+  for_counting_blocks(T, r, [&](TRI** tris, SURFACE** surfs, int n) {
+    for (int k = 0; k < n; ++k) {
+      if (tris[k] == I) continue;
+      double crx[3];
+      if (!line_tri_crossing(crx, tris[k], q, c, tol)) continue;
+      double dc = distance_between_positions(q, crx, 3);
+      if (dc < d) {
+        I = tris[k];
+        S = surfs[k];
+        d = dc;
+      }
+    }
+  });
+  double v[3], n[3];
+  sub3(q, c, v);
+  copy3(Tri_normal(I), n);
+  double cosine = dot3(n, v) / (std::sqrt(dot3(n, n)) * std::sqrt(dot3(v, v)));
+  COMPONENT comp;
+  if (cosine > 0.0)
+    comp = positive_component(Hyper_surf(S));
+  else if (cosine < 0.0)
+    comp = negative_component(Hyper_surf(S));
+  else {
+    printf("WARNING comp_from_line_tri, ip==0.0\n");
+    comp = negative_component(Hyper_surf(S));
+  }
+  ang_comp.push_back({std::fabs(cosine), comp});
+}
+
+COMPONENT component_wrt_icoords3d_vertex(const double* x, const CLOSEST_ON_TRI* best, INTERFACE_TABLE* T,
+                                         const BLOCK_RANGE& r) {
+  POINT* p = Point_of_tri(best->tri)[best->vertex_index];
+  const double* pc = Coords(p);
+  double hmin = hmin_of(&T->rect_grid);
+  double dx[3];
+  sub3(x, pc, dx);
+  double len = std::sqrt(dot3(dx, dx));
+  if (!(len > 0.0)) return COMP_NONE;  // the query is the vertex: no probe direction
+  double q[3];
+  for (int k = 0; k < 3; ++k) q[k] = pc[k] + 0.01 * hmin * dx[k] / len;
+  clear_visited(T, r);
+  double tol = 1.0e-8 * hmin;
+  ang_comp.clear();
+  for_counting_blocks(T, r, [&](TRI** tris, SURFACE** surfs, int n) {
+    for (int k = 0; k < n; ++k) {
+      if (Tri_visited(tris[k])) continue;
+      Tri_visited(tris[k]) = 1;
+      if (has_vertex(tris[k], p)) comp_from_line_tri(T, r, q, tris[k], surfs[k], tol);
+    }
+  });
+  if (ang_comp.empty()) {
+    printf("ERROR component_wrt_icoords3d_vertex, no crossing tris.\n");
+    clean_up(ERROR);
+  }
+  std::stable_sort(ang_comp.begin(), ang_comp.end(),
+                   [](const ANG_COMP& a, const ANG_COMP& b) { return compare_ang_comp(&a, &b) < 0; });
+  if (debugging("ang_comp")) {
+    printf("k=%d\n", (int)ang_comp.size());
+    for (const ANG_COMP& e : ang_comp) printf("#ang  %24.16e  %d\n", e.ang, e.comp);
+    printf("\n");
+  }
+  return ang_comp[0].comp;
+}
+
+}  // namespace
+
+int compare_ang_comp(const void* a, const void* b) {
+  double va = ((const ANG_COMP*)a)->ang, vb = ((const ANG_COMP*)b)->ang;
+  return (vb > va) ? 1 : (vb < va) ? -1 : 0;
+}
+
+COMPONENT comp_at_closest(CLOSEST_ON_TRI* rec) {
+  HYPER_SURF* hs = Hyper_surf(rec->surface);
+  switch (rec->side) {
+    case POSITIVE_SIDE:
+      return positive_component(hs);
+    case NEGATIVE_SIDE:
+      return negative_component(hs);
+    case ONEDGE:
+    case ONVERTEX: {
+      double s = dot3(rec->offset, Tri_normal(rec->tri));
+      if (s > 0.0) return positive_component(hs);
+      if (s < 0.0) return negative_component(hs);
+      debug_print("comp3d",
+                  "WARNING in comp_at_closest(), the component of a point in the plane of a triangle is "
+                  "undefined\n");
+      return negative_component(hs);
+    }
+    case COPLANAR:
+      debug_print("comp3d",
+                  "WARNING in comp_at_closest(), the component of an interior point of a triangle is "
+                  "undefined\n");
+      return negative_component(hs);
+    default:
+      screen("ERROR in comp_at_closest(), unknown side\n");
+      return COMP_NONE;
+  }
+}
+
+void nearest_on_front_grid_block(int* icoords, int* nb, INTERFACE_TABLE* T) {
+  int nx = T->rect_grid.gmax[0], ny = T->rect_grid.gmax[1], nz = T->rect_grid.gmax[2];
+  bool found = false;
+  if (nx > 0 && ny > 0 && nz > 0) {
+    long long bound = (long long)nx * nx + (long long)ny * ny + (long long)nz * nz;
+    for (int ix = 0; ix < nx; ++ix)
+      for (int iy = 0; iy < ny; ++iy)
+        for (int iz = 0; iz < nz; ++iz) {
+          if (T->compon3d[iz][iy][ix] != BLOCK_ON_FRONT || T->num_of_tris[iz][iy][ix] == 0) continue;
+          long long dx = ix - icoords[0], dy = iy - icoords[1], dz = iz - icoords[2];
+          long long d2 = dx * dx + dy * dy + dz * dz;
+          if (d2 < bound) {
+            bound = d2;
+            nb[0] = ix;
+            nb[1] = iy;
+            nb[2] = iz;
+            found = true;
+          }
+        }
+  }
+  if (!found) {
+    screen("ERROR in nearest_on_front_grid_block(), no front block near icoords (%d, %d, %d) ", icoords[0],
+           icoords[1], icoords[2]);
+    screen("not found\n");
+    clean_up(ERROR);
+  }
+}
+
+COMPONENT component_wrt_icoords3d(double* coords, int* icoords, INTERFACE* intfc) {
+  INTERFACE_TABLE* T = intfc->table;
+  BLOCK_RANGE r = range_around(&T->rect_grid, icoords);
+  CLOSEST_ON_TRI best, cand;
+  start_search(coords, &best, &cand);
+  clear_visited(T, r);
+  for_counting_blocks(T, r, [&](TRI** tris, SURFACE** surfs, int n) {
+    for (int k = 0; k < n; ++k) {
+      if (Tri_visited(tris[k])) continue;
+      consider_tri(tris[k], surfs[k], &best, &cand);
+      if (debugging("tst_comp3d")) {
+        print_general_vector("pt", cand.query, 3, "\n");
+        printf("tri=%p\n", (void*)tris[k]);
+        print_tri_coords(tris[k]);
+        printf("d2=%24.16e  %d\n", cand.dist2, (int)cand.side);
+      }
+      Tri_visited(tris[k]) = 1;
+    }
+  });
+  if (best.tri == NULL) {
+    int nb[3];
+    nearest_on_front_grid_block(icoords, nb, T);
+    return component_wrt_icoords3d(coords, nb, intfc);
+  }
+  COMPONENT comp0 = (best.side == ONVERTEX) ? component_wrt_icoords3d_vertex(coords, &best, T, r) : COMP_NONE;
+  COMPONENT comp = comp_at_closest(&best);
+  if (debugging("tst_comp3d"))
+    printf("#proj_tri=%p  %d  d2=%24.16e comp=%d  comp0=%d\n", (void*)best.tri, (int)best.side, best.dist2,
+           comp, comp0);
+  return (comp0 != COMP_NONE) ? comp0 : comp;
+}
+
+namespace {
+
+bool settled_by_neighbours(int type) {
+  return type == UNKNOWN_BOUNDARY_TYPE || type == SUBDOMAIN_BOUNDARY || type == REFLECTION_BOUNDARY ||
+         type == OPEN_BOUNDARY;
+}
+
+// One face plane: the plane index is fixed in direction `dir`; (a, b) run over the other two
+// directions, a the outer; a block's indices come from (plane, a, b) through `axes`.
+void set_face_comps(INTERFACE* intfc, int dir, int plane, int a_dir, int a_lo, int a_hi, int b_dir, int b_lo,
+                    int b_hi) {
+  INTERFACE_TABLE* T = intfc->table;
+  const RECT_GRID* gr = &T->rect_grid;
+  COMPONENT*** comp = T->compon3d;
+  auto at = [&](int a, int b) -> COMPONENT& {
+    int ic[3];
+    ic[dir] = plane;
+    ic[a_dir] = a;
+    ic[b_dir] = b;
+    return comp[ic[2]][ic[1]][ic[0]];
+  };
+  for (int a = a_lo; a <= a_hi; ++a)
+    for (int b = b_lo; b <= b_hi; ++b) {
+      COMPONENT& c = at(a, b);
+      if (c == BLOCK_ON_FRONT) continue;
+      if (c == BLOCK_UNSET || c == BLOCK_RECT_BOUNDARY) {
+        int ic[3];
+        ic[dir] = plane;
+        ic[a_dir] = a;
+        ic[b_dir] = b;
+        COMPONENT found = BLOCK_UNSET;
+        bool mixed = false;
+        for (int iz = std::max(ic[2] - 1, 0); iz <= std::min(ic[2] + 1, gr->gmax[2] - 1) && !mixed; ++iz)
+          for (int iy = std::max(ic[1] - 1, 0); iy <= std::min(ic[1] + 1, gr->gmax[1] - 1) && !mixed; ++iy)
+            for (int ix = std::max(ic[0] - 1, 0); ix <= std::min(ic[0] + 1, gr->gmax[0] - 1) && !mixed;
+                 ++ix) {
+              COMPONENT n = comp[iz][iy][ix];
+              if (n == BLOCK_RECT_BOUNDARY || n == BLOCK_ON_FRONT) continue;
+              if (n == BLOCK_UNSET) {
+                int nc[3] = {ix, iy, iz};
+                double x[3];
+                block_centre(gr, nc, x);
+                n = component_wrt_icoords3d(x, nc, intfc);
+              }
+              if (found == BLOCK_UNSET)
+                found = n;
+              else if (n != found)
+                mixed = true;
+            }
+        c = (mixed || found == BLOCK_UNSET) ? (COMPONENT)BLOCK_ON_FRONT : found;
+      }
+      if (c == BLOCK_ON_FRONT) continue;
+      COMPONENT v = c;
+      if (a + 1 <= a_hi && at(a + 1, b) == BLOCK_UNSET) at(a + 1, b) = v;
+      if (b + 1 <= b_hi && at(a, b + 1) == BLOCK_UNSET) at(a, b + 1) = v;
+      if (a + 1 <= a_hi && b + 1 <= b_hi && at(a + 1, b + 1) == BLOCK_UNSET) at(a + 1, b + 1) = v;
+    }
+}
+
+}  // namespace
+
+void set_x_face_comps(int ix, INTERFACE* intfc) {
+  const RECT_GRID* gr = &intfc->table->rect_grid;
+  int ny = gr->gmax[1], nz = gr->gmax[2];
+  if (nz <= 0 || ny <= 0) return;
+  set_face_comps(intfc, 0, ix, 2, 0, nz - 1, 1, 0, ny - 1);
+}
+
+void set_y_face_comps(int iy, INTERFACE* intfc) {
+  const RECT_GRID* gr = &intfc->table->rect_grid;
+  int nx = gr->gmax[0], nz = gr->gmax[2];
+  if (nz <= 0 || nx < 3) return;
+  set_face_comps(intfc, 1, iy, 2, 0, nz - 1, 0, 1, nx - 2);
+}
+
+void set_z_face_comps(int iz, INTERFACE* intfc) {
+  const RECT_GRID* gr = &intfc->table->rect_grid;
+  int nx = gr->gmax[0], ny = gr->gmax[1];
+  if (ny < 3 || nx < 3) return;
+  set_face_comps(intfc, 2, iz, 1, 1, ny - 2, 0, 1, nx - 2);
+}
+
+void set_off_front_comp3d(INTERFACE* intfc) {
+  debug_print("comp3d", "Entered %s()\n", "set_off_front_comp3d");
+  INTERFACE_TABLE* T = intfc->table;
+  const RECT_GRID* gr = &T->rect_grid;
+  COMPONENT*** comp = T->compon3d;
+  int n[3] = {gr->gmax[0], gr->gmax[1], gr->gmax[2]};
+  bool settled[3][2];
+  int lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    settled[i][0] = settled_by_neighbours(intfc->rect_bdry_type[i][0]);
+    settled[i][1] = settled_by_neighbours(intfc->rect_bdry_type[i][1]);
+    lo[i] = settled[i][0] ? 1 : 0;
+    hi[i] = settled[i][1] ? n[i] - 2 : n[i] - 1;
+  }
+  for (int iz = lo[2]; iz <= hi[2]; ++iz)
+    for (int iy = lo[1]; iy <= hi[1]; ++iy)
+      for (int ix = lo[0]; ix <= hi[0]; ++ix) {
+        COMPONENT& c = comp[iz][iy][ix];
+        if (c == BLOCK_RECT_BOUNDARY || c == BLOCK_ON_FRONT) continue;
+        if (c == BLOCK_UNSET) {
+          int ic[3] = {ix, iy, iz};
+          double x[3];
+          block_centre(gr, ic, x);
+          c = component_wrt_icoords3d(x, ic, intfc);
+          if (debugging("init_comp")) {
+            printf("#init_comp %d %d %d %d\n", ix, iy, iz, c);
+            show_COMP(stdout, intfc);
+          }
+        }
+        for (int k = iz; k <= std::min(iz + 1, hi[2]); ++k)
+          for (int j = iy; j <= std::min(iy + 1, hi[1]); ++j)
+            for (int i = ix; i <= std::min(ix + 1, hi[0]); ++i)
+              if (comp[k][j][i] == BLOCK_UNSET) comp[k][j][i] = c;
+      }
+  // Front sides: their outer-layer blocks are decided near the nearest front block.
+  const int order[6][2] = {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}};
+  for (const auto& o : order) {
+    int d = o[0], side = o[1];
+    if (settled[d][side] || n[d] <= 0) continue;
+    int plane = side ? n[d] - 1 : 0;
+    for (int iz = 0; iz < n[2]; ++iz)
+      for (int iy = 0; iy < n[1]; ++iy)
+        for (int ix = 0; ix < n[0]; ++ix) {
+          int ic[3] = {ix, iy, iz};
+          if (ic[d] == plane && comp[iz][iy][ix] == BLOCK_RECT_BOUNDARY) comp[iz][iy][ix] = BLOCK_ON_FRONT;
+        }
+  }
+  if (settled[0][0]) set_x_face_comps(0, intfc);
+  if (settled[0][1]) set_x_face_comps(n[0] - 1, intfc);
+  if (settled[1][0]) set_y_face_comps(0, intfc);
+  if (settled[1][1]) set_y_face_comps(n[1] - 1, intfc);
+  if (settled[2][0]) set_z_face_comps(0, intfc);
+  if (settled[2][1]) set_z_face_comps(n[2] - 1, intfc);
+  debug_print("comp3d", "Left %s()\n", "set_off_front_comp3d");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component lookup
+
+namespace {
+
+COMPONENT lookup_component3d(double* coords, INTERFACE* intfc) {
+  if (intfc->surfaces == NULL) return intfc->default_comp;
+  INTERFACE_TABLE* T = intfc->table;
+  if ((intfc->modified || T->new_grid) && !make_tri_comp_lists(intfc)) {
+    printf("WARNING in component3d(), make_tri_comp_lists failed\n");
+    return COMP_NONE;
+  }
+  if (debugging("tst_comp3d")) {
+    print_general_vector("#comp3d debug ", coords, 3, "\n");
+    show_COMP(stdout, intfc);
+  }
+  const RECT_GRID* gr = &T->rect_grid;
+  int ic[3];
+  for (int i = 0; i < 3; ++i) {
+    if (std::isnan(coords[i])) return exterior_component(intfc);
+    if (gr->gmax[i] <= 0) return long_component3d(coords, intfc);  // a grid without blocks
+  }
+  if (!rect_in_which(coords, ic, gr)) return exterior_component(intfc);
+  for (int i = 0; i < 3; ++i) ic[i] = std::min(std::max(ic[i], 0), gr->gmax[i] - 1);
+  int ix = ic[0], iy = ic[1], iz = ic[2];
+  if (T->compon3d[iz][iy][ix] != BLOCK_ON_FRONT) return T->compon3d[iz][iy][ix];
+  CLOSEST_ON_TRI best, cand;
+  start_search(coords, &best, &cand);
+  int n = T->num_of_tris[iz][iy][ix];
+  TRI** tris = T->tris[iz][iy][ix];
+  SURFACE** surfs = T->surfaces[iz][iy][ix];
+  if (debugging("fill_comp")) tecplot_show_box_tris("crx_input", tris, n, (RECT_GRID*)gr, ic);
+  for (int k = 0; k < n; ++k) Tri_visited(tris[k]) = 0;
+  for (int k = 0; k < n; ++k) {
+    if (Tri_visited(tris[k])) continue;
+    consider_tri(tris[k], surfs[k], &best, &cand);
+    Tri_visited(tris[k]) = 1;
+  }
+  if (best.tri != NULL) return comp_at_closest(&best);
+  int nb[3];
+  nearest_on_front_grid_block(ic, nb, T);
+  return component_wrt_icoords3d(coords, nb, intfc);
+}
+
+}  // namespace
+
+COMPONENT component3d(double* coords, INTERFACE* intfc) {
+  debug_print("comp3d", "Entered %s()\n", "component3d");
+  COMPONENT result = lookup_component3d(coords, intfc);
+  debug_print("comp3d", "Left %s()\n", "component3d");
+  return result;
+}
+
+COMPONENT long_component3d(double* coords, INTERFACE* intfc) {
+  debug_print("comp3d", "Entered %s()\n", "long_component3d");
+  CLOSEST_ON_TRI best, cand;
+  start_search(coords, &best, &cand);
+  for_each_tri(intfc, [&](SURFACE* s, TRI* t) { consider_tri(t, s, &best, &cand); });
+  COMPONENT comp = (best.tri != NULL) ? comp_at_closest(&best) : intfc->default_comp;
+  debug_print("comp3d", "Left %s()\n", "long_component3d");
+  return comp;
+}
+
+void reset_comp3d_for_tests() {
+  sort_tol = 0.0;
+  ctol = 0.0;
+  std::vector<ANG_COMP>().swap(ang_comp);
 }

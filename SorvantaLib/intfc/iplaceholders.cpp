@@ -32,4 +32,3 @@ PLACEHOLDER(int, nearest_interface_point_within_range3d,
 PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
 PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))
-PLACEHOLDER(int, make_tri_comp_lists, (INTERFACE*))

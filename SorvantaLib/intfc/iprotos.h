@@ -1013,7 +1013,8 @@ PROPELLER_PARAMS* init_propeller_params();
 // make_curve and insert_point_in_bond, whose failure ends the run in the name of `caller`.
 CURVE* make_curve_or_exit(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne, const char* caller);
 void insert_point_in_bond_or_exit(POINT* p, BOND* b, CURVE* c, const char* caller);
-CURVE* read_curve_from_file(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne, const std::string& name);
+CURVE* read_curve_from_file(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne,
+                            const std::string& name);
 CURVE* i_make_fourier_curve(int num_points, FOURIER_POLY* fpoly, COMPONENT neg_comp, COMPONENT pos_comp,
                             double x_start, double x_end);
 
@@ -1071,11 +1072,11 @@ void gview_plot_cube(const char* dir, const char* name, const double* L, const d
                      const double* BBU);
 void gview_plot_axes(const char* dir, const char* name, const double* L, const double* U, const double* BBL,
                      const double* BBU);
-void gview_plot_coord_sys(const char* dir, const char* name, const double* o, const double* a0, const double* a1,
-                          const double* a2, const double* BBL, const double* BBU);
+void gview_plot_coord_sys(const char* dir, const char* name, const double* o, const double* a0,
+                          const double* a1, const double* a2, const double* BBL, const double* BBU);
 void gview_plot_triangle_list(const char* dir, const char* name, TRI** tris, int n, const double* BBL,
-                              const double* BBU, double r0, double g0, double b0, double r1, double g1, double b1,
-                              double alpha);
+                              const double* BBU, double r0, double g0, double b0, double r1, double g1,
+                              double b1, double alpha);
 void gview_plot_polyline(const char* dir, const char* name, POINT** v, int n, int closed, const double* BBL,
                          const double* BBU, double red, double green, double blue, double alpha);
 void gview_plot_vertices(const char* dir, const char* name, POINT** v, int n, const double* BBL,
@@ -1089,13 +1090,14 @@ void gview_plot_surfaces(INTERFACE* intfc, const RECT_GRID* gr, const double* BB
 void gview_plot_curves(INTERFACE* intfc, const double* BBL, const double* BBU, const char* dir, int width);
 void geomview_interface_plot(const char* dir, INTERFACE* intfc, const RECT_GRID* gr);
 void gview_plot_color_interface(const char* dir, INTERFACE* intfc, int by_side);
-void print_polyline_description(FILE* file, const char* prefix, const double* const* polyline, int n, int colour,
-                                int width, double alpha);
+void print_polyline_description(FILE* file, const char* prefix, const double* const* polyline, int n,
+                                int colour, int width, double alpha);
 void gview_polyline(const char* dir, const char* name, const double* const* polyline, int n, int colour,
                     int width);
 void gview_plot_tri_list(const char* dir, TRI** tris, int n);
 void gview_plot_tri_and_point_list(const char* dir, TRI** tris, const double* colours, int n,
-                                   const double* const* polyline, int colour, double alpha, int width, int npts);
+                                   const double* const* polyline, int colour, double alpha, int width,
+                                   int npts);
 void gview_plot_curve(CURVE* c, const char* dir, const char* name, int colour, int width);
 void gview_local_surface(SURFACE* s, const char* dir, const char* name, int colour, const double* centre,
                          double radius);
@@ -1203,6 +1205,30 @@ int point_tri_crossing(double* crx, int* iv, int* ie, const double* pt, TRI* tri
                        double tol);
 int line_point_projection(double* nearest, int* iend, const double* pt, const double* q1, const double* q2,
                           double tol);
+// comp3d.cpp: triangle lists by grid block and component lookup. Block markers of compon3d:
+// BLOCK_UNSET and BLOCK_RECT_BOUNDARY exist only while the lists are built.
+enum { BLOCK_UNSET = -1, BLOCK_ON_FRONT = -2, BLOCK_RECT_BOUNDARY = -4 };
+/// Centroid tolerance of the per-block sort, 1e-7 of the smallest spacing of the last build.
+extern double sort_tol;
+int make_tri_lists(INTERFACE* intfc);
+int is_tri_outside(INTERFACE* intfc, TRI* tri, RECT_GRID* gr);
+int is_outside_surface(INTERFACE* intfc, SURFACE* s, RECT_GRID* gr);
+void set_sort_tol(RECT_GRID* gr);
+void sort_tris_on_blocks(INTERFACE* intfc);
+int compare_tris(TRI** a, TRI** b);
+void assign_tri_icoords(RECT_GRID* gr, TRI* tri);
+void show_COMP_3d(FILE* file, INTERFACE* intfc);
+COMPONENT component3d(double* coords, INTERFACE* intfc);
+COMPONENT long_component3d(double* coords, INTERFACE* intfc);
+COMPONENT component_wrt_icoords3d(double* coords, int* icoords, INTERFACE* intfc);
+void nearest_on_front_grid_block(int* icoords, int* nb, INTERFACE_TABLE* T);
+COMPONENT comp_at_closest(CLOSEST_ON_TRI* rec);
+int compare_ang_comp(const void* a, const void* b);
+void set_off_front_comp3d(INTERFACE* intfc);
+void set_x_face_comps(int ix, INTERFACE* intfc);
+void set_y_face_comps(int iy, INTERFACE* intfc);
+void set_z_face_comps(int iz, INTERFACE* intfc);
+void reset_comp3d_for_tests();
 // itrisset.cpp: triangle-set geometry. A box is two rows of three doubles, lower then upper corner
 // (an empty box has +infinity below and -infinity above); a plane is a unit normal n and c of n.x = c.
 /// Length tolerance of the triangle-set tests, 1e-12 at start; the last writer wins.

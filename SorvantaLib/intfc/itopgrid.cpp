@@ -94,7 +94,7 @@ COMPONENT component(double* coords, INTERFACE* intfc) {
     case 2:
       return component2d(coords, intfc);
     case 3:
-      not_yet_implemented("component3d");
+      return component3d(coords, intfc);
     default:
       return COMP_NONE;
   }
@@ -105,7 +105,7 @@ COMPONENT long_component(double* coords, INTERFACE* intfc) {
     case 2:
       return long_component2d(coords, intfc);
     case 3:
-      not_yet_implemented("long_component3d");
+      return long_component3d(coords, intfc);
     default:
       return COMP_NONE;
   }
@@ -133,6 +133,8 @@ void show_COMP(FILE* file, INTERFACE* intfc) {
     show_COMP_1d(file, intfc);
   else if (intfc->dim == 2)
     show_COMP_2d(file, intfc);
+  else if (intfc->dim == 3)
+    show_COMP_3d(file, intfc);
 }
 
 // ---------------------------------------------------------------------------------------------

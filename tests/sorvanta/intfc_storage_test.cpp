@@ -217,8 +217,7 @@ TEST_F(StorageTest, PlaceholdersEndTheRun) {
   HYPER_SURF* hs;
   EXPECT_DEATH(nearest_interface_point(crd, 1, make_interface(3), NO, NULL, ans, t, &hse, &hs),
                "ERROR in nearest_interface_point3d\\(\\), not yet implemented");
-  EXPECT_DEATH(make_interface_topology_lists(make_interface(3)),
-               "ERROR in make_tri_comp_lists\\(\\), not yet implemented");
+  EXPECT_EQ(make_interface_topology_lists(make_interface(3)), YES);
   intfc->table->no_topology_lists = YES;
   EXPECT_DEATH(make_interface_topology_lists(intfc), "illegal attempt to construct interface topology");
 }
