@@ -443,3 +443,86 @@ int line_tri_crossing(double* crx, TRI* tri, const double* a, const double* b, d
   }
   return NO;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces outside the domain: the box test, the whole-interface test and the removal of surfaces
+// that lie wholly outside the virtual domain of the topological grid.
+
+namespace {
+
+// YES when the tri reaches into the virtual domain of gr: for a grid-built interface its centroid
+// lies in the domain (bounds included); otherwise in every direction one vertex lies at or above
+// the lower bound and one at or below the upper bound, each widened by 1e-6 of the spacing.
+bool tri_reaches_domain(INTERFACE* intfc, TRI* tri, const RECT_GRID* gr) {
+  POINT** p = Point_of_tri(tri);
+  for (int i = 0; i < 3; ++i) {
+    double x0 = Coords(p[0])[i], x1 = Coords(p[1])[i], x2 = Coords(p[2])[i];
+    if (intfc->reconstructed_on_grid == YES) {
+      double c = (x0 + x1 + x2) / 3.0;
+      if (!(c >= gr->VL[i] && c <= gr->VU[i])) return false;
+    } else {
+      double tol = 1.0e-6 * gr->h[i];
+      double lo = std::fmin(x0, std::fmin(x1, x2)), hi = std::fmax(x0, std::fmax(x1, x2));
+      if (!(hi >= gr->VL[i] - tol && lo <= gr->VU[i] + tol)) return false;
+    }
+  }
+  return true;
+}
+
+bool surface_reaches_domain(INTERFACE* intfc, SURFACE* s, const RECT_GRID* gr) {
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    if (tri_reaches_domain(intfc, t, gr)) return true;
+  return false;
+}
+
+const int KEEP_MARK = -3;
+const int DELETE_MARK = -2;
+
+}  // namespace
+
+int is_tri_outside_box(TRI* tri, double** box) {
+  POINT** p = Point_of_tri(tri);
+  for (int i = 0; i < 3; ++i) {
+    if (Coords(p[0])[i] < box[0][i] && Coords(p[1])[i] < box[0][i] && Coords(p[2])[i] < box[0][i]) return YES;
+    if (Coords(p[0])[i] > box[1][i] && Coords(p[1])[i] > box[1][i] && Coords(p[2])[i] > box[1][i]) return YES;
+  }
+  return NO;
+}
+
+int is_outside_surfaces(INTERFACE* intfc, RECT_GRID* gr) {
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+    if (surface_reaches_domain(intfc, *s, gr)) return NO;
+  return YES;
+}
+
+void delete_outside_surface(INTERFACE* intfc) {
+  const RECT_GRID* gr = &topological_grid(intfc);
+  reset_wall_flag_for_surface(intfc);
+  // Surfaces meeting at a curve stay or go together; a surface kept through an earlier curve
+  // keeps those it meets at later ones.
+  for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) {
+    BOND_TRI** btris = Bond_tris((*c)->first);
+    if (btris == NULL || *btris == NULL) continue;
+    bool keep = false;
+    for (BOND_TRI** bt = btris; *bt != NULL; ++bt) {
+      SURFACE* s = (*bt)->surface;
+      if (surface_reaches_domain(intfc, s, gr) || s->wall_flag == KEEP_MARK) keep = true;
+    }
+    for (BOND_TRI** bt = btris; *bt != NULL; ++bt) (*bt)->surface->wall_flag = keep ? KEEP_MARK : DELETE_MARK;
+  }
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    if ((*s)->wall_flag == KEEP_MARK || (*s)->wall_flag == DELETE_MARK) continue;
+    if (!surface_reaches_domain(intfc, *s, gr)) (*s)->wall_flag = DELETE_MARK;
+  }
+  for (;;) {
+    SURFACE* victim = NULL;
+    for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+      if ((*s)->wall_flag == DELETE_MARK) {
+        victim = *s;
+        break;
+      }
+    if (victim == NULL) break;
+    delete_scn(victim);
+  }
+  set_wall_flag_for_surface(intfc);
+}

@@ -1203,6 +1203,13 @@ int point_tri_crossing(double* crx, int* iv, int* ie, const double* pt, TRI* tri
                        double tol);
 int line_point_projection(double* nearest, int* iend, const double* pt, const double* q1, const double* q2,
                           double tol);
+// comp3d.cpp: surfaces outside the domain. A box is two rows of three doubles, lower then upper corner.
+int is_tri_outside_box(TRI* tri, double** box);
+/// YES when no tri of any surface reaches into the virtual domain of gr.
+int is_outside_surfaces(INTERFACE* intfc, RECT_GRID* gr);
+/// Deletes the surfaces outside the topological grid's virtual domain (those meeting at a curve go
+/// together), with the curves and nodes left unused, and recomputes the wall flags.
+void delete_outside_surface(INTERFACE* intfc);
 // itrisset.cpp: triangle-set geometry. A box is two rows of three doubles, lower then upper corner
 // (an empty box has +infinity below and -infinity above); a plane is a unit normal n and c of n.x = c.
 /// Length tolerance of the triangle-set tests, 1e-12 at start; the last writer wins.
