@@ -898,6 +898,8 @@ SURFACE* read_print_surface(INTERFACE* intfc, IO_TYPE* io_type, int s_index, INT
 int read_print_tris_on_curve(FILE* file, CURVE* c, int c_index, INTERFACE_ADDRESSES* iaddr);
 void set_bdry_surface_components(INTERFACE* intfc, INTERFACE* copy);
 int make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* grid);
+/// Lays subdomain boundary curves along the open edges (null tri sides) of every surface.
+void install_subdomain_bdry_curves(INTERFACE* intfc);
 // Level functions and perturbations
 // iperturb.cpp: Fourier and Legendre perturbation series
 FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
