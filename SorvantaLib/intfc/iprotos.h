@@ -898,6 +898,8 @@ SURFACE* read_print_surface(INTERFACE* intfc, IO_TYPE* io_type, int s_index, INT
 int read_print_tris_on_curve(FILE* file, CURVE* c, int c_index, INTERFACE_ADDRESSES* iaddr);
 void set_bdry_surface_components(INTERFACE* intfc, INTERFACE* copy);
 int make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* grid);
+/// Asks which sides get boundary surfaces (a buffer of two more cells for the others) and makes them.
+int prompt_make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* gr);
 /// Lays subdomain boundary curves along the open edges (null tri sides) of every surface.
 void install_subdomain_bdry_curves(INTERFACE* intfc);
 // Level functions and perturbations
