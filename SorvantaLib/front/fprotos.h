@@ -407,6 +407,8 @@ int f_consistent_interface(INTERFACE* intfc);
 int f_intfc_communication1d(Front* front);
 int f_intfc_communication2d(Front* front);
 int f_intfc_communication3d(Front* front);
+// fscat3d1.cpp: subdomain boundary curves along the open edges (null tri sides) of surfaces
+void copy_tri_state_to_btri(BOND_TRI* btri, BOND* bond, int end, INTERFACE* intfc);
 int f_perform_redistribution(HS* hs, Front* front, int force);
 MaxFrontSpeed* f_alloc_MaxFrontSpeed(MaxFrontSpeed* mxsp, INTERFACE* intfc, size_t sizest);
 SURFACE* copy_buffer_surface(SURFACE* s, POINTER* table, int size);

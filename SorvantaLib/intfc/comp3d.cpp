@@ -1281,3 +1281,61 @@ void reset_comp3d_for_tests() {
   ctol = 0.0;
   std::vector<ANG_COMP>().swap(ang_comp);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces outside the domain: the box test, the whole-interface test and the removal of surfaces
+// that lie wholly outside the virtual domain of the topological grid.
+
+namespace {
+
+const int KEEP_MARK = -3;
+const int DELETE_MARK = -2;
+
+}  // namespace
+
+int is_tri_outside_box(TRI* tri, double** box) {
+  POINT** p = Point_of_tri(tri);
+  for (int i = 0; i < 3; ++i) {
+    if (Coords(p[0])[i] < box[0][i] && Coords(p[1])[i] < box[0][i] && Coords(p[2])[i] < box[0][i]) return YES;
+    if (Coords(p[0])[i] > box[1][i] && Coords(p[1])[i] > box[1][i] && Coords(p[2])[i] > box[1][i]) return YES;
+  }
+  return NO;
+}
+
+int is_outside_surfaces(INTERFACE* intfc, RECT_GRID* gr) {
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+    if (!is_outside_surface(intfc, *s, (RECT_GRID*)gr)) return NO;
+  return YES;
+}
+
+void delete_outside_surface(INTERFACE* intfc) {
+  const RECT_GRID* gr = &topological_grid(intfc);
+  reset_wall_flag_for_surface(intfc);
+  // Surfaces meeting at a curve stay or go together; a surface kept through an earlier curve
+  // keeps those it meets at later ones.
+  for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) {
+    BOND_TRI** btris = Bond_tris((*c)->first);
+    if (btris == NULL || *btris == NULL) continue;
+    bool keep = false;
+    for (BOND_TRI** bt = btris; *bt != NULL; ++bt) {
+      SURFACE* s = (*bt)->surface;
+      if (!is_outside_surface(intfc, s, (RECT_GRID*)gr) || s->wall_flag == KEEP_MARK) keep = true;
+    }
+    for (BOND_TRI** bt = btris; *bt != NULL; ++bt) (*bt)->surface->wall_flag = keep ? KEEP_MARK : DELETE_MARK;
+  }
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    if ((*s)->wall_flag == KEEP_MARK || (*s)->wall_flag == DELETE_MARK) continue;
+    if (!!is_outside_surface(intfc, *s, (RECT_GRID*)gr)) (*s)->wall_flag = DELETE_MARK;
+  }
+  for (;;) {
+    SURFACE* victim = NULL;
+    for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+      if ((*s)->wall_flag == DELETE_MARK) {
+        victim = *s;
+        break;
+      }
+    if (victim == NULL) break;
+    delete_scn(victim);
+  }
+  set_wall_flag_for_surface(intfc);
+}

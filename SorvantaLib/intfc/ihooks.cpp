@@ -14,6 +14,9 @@ static I_USER_HOOKS* saved_hooks_ptr;  // NULL while the save slot is empty
 
 static const COMPONENT_LIST Default_excluded_comps = {0, 0, NULL, i_is_excluded_comp, i_add_comp_to_list};
 
+// Box edge curves carry no boundary type at the interface level.
+static void i_assign_curve_boundary_type(CURVE*, int, int*) {}
+
 static void set_shared_defaults(I_USER_HOOKS* iuh) {
   iuh->size_interface = sizeof(INTERFACE);
   iuh->size_point = sizeof(POINT);
@@ -189,6 +192,7 @@ static void set_3d_defaults(I_USER_HOOKS* iuh) {
   iuh->_reconstruct_tri_pointers = i_reconstruct_tri_pointers;
   iuh->_set_boundary = i_set_boundary3d;
   iuh->_user_install_faces = i_user_install_faces;
+  iuh->_assign_curve_boundary_type = i_assign_curve_boundary_type;
   iuh->_assign_curve_boundary_flag = i_assign_curve_boundary_flag;
   iuh->_intersections = i_intersections3d;
   iuh->_print_intersections = i_print_intersections3d;

@@ -547,6 +547,421 @@ void reset_domain_comp(COMPONENT*** comp, RECT_GRID grid) {
   for_grid_nodes(grid, comp, [](COMPONENT& e, double*) { e = -1; });
 }
 
+// ---------------------------------------------------------------------------------------------
+// Boundary surfaces on the faces of the computational box
+
+namespace {
+
+BLK_CRX* bdry_blk_crx = NULL;  // kept block record of the box-face construction
+
+// A side gets a face surface unless it is a subdomain, reflection, mixed or open side.
+bool is_built_side(int type) {
+  return type < SUBDOMAIN_BOUNDARY || type > OPEN_BOUNDARY;
+}
+
+template <typename W>
+void set_side_code(W* word, int d, int code) {
+  *word = (W)((*word & ~(W)(3 << (2 * d))) | (W)(code << (2 * d)));
+}
+
+// Working geometry and records of one box-face construction.
+struct BoxFaces {
+  RECT_GRID cgr;                // surface-construction grid
+  const int* g = NULL;          // its cell counts
+  int type[3][2] = {};          // rectangle boundary types
+  bool built[3][2] = {};        // side gets a face surface
+  bool layer[3][2] = {};        // side has an exterior node layer
+  double bound[3][2] = {};      // box bounds
+  double vb[3][2] = {};         // widened virtual bounds
+  NODE* corners[2][2][2] = {};  // by side in x, y, z
+  CURVE* edges[3][2][2] = {};   // along d, side in (d+1)%3, side in (d+2)%3
+  SURFACE* faces[3][2] = {};
+  EG_CRX eg;
+  int next_crx = 0;
+
+  COMPONENT& comp(const int* idx) { return eg.comp[idx[0]][idx[1]][idx[2]]; }
+  double node_coord(int d, int i) const { return cgr.L[d] + i * cgr.h[d]; }
+  CRX_POINT* take_crx(SURFACE* surf, CURVE* c, POINT* p) {
+    if (next_crx >= eg.num_crx_store) {
+      screen("ERROR in make_bdry_surfaces(), crossing store exhausted\n");
+      clean_up(ERROR);
+    }
+    CRX_POINT* crx = eg.crx_store + next_crx++;
+    crx->s = surf;
+    crx->c = c;
+    crx->p = p;
+    return crx;
+  }
+  // The corner node's point when it sits at x, else a new point there.
+  POINT* point_at(NODE* corner, const double* x) {
+    if (corner != NULL) {
+      const double* q = Coords(corner->posn);
+      if (q[0] == x[0] && q[1] == x[1] && q[2] == x[2]) return corner->posn;
+    }
+    return Point(const_cast<double*>(x));
+  }
+};
+
+// Corner nodes, the surface and the edge curves of the built side s of direction d.
+void make_face(BoxFaces& bf, int d, int s, COMPONENT ext) {
+  int u = (d + 1) % 3, w = (d + 2) % 3, code = s + 1;
+  NODE* n[2][2];
+  for (int k = 0; k < 2; ++k)
+    for (int l = 0; l < 2; ++l) {
+      int side[3];
+      side[d] = s;
+      side[u] = k;
+      side[w] = l;
+      NODE*& corner = bf.corners[side[0]][side[1]][side[2]];
+      if (corner == NULL) {
+        double x[3];
+        for (int a = 0; a < 3; ++a) x[a] = bf.bound[a][side[a]];
+        corner = make_node(Point(x));
+      }
+      set_side_code(&Boundary(corner), d, code);
+      n[k][l] = corner;
+    }
+  SURFACE* surf = make_surface(ext, COMP_NONE, NULL, NULL);
+  bf.faces[d][s] = surf;
+  Hyper_surf_index(surf->hs) = 100 + 2 * d + s;
+  user_install_faces(surf, 2 * d + s);
+  Boundary(surf) = 63;
+  set_side_code(&Boundary(surf), d, code);
+
+  struct Row {
+    int along, a, b;  // slot edges[along][a][b]
+    NODE *start, *end;
+    int second, second_code;
+    int loop_sign;  // +1 or -1 along `along`
+  };
+  const Row rows[4] = {{u, 0, s, n[0][0], n[1][0], w, 1, 1},
+                       {w, s, 1, n[1][0], n[1][1], u, 2, 1},
+                       {u, 1, s, n[1][1], n[0][1], w, 2, -1},
+                       {w, s, 0, n[0][1], n[0][0], u, 1, -1}};
+  for (const Row& r : rows) {
+    int a_dir = (r.along + 1) % 3, b_dir = (r.along + 2) % 3;
+    if (!bf.layer[a_dir][r.a] || !bf.layer[b_dir][r.b]) continue;
+    CURVE*& c = bf.edges[r.along][r.a][r.b];
+    if (c == NULL) {
+      c = make_curve(COMP_NONE, COMP_NONE, r.start, r.end);
+      set_side_code(&Boundary(c), d, code);
+      set_side_code(&Boundary(c), r.second, r.second_code);
+      int sides[2] = {r.a, r.b};
+      assign_curve_boundary_type(c, r.along, sides);
+    }
+    double run = Coords(c->end->posn)[r.along] - Coords(c->start->posn)[r.along];
+    bool along_loop = run * r.loop_sign > 0.0;
+    int orient = (along_loop == (s == 0)) ? POSITIVE_ORIENTATION : NEGATIVE_ORIENTATION;
+    install_curve_in_surface_bdry(surf, c, orient);
+  }
+}
+
+// Index of the node diagonally inward of the box edge along d at sides (sp, sq) of the other two
+// directions, at plane i; out[0], out[1]: its two outward neighbours.
+void edge_line_nodes(const BoxFaces& bf, int d, int sp, int sq, int i, int* in, int out[2][3]) {
+  int p = (d + 1) % 3, q = (d + 2) % 3;
+  int lo_p = std::min(p, q), lo_q = std::max(p, q);
+  int side[3] = {0, 0, 0};
+  side[lo_p] = sp;
+  side[lo_q] = sq;
+  in[d] = i;
+  for (int a : {lo_p, lo_q}) in[a] = side[a] ? bf.g[a] - 1 : 1;
+  for (int k = 0; k < 2; ++k) {
+    int a = k ? lo_q : lo_p;
+    for (int e = 0; e < 3; ++e) out[k][e] = in[e];
+    out[k][a] = side[a] ? bf.g[a] : 0;
+  }
+}
+
+bool edge_line_test(BoxFaces& bf, int* in, int out[2][3]) {
+  COMPONENT c = bf.comp(in);
+  return c != bf.comp(out[0]) && c != bf.comp(out[1]);
+}
+
+bool corner_test(BoxFaces& bf, const int* side, int* in) {
+  for (int a = 0; a < 3; ++a) in[a] = side[a] ? bf.g[a] - 1 : 1;
+  for (int a = 0; a < 3; ++a) {
+    int out[3] = {in[0], in[1], in[2]};
+    out[a] = side[a] ? bf.g[a] : 0;
+    if (bf.comp(in) == bf.comp(out)) return false;
+  }
+  return true;
+}
+
+CRX_POINT*& edge_table(EG_CRX& eg, int d, const int* i) {
+  CRX_POINT**** t = (d == 0) ? eg.x_crx : (d == 1) ? eg.y_crx : eg.z_crx;
+  return t[i[0]][i[1]][i[2]];
+}
+
+CRX_POINT*& curve_table(EG_CRX& eg, int d, const int* i) {
+  CRX_POINT**** t = (d == 0) ? eg.x_curve_crx : (d == 1) ? eg.y_curve_crx : eg.z_curve_crx;
+  return t[i[0]][i[1]][i[2]];
+}
+
+void clear_tables(EG_CRX& eg, const int* g) {
+  for (int i = 0; i <= g[0]; ++i)
+    for (int j = 0; j <= g[1]; ++j)
+      for (int k = 0; k <= g[2]; ++k) {
+        const int idx[3] = {i, j, k};
+        for (int d = 0; d < 3; ++d) {
+          bool edge_ok = true, face_ok = true;
+          for (int a = 0; a < 3; ++a) {
+            if (a == d ? idx[a] >= g[a] : false) edge_ok = false;
+            if (a != d && idx[a] >= g[a]) face_ok = false;
+          }
+          if (edge_ok) edge_table(eg, d, idx) = NULL;
+          if (face_ok) curve_table(eg, d, idx) = NULL;
+        }
+        if (i < g[0] && j < g[1] && k < g[2]) eg.node_crx[i][j][k] = NULL;
+      }
+}
+
+// Face crossings of direction d (step of the construction) on its built sides.
+void face_crossings(BoxFaces& bf, int d) {
+  int a = (d == 0) ? 1 : 0, b = (d == 2) ? 1 : 2;
+  const int* g = bf.g;
+  for (int ia = 0; ia <= g[a]; ++ia)
+    for (int ib = 0; ib <= g[b]; ++ib)
+      for (int s = 0; s < 2; ++s) {
+        if (!bf.built[d][s]) continue;
+        int n0[3], n1[3];
+        n0[a] = n1[a] = ia;
+        n0[b] = n1[b] = ib;
+        n0[d] = s ? g[d] - 1 : 0;
+        n1[d] = n0[d] + 1;
+        if (bf.comp(n0) == bf.comp(n1)) continue;
+        double x[3];
+        x[d] = bf.vb[d][s];
+        x[a] = bf.node_coord(a, ia);
+        x[b] = bf.node_coord(b, ib);
+        bool corner_a = (ia == 0 || ia == g[a]), corner_b = (ib == 0 || ib == g[b]);
+        NODE* corner = NULL;
+        if (corner_a && corner_b) {
+          int side[3];
+          side[d] = s;
+          side[a] = ia != 0;
+          side[b] = ib != 0;
+          corner = bf.corners[side[0]][side[1]][side[2]];
+        }
+        CRX_POINT* crx = bf.take_crx(bf.faces[d][s], NULL, bf.point_at(corner, x));
+        edge_table(bf.eg, d, n0) = crx;
+        // On the face's border next to a box edge curve it is a curve crossing of that edge too.
+        for (int pass = 0; pass < 2; ++pass) {
+          int e = pass ? a : b, o = pass ? b : a, io = pass ? ib : ia, ie = pass ? ia : ib;
+          if (io != 0 && io != g[o]) continue;
+          int side[3] = {0, 0, 0};
+          side[d] = s;
+          side[o] = io != 0;
+          CURVE* c = bf.edges[e][side[(e + 1) % 3]][side[(e + 2) % 3]];
+          if (c == NULL) continue;
+          int blk[3];
+          blk[d] = s ? g[d] - 1 : 0;
+          blk[o] = io ? g[o] - 1 : 0;
+          blk[e] = ie;
+          crx->c = (crx->c == NULL) ? c : NULL;
+          curve_table(bf.eg, e, blk) = crx;
+        }
+      }
+}
+
+// Curve crossings where the box edges cross the grid planes.
+void edge_crossings(BoxFaces& bf, int d) {
+  int p = std::min((d + 1) % 3, (d + 2) % 3), q = std::max((d + 1) % 3, (d + 2) % 3);
+  const int* g = bf.g;
+  for (int i = 0; i <= g[d]; ++i)
+    for (int sq = 0; sq < 2; ++sq)
+      for (int sp = 0; sp < 2; ++sp) {
+        int in[3], out[2][3];
+        edge_line_nodes(bf, d, sp, sq, i, in, out);
+        int side[3] = {0, 0, 0};
+        side[p] = sp;
+        side[q] = sq;
+        CURVE* c = bf.edges[d][side[(d + 1) % 3]][side[(d + 2) % 3]];
+        int blk[3];
+        blk[d] = i;
+        blk[p] = sp ? g[p] - 1 : 0;
+        blk[q] = sq ? g[q] - 1 : 0;
+        if (c == NULL || !edge_line_test(bf, in, out)) {
+          curve_table(bf.eg, d, blk) = NULL;
+          continue;
+        }
+        double x[3];
+        x[d] = bf.node_coord(d, i);
+        x[p] = bf.vb[p][sp];
+        x[q] = bf.vb[q][sq];
+        NODE* corner = NULL;
+        if (i == 0 || i == g[d]) {
+          side[d] = i != 0;
+          corner = bf.corners[side[0]][side[1]][side[2]];
+        }
+        curve_table(bf.eg, d, blk) = bf.take_crx(NULL, c, bf.point_at(corner, x));
+      }
+}
+
+int count_box_crx(BoxFaces& bf) {
+  int n = count_crx_through_comp(bf.g, bf.eg.comp);
+  for (int d = 0; d < 3; ++d)
+    for (int i = 0; i <= bf.g[d]; ++i)
+      for (int sq = 0; sq < 2; ++sq)
+        for (int sp = 0; sp < 2; ++sp) {
+          int in[3], out[2][3];
+          edge_line_nodes(bf, d, sp, sq, i, in, out);
+          n += edge_line_test(bf, in, out);
+        }
+  for (int c = 0; c < 8; ++c) {
+    int side[3] = {c >> 2, (c >> 1) & 1, c & 1}, in[3];
+    n += corner_test(bf, side, in);
+  }
+  return n;
+}
+
+}  // namespace
+
+int make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* gr) {
+  debug_print("i_make_surf", "Entered %s()\n", "make_bdry_surfaces");
+  if (bdry_blk_crx == NULL) bdry_blk_crx = alloc_blk_crx(NO);
+  BoxFaces bf;
+  bf.eg = EG_CRX();
+  set_grid_for_surface_construction(&bf.cgr, gr);
+  bf.g = bf.cgr.gmax;
+  COMPONENT ext = exterior_component(intfc);
+  bool any_built = false;
+  for (int d = 0; d < 3; ++d)
+    for (int s = 0; s < 2; ++s) {
+      int type = intfc->rect_bdry_type[d][s];
+      bool unbuffered = (s ? gr->ubuf[d] : gr->lbuf[d]) == 0;
+      bf.type[d][s] = type;
+      bf.built[d][s] = is_built_side(type);
+      // A built side with a buffer lies inside the construction grid: no exterior layer, so it
+      // meets no crossing and takes no edge curve.
+      bf.layer[d][s] = bf.built[d][s] && unbuffered;
+      // A side without exterior layer is no face of the built region: the faces beside it run on
+      // to the construction grid's bound, where their corners then sit.
+      bf.bound[d][s] = bf.layer[d][s] ? (s ? gr->U[d] : gr->L[d]) : (s ? bf.cgr.U[d] : bf.cgr.L[d]);
+      bf.vb[d][s] =
+          s ? gr->VU[d] + (gr->ubuf[d] > 0 ? gr->h[d] : 0.0) : gr->VL[d] - (gr->lbuf[d] > 0 ? gr->h[d] : 0.0);
+      any_built = any_built || bf.built[d][s];
+    }
+  if (!any_built) {
+    debug_print("i_make_surf", "Left %s()\n", "make_bdry_surfaces");
+    return YES;
+  }
+  for (int d = 0; d < 3; ++d)
+    for (int s = 0; s < 2; ++s)
+      if (bf.type[d][s] == MIXED_TYPE_BOUNDARY && (s ? gr->ubuf[d] : gr->lbuf[d]) == 0) {
+        screen(
+            "ERROR in make_bdry_surfaces(), an unbuffered mixed-type side beside boundary surfaces "
+            "is not supported\n");
+        clean_up(ERROR);
+      }
+  for (int d = 0; d < 3; ++d)
+    for (int s = 0; s < 2; ++s)
+      if (bf.built[d][s]) make_face(bf, d, s, ext);
+
+  const int* g = bf.g;
+  array_T("&eg_crx.comp", (POINTER)&bf.eg.comp, 3, g[0] + 1, g[1] + 1, g[2] + 1, (int)sizeof(COMPONENT));
+  for (int i = 0; i <= g[0]; ++i)
+    for (int j = 0; j <= g[1]; ++j)
+      for (int k = 0; k <= g[2]; ++k) {
+        const int idx[3] = {i, j, k};
+        COMPONENT c = COMP_NONE;
+        for (int d = 0; d < 3; ++d)
+          if ((bf.layer[d][0] && idx[d] == 0) || (bf.layer[d][1] && idx[d] == g[d])) c = ext;
+        bf.eg.comp[i][j][k] = c;
+      }
+  alloc_grid_crx_mem(&bf.eg, g, count_box_crx(bf), YES);
+  clear_tables(bf.eg, g);
+
+  std::vector<CURVE*> curves;
+  for (int d = 0; d < 3; ++d)
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b)
+        if (bf.edges[d][a][b] != NULL) curves.push_back(bf.edges[d][a][b]);
+  bf.eg.num_curves = (int)curves.size();
+  if (!curves.empty()) {
+    array_T("&eg_crx.curves", (POINTER)&bf.eg.curves, 1, (int)curves.size(), (int)sizeof(CURVE*));
+    std::copy(curves.begin(), curves.end(), bf.eg.curves);
+  }
+
+  for (int d = 0; d < 3; ++d) face_crossings(bf, d);
+  for (int d = 0; d < 3; ++d) edge_crossings(bf, d);
+  for (int c = 0; c < 8; ++c) {
+    int side[3] = {c >> 2, (c >> 1) & 1, c & 1}, in[3];
+    NODE* corner = bf.corners[side[0]][side[1]][side[2]];
+    int blk[3];
+    for (int a = 0; a < 3; ++a) blk[a] = side[a] ? g[a] - 1 : 0;
+    if (corner != NULL && corner_test(bf, side, in))
+      bf.eg.node_crx[blk[0]][blk[1]][blk[2]] = bf.take_crx(NULL, NULL, corner->posn);
+  }
+
+  std::vector<SURFACE*> surfs;
+  for (int d = 0; d < 3; ++d)
+    for (int s = 0; s < 2; ++s)
+      if (bf.faces[d][s] != NULL) surfs.push_back(bf.faces[d][s]);
+  BLK_INFO blk_info{};
+  blk_info.num_surfs = (int)surfs.size();
+  blk_info.num_curves = (int)curves.size();
+  array_T("&blk_info.surfs", (POINTER)&blk_info.surfs, 1, blk_info.num_surfs, (int)sizeof(SURFACE*));
+  array_T("&blk_info.cur_tris", (POINTER)&blk_info.cur_tris, 1, blk_info.num_surfs, (int)sizeof(TRI*));
+  std::copy(surfs.begin(), surfs.end(), blk_info.surfs);
+  for (int i = 0; i < blk_info.num_surfs; ++i) blk_info.cur_tris[i] = NULL;
+  blk_info.curves = bf.eg.curves;
+  bdry_blk_crx->blk_info = &blk_info;
+  make_grid_surfaces(bdry_blk_crx, &bf.eg, g, YES);
+  bdry_blk_crx->blk_info = NULL;
+  // Every bond of an edge curve lists its two faces' links in the same order.
+  sort_bond_tris(intfc);
+
+  for (int i = size_of_pointers(intfc->nodes) - 1; i >= 0; --i) {
+    NODE* n = intfc->nodes[i];
+    if (n->in_curves == NULL && n->out_curves == NULL) delete_node(n);
+  }
+  // A face without tris (a built side with a buffer) is deleted.
+  for (int i = 0; i < blk_info.num_surfs; ++i) {
+    SURFACE* surf = blk_info.surfs[i];
+    if (blk_info.cur_tris[i] == NULL) {
+      delete_surface(surf);
+      continue;
+    }
+    end_surface_rebuild(&blk_info, i);
+    head_of_tri_list(surf)->next->prev = head_of_tri_list(surf);
+  }
+  install_subdomain_bdry_curves(intfc);
+  reset_intfc_num_points(intfc);
+
+  free_grid_crx_mem(&bf.eg, YES);
+  free_these(3, bf.eg.comp, blk_info.surfs, blk_info.cur_tris);
+  if (bf.eg.curves != NULL) f_ree((POINTER)bf.eg.curves, "eg_crx.curves");
+  debug_print("i_make_surf", "Left %s()\n", "make_bdry_surfaces");
+  return YES;
+}
+
+int prompt_make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* gr) {
+  static const char* side_name[2] = {"lower", "upper"};
+  static const char* dir_name[3] = {"X", "Y", "Z"};
+  int lbuf[3], ubuf[3];
+  for (int d = 0; d < 3; ++d) {
+    lbuf[d] = gr->lbuf[d];
+    ubuf[d] = gr->ubuf[d];
+  }
+  for (int d = 0; d < 3; ++d)
+    for (int s = 0; s < 2; ++s) {
+      screen("Enter yes to make boundary surface on the %s side of %s-direction: ", side_name[s],
+             dir_name[d]);
+      char word[SCANF_WORD_LENGTH + 1] = "";
+      Scanf("%s\n", word);  // at most SCANF_WORD_LENGTH characters; the rest of the line is skipped
+      if (word[0] == 'y' || word[0] == 'Y') {
+        intfc->rect_bdry_type[d][s] = UNKNOWN_BOUNDARY_TYPE;
+      } else {
+        intfc->rect_bdry_type[d][s] = SUBDOMAIN_BOUNDARY;
+        (s ? ubuf : lbuf)[d] += 2;
+      }
+    }
+  RECT_GRID old = *gr;
+  set_rect_grid(old.L, old.U, old.GL, old.GU, lbuf, ubuf, old.gmax, old.dim, &old.Remap, gr);
+  return make_bdry_surfaces(intfc, gr);
+}
+
 int make_comp3_surfaces(RECT_GRID* gr, COMPONENT comp1, COMPONENT comp2, COMPONENT comp3, LEVEL_FUNC func1,
                         POINTER func1_params, LEVEL_FUNC func2, POINTER func2_params) {
   EG_CRX eg_crx;

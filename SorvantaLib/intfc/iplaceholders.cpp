@@ -18,7 +18,6 @@ void not_yet_implemented(const char* name) {
 typedef HYPER_SURF_ELEMENT HSE;
 typedef HYPER_SURF HS;
 
-PLACEHOLDER(int, make_bdry_surfaces, (INTERFACE*, RECT_GRID*))
 PLACEHOLDER(int, nearest_interface_point3d,
             (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
 PLACEHOLDER(int, long_nearest_interface_point3d,

@@ -898,6 +898,10 @@ SURFACE* read_print_surface(INTERFACE* intfc, IO_TYPE* io_type, int s_index, INT
 int read_print_tris_on_curve(FILE* file, CURVE* c, int c_index, INTERFACE_ADDRESSES* iaddr);
 void set_bdry_surface_components(INTERFACE* intfc, INTERFACE* copy);
 int make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* grid);
+/// Asks which sides get boundary surfaces (a buffer of two more cells for the others) and makes them.
+int prompt_make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* gr);
+/// Lays subdomain boundary curves along the open edges (null tri sides) of every surface.
+void install_subdomain_bdry_curves(INTERFACE* intfc);
 // Level functions and perturbations
 // iperturb.cpp: Fourier and Legendre perturbation series
 FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
@@ -1229,6 +1233,13 @@ void set_x_face_comps(int ix, INTERFACE* intfc);
 void set_y_face_comps(int iy, INTERFACE* intfc);
 void set_z_face_comps(int iz, INTERFACE* intfc);
 void reset_comp3d_for_tests();
+// comp3d.cpp: surfaces outside the domain. A box is two rows of three doubles, lower then upper corner.
+int is_tri_outside_box(TRI* tri, double** box);
+/// YES when no tri of any surface reaches into the virtual domain of gr.
+int is_outside_surfaces(INTERFACE* intfc, RECT_GRID* gr);
+/// Deletes the surfaces outside the topological grid's virtual domain (those meeting at a curve go
+/// together), with the curves and nodes left unused, and recomputes the wall flags.
+void delete_outside_surface(INTERFACE* intfc);
 // itrisset.cpp: triangle-set geometry. A box is two rows of three doubles, lower then upper corner
 // (an empty box has +infinity below and -infinity above); a plane is a unit normal n and c of n.x = c.
 /// Length tolerance of the triangle-set tests, 1e-12 at start; the last writer wins.
