@@ -44,8 +44,6 @@ PLACEHOLDER(int, scalar_unravel, (Front*, CROSS**, int))
 PLACEHOLDER(int, f_grid_based_untangle, (Front*, CROSS**))
 PLACEHOLDER(int, f_elastic_untangle, (Front*, CROSS**))
 PLACEHOLDER(int, f_replace_unphys_loop, (NNLIST*, NNLIST**, CURVE**, Front*, int, int, double))
-PLACEHOLDER(int, f_untrack_curve,
-            (O_CURVE*, O_CURVE*, COMPONENT, double, Front*, POINTER, RPROBLEM*, UNTRACK_FLAG))
 PLACEHOLDER(int, f_2drproblem, (Front*, Front*, POINTER, RPROBLEM**))
 
 // Three-dimensional tracking.
