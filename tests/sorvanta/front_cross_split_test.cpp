@@ -144,6 +144,44 @@ TEST_F(CrossSplitTest, ACrossPointNearACurveEndIsMergedIntoItsNode) {
   }
 }
 
+TEST_F(CrossSplitTest, AMergedCurveTakesTheComponentsOfItsEnd) {
+  struct Case {
+    int end;
+    COMPONENT neg, pos;
+  } const cases[] = {{1, 8, 10}, {2, 7, 9}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.end);
+    CURVE* c = curve_through(node_at(1, 1), node_at(3, 1), {}, 1, 2);
+    CURVE* other = curve_through(node_at(2, 0), node_at(2, 2), {}, 1, 2);
+    CROSS cr = cross_at(k.end == 1 ? 1 : 3, 1, c, c->first, other, other->first);
+    COMPONENT l[2] = {7, 8}, r[2] = {9, 10};
+    CURVE* curves[2];
+    EXPECT_EQ(merge_cross_with_node(c, k.end, &cr, l, r, curves), YES);
+    EXPECT_EQ(negative_component(c->hs), k.neg);
+    EXPECT_EQ(positive_component(c->hs), k.pos);
+    EXPECT_EQ(curves[k.end == 1 ? 1 : 0], c);
+    EXPECT_EQ(curves[k.end == 1 ? 0 : 1], nullptr);
+  }
+}
+
+TEST_F(CrossSplitTest, TheProblemsFamilyTakesThePiecesAndTheNewNode) {
+  CURVE* h = curve_through(node_at(0, 5), node_at(10, 5), {}, 1, 2);
+  CURVE* v = curve_through(node_at(5, 0), node_at(5, 10), {}, 1, 2);
+  RPROBLEM* rp = NULL;
+  raise_rproblem(&rp, {h->start}, intfc_, NULL);
+  init_cfamily(&rp->angle_ordered_curves, h, POSITIVE_ORIENTATION);
+  CROSS cr = cross_at(5, 5, h, h->first, v, v->first);
+  CURVE *curves1[2], *curves2[2];
+  NODE* n = NULL;
+  split_curves_at_cross(&cr, NULL, &n, curves1, NULL, NULL, tol_, curves2, NULL, NULL, rp);
+  O_CURVE_FAMILY* f = rp->angle_ordered_curves;
+  ASSERT_NE(f, nullptr);
+  for (O_CURVE* e = f->first; e != NULL; e = (e == f->last) ? NULL : e->next) EXPECT_NE(e->curve, h);
+  EXPECT_EQ(f->first->curve, curves1[1]);  // a positive entry leaves the split point
+  EXPECT_EQ(rp_node_with_node(NULL, rp, n), YES);
+  free_rp_list(&rp);
+}
+
 TEST_F(CrossSplitTest, ACrossPointNearAVertexMovesTheVertexInsteadOfAddingAPoint) {
   for (double vertex : {5.05, 4.95}) {
     SCOPED_TRACE(vertex);

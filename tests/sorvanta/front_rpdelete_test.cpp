@@ -22,8 +22,8 @@ class RpDeleteTest : public FrontTest {
   }
 
   // A 10 x 10 interface with cells of side 1.
-  INTERFACE* new_interface() {
-    INTERFACE* intfc = front_interface(2, kState16);
+  INTERFACE* new_interface(size_t sizest = kState16) {
+    INTERFACE* intfc = front_interface(2, sizest);
     double L[MAXD] = {0, 0, 0}, U[MAXD] = {10, 10, 0};
     int gmax[MAXD] = {10, 10, 0};
     set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &grid_);
@@ -251,6 +251,42 @@ TEST_F(RpDeleteTest, BoundaryStatesComeFromTheOldCurvePropagated) {
     delete_null_boundary_curves(rp_, &front_, NULL);
     EXPECT_EQ(first(left_end_state(c)), k.left);
     EXPECT_EQ(first(right_end_state(c)), k.right);
+  }
+}
+
+// Gives the new point's states the values 10 + k on the left and 20 + k on the right, k counting the
+// doubles of the front's state size.
+void counting_states(Front* front, POINTER, POINT*, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF*, double,
+                     double*) {
+  for (size_t k = 0; k < front->sizest / sizeof(double); ++k) {
+    values(left_state(newp))[k] = 10 + k;
+    values(right_state(newp))[k] = 20 + k;
+  }
+}
+
+TEST_F(RpDeleteTest, PropagatedBoundaryStatesFollowALargerStateSize) {
+  for (size_t sizest : {kState16, 4 * sizeof(double)}) {
+    SCOPED_TRACE(sizest);
+    INTERFACE* old_intfc = new_interface(sizest);
+    CURVE* oldc = wall(node_at(0, 0), node_at(3, 0));
+    intfc_ = new_interface(sizest);
+    front_.interf = intfc_;
+    front_.sizest = sizest;
+    front_.point_propagate = counting_states;
+    NODE* n = node_at(5, 0);
+    CURVE* c = wall(node_at(0, 0), n);
+    wall(n, node_at(10, 0));
+    phys(n, node_at(5, 5));
+    free_rp_list(&rp_);
+    std::vector<NODE*> pairs = {n, NULL, NULL};
+    augment_rproblem_list(&rp_, pairs.data(), 0.1, 1.0, old_intfc, intfc_, &front_, NULL);
+    init_cfamily(&rp_->boundary_curves, c, NEGATIVE_ORIENTATION);
+    init_cfamily(&rp_->old_boundary_curves, oldc, NEGATIVE_ORIENTATION);
+    delete_null_boundary_curves(rp_, &front_, NULL);
+    for (size_t k = 0; k < sizest / sizeof(double); ++k) {
+      EXPECT_EQ(values(left_end_state(c))[k], 10 + k);
+      EXPECT_EQ(values(right_end_state(c))[k], 20 + k);
+    }
   }
 }
 

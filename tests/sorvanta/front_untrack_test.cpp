@@ -298,6 +298,9 @@ TEST_F(FrontUntrackTest, ALoopFollowsTheSideOfItsDirectionAndTurnsBackAtADanglin
       {t.ab, P, COUNTER_CLOCK, {{t.ab, P}, {t.tail, P}, {t.tail, N}, {t.bc, P}, {t.ca, P}}},
       {t.ab, N, COUNTER_CLOCK, {{t.ab, N}, {t.ca, N}, {t.bc, N}}},
       {t.ca, N, CLOCKWISE, {{t.ca, N}, {t.bc, N}, {t.tail, P}, {t.tail, N}, {t.ab, N}}},
+      // Turned back onto the start node: the walk goes on from the curve after it there, which is
+      // not entered itself.
+      {t.tail, P, CLOCKWISE, {{t.tail, P}, {t.tail, N}, {t.ca, N}, {t.bc, N}}},
   };
   testing::internal::CaptureStdout();  // the dangling end's warning
   for (const Case& k : cases) {
