@@ -111,6 +111,25 @@ TEST_F(CleanCurvesTest, NeedleLimitIsATenthOfTheDiagonalAngleAndNearTipsLoseTwoP
   }
 }
 
+TEST_F(CleanCurvesTest, NeedleOnTheFirstBondOfAnOpenCurveLosesTheTipAndThePointAfterIt) {
+  const double a = 179 * kDeg, cx = 2 + 2 * std::cos(a), cy = 2 * std::sin(a);
+  struct Case {
+    double tol;
+    std::vector<std::pair<double, double>> left;
+  } cases[] = {
+      {0.5, {{0, 0}, {cx, cy + 3}, {cx + 2, cy + 3}}},
+      {0.01, {{0, 0}, {cx, cy}, {cx, cy + 3}, {cx + 2, cy + 3}}},
+  };
+  for (const Case& k : cases) {
+    CURVE* c = curve({{0, 0}, {2, 0}, {cx, cy}, {cx, cy + 3}, {cx + 2, cy + 3}});
+    int found = 0, zap = 0;
+    f_delete_fold_back_bonds(front(), c, &found, &zap, k.tol);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(coords_of(c), k.left) << k.tol;
+    delete_curve(c);
+  }
+}
+
 TEST_F(CleanCurvesTest, NeedleAtClosedNodeMovesTheNodeAndDropsTheTip) {
   const double gy = 2 * std::sin(1.0 * kDeg);
   CURVE* c = curve({{0, 0}, {-2, gy}, {-3, 4}, {-6, 0}, {-3, -4}, {-2, 0}, {0, 0}});
@@ -165,6 +184,45 @@ TEST_F(CleanCurvesTest, SinkNodeCurvesLeavingTogetherAreJoined) {
   ASSERT_EQ(count_curves(intfc_), 1);
   CURVE* joined = intfc_->curves[0];
   EXPECT_NEAR(Coords(joined->start->posn)[0] + Coords(joined->end->posn)[0], 8.0, 1e-12);
+}
+
+TEST_F(CleanCurvesTest, SinkNodeLoopLeavingAndReturningTogetherGetsItsOwnClosedNode) {
+  NODE* sink = node_at(0, 0);
+  node_type(sink) = SINK_NODE;
+  CURVE* c = curve_through(sink, sink, {{2, 0.03}, {3, 1}, {4, 0}, {3, -1}, {2, -0.03}});
+  wave_type(c->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  never_redistribute(c->hs) = YES;  // not cleaned as one curve first
+  EXPECT_EQ(intfc_delete_fold_back_bonds(front()), YES);
+  ASSERT_EQ(c->interface, intfc_);
+  EXPECT_EQ(c->start, c->end);
+  EXPECT_NE(c->start, sink);
+  EXPECT_EQ(node_type(c->start), CLOSED_NODE);
+  EXPECT_EQ(Coords(c->start->posn)[0], 2.0);
+  EXPECT_EQ(Coords(c->start->posn)[1], 0.0);
+  EXPECT_EQ(c->num_points, 5);
+}
+
+TEST_F(CleanCurvesTest, SinkNodeCurvesOfDifferentComponentsMeetAtATripleNode) {
+  NODE* sink = node_at(0, 0);
+  node_type(sink) = SINK_NODE;
+  CURVE* out = curve_through(sink, node_at(4, 0.05), {{2, 0.025}}, 1, 2);
+  CURVE* in = curve_through(node_at(4, -0.05), sink, {{2, -0.025}}, 3, 4);
+  wave_type(out->hs) = wave_type(in->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  fill_state(left_end_state(in), {7, 8});
+  fill_state(left_start_state(in), {5, 6});
+  EXPECT_EQ(intfc_delete_fold_back_bonds(front()), YES);
+  ASSERT_EQ(count_curves(intfc_), 3);
+  ASSERT_TRUE(sink->out_curves && sink->out_curves[0]);
+  CURVE* c3 = sink->out_curves[0];
+  EXPECT_EQ(c3->end, in->end);
+  EXPECT_EQ(c3->end, out->start);
+  EXPECT_EQ(Coords(c3->end->posn)[0], 2.0);
+  // Going round the new node, the new curve is followed by the incoming one: it takes the
+  // incoming curve's left component and states on its right.
+  EXPECT_EQ(positive_component(c3->hs), 3);
+  EXPECT_EQ(negative_component(c3->hs), 1);
+  EXPECT_EQ(values(right_start_state(c3))[0], 7.0);
+  EXPECT_EQ(values(left_end_state(c3))[1], 6.0);
 }
 
 TEST_F(CleanCurvesTest, SmallClosedCurvesAreDeleted) {
