@@ -359,10 +359,9 @@ void intfc_delete_very_short_bonds(Front* front) {
       print_curve(c);
     }
     if (!delete_curve(c)) continue;
-    for (NODE* n : {ns, ne}) {
-      if (n == ne && ne == ns) break;
-      if (node_type(n) != SOURCE_NODE && node_type(n) != SINK_NODE) delete_node(n);
-    }
+    auto stationary = [](NODE* n) { return node_type(n) == SOURCE_NODE || node_type(n) == SINK_NODE; };
+    if (!stationary(ns)) delete_node(ns);
+    if (ne != ns && !stationary(ne)) delete_node(ne);
   }
   if (debugging("delete_short_bonds")) print_interface(intfc);
 }

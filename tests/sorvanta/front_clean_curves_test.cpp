@@ -288,6 +288,14 @@ TEST_F(CleanCurvesTest, TwoPointCurveShorterThanSeparationGoesOnlyWhenAlone) {
   EXPECT_FALSE(has_node(intfc_, a));
   EXPECT_FALSE(has_node(intfc_, b));
   EXPECT_EQ(busy->interface, intfc_);
+
+  NODE* loop_node = node_at(5, 5);
+  node_type(loop_node) = CLOSED_NODE;
+  CURVE* dot = curve_through(loop_node, loop_node, {});
+  wave_type(dot->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  intfc_delete_very_short_bonds(front());
+  EXPECT_EQ(dot->interface, nullptr);
+  EXPECT_FALSE(has_node(intfc_, loop_node));
 }
 
 TEST_F(CleanCurvesTest, BondCrossesBoundaryLineOnlyStrictly) {
