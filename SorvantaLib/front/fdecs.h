@@ -8,6 +8,7 @@
 #define SORVANTA_FRONT_FDECS_H
 
 #include <cstring>
+#include <vector>
 
 #include "int.h"
 
@@ -320,7 +321,7 @@ struct REDISTRIBUTION_PARAMS {
   int (*backward_cur_redist)(Front*, CURVE*, int);
   int (*node_redistribute)(Front*, int);
   void (*delete_small_loops)(Front*);
-  void (*delete_fold_back_bonds)(Front*);
+  void (*delete_fold_back_bonds)(Front*, CURVE*, int*, int*, double);
   void (*delete_exterior_curves)(Front*, INTERFACE*);
   int (*delete_phys_remn_on_bdry)(Front*);
   int (*delete_point_adjacent_to_node)(Front*, CURVE*, int);
@@ -479,6 +480,16 @@ struct Tan_stencil {
   double curvature;   ///< at the centre
   double* dir;        ///< tangent direction
   HYPER_SURF* newhs;  ///< the hypersurface of the curve being updated
+};
+
+/// A growable row of states indexed -n .. n, entry 0 in the middle, each entry a zeroed block of
+/// `sizest` bytes (NULL entries when sizest is 0).
+struct DUMMY_STATE_ARRAY {
+  std::vector<Locstate> store;
+  std::vector<unsigned char> ststore;
+  int n = 0;
+  size_t sizest = 0;
+  Locstate* dummy() { return store.data() + n; }
 };
 
 /// The normal stencil of the programming interface.

@@ -557,6 +557,18 @@ void f_fprint_front(FILE* file, Front* front);
 void f_fprint_max_front_speed_info(FILE* file, Front* front);
 void print_AFLIN(FILE* file, AFLIN* aflin, int n);
 void fprint_Tan_stencil(FILE* file, Front* front, Tan_stencil* sten);
+
+// fstatesalong.cpp: rows of points and states at equal distances along a curve
+void states_at_distance_along_curve(POINT* p, BOND* b, CURVE* c, int orient, double ds, int npts,
+                                    Locstate* lstates, Locstate* rstates, HYPER_SURF** hs,
+                                    HYPER_SURF_ELEMENT** hse, double* t, POINT** pts, Front* front);
+DUMMY_STATE_ARRAY* alloc_dummy_state_array(DUMMY_STATE_ARRAY* a, int n, size_t sizest);
+int no_continuation_along_curve(int k0, int dir, int npts, Locstate* lstates, Locstate* rstates, CURVE* c,
+                                HYPER_SURF** hs, HYPER_SURF_ELEMENT** hse, double* t, POINT** pts, int dim,
+                                size_t sizest);
+void set_states_by_interpolation(CURVE* c, BOND* b1, BOND* b2, int side, Locstate s1, Locstate s2,
+                                 size_t sizest);
+void reset_states_along_curve_for_tests();
 void print_Tan_stencil(Front* front, Tan_stencil* sten);
 void fprint_Nor_stencil(FILE* file, Front* front, Nor_stencil* sten);
 void print_Nor_stencil(Front* front, Nor_stencil* sten);
@@ -603,14 +615,18 @@ int full_inc_redist_cur(Front* front, CURVE* c, int status);
 int full_dec_redist_cur(Front* front, CURVE* c, int status);
 int surface_redistribute(Front* front, int* force);
 void f_delete_small_loops(Front* front);
-void f_delete_fold_back_bonds(Front* front);
+void f_delete_fold_back_bonds(Front* front, CURVE* c, int* found, int* zap, double tol);
+int intfc_delete_fold_back_bonds(Front* front);
+void intfc_delete_very_short_bonds(Front* front);
+void eliminate_small_loops(INTERFACE* intfc, CROSS** cross, double a, double b);
+CURVE* next_curve_of_gen_curve(CURVE* c, int orient, int* n_type, NODE** next_node);
+NODE* opp_node_of_gen_curve(CURVE* c, int orient);
+double f_area_of_loop(CURVE* c1, int orient, CURVE* c2);
 void f_delete_exterior_curves(Front* front, INTERFACE* intfc);
 int f_delete_phys_remn_on_bdry(Front* front);
 int f_delete_point_adjacent_to_node(Front* front, CURVE* c, int orient);
 void curve_delete_very_short_bonds(CURVE* c);
 int cross_rect_grid_bdry(BOND* b, RECT_GRID* gr);
-void equi_redist_curve_seg(CURVE* c, BOND* bs, BOND* be, int nbds, double seg_len, double space,
-                           RECT_GRID* gr);
 void f_curve_propagate2d(Front* front, POINTER wave, CURVE* oldc, CURVE* newc, double dt);
 int f_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLEM** rp, double dt,
                      double* dt_frac, NODE_FLAG flag);

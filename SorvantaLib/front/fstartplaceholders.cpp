@@ -28,13 +28,8 @@ PLACEHOLDER(int, backward_equi_curve_redistribute, (Front*, CURVE*, int))
 PLACEHOLDER(int, full_inc_redist_cur, (Front*, CURVE*, int))
 PLACEHOLDER(int, full_dec_redist_cur, (Front*, CURVE*, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
-PLACEHOLDER(void, f_delete_small_loops, (Front*))
-PLACEHOLDER(void, f_delete_fold_back_bonds, (Front*))
 PLACEHOLDER(void, f_delete_exterior_curves, (Front*, INTERFACE*))
 PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
-PLACEHOLDER(void, curve_delete_very_short_bonds, (CURVE*))
-PLACEHOLDER(int, cross_rect_grid_bdry, (BOND*, RECT_GRID*))
-PLACEHOLDER(void, equi_redist_curve_seg, (CURVE*, BOND*, BOND*, int, double, double, RECT_GRID*))
 
 // Propagation, untangling and Riemann problems of two-dimensional fronts.
 PLACEHOLDER(void, f_curve_propagate2d, (Front*, POINTER, CURVE*, CURVE*, double))

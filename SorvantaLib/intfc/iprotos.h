@@ -479,6 +479,20 @@ void show_bpoints(BPOINT* list);
 void rect_bdry_curve_redist(CURVE* c, ORIENTATION orient, RECT_GRID* gr, double* tol);
 int rect_bdry_redist2d(INTERFACE* intfc, RECT_GRID* gr, int step);
 
+// iredist.cpp: equal-spacing redistribution of curve segments (order 1 on the polyline, order 2 on
+// local quadratic fits), collapse of a segment into one bond, random nodes of closed curves.
+void equi_redist_curve_seg(CURVE* c, BOND* bs, BOND* be, int nbds, double seg_len, double space,
+                           RECT_GRID* gr);
+void equi_redist_curve_seg_o2(CURVE* c, BOND* bs, BOND* be, int nbds, double seg_len, double space,
+                              RECT_GRID* gr);
+int replace_curve_seg_by_bond(CURVE* c, BOND* bs, BOND* be);
+// Rows w_i x_i^j, j = 1 .. degree, of npts points, row by row in a matrix kept for the run.
+double* eval_vander_univar(int npts, const double* xs, const double* ws, int degree);
+void polyfit2d_interp_vertex(double* out, const double* const* pts, const double* const* nrm, const double* t,
+                             double s);
+int closed_curve_node_redistribute(INTERFACE* intfc, int status);
+void reset_redist_for_tests();
+
 // itristore.cpp
 extern int tri_storage_type;
 void set_tri_storage_type(int type);

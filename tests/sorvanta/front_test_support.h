@@ -122,6 +122,17 @@ struct GridFront {
   GridFront& operator=(const GridFront&) = delete;
 };
 
+/// A two-dimensional GridFront over a new current interface with states of kState16 bytes, the
+/// front's grid as the interface's computational grid.
+struct StatedGridFront : GridFront {
+  INTERFACE* intfc;
+  explicit StatedGridFront(double h) : GridFront(2, h), intfc(front_interface(2, kState16)) {
+    set_computational_grid(intfc, &grid);
+    front.interf = intfc;
+    front.sizest = kState16;
+  }
+};
+
 }  // namespace front_test
 
 /// The whole front layer reset, as before a start-up, with the runtime switches and signal
