@@ -210,6 +210,18 @@ TEST_F(GridIntfcTest, PointsOnGridLinesMoveOffThem) {
   free_grid_intfc(gi);
 }
 
+TEST_F(GridIntfcTest, AgreedCopyGivesTheCopyOrWarnsAndGivesNull) {
+  closed_curve({{-2.1, -2.2}, {2.3, -2.1}, {2.2, 2.1}}, 3);
+  INTERFACE* copy = pp_copy_interface(intfc_);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(curve_coords(copy), curve_coords(intfc_));
+  delete_interface(copy);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(pp_copy_interface(nullptr), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "WARNING in pp_copy_interface(), unable to copy interface\n");
+}
+
 TEST_F(GridIntfcTest, RowsWithoutCrossingsTakeTheComponentAtTheirEdge) {
   // A square well inside: neither the bottom nor the top row meets a crossing.
   closed_curve({{-2.1, -2.2}, {2.3, -2.1}, {2.2, 2.1}, {-2.2, 2.3}}, 3);
