@@ -597,6 +597,34 @@ PP_GRID* set_pp_grid(FRONT_INIT_DATA* init, RECT_GRID* comp_grid);
 void pp_clip_rect_grids(Front* front, int rect_bdry_type[][2]);
 void reset_pp_grids_for_tests();
 
+// fgridintfc.cpp: the grid-crossing interface, its crossing tables and node components
+INTERFACE* make_grid_intfc(INTERFACE* intfc, int grid_type, COMPONENT* vol_frac_request);
+int free_grid_intfc(INTERFACE* intfc);
+void set_crx_storage_for_reconstruction(INTERFACE* intfc, int vol_frac_request);
+void free_crx_storage(INTERFACE* intfc);
+void set_expanded_grid(RECT_GRID* grid, RECT_GRID* expanded);
+int count_grid_intfc_crossings(INTERFACE* intfc);
+int insert_grid_intfc_crossings(INTERFACE* intfc);
+int add_crx_to_list2d(INTERFACE* intfc, int* crx_num, int segment, int direction, POINT* p, CURVE* c,
+                      int* first);
+int set_grid_intfc_components(INTERFACE* grid_intfc, INTERFACE* front_intfc);
+void set_untracked_components(INTERFACE* grid_intfc, INTERFACE* front_intfc);
+void inconsistent_cross2d(int ix, int iy, COMPONENT cS, COMPONENT cE, COMPONENT cN, COMPONENT cW,
+                          COMPONENT ext_comp, INTERFACE* grid_intfc, INTERFACE* front_intfc);
+void adjust_grid_intfc_points(INTERFACE* intfc);
+void show_grid_components(const int* smin, const int* smax, int slice_dir, INTERFACE* intfc);
+void show_line_components3d(const int* smin, const int* smax, INTERFACE* intfc);
+void show_the_grid_comp(const char* name, INTERFACE* intfc);
+// Three-dimensional crossings, component tracking and box reconstruction the grid interface calls.
+int count_grid_intfc_crossings3d(INTERFACE* intfc);
+int insert_grid_intfc_crossings3d(INTERFACE* intfc);
+int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
+void strip_subdomain_bdry_curves(INTERFACE* intfc);
+int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
+
+// fadv.cpp: copying an interface with success agreed over all processes
+INTERFACE* pp_copy_interface(INTERFACE* intfc);
+
 // Operations the front's defaults install or the start-up calls whose bodies later work provides.
 int advance_front1d(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
 int advance_front2d(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
@@ -646,7 +674,6 @@ void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* hse, HS*
 int rebuild_intfc_at_crossings3d(Front* front);
 int repair_intfc_at_crossings3d(Front* front);
 void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
-void set_expanded_grid(RECT_GRID* grid, RECT_GRID* expanded);
 void first_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
                                  double dt, double* V);
 void second_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,

@@ -1,7 +1,7 @@
 // Link placeholders for the operations that the front's defaults, its advance installation and its
 // redistribution set-up name and later work builds: the advances, the redistributors and their
 // clean-up hooks, the untanglers, propagators and Riemann-problem set-up, the three-dimensional
-// tracking hooks and the expanded grid. Each ends the run through the clean-up exit, so a call is
+// tracking hooks. Each ends the run through the clean-up exit, so a call is
 // never a silent no-op; each goes when its real definition arrives.
 #include "front.h"
 
@@ -47,7 +47,6 @@ PLACEHOLDER(void, f_tan_point_propagate,
 PLACEHOLDER(int, rebuild_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))
-PLACEHOLDER(void, set_expanded_grid, (RECT_GRID*, RECT_GRID*))
 PLACEHOLDER(void, cut_surface, (SURFACE*, int (*)(POINTER, double*), POINTER, int))
 PLACEHOLDER(void, install_hsbdry_on_surface, (SURFACE*, int))
 
