@@ -15,10 +15,6 @@ Locstate connect_st_r = NULL;
 size_t connect_st_l_size = 0;
 size_t connect_st_r_size = 0;
 
-int opposite_orient(int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
-}
-
 bool is_physical_curve(CURVE* c) {
   return c != NULL && wave_type(c->hs) >= FIRST_PHYSICS_WAVE_TYPE;
 }

@@ -193,6 +193,33 @@ TEST_F(RpDispatchTest, UnexpectedStatisticsAreAnError) {
   EXPECT_EQ(script.calls, 0);
 }
 
+TEST_F(RpDispatchTest, NothingIncidentAndNoFixedPairDeletesNullCurves) {
+  // Walls all round, split at n on the bottom; a single-bond physical curve from n to the interior
+  // node m is null. With another physical curve at n the walls keep n; without, they are joined
+  // across it and no boundary curve is left at a node of the problem.
+  struct Case {
+    bool physical_at_n;
+    int want;
+  } const cases[] = {{true, GOOD_STEP}, {false, ERROR_IN_STEP}};
+  for (const Case& k : cases) {
+    NODE *n = node_at(5, 0), *m = node_at(5.3, 0.3);
+    NODE* corner[4] = {node_at(0, 0), node_at(10, 0), node_at(10, 10), node_at(0, 10)};
+    wall(corner[0], n, NEUMANN_BOUNDARY, 1, 3);
+    wall(n, corner[1], NEUMANN_BOUNDARY, 1, 3);
+    for (int i = 1; i < 4; ++i) wall(corner[i], corner[(i + 1) % 4], NEUMANN_BOUNDARY, 1, 3);
+    CURVE* null_phys = phys(n, m);
+    phys(m, node_at(8, 8));
+    if (k.physical_at_n) phys(n, node_at(5, 5));
+    forced = {true, NEUMANN_BOUNDARY, NEUMANN_BOUNDARY, 0, 0, 0};
+    raise({n, m});
+    EXPECT_EQ(solve(), k.want) << out_;
+    EXPECT_FALSE(pointer_is_in_array(null_phys, intfc_->curves));
+    EXPECT_EQ(pointer_is_in_array(n, intfc_->nodes), k.physical_at_n ? YES : NO);
+    EXPECT_EQ(script.calls, 0);
+    free_rp_list(&rp_);
+  }
+}
+
 TEST_F(RpDispatchTest, OneIncidentCurveWithoutFixedNodePropagatesTheFirstFreeNode) {
   struct Case {
     int node_status;
