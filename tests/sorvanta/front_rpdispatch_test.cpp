@@ -107,17 +107,7 @@ class RpDispatchTest : public FrontIntfcTest {
     set_is_bdry(b);
     return c;
   }
-  // A problem with the given nodes of the new interface; with `self_old` each is its own old node.
-  RPROBLEM* raise(std::vector<NODE*> nodes, bool self_old = false) {
-    std::vector<NODE*> pairs;
-    for (NODE* n : nodes) {
-      pairs.push_back(n);
-      pairs.push_back(self_old ? n : NULL);
-    }
-    pairs.push_back(NULL);
-    augment_rproblem_list(&rp_, pairs.data(), 0.1, 1.0, NULL, intfc_, &front_, NULL);
-    return rp_;
-  }
+  RPROBLEM* raise(const std::vector<NODE*>& nodes) { return raise_rproblem(&rp_, nodes, intfc_, &front_); }
   std::string intfc_text() {
     return printed([&](FILE* f) { fprint_interface(f, intfc_); });
   }
@@ -411,7 +401,7 @@ class PhysNodeTest : public RpDispatchTest {
     p_ = node_at(5, 5);
     node_type(p_) = FIRST_PHYSICS_WAVE_TYPE;
     phys(p_, node_at(10, 5));
-    raise({p_}, true);  // the old position is the new node's own
+    raise({p_})->first_rp_node->old_node = p_;  // the old position is the new node's own
   }
   int run() {
     testing::internal::CaptureStdout();
