@@ -381,6 +381,46 @@ void find_corr_cur_in_rp(O_CURVE* oc, O_CURVE* out, Front* front, RPROBLEM* rp);
 void init_ocurve_lists(RPROBLEM* rp, Front* front);
 void f_replace_null_curves_in_family(O_CURVE_FAMILY** family, RPROBLEM* rp);
 
+// frpdispatch.cpp, fbdryrp.cpp: the choice of a Riemann-problem solver and the boundary solvers
+/// What f_2drproblem does with a problem of the given statistics.
+enum RP_ROUTINE {
+  RP_SET_NODE_STATES,
+  RP_CURVE_EXITS_AT_BDRY,
+  RP_PHYS_NODE_CROSSES_BDRY,
+  RP_INCIDENT_CROSSES_FIXED_NODE,
+  RP_BDRY_1I_0F,
+  RP_BDRY_2I,
+  RP_CURVE_EXITS_PARALLEL,
+  RP_DELETE_NULL_CURVES,
+  RP_UNEXPECTED
+};
+/// Sets the problem up through the front's initialiser (the default one when it has none).
+void init_rproblem(RPROBLEM* rp, Front* front);
+int rp_routine_for(int bdry_type1, int bdry_type2, int num_phys, int num_incident, int num_fxd);
+int pp_curve_exits_at_bdry(Front* front, Front* newfront, POINTER wave, RPROBLEM** rp);
+int phys_node_crosses_bdry(Front* front, Front* newfront, POINTER wave, RPROBLEM* rp, NODE_FLAG flag);
+/// Scales the new node's velocity so that over dt the node passes half a cell beyond the wall its
+/// velocity points to.
+void ensure_node_crosses_bdry(NODE* oldn, NODE* newn, double dt, RECT_GRID* gr);
+int incident_curve_crosses_fixed_node(Front* front, Front* newfront, POINTER wave, RPROBLEM* rp);
+int bdry_rp_1i_0f(Front* front, POINTER wave, RPROBLEM* rp);
+int bdry_rp_2i(Front* front, Front* newfront, POINTER wave, RPROBLEM* rp);
+int join_propagated_curves(NODE** newn, CURVE** newc, O_CURVE** oc, O_CURVE** oldoc, int add_new_node,
+                           Front* front, Front* newfront, POINTER wave, RPROBLEM* rp);
+int generate_boundary_cross_list(CROSS** cross, RPROBLEM* rp, Front* front, POINTER wave);
+int find_curves_at_rp_with_status(O_CURVE** oldoc, O_CURVE** newoc, int n, RPROBLEM* rp, int status);
+Rp_node* find_rpn_with_physical_node(Rp_node** rpn, RPROBLEM* rp, int interior_only);
+int fixed_type_node(NODE* n);
+void reset_bdry_rp_for_tests();
+// Called by the boundary solvers, built elsewhere.
+int set_node_states_and_continue(NODE* oldn, NODE* newn, Front* front);
+int curve_exits_parallel_to_bdry(Front* front, POINTER wave, RPROBLEM* rp);
+int intersection_of_two_o_curves(O_CURVE* newc1, O_CURVE* oldc1, O_CURVE* newc2, O_CURVE* oldc2,
+                                 BOND** newb1cr, BOND** newb2cr, double dt, POINT** pc, double* s1,
+                                 double* s2, Front* front, POINTER wave, NODE_FLAG flag);
+void cut_curve(POINT* newp, BOND* bcut, CURVE* c, int orient, Front* front, Locstate left_st,
+               Locstate right_st);
+
 // frpdelete.cpp: removal of the null curves of a solved Riemann problem
 void reset_rp_delete_for_tests();
 void delete_null_physical_curves(RPROBLEM* rp);

@@ -39,7 +39,13 @@ PLACEHOLDER(int, scalar_unravel, (Front*, CROSS**, int))
 PLACEHOLDER(int, f_grid_based_untangle, (Front*, CROSS**))
 PLACEHOLDER(int, f_elastic_untangle, (Front*, CROSS**))
 PLACEHOLDER(int, f_replace_unphys_loop, (NNLIST*, NNLIST**, CURVE**, Front*, int, int, double))
-PLACEHOLDER(int, f_2drproblem, (Front*, Front*, POINTER, RPROBLEM**))
+// Node states, boundary solvers, crossings and curve cutting that the Riemann-problem solvers call.
+PLACEHOLDER(int, set_node_states_and_continue, (NODE*, NODE*, Front*))
+PLACEHOLDER(int, curve_exits_parallel_to_bdry, (Front*, POINTER, RPROBLEM*))
+PLACEHOLDER(int, intersection_of_two_o_curves,
+            (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
+             Front*, POINTER, NODE_FLAG))
+PLACEHOLDER(void, cut_curve, (POINT*, BOND*, CURVE*, int, Front*, Locstate, Locstate))
 
 // Three-dimensional tracking.
 PLACEHOLDER(void, f_tan_point_propagate,
