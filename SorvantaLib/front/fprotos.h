@@ -367,6 +367,9 @@ void roclists_after_invert(RPROBLEM* rp, CURVE* c, O_CURVE* oc);
 
 // frpnull.cpp: null curves of a Riemann problem and its set-up
 void reset_rp_null_for_tests();
+/// Frees a point made by Static_point together with its two states, and clears *p.
+void free_static_point(POINT** p);
+int opposite_orient(int orient);
 int is_null_curve(CURVE* c, RPROBLEM* rp);
 int is_curve_near_linear(POINT* p0, POINT* p1, CURVE* c, RECT_GRID* gr);
 void find_curves_with_wave_type(NODE* n, CURVE** c1, int* o1, CURVE** c2, int* o2, int w);
@@ -377,6 +380,11 @@ void make_ang_ordered_list(RPROBLEM* rp, O_CURVE* start, O_CURVE_FAMILY** family
 void find_corr_cur_in_rp(O_CURVE* oc, O_CURVE* out, Front* front, RPROBLEM* rp);
 void init_ocurve_lists(RPROBLEM* rp, Front* front);
 void f_replace_null_curves_in_family(O_CURVE_FAMILY** family, RPROBLEM* rp);
+
+// frpdelete.cpp: removal of the null curves of a solved Riemann problem
+void reset_rp_delete_for_tests();
+void delete_null_physical_curves(RPROBLEM* rp);
+void delete_null_boundary_curves(RPROBLEM* rp, Front* front, POINTER wave);
 
 // Front-level topology: the interface layer's operations with the states kept right.
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
@@ -390,6 +398,15 @@ void f_reflect_curve2d(CURVE* c, double* plane_point, double* nor);
 int f_reflect_surface(SURFACE* s, double* plane_point, double* nor);
 int is_stationary_node(NODE* node);
 void delete_interior_points_of_curve(Front* front, CURVE* c);
+/// The loop of oriented curves met turning in direction `ang` from (c, orient) back to its start node.
+O_CURVE_FAMILY* find_loop(CURVE* c, int orient, int ang);
+void split_curves_at_cross(CROSS* cross, Front* front, NODE** node, CURVE** curves1, COMPONENT* l_comp1,
+                           COMPONENT* r_comp1, double tol, CURVE** curves2, COMPONENT* l_comp2,
+                           COMPONENT* r_comp2, RPROBLEM* rp);
+int split_bond_at_cross(CROSS* cross, int which, CURVE** curves, COMPONENT* l_comp, COMPONENT* r_comp,
+                        INTERFACE* intfc, double tol, RPROBLEM* rp, NODE** node);
+int merge_cross_with_node(CURVE* c, int end, CROSS* cross, COMPONENT* l_comp, COMPONENT* r_comp,
+                          CURVE** curves);
 // Node surgery and node states of two-dimensional fronts.
 int delete_redundant_node(NODE* n, CROSS* cross, RPROBLEM* rp, Front* front);
 void init_redundant_node_for_deletion(NODE* rnode, NODE* old_rnode, Front* front, POINTER wave, double dt);
@@ -399,6 +416,8 @@ int f_check_delete_redundant_node(NODE* n, CURVE* c1, CURVE* c2);
 int next_boundary(CURVE* c, int orient, CURVE** nextc, int* nextc_orient);
 void reverse_states_at_point(POINT* p, Front* front);
 void set_states_at_node_by_propagate(Front* front, POINTER wave, O_CURVE* oldoc, O_CURVE* newoc, double dt);
+/// Gives comp to the side of every curve of the loop turning in direction `ang` from (c, orient).
+void reset_component_of_loop(CURVE* c, int orient, int ang, COMPONENT comp, Front* front);
 void reset_node_states_for_tests();
 // Operations the hook tables install whose bodies later work provides.
 INTERFACE* f_zoom_interface(INTERFACE* intfc, RECT_GRID* gr, double* L, double* U, double** Q);
@@ -611,9 +630,6 @@ int is_vector_vector_cross(CROSS* cr);
 int is_scalar_vector_cross(CROSS* cr);
 void print_NNLIST_struct(NNLIST* nl);
 void print_Snlist(Snlist* snlist);
-void split_curves_at_cross(CROSS* cr, Front* front, NODE** newn, CURVE** curves1, COMPONENT* l_comp1,
-                           COMPONENT* r_comp1, double tol, CURVE** curves2, COMPONENT* l_comp2,
-                           COMPONENT* r_comp2, RPROBLEM* rp);
 int f_untrack_curve(O_CURVE* oc, O_CURVE* oldoc, COMPONENT comp, double dt, Front* front, POINTER wave,
                     RPROBLEM* rp, UNTRACK_FLAG flag);
 int f_untrack_point(POINT* p, COMPONENT comp, Front* front);

@@ -11,6 +11,7 @@ void reset_front_intfc_for_tests() {
   reset_front_hooks_for_tests();
   reset_rp_for_tests();
   reset_rp_null_for_tests();
+  reset_rp_delete_for_tests();
   reset_front_intfc_settings_for_tests();
   release_bstate_tables_for_tests();
   reset_flow_regions_for_tests();

@@ -32,10 +32,6 @@ RP_USER_HOOKS default_rp_hooks() {
 
 RP_USER_HOOKS Rp_user_hook = default_rp_hooks();
 
-int opposite_orient(int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
-}
-
 // The entry after oc in a walk over family f: the walk stops after `last` or at a NULL link.
 O_CURVE* family_next(O_CURVE* oc, O_CURVE_FAMILY* f) {
   return (oc == f->last) ? NULL : oc->next;

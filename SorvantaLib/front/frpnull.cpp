@@ -7,13 +7,6 @@
 
 #include "front.h"
 
-namespace {
-
-// Predicted end positions of a new curve, made once and re-made when a larger state is asked.
-POINT* newp0 = NULL;
-POINT* newp1 = NULL;
-size_t newp_sizest = 0;
-
 void free_static_point(POINT** p) {
   if (*p == NULL) return;
   f_ree((POINTER)left_state(*p), "state");
@@ -21,6 +14,17 @@ void free_static_point(POINT** p) {
   f_ree((POINTER)*p, "static_alloced_point");
   *p = NULL;
 }
+
+int opposite_orient(int orient) {
+  return (orient == POSITIVE_ORIENTATION) ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
+}
+
+namespace {
+
+// Predicted end positions of a new curve, made once and re-made when a larger state is asked.
+POINT* newp0 = NULL;
+POINT* newp1 = NULL;
+size_t newp_sizest = 0;
 
 void ensure_static_points(INTERFACE* intfc) {
   size_t sizest = size_of_state(intfc);
@@ -30,10 +34,6 @@ void ensure_static_points(INTERFACE* intfc) {
   newp0 = Static_point(intfc);
   newp1 = Static_point(intfc);
   newp_sizest = sizest;
-}
-
-int opposite_orient(int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
 }
 
 O_CURVE* family_next(O_CURVE* oc, O_CURVE_FAMILY* f) {

@@ -40,13 +40,8 @@ PLACEHOLDER(void, equi_redist_curve_seg, (CURVE*, BOND*, BOND*, int, double, dou
 PLACEHOLDER(void, f_curve_propagate2d, (Front*, POINTER, CURVE*, CURVE*, double))
 PLACEHOLDER(int, f_node_propagate, (Front*, POINTER, NODE*, NODE*, RPROBLEM**, double, double*, NODE_FLAG))
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
-PLACEHOLDER(void, split_curves_at_cross,
-            (CROSS*, Front*, NODE**, CURVE**, COMPONENT*, COMPONENT*, double, CURVE**, COMPONENT*, COMPONENT*,
-             RPROBLEM*))
 PLACEHOLDER(int, f_grid_based_untangle, (Front*, CROSS**))
 PLACEHOLDER(int, f_elastic_untangle, (Front*, CROSS**))
-PLACEHOLDER(int, f_untrack_curve,
-            (O_CURVE*, O_CURVE*, COMPONENT, double, Front*, POINTER, RPROBLEM*, UNTRACK_FLAG))
 PLACEHOLDER(int, f_2drproblem, (Front*, Front*, POINTER, RPROBLEM**))
 
 // Three-dimensional tracking.

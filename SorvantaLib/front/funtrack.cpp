@@ -1,5 +1,5 @@
-// Untracking of a one-dimensional point and of a three-dimensional surface: the hypersurface goes,
-// and the components on its two sides become one given component around it.
+// Untracking of a one-dimensional point, a two-dimensional curve and a three-dimensional surface: the
+// hypersurface goes, and the components on its two sides become one given component around it.
 #include <algorithm>
 #include <vector>
 
@@ -72,5 +72,87 @@ int f_untrack_surface(SURFACE* s, COMPONENT comp, Front* front) {
     if (!has_curves(ns)) delete_node(ns);
     if (ne != ns && !has_curves(ne)) delete_node(ne);
   }
+  return YES;
+}
+
+void reset_component_of_loop(CURVE* c, int orient, int ang, COMPONENT comp, Front* front) {
+  debug_print("loop_comp", "Entered reset_component_of_loop()\n");
+  bool debug = debugging("loop_comp");
+  INTERFACE* intfc = c->interface;
+  O_CURVE_FAMILY* loop = find_loop(c, orient, ang);
+  auto print_loop = [loop](const char* title) {
+    printf("%s\n", title);
+    int i = 0;
+    for (O_CURVE* oc = loop->first; oc != NULL; oc = (oc == loop->last) ? NULL : oc->next) {
+      printf("Curve[%d]\n", i++);
+      print_curve(oc->curve);
+    }
+  };
+  if (debug) print_loop("Curves in loop before components are reset");
+  for (O_CURVE* oc = loop->first; oc != NULL; oc = (oc == loop->last) ? NULL : oc->next) {
+    bool negative_side = (ang == COUNTER_CLOCK && oc->orient == NEGATIVE_ORIENTATION) ||
+                         (ang == CLOCKWISE && oc->orient == POSITIVE_ORIENTATION);
+    COMPONENT& side = negative_side ? negative_component(oc->curve->hs) : positive_component(oc->curve->hs);
+    set_equivalent_comps(side, comp, intfc);
+    side = comp;
+  }
+  if (debug) print_loop("Curves in loop after components are reset");
+  SetActiveFlowComponent(comp, front);
+  free_o_curve_family(loop);
+  debug_print("loop_comp", "Left reset_component_of_loop()\n");
+}
+
+// Offers a node the untracked curve ended at for deletion, first giving its two curve ends the states
+// of the old node propagated over the step unless the caller has set them.
+static void offer_node_for_deletion(NODE* n, NODE* old_n, int states_set, Front* front, POINTER wave,
+                                    double dt, RPROBLEM* rp) {
+  if (old_n != NULL && !states_set && size_of_pointers(n->in_curves) + size_of_pointers(n->out_curves) == 2)
+    init_redundant_node_for_deletion(n, old_n, front, wave, dt);
+  delete_redundant_node(n, NULL, rp, front);
+}
+
+int f_untrack_curve(O_CURVE* oc, O_CURVE* oldoc, COMPONENT comp, double dt, Front* front, POINTER wave,
+                    RPROBLEM* rp, UNTRACK_FLAG flag) {
+  CURVE* c = oc->curve;
+  INTERFACE* intfc = c->interface;
+  NODE* near_n = Node_of_o_curve(oc);
+  NODE* far_n = Opp_node_of_o_curve(oc);
+  int saved_interpolate = interpolate_intfc_states(intfc);
+  debug_print("untrack", "Entered f_untrack_curve()\n");
+  COMPONENT neg = negative_component(c->hs), pos = positive_component(c->hs);
+  int flow_n = ComponentIsFlowSpecified(neg, front), flow_p = ComponentIsFlowSpecified(pos, front);
+  if (flow_n != flow_p) {
+    COMPONENT activated = flow_n ? neg : pos;
+    SetActiveFlowComponent(activated, front);
+    printf("WARNING in f_untrack_curve(), COMPONENT %d set to active.\n", activated);
+  }
+  if (neg != pos) {
+    set_equivalent_comps(neg, pos, intfc);
+    reset_component_of_loop(c, oc->orient, CLOCKWISE, comp, front);
+    reset_component_of_loop(c, oc->orient, COUNTER_CLOCK, comp, front);
+  }
+  delete_curve(c);
+  for (CURVE** cc = intfc->curves; cc && *cc; ++cc) {
+    HYPER_SURF* hs = (*cc)->hs;
+    if (negative_component(hs) == neg || negative_component(hs) == pos) negative_component(hs) = comp;
+    if (positive_component(hs) == neg || positive_component(hs) == pos) positive_component(hs) = comp;
+  }
+  if (rp != NULL) {
+    delete_curve_from_o_curve_family(c, &rp->angle_ordered_curves);
+    delete_curve_from_o_curve_family(c, &rp->boundary_curves);
+  }
+  interpolate_intfc_states(intfc) = YES;
+  bool forward = oc->orient == POSITIVE_ORIENTATION;
+  int near_set = forward ? flag.start_states_set : flag.end_states_set;
+  int far_set = forward ? flag.end_states_set : flag.start_states_set;
+  offer_node_for_deletion(near_n, oldoc ? Node_of_o_curve(oldoc) : NULL, near_set, front, wave, dt, rp);
+  if (far_n != near_n)
+    offer_node_for_deletion(far_n, oldoc ? Opp_node_of_o_curve(oldoc) : NULL, far_set, front, wave, dt, rp);
+  interpolate_intfc_states(intfc) = saved_interpolate;
+  if (debugging("untrack")) {
+    printf("Interface at end of f_untrack_curve()\n");
+    print_interface(intfc);
+  }
+  debug_print("untrack", "Left f_untrack_curve()\n");
   return YES;
 }

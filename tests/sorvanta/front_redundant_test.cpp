@@ -72,6 +72,24 @@ TEST_F(FrontRedundantTest, TheJoinUpdatesTheOtherCrosses) {
   EXPECT_EQ(other.c2, t.intfc->curves[0]);
 }
 
+TEST_F(FrontRedundantTest, TheJoinedCurveReplacesBothInTheProblemsFamily) {
+  TwoOut t = two_out_curves();
+  RPROBLEM* rp = NULL;
+  raise_rproblem(&rp, {t.n}, t.intfc, NULL);
+  ASSERT_NE(rp, nullptr);
+  init_cfamily(&rp->angle_ordered_curves, t.right, POSITIVE_ORIENTATION);
+  O_CURVE* oc = NULL;
+  init_o_curve(&oc, t.left, POSITIVE_ORIENTATION);
+  add_oc_curve_to_family(oc, &rp->angle_ordered_curves);
+  ASSERT_EQ(delete_redundant_node(t.n, NULL, rp, &front), YES);
+  ASSERT_EQ(size_of_pointers(t.intfc->curves), 1);
+  O_CURVE_FAMILY* f = rp->angle_ordered_curves;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->first, f->last);  // one entry less
+  EXPECT_EQ(f->first->curve, t.intfc->curves[0]);
+  free_rp_list(&rp);
+}
+
 TEST_F(FrontRedundantTest, NodesThatAreNotRedundantStay) {
   TwoOut t = two_out_curves();
   for (int type : {FIXED_NODE, PASSIVE_NODE, SOURCE_NODE, SINK_NODE}) {

@@ -36,16 +36,7 @@ class RpNullTest : public FrontIntfcTest {
   }
 
   // A problem of the new interface with the given new nodes (no old nodes).
-  RPROBLEM* raise(std::vector<NODE*> nodes) {
-    std::vector<NODE*> pairs;
-    for (NODE* n : nodes) {
-      pairs.push_back(n);
-      pairs.push_back(NULL);
-    }
-    pairs.push_back(NULL);
-    augment_rproblem_list(&rp_, pairs.data(), 0.1, 1.0, NULL, intfc_, NULL, NULL);
-    return rp_;
-  }
+  RPROBLEM* raise(std::vector<NODE*> nodes) { return raise_rproblem(&rp_, nodes, intfc_, NULL); }
 
   // Marks the nodes propagated, so that their positions are the predicted ones.
   static void propagated(std::vector<NODE*> nodes) {
@@ -156,6 +147,28 @@ TEST_F(RpNullTest, BoundarySlotsAreCompactedToTwo) {
     }
     free_rp_list(&rp_);
   }
+}
+
+TEST_F(RpNullTest, ANullSlotIsContinuedPastItsFarNodeOrEmptied) {
+  // Along the wall y = 0: n - m - k interact, the curve from k on does not end at one.
+  NODE *n = node_at(5, 0), *m = node_at(5.2, 0), *k = node_at(5.4, 0);
+  CURVE* nm = wall(n, m, NEUMANN_BOUNDARY);
+  wall(m, k, DIRICHLET_BOUNDARY);
+  CURVE* beyond = wall(k, node_at(10, 0), NEUMANN_BOUNDARY);
+  RPROBLEM* rp = raise({n, m, k});
+  propagated({n, m, k});
+  O_CURVE* slot = NULL;
+  init_o_curve(&slot, nm, POSITIVE_ORIENTATION);
+  substitute_boundary_continuation(&slot, rp);  // past two null curves
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->curve, beyond);
+  EXPECT_EQ(slot->orient, POSITIVE_ORIENTATION);
+  f_ree((POINTER)slot, "slot");
+  delete_curve(beyond);
+  slot = NULL;
+  init_o_curve(&slot, nm, POSITIVE_ORIENTATION);
+  substitute_boundary_continuation(&slot, rp);  // nothing continues at k
+  EXPECT_EQ(slot, nullptr);
 }
 
 TEST_F(RpNullTest, AngularOrderAroundANode) {

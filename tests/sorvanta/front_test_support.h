@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "front.h"
 #include "intfc_dialogue_support.h"
@@ -147,6 +148,19 @@ class FrontTest : public FrontIntfcTest {
   }
   sorvanta_test::RuntimeStateGuard guard_;
 };
+
+/// Links after *rp a problem of `intfc` with the given new nodes (no old nodes), leaving *rp on it.
+inline RPROBLEM* raise_rproblem(RPROBLEM** rp, const std::vector<NODE*>& nodes, INTERFACE* intfc,
+                                Front* front) {
+  std::vector<NODE*> pairs;
+  for (NODE* n : nodes) {
+    pairs.push_back(n);
+    pairs.push_back(NULL);
+  }
+  pairs.push_back(NULL);
+  augment_rproblem_list(rp, pairs.data(), 0.1, 1.0, NULL, intfc, front, NULL);
+  return *rp;
+}
 
 /// A file holding `text`, positioned at its start; the caller closes it.
 inline FILE* file_with(const std::string& text) {

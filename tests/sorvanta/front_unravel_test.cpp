@@ -1,6 +1,7 @@
 // Untangling of scalar fronts: angles and loop areas at a cross node, the node-list records, the
 // removal and replacement of unphysical loops, node types after untangling, loops at sink nodes, and
 // the untangler itself on close crosses, kinks and random tangles.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -465,6 +466,165 @@ TEST_F(FrontUnravelTest, TwoCloseCrossesOnUnrelatedBondsAreLeftAlone) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("WARNING in scalar_unravel(), Nothing done"),
             std::string::npos);
   EXPECT_EQ(curves_of(intfc), 3);
+}
+
+// ----- untangling at split crosses ------------------------------------------------------------------
+
+// Twice the signed shoelace area of a closed curve.
+double twice_area(CURVE* c) {
+  double a = 0;
+  for (BOND* b = c->first; b; b = b->next)
+    a += Coords(b->start)[0] * Coords(b->end)[1] - Coords(b->end)[0] * Coords(b->start)[1];
+  return a;
+}
+
+double twice_area(const std::vector<std::array<double, 2>>& p) {
+  double a = 0;
+  for (size_t k = 0; k < p.size(); ++k) {
+    const auto& s = p[k];
+    const auto& e = p[(k + 1) % p.size()];
+    a += s[0] * e[1] - e[0] * s[1];
+  }
+  return a;
+}
+
+// A closed curve through the points, its node at the first one; inside (the left) is component 1.
+CURVE* closed_curve(const std::vector<std::array<double, 2>>& p) {
+  NODE* n = node_at(p[0][0], p[0][1]);
+  std::vector<std::pair<double, double>> interior;
+  for (size_t k = 1; k < p.size(); ++k) interior.push_back({p[k][0], p[k][1]});
+  CURVE* c = curve_through(n, n, interior, 1, 2);
+  node_type(n) = CLOSED_NODE;
+  wave_type(c->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  return c;
+}
+
+int cross_count(CROSS* cross) {
+  int n = 0;
+  for (CROSS* cr = cross; cr; cr = cr->next) ++n;
+  return n;
+}
+
+TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
+  // 64 points on a circle of radius 10 cells, counter-clockwise from the node at angle pi; the point
+  // at angle 0 is replaced by a loop of about a twentieth of a cell that crosses itself at (0, 0.171)
+  // in the local frame of the tangent t and outer normal n.
+  const int N = 64;
+  std::vector<std::array<double, 2>> pts, expected;
+  double t[2] = {0, 1}, n[2] = {1, 0};
+  auto local = [&](double a, double b) {
+    return std::array<double, 2>{10 + a * t[0] + b * n[0], a * t[1] + b * n[1]};
+  };
+  // The cross of (-0.4, 0) -> (0.3, 0.3) with (-0.3, 0.3) -> (0.4, 0) in the local frame.
+  std::array<double, 2> x = local(0, 0.3 * 0.4 / 0.7);
+  for (int k = 0; k < N; ++k) {
+    int j = (k + N / 2) % N;
+    if (j == 0) {
+      for (auto q : {local(-0.4, 0), local(0.3, 0.3), local(-0.3, 0.3), local(0.4, 0)}) pts.push_back(q);
+      for (auto q : {local(-0.4, 0), x, local(0.4, 0)}) expected.push_back(q);
+      continue;
+    }
+    double a = 2 * M_PI * j / N;
+    pts.push_back({10 * std::cos(a), 10 * std::sin(a)});
+    expected.push_back(pts.back());
+  }
+  closed_curve(pts);
+  CROSS* cross = nullptr;
+  ASSERT_TRUE(intersections(intfc, &cross, YES));
+  ASSERT_EQ(cross_count(cross), 1);
+  EXPECT_EQ(unravel(&g.front, &cross, 1), CURVES_UNTANGLED);
+  CROSS* left = nullptr;
+  ASSERT_TRUE(intersections(intfc, &left, YES));
+  EXPECT_EQ(left, nullptr);
+  ASSERT_EQ(curves_of(intfc), 1);
+  CURVE* c = intfc->curves[0];
+  EXPECT_EQ(c->start, c->end);
+  EXPECT_EQ(node_type(c->start), CLOSED_NODE);
+  EXPECT_EQ(nodes_of(intfc), 1);
+  EXPECT_TRUE(consistent_interface(intfc));
+  EXPECT_EQ(check_comps_at_nodes(intfc, NULL), 0);
+  EXPECT_EQ(negative_component(c->hs), 1);
+  EXPECT_NEAR(twice_area(c), twice_area(expected), 1e-9);
+  EXPECT_LT(twice_area(c), twice_area(pts) + 1e-9);
+}
+
+TEST_F(FrontUnravelTest, CurvesCrossingOnceLeaveAllSectorsPhysical) {
+  CURVE* a = curve_through(node_at(-2, -2), node_at(2, 2), {}, 1, 2);
+  CURVE* b = curve_through(node_at(-2, 2), node_at(2, -2), {}, 3, 4);
+  wave_type(a->hs) = wave_type(b->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  CROSS* cross = nullptr;
+  ASSERT_TRUE(intersections(intfc, &cross, YES));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(unravel(&g.front, &cross, 1), ERROR_IN_UNTANGLE);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING in pass1_delete_unphys_curves(), all sectors physical"), std::string::npos);
+  EXPECT_NE(out.find("WARNING in scalar_unravel(), pass1_delete_unphys_curves() failed"), std::string::npos);
+}
+
+TEST_F(FrontUnravelTest, ALargeLensIsRemovedOnlyOnTheThirdAttempt) {
+  // A straight front and a curve that dips through it twice, enclosing a lens of about 3 cells.
+  for (int attempt : {1, 2, 3}) {
+    intfc = front_interface(2, kState16);
+    g.front.interf = intfc;
+    CURVE* line = curve_through(node_at(-6, 0), node_at(6, 0), {}, 1, 2);
+    CURVE* dip = curve_through(node_at(-6, 1), node_at(6, 1), {{-2, 1}, {-1, -1.5}, {1, -1.5}, {2, 1}}, 1, 2);
+    wave_type(line->hs) = wave_type(dip->hs) = FIRST_PHYSICS_WAVE_TYPE;
+    CROSS* cross = nullptr;
+    ASSERT_TRUE(intersections(intfc, &cross, YES));
+    ASSERT_EQ(cross_count(cross), 2);
+    testing::internal::CaptureStdout();
+    int status = unravel(&g.front, &cross, attempt);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("WARNING in f_replace_unphys_loop(), large loop unphysical"), std::string::npos);
+    if (attempt < 3) {
+      EXPECT_EQ(status, ERROR_IN_UNTANGLE);
+      EXPECT_NE(out.find("pass1_delete_unphys_curves() failed"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(status, CURVES_UNTANGLED) << out;
+    CROSS* left = nullptr;
+    ASSERT_TRUE(intersections(intfc, &left, YES));
+    EXPECT_EQ(left, nullptr);
+    EXPECT_TRUE(consistent_interface(intfc));
+  }
+}
+
+// Star-shaped closed curves with runs of points reversed: the untangler either fails or leaves a
+// consistent interface, with the current interface restored either way.
+TEST_F(FrontUnravelTest, RandomTanglesFailOrEndConsistent) {
+  std::mt19937 rng(20261214);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int untangled = 0;
+  for (int round = 0; round < 40; ++round) {
+    intfc = front_interface(2, kState16);
+    g.front.interf = intfc;
+    int n = 24 + (int)(u(rng) * 40);
+    std::vector<std::array<double, 2>> p;
+    for (int k = 0; k < n; ++k) {
+      double a = 2 * M_PI * (k + 0.5 * u(rng)) / n;
+      double r = 6 * (1 + 0.25 * u(rng));
+      p.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    int runs = 1 + (int)(u(rng) * 3);
+    for (int k = 0; k < runs; ++k) {
+      int from = 1 + (int)(u(rng) * (n - 4));
+      int len = 2 + (int)(u(rng) * 3);
+      std::reverse(p.begin() + from, p.begin() + std::min(n, from + len));
+    }
+    closed_curve(p);
+    CROSS* cross = nullptr;
+    if (!intersections(intfc, &cross, YES) || cross == nullptr) continue;
+    testing::internal::CaptureStdout();
+    int status = unravel(&g.front, &cross, 1 + round % 3);
+    testing::internal::GetCapturedStdout();
+    if (status == CURVES_UNTANGLED) {
+      ++untangled;
+      EXPECT_TRUE(consistent_interface(intfc)) << round;
+    } else {
+      EXPECT_EQ(status, ERROR_IN_UNTANGLE);
+    }
+  }
+  EXPECT_GT(untangled, 0);
 }
 
 }  // namespace
