@@ -22,10 +22,11 @@ class FrontUnravelTest : public FrontTest {
     g.front.sizest = kState16;
     fresh_interface();
   }
-  // A new current interface for the front, interpolating states.
+  // A new current interface for the front on its grid, interpolating states.
   void fresh_interface() {
     intfc = front_interface(2, kState16);
     interpolate_intfc_states(intfc) = YES;
+    *computational_grid(intfc) = g.grid;
     g.front.interf = intfc;
   }
 };
@@ -545,7 +546,8 @@ TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
   EXPECT_EQ(check_comps_at_nodes(intfc, NULL), 0);
   EXPECT_EQ(negative_component(c->hs), 1);
   EXPECT_NEAR(twice_area(c), twice_area(expected), 1e-9);
-  EXPECT_LT(twice_area(c), twice_area(pts) + 1e-9);
+  // The loop itself weighs far above round-off in the tangled polygon's area.
+  EXPECT_GT(std::fabs(twice_area(pts) - twice_area(expected)), 0.05);
 }
 
 TEST_F(FrontUnravelTest, CurvesCrossingOnceLeaveAllSectorsPhysical) {
@@ -587,6 +589,24 @@ TEST_F(FrontUnravelTest, ALargeLensIsRemovedOnlyOnTheThirdAttempt) {
     EXPECT_EQ(left, nullptr);
     EXPECT_TRUE(consistent_interface(intfc));
   }
+}
+
+TEST_F(FrontUnravelTest, ACrossMergedIntoACurveEndFailsTheUntangling) {
+  // The cross lies within the minimal separation of the first curve's end node, so the split merges
+  // it there: the node gets two in-curves but one out-curve.
+  CURVE* a = curve_through(node_at(-2, 0), node_at(0, 0), {}, 1, 2);
+  CURVE* b = curve_through(node_at(-0.001, -1), node_at(-0.001, 1), {}, 1, 2);
+  wave_type(a->hs) = wave_type(b->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  CROSS* cross = nullptr;
+  ASSERT_TRUE(intersections(intfc, &cross, YES));
+  ASSERT_EQ(cross_count(cross), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(unravel(&g.front, &cross, 1), ERROR_IN_UNTANGLE);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(
+      out.find("WARNING in set_curve_info_in_new_node_list(), node has fewer than two in- or out-curves"),
+      std::string::npos)
+      << out;
 }
 
 // Star-shaped closed curves with runs of points reversed: the untangler either fails or leaves a
