@@ -506,29 +506,37 @@ int cross_count(CROSS* cross) {
   return n;
 }
 
-TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
-  // 64 points on a circle of radius 10 cells, counter-clockwise from the node at angle pi; the point
-  // at angle 0 is replaced by a loop of about a twentieth of a cell that crosses itself at (0, 0.171)
-  // in the local frame of the tangent t and outer normal n.
-  const int N = 64;
+// 64 points on a circle of radius 10 cells, counter-clockwise from the node at angle pi; the point
+// at angle 0 is replaced by a loop of under a twentieth of a cell that crosses itself at (0, 0.171)
+// in the local frame of the tangent t and outer normal n. `expected` is the polygon without the loop.
+struct KinkCircle {
   std::vector<std::array<double, 2>> pts, expected;
-  double t[2] = {0, 1}, n[2] = {1, 0};
-  auto local = [&](double a, double b) {
-    return std::array<double, 2>{10 + a * t[0] + b * n[0], a * t[1] + b * n[1]};
-  };
-  // The cross of (-0.4, 0) -> (0.3, 0.3) with (-0.3, 0.3) -> (0.4, 0) in the local frame.
-  std::array<double, 2> x = local(0, 0.3 * 0.4 / 0.7);
-  for (int k = 0; k < N; ++k) {
-    int j = (k + N / 2) % N;
-    if (j == 0) {
-      for (auto q : {local(-0.4, 0), local(0.3, 0.3), local(-0.3, 0.3), local(0.4, 0)}) pts.push_back(q);
-      for (auto q : {local(-0.4, 0), x, local(0.4, 0)}) expected.push_back(q);
-      continue;
+  KinkCircle() {
+    const int N = 64;
+    double t[2] = {0, 1}, n[2] = {1, 0};
+    auto local = [&](double a, double b) {
+      return std::array<double, 2>{10 + a * t[0] + b * n[0], a * t[1] + b * n[1]};
+    };
+    // The cross of (-0.4, 0) -> (0.3, 0.3) with (-0.3, 0.3) -> (0.4, 0) in the local frame.
+    std::array<double, 2> x = local(0, 0.3 * 0.4 / 0.7);
+    for (int k = 0; k < N; ++k) {
+      int j = (k + N / 2) % N;
+      if (j == 0) {
+        for (auto q : {local(-0.4, 0), local(0.3, 0.3), local(-0.3, 0.3), local(0.4, 0)}) pts.push_back(q);
+        for (auto q : {local(-0.4, 0), x, local(0.4, 0)}) expected.push_back(q);
+        continue;
+      }
+      double a = 2 * M_PI * j / N;
+      pts.push_back({10 * std::cos(a), 10 * std::sin(a)});
+      expected.push_back(pts.back());
     }
-    double a = 2 * M_PI * j / N;
-    pts.push_back({10 * std::cos(a), 10 * std::sin(a)});
-    expected.push_back(pts.back());
   }
+};
+
+TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
+  KinkCircle kink;
+  const auto& pts = kink.pts;
+  const auto& expected = kink.expected;
   closed_curve(pts);
   CROSS* cross = nullptr;
   ASSERT_TRUE(intersections(intfc, &cross, YES));
@@ -548,6 +556,21 @@ TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
   EXPECT_NEAR(twice_area(c), twice_area(expected), 1e-9);
   // The loop itself weighs far above round-off in the tangled polygon's area.
   EXPECT_GT(std::fabs(twice_area(pts) - twice_area(expected)), 0.05);
+}
+
+TEST_F(FrontUnravelTest, UnderDebuggingTheUntanglerTellsItsSteps) {
+  default_debug(0);
+  add_to_debug("hypunr");
+  closed_curve(KinkCircle().pts);
+  CROSS* cross = nullptr;
+  ASSERT_TRUE(intersections(intfc, &cross, YES));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(unravel(&g.front, &cross, 1), CURVES_UNTANGLED);
+  std::string out = testing::internal::GetCapturedStdout();
+  for (const char* text : {"In scalar_unravel(), intfc ", "\nThe hyp interface is tangled at 1 Point(s)\n",
+                           "\tNumber of physical regions 0\n", "checking bananna loops \n", "deleting loop ",
+                           "UNTANGLED HYP INTERFACE:\n"})
+    EXPECT_NE(out.find(text), std::string::npos) << text;
 }
 
 TEST_F(FrontUnravelTest, CurvesCrossingOnceLeaveAllSectorsPhysical) {
