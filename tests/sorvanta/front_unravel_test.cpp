@@ -573,6 +573,42 @@ TEST_F(FrontUnravelTest, UnderDebuggingTheUntanglerTellsItsSteps) {
     EXPECT_NE(out.find(text), std::string::npos) << text;
 }
 
+TEST_F(FrontUnravelTest, OfTwoLobesTheOneHoldingTheAmbientComponentGoes) {
+  // A figure eight of two loops under a cell each, crossing at the origin inside a large circle whose
+  // inside is component 2. The right lobe is traversed clockwise, so its inside is seen as 2, the
+  // ambient component: it goes although it is the larger lobe.
+  CURVE* outer = closed_curve([] {
+    std::vector<std::array<double, 2>> p;
+    for (int k = 0; k < 32; ++k)
+      p.push_back({10 * std::cos(2 * M_PI * k / 32), 10 * std::sin(2 * M_PI * k / 32)});
+    return p;
+  }());
+  negative_component(outer->hs) = 2;
+  positive_component(outer->hs) = 3;
+  std::vector<std::array<double, 2>> eight;
+  const int N = 40;
+  for (int k = 0; k < N; ++k) {
+    double t = 2 * M_PI * (k + 0.5) / N;
+    double scale = (t < M_PI) ? 1.0 : 0.8;
+    eight.push_back({scale * std::sin(t), scale * std::sin(t) * std::cos(t)});
+  }
+  CURVE* c = closed_curve(eight);
+  CROSS* cross = nullptr;
+  ASSERT_TRUE(intersections(intfc, &cross, YES));
+  ASSERT_EQ(cross_count(cross), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(unravel(&g.front, &cross, 1), CURVES_UNTANGLED);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(curves_of(intfc), 2) << out;
+  c = (intfc->curves[0] == outer) ? intfc->curves[1] : intfc->curves[0];
+  EXPECT_EQ(c->start, c->end);
+  EXPECT_EQ(node_type(c->start), CLOSED_NODE);
+  for (BOND* b = c->first; b; b = b->next) EXPECT_LT(Coords(b->start)[0], 1e-9);
+  EXPECT_GT(twice_area(c), 0.0);
+  EXPECT_TRUE(consistent_interface(intfc));
+  EXPECT_EQ(check_comps_at_nodes(intfc, NULL), 0);
+}
+
 TEST_F(FrontUnravelTest, CurvesCrossingOnceLeaveAllSectorsPhysical) {
   CURVE* a = curve_through(node_at(-2, -2), node_at(2, 2), {}, 1, 2);
   CURVE* b = curve_through(node_at(-2, 2), node_at(2, -2), {}, 3, 4);
