@@ -526,6 +526,34 @@ struct CORRESPOND {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Untangling of scalar fronts: the four curve pieces at the node made at one cross
+
+struct NNLIST {
+  NNLIST* prev;
+  NNLIST* next;
+  CURVE* nc[4];    ///< the curves at m, counter-clockwise
+  NODE* nn[4];     ///< the far node of each curve
+  NODE* m;         ///< the node made at the cross
+  int comp[4];     ///< component of sector i (between pieces i and i+1) seen from piece i
+  double area[4];  ///< twice the signed area of each sector's loop; HUGE_VAL until computed
+  int orient[4];   ///< POSITIVE_ORIENTATION: the curve starts at m; NEGATIVE_ORIENTATION: ends there
+  int ni[4];       ///< 1: physical sector
+  int num_phys;    ///< number of physical sectors
+};
+
+/// The curves around one SINK_NODE, in-curves first, then sorted by angle.
+struct Snlist {
+  NODE* sn;
+  int num_c;
+  CURVE** nc;   ///< the curves
+  NODE** nopp;  ///< the node at each curve's other end
+  POINT** pt;   ///< the point next to sn on each curve
+  double* ang;  ///< angle from the first curve's direction, in [0, 2 pi)
+  int* orient;  ///< as in NNLIST
+  int nc_set, nopp_set, pt_set, ang_set, orient_set;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Riemann problems of a step
 
 struct RP_USER_HOOKS {

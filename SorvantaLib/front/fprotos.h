@@ -704,6 +704,16 @@ int f_grid_based_untangle(Front* front, CROSS** cross);
 int f_elastic_untangle(Front* front, CROSS** cross);
 int f_replace_unphys_loop(NNLIST* nl, NNLIST** nnlist, CURVE** newc, Front* front, int i, int flag,
                           double min_area);
+int f_delete_loop(NNLIST* nl, NNLIST** nnlist, CURVE** newc, Front* front, int i, int flag, double min_area);
+void delete_from_nnlist(NNLIST* nl, NNLIST** nnlist);
+int correct_and_identify_node_types(Front* front);
+void check_physical_loops_at_sink_nodes(INTERFACE* intfc);
+double area_of_loop(NNLIST* nl, int i);
+double Pangle(POINT* p0, POINT* p1, POINT* p2);
+int is_vector_vector_cross(CROSS* cr);
+int is_scalar_vector_cross(CROSS* cr);
+void print_NNLIST_struct(NNLIST* nl);
+void print_Snlist(Snlist* snlist);
 int f_untrack_curve(O_CURVE* oc, O_CURVE* oldoc, COMPONENT comp, double dt, Front* front, POINTER wave,
                     RPROBLEM* rp, UNTRACK_FLAG flag);
 int f_untrack_point(POINT* p, COMPONENT comp, Front* front);
