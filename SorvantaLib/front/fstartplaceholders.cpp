@@ -41,8 +41,6 @@ PLACEHOLDER(void, f_curve_propagate2d, (Front*, POINTER, CURVE*, CURVE*, double)
 PLACEHOLDER(int, f_node_propagate, (Front*, POINTER, NODE*, NODE*, RPROBLEM**, double, double*, NODE_FLAG))
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
 PLACEHOLDER(int, scalar_unravel, (Front*, CROSS**, int))
-PLACEHOLDER(int, f_grid_based_untangle, (Front*, CROSS**))
-PLACEHOLDER(int, f_elastic_untangle, (Front*, CROSS**))
 PLACEHOLDER(int, f_replace_unphys_loop, (NNLIST*, NNLIST**, CURVE**, Front*, int, int, double))
 PLACEHOLDER(int, f_untrack_curve,
             (O_CURVE*, O_CURVE*, COMPONENT, double, Front*, POINTER, RPROBLEM*, UNTRACK_FLAG))
