@@ -594,6 +594,8 @@ int check_box_components(BOX* box, BOX_INFO* info) {
   return YES;
 }
 
+}  // namespace
+
 int set_box_comp_and_crx(INTERFACE* intfc, BOX* box, BOX_INFO* info) {
   bool debug = debugging(kKey);
   info->comp.assign((size_t)(box->nx + 1) * (box->ny + 1), -1);
@@ -625,8 +627,6 @@ int set_box_comp_and_crx(INTERFACE* intfc, BOX* box, BOX_INFO* info) {
   }
   return check_box_components(box, info);
 }
-
-}  // namespace
 
 int box_untangle(Front* front, BOX* box, CROSS** cross) {
   INTERFACE* intfc = front->interf;

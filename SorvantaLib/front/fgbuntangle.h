@@ -48,6 +48,11 @@ int point_in_box(const POINT* p, const BOX* box);
 /// YES when p lies on one of the four lines of the box's rectangle.
 int point_on_box_boundary(const POINT* p, const BOX* box);
 
+/// Gives the box's grid nodes their components from the crossings, drops the crossings that disagree
+/// with them, leaves at most one crossing per segment and checks that every node agrees with its
+/// segments; NO when a node stays unset or disagrees.
+int set_box_comp_and_crx(INTERFACE* intfc, BOX* box, BOX_INFO* info);
+
 /// Joins the crossings on the sides of every cell of the box by new in-bonds (two per saddle cell) and
 /// links in-bonds that meet; NO when a cell holds an odd number of crossings.
 int make_cell_bonds(BOX* box, BOX_INFO* info);

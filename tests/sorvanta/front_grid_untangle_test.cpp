@@ -380,6 +380,107 @@ TEST_F(CellBondTest, AnOddNumberOfCrossingsFailsTheCell) {
   EXPECT_TRUE(info.in_bonds.empty());
 }
 
+// The node components of a 2 x 2 box [0, 2]^2 with crossings only on one segment, in a front without
+// curves (every lookup gives component 1).
+class BoxComponentTest : public GridUntangleTest {
+ protected:
+  RECT_GRID two{};
+  BOX box{};
+  BOX_INFO info;
+  std::vector<CRXING> store = std::vector<CRXING>(3);
+  void SetUp() override {
+    GridUntangleTest::SetUp();
+    double L[2] = {0, 0}, U[2] = {2, 2};
+    int gmax[2] = {2, 2};
+    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &two);
+    box.grid = &two;
+    box.bmax[0] = box.bmax[1] = box.nx = box.ny = 2;
+    info.x_crx.assign(6, {});
+    info.y_crx.assign(6, {});
+  }
+  // Crossings running 1 -> 2 -> 1 ... along the segment.
+  void alternate(std::vector<CRXING*>& seg, int n) {
+    for (int k = 0; k < n; ++k) {
+      store[k].lcomp = (k % 2 == 0) ? 1 : 2;
+      store[k].ucomp = (k % 2 == 0) ? 2 : 1;
+      seg.push_back(&store[k]);
+    }
+  }
+};
+
+TEST_F(BoxComponentTest, TwoCrossingsAgreeingWithTheirEndsAreDropped) {
+  std::vector<CRXING*>& seg = info.X(&box, 0, 1);  // interior segment (0, 1)-(1, 1)
+  alternate(seg, 2);
+  EXPECT_EQ(set_box_comp_and_crx(intfc, &box, &info), YES);
+  EXPECT_TRUE(seg.empty());
+  for (COMPONENT c : info.comp) EXPECT_EQ(c, 1);
+}
+
+TEST_F(BoxComponentTest, OfThreeCrossingsTheFirstStays) {
+  std::vector<CRXING*>& seg = info.X(&box, 0, 0);  // bottom segment (0, 0)-(1, 0)
+  alternate(seg, 3);
+  set_box_comp_and_crx(intfc, &box, &info);
+  ASSERT_EQ(seg.size(), 1u);
+  EXPECT_EQ(seg[0], &store[0]);
+  EXPECT_EQ(info.C(&box, 0, 0), 1);
+  EXPECT_EQ(info.C(&box, 1, 0), 2);
+}
+
+// An open curve whose two ends lie outside the box [0, 3]^2 (dual grid of a grid of unit cells from
+// -0.5) and whose middle enters it through the right side.
+class RebuildTest : public GridUntangleTest {
+ protected:
+  RECT_GRID grid3{};
+  BOX box{};
+  BOX_INFO info;
+  CURVE* c = nullptr;
+  void SetUp() override {
+    GridUntangleTest::SetUp();
+    double L[2] = {0, 0}, U[2] = {3, 3};
+    int gmax[2] = {3, 3};
+    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &grid3);
+    box.grid = &grid3;
+    box.bmax[0] = box.bmax[1] = box.nx = box.ny = 3;
+    info.x_crx.assign(12, {});
+    info.y_crx.assign(12, {});
+    info.comp.assign(16, 1);
+    c = curve_through(node_at(5, 1), node_at(5, 2), {{3, 1}, {2, 1.5}, {3, 2}}, 1, 2);
+  }
+};
+
+TEST_F(RebuildTest, NeighbouringOutBondsWithNothingBetweenThemAreJoinedByOneBond) {
+  info.out_bonds = {c->first, c->last};
+  info.out_curves = {c, c};
+  info.curves = {c};
+  info.is_entirely_inside = {0};
+  CROSS* cross = NULL;
+  ASSERT_EQ(rebuild_front_in_box(&g.front, &box, &info, &cross), YES);
+  ASSERT_EQ(c->num_points, 4);
+  BOND* joint = c->first->next;
+  EXPECT_EQ(Coords(joint->start)[0], 3);
+  EXPECT_EQ(Coords(joint->start)[1], 1);
+  EXPECT_EQ(Coords(joint->end)[0], 3);
+  EXPECT_EQ(Coords(joint->end)[1], 2);
+  EXPECT_EQ(joint->next, c->last);
+  EXPECT_EQ(consistent_interface(intfc), YES);
+}
+
+TEST_F(RebuildTest, AnOutBondWithoutOpenEndEndsTheRun) {
+  // A curve lying wholly outside: its middle bond keeps both neighbours.
+  CURVE* far = curve_through(node_at(5, 5), node_at(8, 5), {{6, 5}, {7, 5}}, 1, 2);
+  info.out_bonds = {far->first->next};
+  info.out_curves = {far};
+  info.curves = {far};
+  info.is_entirely_inside = {0};
+  CROSS* cross = NULL;
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        rebuild_front_in_box(&g.front, &box, &info, &cross);
+      },
+      testing::ExitedWithCode(255), "ERROR in in_clockwise_order\\(\\), wrong bond");
+}
+
 TEST_F(GridUntangleTest, DebugFilesStopAfterTwentyBoxes) {
   default_debug(0);
   add_to_debug("lgb2d");
