@@ -297,23 +297,32 @@ TEST_F(BoxTest, AClosedCurveLeavingTheBoxGetsItsNodeOutside) {
   EXPECT_EQ(consistent_interface(intfc), YES);
 }
 
-// Cell bonds of a single cell [0, 1]^2 whose crossings lie on the given sides.
-class CellBondTest : public GridUntangleTest {
+// A box made by hand over the whole grid [0, n]^2 of unit cells, with empty tables and every node in
+// component 1.
+class HandBoxTest : public GridUntangleTest {
  protected:
-  RECT_GRID unit{};
+  RECT_GRID cells{};
   BOX box{};
   BOX_INFO info;
+  void make_box(int n) {
+    double L[2] = {0, 0}, U[2] = {(double)n, (double)n};
+    int gmax[2] = {n, n};
+    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &cells);
+    box.grid = &cells;
+    box.bmax[0] = box.bmax[1] = box.nx = box.ny = n;
+    info.x_crx.assign((size_t)n * (n + 1), {});
+    info.y_crx.assign((size_t)n * (n + 1), {});
+    info.comp.assign((size_t)(n + 1) * (n + 1), 1);
+  }
+};
+
+// Cell bonds of a single cell [0, 1]^2 whose crossings lie on the given sides.
+class CellBondTest : public HandBoxTest {
+ protected:
   CURVE* curve = nullptr;
   void SetUp() override {
-    GridUntangleTest::SetUp();
-    double L[2] = {0, 0}, U[2] = {1, 1};
-    int gmax[2] = {1, 1};
-    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &unit);
-    box.grid = &unit;
-    box.bmax[0] = box.bmax[1] = box.nx = box.ny = 1;
-    info.x_crx.assign(2, {});
-    info.y_crx.assign(2, {});
-    info.comp.assign(4, 1);
+    HandBoxTest::SetUp();
+    make_box(1);
     info.crx_store.resize(4);
     curve = curve_through(node_at(-5, -5), node_at(-5, -4), {}, 1, 2);
   }
@@ -380,23 +389,14 @@ TEST_F(CellBondTest, AnOddNumberOfCrossingsFailsTheCell) {
   EXPECT_TRUE(info.in_bonds.empty());
 }
 
-// The node components of a 2 x 2 box [0, 2]^2 with crossings only on one segment, in a front without
-// curves (every lookup gives component 1).
-class BoxComponentTest : public GridUntangleTest {
+// The node components of a 2 x 2 box with crossings only on one segment, in a front without curves
+// (every lookup gives component 1).
+class BoxComponentTest : public HandBoxTest {
  protected:
-  RECT_GRID two{};
-  BOX box{};
-  BOX_INFO info;
   std::vector<CRXING> store = std::vector<CRXING>(3);
   void SetUp() override {
-    GridUntangleTest::SetUp();
-    double L[2] = {0, 0}, U[2] = {2, 2};
-    int gmax[2] = {2, 2};
-    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &two);
-    box.grid = &two;
-    box.bmax[0] = box.bmax[1] = box.nx = box.ny = 2;
-    info.x_crx.assign(6, {});
-    info.y_crx.assign(6, {});
+    HandBoxTest::SetUp();
+    make_box(2);
   }
   // Crossings running 1 -> 2 -> 1 ... along the segment.
   void alternate(std::vector<CRXING*>& seg, int n) {
@@ -426,24 +426,14 @@ TEST_F(BoxComponentTest, OfThreeCrossingsTheFirstStays) {
   EXPECT_EQ(info.C(&box, 1, 0), 2);
 }
 
-// An open curve whose two ends lie outside the box [0, 3]^2 (dual grid of a grid of unit cells from
-// -0.5) and whose middle enters it through the right side.
-class RebuildTest : public GridUntangleTest {
+// An open curve whose two ends lie outside the box [0, 3]^2 and whose middle enters it through the
+// right side.
+class RebuildTest : public HandBoxTest {
  protected:
-  RECT_GRID grid3{};
-  BOX box{};
-  BOX_INFO info;
   CURVE* c = nullptr;
   void SetUp() override {
-    GridUntangleTest::SetUp();
-    double L[2] = {0, 0}, U[2] = {3, 3};
-    int gmax[2] = {3, 3};
-    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &grid3);
-    box.grid = &grid3;
-    box.bmax[0] = box.bmax[1] = box.nx = box.ny = 3;
-    info.x_crx.assign(12, {});
-    info.y_crx.assign(12, {});
-    info.comp.assign(16, 1);
+    HandBoxTest::SetUp();
+    make_box(3);
     c = curve_through(node_at(5, 1), node_at(5, 2), {{3, 1}, {2, 1.5}, {3, 2}}, 1, 2);
   }
 };
