@@ -426,6 +426,32 @@ TEST_F(BoxComponentTest, OfThreeCrossingsTheFirstStays) {
   EXPECT_EQ(info.C(&box, 1, 0), 2);
 }
 
+TEST_F(BoxComponentTest, AnInteriorNodeThatNoSweepSetsFailsTheBox) {
+  // 3 x 3 cells: every segment from the box's sides to its four interior nodes carries a crossing, the
+  // west and south ones leaving 1 and 2, the east and north ones entering 3 and 4; the segments
+  // between interior nodes have none, so every sweep leaves the interior unset.
+  make_box(3);
+  std::vector<CRXING> outer(8);
+  auto put = [&](std::vector<CRXING*>& seg, int k, COMPONENT l, COMPONENT u) {
+    outer[k].lcomp = l;
+    outer[k].ucomp = u;
+    seg.push_back(&outer[k]);
+  };
+  put(info.X(&box, 0, 1), 0, 5, 1);
+  put(info.X(&box, 0, 2), 1, 5, 1);
+  put(info.Y(&box, 1, 0), 2, 5, 2);
+  put(info.Y(&box, 2, 0), 3, 5, 2);
+  put(info.X(&box, 2, 1), 4, 3, 5);
+  put(info.X(&box, 2, 2), 5, 3, 5);
+  put(info.Y(&box, 1, 2), 6, 4, 5);
+  put(info.Y(&box, 2, 2), 7, 4, 5);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(set_box_comp_and_crx(intfc, &box, &info), NO);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING in set_box_comp_and_crx(), grid point 1 1 has no component"), std::string::npos)
+      << out;
+}
+
 // An open curve whose two ends lie outside the box [0, 3]^2 and whose middle enters it through the
 // right side.
 class RebuildTest : public HandBoxTest {
