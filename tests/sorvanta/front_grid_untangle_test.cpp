@@ -316,6 +316,27 @@ class HandBoxTest : public GridUntangleTest {
   }
 };
 
+TEST_F(HandBoxTest, ABondIsOutsideWhenItEntersNoSideAndLeavesTheRectangle) {
+  make_box(3);
+  struct Case {
+    Pt a, b;
+    int out;
+  } cases[] = {
+      {{5, 5}, {6, 6}, YES},    // wholly outside
+      {{5, 1}, {3, 1}, YES},    // ends on a side from outside
+      {{-1, 1}, {1, -1}, YES},  // through a corner only
+      {{-1, 1}, {1, 1}, NO},    // crosses a side
+      {{-1, 1}, {4, 1}, NO},    // crosses the box
+      {{1, 1}, {2, 2}, NO},     // inside
+      {{0, 1}, {3, 2}, NO},     // from side to side
+  };
+  for (const Case& k : cases) {
+    double a[2] = {k.a.x, k.a.y}, b[2] = {k.b.x, k.b.y};
+    BOND* bond = Bond(Point(a), Point(b));
+    EXPECT_EQ(out_box_bond(bond, &box), k.out) << k.a.x << " " << k.a.y << " -> " << k.b.x << " " << k.b.y;
+  }
+}
+
 // Cell bonds of a single cell [0, 1]^2 whose crossings lie on the given sides.
 class CellBondTest : public HandBoxTest {
  protected:
