@@ -702,6 +702,13 @@ int f_boundary_untangle(Front* front, CROSS** cross, RPROBLEM* rp, double dt, in
 int scalar_unravel(Front* front, CROSS** cross, int flag);
 int f_grid_based_untangle(Front* front, CROSS** cross);
 int f_elastic_untangle(Front* front, CROSS** cross);
+struct BOX;
+struct BOX_INFO;
+int box_untangle(Front* front, BOX* box, CROSS** cross);
+int out_box_bond(BOND* b, BOX* box);
+void xgraph_tangled_box(const char* step, INTERFACE* intfc, BOX* box, int count);
+void show_box_topology(BOX* box, BOX_INFO* info);
+void reset_grid_untangle_for_tests();
 int f_replace_unphys_loop(NNLIST* nl, NNLIST** nnlist, CURVE** newc, Front* front, int i, int flag,
                           double min_area);
 int f_delete_loop(NNLIST* nl, NNLIST** nnlist, CURVE** newc, Front* front, int i, int flag, double min_area);

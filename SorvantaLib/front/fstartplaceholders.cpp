@@ -35,8 +35,6 @@ PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
 PLACEHOLDER(void, f_curve_propagate2d, (Front*, POINTER, CURVE*, CURVE*, double))
 PLACEHOLDER(int, f_node_propagate, (Front*, POINTER, NODE*, NODE*, RPROBLEM**, double, double*, NODE_FLAG))
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
-PLACEHOLDER(int, f_grid_based_untangle, (Front*, CROSS**))
-PLACEHOLDER(int, f_elastic_untangle, (Front*, CROSS**))
 // Node states, boundary solvers, crossings and curve cutting that the Riemann-problem solvers call.
 PLACEHOLDER(int, set_node_states_and_continue, (NODE*, NODE*, Front*))
 PLACEHOLDER(int, curve_exits_parallel_to_bdry, (Front*, POINTER, RPROBLEM*))
