@@ -1,7 +1,8 @@
 // Three-dimensional point location on subdivided spheres of 8k, 33k and 131k triangles, with the
 // topological grid refined along (32, 64 and 128 blocks per direction, so a block meets about as many
 // triangles at every size): the build of the per-block triangle lists per (triangle + block), and the
-// component and nearest-point queries per query, block-list form against the exhaustive scan.
+// component and nearest-point queries per query at random points within half a block of the sphere,
+// block-list form against the exhaustive scan.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ struct Scene {
   INTERFACE* intfc = nullptr;
   RECT_GRID gr;
   int tris = 0;
-  std::vector<std::array<double, 3>> queries;  // random points within 0.02 of the sphere
+  std::vector<std::array<double, 3>> queries;  // random points within half a block of the sphere
 };
 
 Scene& scene(int levels) {
@@ -48,7 +49,7 @@ Scene& scene(int levels) {
     double d[3] = {u(gen), u(gen), u(gen)};
     double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len < 1e-3 || len > 1.0) continue;
-    double rho = RADIUS + 0.02 * u(gen);
+    double rho = RADIUS + 0.5 * sc.gr.h[0] * u(gen);
     sc.queries.push_back(
         {CENTRE[0] + rho * d[0] / len, CENTRE[1] + rho * d[1] / len, CENTRE[2] + rho * d[2] / len});
   }
