@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "ilocate2d.h"
 #include "int.h"
 #include "ivec3.h"
 
@@ -1274,6 +1275,260 @@ COMPONENT long_component3d(double* coords, INTERFACE* intfc) {
   COMPONENT comp = (best.tri != NULL) ? comp_at_closest(&best) : intfc->default_comp;
   debug_print("comp3d", "Left %s()\n", "long_component3d");
   return comp;
+}
+
+// The crossing nearest to the point along +x decides, else the one along +y, then along +z; rays reach
+// the topological grid's extents. Without any crossing the point is in the default component.
+COMPONENT dir_long_component3d(double* coords, INTERFACE* intfc) {
+  debug_print("comp3d", "Entered %s()\n", "long_component3d");
+  const RECT_GRID* gr = &topological_grid(intfc);
+  double len[3] = {gr->U[0] - gr->L[0], gr->U[1] - gr->L[1], gr->U[2] - gr->L[2]};
+  COMPONENT comp = intfc->default_comp;
+  for (int dir = 0; dir < 3; ++dir) {
+    TRI* best = NULL;
+    SURFACE* best_s = NULL;
+    double best_crx[3];
+    for_each_tri(intfc, [&](SURFACE* s, TRI* t) {
+      double crx[3];
+      int iv, ie;
+      if (!tri_edge_crossing(t, coords, crx, dir, &iv, &ie, len)) return;
+      if (best == NULL || crx[dir] < best_crx[dir]) {
+        best = t;
+        best_s = s;
+        copy3(crx, best_crx);
+      }
+    });
+    if (best == NULL) continue;
+    double d = coords[dir] - best_crx[dir], n = Tri_normal(best)[dir];
+    bool same_sign = (d > 0.0 && n > 0.0) || (d < 0.0 && n < 0.0);
+    comp = same_sign ? positive_component(Hyper_surf(best_s)) : negative_component(Hyper_surf(best_s));
+    break;
+  }
+  debug_print("comp3d", "Left %s()\n", "long_component3d");
+  return comp;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nearest interface point
+
+namespace {
+
+// One nearest-point search: the surface filter, the candidate and best records, and the trace switch.
+struct TRI_SEARCH {
+  CURVE_FILTER f;
+  CLOSEST_ON_TRI best, cand;
+  bool trace;
+};
+
+TRI_SEARCH plain_search(const double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs) {
+  TRI_SEARCH q;
+  q.f = comp_filter(comp, bdry, hs, intfc);
+  start_search(coords, &q.best, &q.cand);
+  q.trace = false;
+  return q;
+}
+
+TRI_SEARCH similar_search(const double* coords, COMPONENT neg, COMPONENT pos, int bdry, HYPER_SURF* hs) {
+  TRI_SEARCH q;
+  q.f = pair_filter(neg, pos, bdry, hs);
+  start_search(coords, &q.best, &q.cand);
+  q.trace = false;
+  return q;
+}
+
+bool surface_passes(const CURVE_FILTER& f, SURFACE* s) {
+  return hypersurface_passes(f, Hyper_surf(s), is_bdry(s));
+}
+
+void score_tri(TRI_SEARCH* q, TRI* t, SURFACE* s) {
+  q->cand.tri = t;
+  q->cand.surface = s;
+  shortest_distance3d(&q->cand);
+  if (q->trace && debugging("line_tri")) {
+    printf("#nearest pt  %d   %p  %24.16e\n", (int)q->cand.side, (void*)t, q->cand.dist2);
+    print_tri_coords(t);
+  }
+  if (new_tri_is_closer(&q->cand, &q->best)) q->best = q->cand;
+}
+
+void scan_every_tri(INTERFACE* intfc, TRI_SEARCH* q) {
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    if (!surface_passes(q->f, *s)) continue;
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) score_tri(q, t, *s);
+  }
+}
+
+// The 3 x 3 x 3 blocks around ic, clipped to the grid, ix outermost; a tri is scored once per block
+// that lists it.
+void scan_cube(INTERFACE_TABLE* T, const int* ic, TRI_SEARCH* q) {
+  BLOCK_RANGE r = range_around(&T->rect_grid, ic);
+  for (int ix = r.lo[0]; ix <= r.hi[0]; ++ix)
+    for (int iy = r.lo[1]; iy <= r.hi[1]; ++iy)
+      for (int iz = r.lo[2]; iz <= r.hi[2]; ++iz) {
+        if (T->compon3d[iz][iy][ix] != BLOCK_ON_FRONT) continue;
+        int n = T->num_of_tris[iz][iy][ix];
+        TRI** tris = T->tris[iz][iy][ix];
+        SURFACE** surfs = T->surfaces[iz][iy][ix];
+        for (int k = 0; k < n; ++k)
+          if (surface_passes(q->f, surfs[k])) score_tri(q, tris[k], surfs[k]);
+      }
+}
+
+// A best record on a degenerate tri only is no answer.
+bool found_tri(const TRI_SEARCH& q) {
+  return q.best.tri != NULL && q.best.side != UNKNOWN_SIDE;
+}
+
+int report_nearest(const TRI_SEARCH& q, double* ans, double* t, HYPER_SURF_ELEMENT** hse,
+                   HYPER_SURF** hs_out) {
+  if (!found_tri(q)) return NO;
+  POINT** p = Point_of_tri(q.best.tri);
+  for (int i = 0; i < 3; ++i) {
+    ans[i] = q.best.bary[0] * Coords(p[0])[i] + q.best.bary[1] * Coords(p[1])[i] +
+             q.best.bary[2] * Coords(p[2])[i];
+    t[i] = q.best.bary[i];
+  }
+  *hse = Hyper_surf_element_of_tri(q.best.tri);
+  *hs_out = Hyper_surf(q.best.surface);
+  return YES;
+}
+
+bool finite_point(const double* x) {
+  return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
+}
+
+bool lists_current(INTERFACE* intfc) {
+  if (intfc->table == NULL) return false;
+  if (!intfc->modified && !intfc->table->new_grid) return true;
+  return make_tri_comp_lists(intfc) == YES;
+}
+
+void lists_failed(const char* name, INTERFACE* intfc) {
+  printf("WARNING in %s(), make_tri_comp_lists() failed\n", name);
+  print_interface(intfc);
+}
+
+bool block_on_front(INTERFACE_TABLE* T, const int* ic) {
+  const RECT_GRID* gr = &T->rect_grid;
+  for (int i = 0; i < 3; ++i)
+    if (ic[i] < 0 || ic[i] >= gr->gmax[i]) return false;
+  return T->compon3d[ic[2]][ic[1]][ic[0]] == BLOCK_ON_FRONT;
+}
+
+// The nearest front block with tris within `reach` blocks of ic per direction (the first in ix, iy, iz
+// order among equally near ones) into centre; false when the window holds none.
+bool window_centre(INTERFACE_TABLE* T, const int* ic, long long reach, int* centre) {
+  const RECT_GRID* gr = &T->rect_grid;
+  long long lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    lo[i] = std::max((long long)ic[i] - reach, 0LL);
+    hi[i] = std::min((long long)ic[i] + reach, (long long)gr->gmax[i] - 1);
+  }
+  bool found = false;
+  long long bound = 0;
+  for (long long ix = lo[0]; ix <= hi[0]; ++ix)
+    for (long long iy = lo[1]; iy <= hi[1]; ++iy)
+      for (long long iz = lo[2]; iz <= hi[2]; ++iz) {
+        if (T->compon3d[iz][iy][ix] != BLOCK_ON_FRONT || T->num_of_tris[iz][iy][ix] == 0) continue;
+        long long dx = ix - ic[0], dy = iy - ic[1], dz = iz - ic[2];
+        long long d2 = dx * dx + dy * dy + dz * dz;
+        if (!found || d2 < bound) {
+          found = true;
+          bound = d2;
+          centre[0] = (int)ix;
+          centre[1] = (int)iy;
+          centre[2] = (int)iz;
+        }
+      }
+  return found;
+}
+
+}  // namespace
+
+int long_nearest_interface_point3d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                                   double* ans, double* t, HYPER_SURF_ELEMENT** hse, HYPER_SURF** hs_out) {
+  printf("#long_nearest_interface_point3d is called\n");
+  if (!finite_point(coords)) return NO;
+  TRI_SEARCH q = plain_search(coords, comp, intfc, bdry, hs);
+  scan_every_tri(intfc, &q);
+  return report_nearest(q, ans, t, hse, hs_out);
+}
+
+int nearest_interface_point3d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry, HYPER_SURF* hs,
+                              double* ans, double* t, HYPER_SURF_ELEMENT** hse, HYPER_SURF** hs_out) {
+  if (!finite_point(coords)) return NO;
+  if (!lists_current(intfc)) {
+    lists_failed("nearest_interface_point3d", intfc);
+    return NO;
+  }
+  INTERFACE_TABLE* T = intfc->table;
+  const RECT_GRID* gr = &T->rect_grid;
+  int ic[3], centre[3];
+  bool inside = rect_in_which(coords, ic, gr) == YES;
+  bool own = !point_in_buffer(coords, gr) && inside && block_on_front(T, ic);
+  if (own) {
+    std::copy(ic, ic + 3, centre);
+  } else if (!window_centre(T, ic, 10, centre)) {
+    if (debugging("interpolate")) print_rectangular_grid(gr);
+    return long_nearest_interface_point3d(coords, comp, intfc, bdry, hs, ans, t, hse, hs_out);
+  }
+  TRI_SEARCH q = plain_search(coords, comp, intfc, bdry, hs);
+  q.trace = true;
+  scan_cube(T, centre, &q);
+  if (!found_tri(q))
+    return long_nearest_interface_point3d(coords, comp, intfc, bdry, hs, ans, t, hse, hs_out);
+  return report_nearest(q, ans, t, hse, hs_out);
+}
+
+int nearest_interface_point_within_range3d(double* coords, COMPONENT comp, INTERFACE* intfc, int bdry,
+                                           HYPER_SURF* hs, double* ans, double* t, HYPER_SURF_ELEMENT** hse,
+                                           HYPER_SURF** hs_out, int range) {
+  if (!finite_point(coords)) return NO;
+  if (!lists_current(intfc)) {
+    lists_failed("nearest_interface_point_within_range3d", intfc);
+    return NO;
+  }
+  INTERFACE_TABLE* T = intfc->table;
+  int ic[3], centre[3];
+  bool own = rect_in_which(coords, ic, &T->rect_grid) == YES && block_on_front(T, ic);
+  if (own)
+    std::copy(ic, ic + 3, centre);
+  else if (!window_centre(T, ic, range, centre))
+    return NO;
+  TRI_SEARCH q = plain_search(coords, comp, intfc, bdry, hs);
+  q.trace = true;
+  scan_cube(T, centre, &q);
+  return report_nearest(q, ans, t, hse, hs_out);
+}
+
+int long_nearest_similar_interface_point3d(double* coords, COMPONENT neg, COMPONENT pos, INTERFACE* intfc,
+                                           int bdry, HYPER_SURF* hs, double* ans, double* t,
+                                           HYPER_SURF_ELEMENT** hse, HYPER_SURF** hs_out) {
+  if (!finite_point(coords)) return NO;
+  TRI_SEARCH q = similar_search(coords, neg, pos, bdry, hs);
+  scan_every_tri(intfc, &q);
+  return report_nearest(q, ans, t, hse, hs_out);
+}
+
+int nearest_similar_interface_point3d(double* coords, COMPONENT neg, COMPONENT pos, INTERFACE* intfc,
+                                      int bdry, HYPER_SURF* hs, double* ans, double* t,
+                                      HYPER_SURF_ELEMENT** hse, HYPER_SURF** hs_out) {
+  if (!finite_point(coords)) return NO;
+  if (!lists_current(intfc)) return NO;
+  INTERFACE_TABLE* T = intfc->table;
+  int ic[3];
+  if (rect_in_which(coords, ic, &T->rect_grid) != YES || !block_on_front(T, ic))
+    return long_nearest_similar_interface_point3d(coords, neg, pos, intfc, bdry, hs, ans, t, hse, hs_out);
+  TRI_SEARCH q = similar_search(coords, neg, pos, bdry, hs);
+  scan_cube(T, ic, &q);
+  if (!found_tri(q)) {
+    if (debugging("comp3d")) {
+      printf("nearest_similar_interface_point3d(), Closest.tri == NULL\n");
+      printf("calling long_nearest_similar_interface_point3d()\n");
+    }
+    return long_nearest_similar_interface_point3d(coords, neg, pos, intfc, bdry, hs, ans, t, hse, hs_out);
+  }
+  return report_nearest(q, ans, t, hse, hs_out);
 }
 
 void reset_comp3d_for_tests() {

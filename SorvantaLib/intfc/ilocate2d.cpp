@@ -29,23 +29,23 @@ CURVE_FILTER pair_filter(COMPONENT neg_comp, COMPONENT pos_comp, int bdry, HYPER
   return CURVE_FILTER{hs, NULL, 0, neg_comp, pos_comp, bdry};
 }
 
-static bool passes_bdry_mode(CURVE* c, int bdry) {
-  if (bdry == 0) return !is_bdry(c);
-  if (bdry == 2) return !is_subdomain_boundary(c->hs);
+bool hypersurface_passes(const CURVE_FILTER& f, HYPER_SURF* hs, bool boundary) {
+  if (f.hs != NULL) return hs == f.hs;
+  if (f.comps != NULL) {
+    bool in_class = false;
+    for (int i = 0; i < f.ncomps && !in_class; ++i)
+      in_class = f.comps[i] == negative_component(hs) || f.comps[i] == positive_component(hs);
+    if (!in_class) return false;
+  }
+  if (f.neg_comp != COMP_NONE && negative_component(hs) != f.neg_comp) return false;
+  if (f.pos_comp != COMP_NONE && positive_component(hs) != f.pos_comp) return false;
+  if (f.bdry == 0) return !boundary;
+  if (f.bdry == 2) return !is_subdomain_boundary(hs);
   return true;
 }
 
 bool curve_passes(const CURVE_FILTER& f, CURVE* c) {
-  if (f.hs != NULL) return c->hs == f.hs;
-  if (f.comps != NULL) {
-    bool in_class = false;
-    for (int i = 0; i < f.ncomps && !in_class; ++i)
-      in_class = f.comps[i] == negative_component(c->hs) || f.comps[i] == positive_component(c->hs);
-    if (!in_class) return false;
-  }
-  if (f.neg_comp != COMP_NONE && negative_component(c->hs) != f.neg_comp) return false;
-  if (f.pos_comp != COMP_NONE && positive_component(c->hs) != f.pos_comp) return false;
-  return passes_bdry_mode(c, f.bdry);
+  return hypersurface_passes(f, c->hs, is_bdry(c));
 }
 
 // ---------------------------------------------------------------------------------------------

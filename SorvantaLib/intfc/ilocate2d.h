@@ -9,7 +9,7 @@
 
 #include "int.h"
 
-/// Which curves a query looks at.
+/// Which curves (or, in three dimensions, surfaces) a query looks at.
 struct CURVE_FILTER {
   HYPER_SURF* hs;          ///< when set, only this hypersurface's curve, whatever the rest says
   const COMPONENT* comps;  ///< a component class one of the curve's sides must be in; NULL for any
@@ -23,6 +23,8 @@ struct CURVE_FILTER {
 CURVE_FILTER comp_filter(COMPONENT comp, int bdry, HYPER_SURF* hs, INTERFACE* intfc);
 /// The filter of a query for a component pair.
 CURVE_FILTER pair_filter(COMPONENT neg_comp, COMPONENT pos_comp, int bdry, HYPER_SURF* hs);
+/// Whether the hypersurface hs (a curve or a surface, `boundary` its boundary flag) passes the filter.
+bool hypersurface_passes(const CURVE_FILTER& f, HYPER_SURF* hs, bool boundary);
 bool curve_passes(const CURVE_FILTER& f, CURVE* c);
 
 /// The running state of one nearest-bond search besides p_closest, b_closest and c_closest.

@@ -4,6 +4,7 @@
 // three-component set-up of two level functions, the face test for a curve crossing and the print of
 // a block record.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -100,18 +101,25 @@ int onfront_block(int i, int j, int k, const EG_CRX* eg_crx) {
 
 namespace {
 
+[[noreturn]] void no_edge_crossing(int d) {
+  screen("ERROR: in install_grid_crx(), no %c-crxing!\n", "xyz"[d]);
+  clean_up(ERROR);
+}
+
+// Keeps coordinate c at least CRX_GAP h inside [lo, hi].
+void keep_off_ends(double* c, double lo, double hi, double h) {
+  if (*c - lo < CRX_GAP * h) *c = lo + CRX_GAP * h;
+  if (hi - *c < CRX_GAP * h) *c = hi - CRX_GAP * h;
+}
+
 // The crossing of the level function on the grid edge from node `lo` along d, kept CRX_GAP h away
 // from both nodes and from the edge's midpoint.
 void edge_crossing(LEVEL_FUNC func, POINTER params, const double* lo, int d, double h, double* c) {
   double a[3] = {lo[0], lo[1], lo[2]}, b[3] = {lo[0], lo[1], lo[2]};
   b[d] += h;
-  if (!grid_line_crx_in_dir(func, params, 3, a, b, c, d)) {
-    screen("ERROR: in install_grid_crx(), no %c-crxing!\n", "xyz"[d]);
-    clean_up(ERROR);
-  }
-  double low = a[d], high = b[d], tol = CRX_GAP * h, mid = (low + high) * 0.5;
-  if (tol > c[d] - low) c[d] = low + CRX_GAP * h;
-  if (tol > high - c[d]) c[d] = high - CRX_GAP * h;
+  if (!grid_line_crx_in_dir(func, params, 3, a, b, c, d)) no_edge_crossing(d);
+  double tol = CRX_GAP * h, mid = (a[d] + b[d]) * 0.5;
+  keep_off_ends(&c[d], a[d], b[d], h);
   if (tol > std::fabs(c[d] - mid)) c[d] = (c[d] < mid) ? mid - CRX_GAP * h : mid + CRX_GAP * h;
 }
 
@@ -1008,10 +1016,344 @@ void print_blk_crx(const BLK_CRX* blk_crx) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Surfaces from a component function
+
+namespace {
+
+// The ordered surface triples met at curve crossings (rows of three, grown as needed and kept while
+// the process runs), with each row's crossing count and its first two crossing points.
+std::vector<std::array<O_SURFACE, 3>> sarr_store;
+std::vector<O_SURFACE*> sarr;
+
+void grow_sarr(size_t rows) {
+  if (sarr_store.size() >= rows) return;
+  sarr_store.resize(std::max(rows, (size_t)50));
+  sarr.resize(sarr_store.size());
+  for (size_t r = 0; r < sarr_store.size(); ++r) sarr[r] = sarr_store[r].data();
+}
+
+struct COMP_PAIR {
+  COMPONENT neg, pos;
+  SURFACE* surf;
+};
+
+// The surface pair of components a != b: the larger is positive unless only the smaller is a
+// default fluid component.
+COMP_PAIR oriented_pair(COMPONENT a, COMPONENT b) {
+  COMPONENT f1, f2;
+  get_default_fluid_comp(&f1, &f2);
+  COMPONENT big = std::max(a, b), small = std::min(a, b);
+  bool big_fluid = big == f1 || big == f2, small_fluid = small == f1 || small == f2;
+  if (!big_fluid && small_fluid) return COMP_PAIR{big, small, NULL};
+  return COMP_PAIR{small, big, NULL};
+}
+
+// Visits the grid edges of the nodes (z outermost, then y, then x; at each node along x, y, z) whose
+// end components differ: f(d, node index).
+template <typename F>
+void for_crossed_edges(const int* g, COMPONENT*** comp, F f) {
+  for (int k = 0; k <= g[2]; ++k)
+    for (int j = 0; j <= g[1]; ++j)
+      for (int i = 0; i <= g[0]; ++i)
+        for (int d = 0; d < 3; ++d) {
+          int idx[3] = {i, j, k}, up[3] = {i, j, k};
+          if (idx[d] >= g[d]) continue;
+          ++up[d];
+          if (comp[i][j][k] != comp[up[0]][up[1]][up[2]]) f(d, idx);
+        }
+}
+
+// The four corner indices of the face normal to d at node idx, in ring order.
+void face_corners(int d, const int* idx, int corner[4][3]) {
+  int u = (d + 1) % 3, w = (d + 2) % 3;
+  for (int c = 0; c < 4; ++c) {
+    for (int e = 0; e < 3; ++e) corner[c][e] = idx[e];
+    if (c == 1 || c == 2) ++corner[c][u];
+    if (c == 2 || c == 3) ++corner[c][w];
+  }
+}
+
+bool face_exists(const int* g, int d, const int* idx) {
+  for (int e = 0; e < 3; ++e)
+    if (e == d ? idx[e] > g[e] : idx[e] >= g[e]) return false;
+  return true;
+}
+
+bool face_has_curve_crx(COMPONENT*** comp, int d, const int* idx) {
+  int c[4][3];
+  face_corners(d, idx, c);
+  auto at = [&](int n) { return comp[c[n][0]][c[n][1]][c[n][2]]; };
+  return is_curve_crx(at(0), at(1), at(3), at(2)) == YES;
+}
+
+void make_edge_crossings(EG_CRX& eg, const RECT_GRID& cgr, COMPONENT (*func)(POINTER, double*),
+                         POINTER params, int* next) {
+  const int* g = cgr.gmax;
+  for (int d = 0; d < 3; ++d)
+    for (int i = 0; i <= g[0]; ++i)
+      for (int j = 0; j <= g[1]; ++j)
+        for (int k = 0; k <= g[2]; ++k) {
+          int idx[3] = {i, j, k}, up[3] = {i, j, k};
+          if (idx[d] >= g[d]) continue;
+          ++up[d];
+          if (eg.comp[i][j][k] == eg.comp[up[0]][up[1]][up[2]]) continue;
+          double lo[3], hi[3], c[3];
+          node_coords(cgr, i, j, k, lo);
+          node_coords(cgr, up[0], up[1], up[2], hi);
+          if (!grid_crx_from_comp(func, params, 3, lo, hi, c, d)) no_edge_crossing(d);
+          keep_off_ends(&c[d], lo[d], hi[d], cgr.h[d]);
+          CRX_POINT* crx = eg.crx_store + (*next)++;
+          crx->p = Point(c);
+          edge_table(eg, d, idx) = crx;
+        }
+}
+
+void make_face_crossings(EG_CRX& eg, const RECT_GRID& cgr, COMPONENT (*func)(POINTER, double*),
+                         POINTER params, int* next) {
+  const int* g = cgr.gmax;
+  double** face_coords = NULL;
+  array_T("&face_coords", (POINTER)&face_coords, 2, 4, 3, (int)sizeof(double));
+  for (int d : {0, 2, 1})
+    for (int i = 0; i <= g[0]; ++i)
+      for (int j = 0; j <= g[1]; ++j)
+        for (int k = 0; k <= g[2]; ++k) {
+          int idx[3] = {i, j, k};
+          if (!face_exists(g, d, idx) || !face_has_curve_crx(eg.comp, d, idx)) continue;
+          int c[4][3];
+          face_corners(d, idx, c);
+          for (int n = 0; n < 4; ++n) node_coords(cgr, c[n][0], c[n][1], c[n][2], face_coords[n]);
+          double x[3];
+          face_crx_from_comp(x, func, params, face_coords, d);
+          for (int e = 0; e < 3; ++e)
+            if (e != d) keep_off_ends(&x[e], face_coords[0][e], face_coords[2][e], cgr.h[e]);
+          CRX_POINT* crx = eg.crx_store + (*next)++;
+          crx->p = Point(x);
+          curve_table(eg, d, idx) = crx;
+        }
+  f_ree((POINTER)face_coords, "face_coords");
+}
+
+// One surface per pair of components meeting on an edge, in order of first appearance.
+void make_surfaces_from_crx(EG_CRX& eg, const int* g) {
+  debug_print("i_make_surf", "Entered %s()\n", "make_surfaces_from_crx");
+  std::vector<COMP_PAIR> pairs;
+  std::vector<std::pair<CRX_POINT*, size_t>> mem_ind;
+  for_crossed_edges(g, eg.comp, [&](int d, const int* idx) {
+    int up[3] = {idx[0], idx[1], idx[2]};
+    ++up[d];
+    COMP_PAIR p = oriented_pair(eg.comp[idx[0]][idx[1]][idx[2]], eg.comp[up[0]][up[1]][up[2]]);
+    size_t n = 0;
+    while (n < pairs.size() && !(pairs[n].neg == p.neg && pairs[n].pos == p.pos)) ++n;
+    if (n == pairs.size()) pairs.push_back(p);
+    mem_ind.push_back({edge_table(eg, d, idx), n});
+  });
+  eg.num_surfaces = (int)pairs.size();
+  eg.surfaces = NULL;
+  if (!pairs.empty())
+    array_T("&eg_crx->surfaces", (POINTER)&eg.surfaces, 1, (int)pairs.size(), (int)sizeof(SURFACE*));
+  for (size_t n = 0; n < pairs.size(); ++n)
+    eg.surfaces[n] = pairs[n].surf = make_surface(pairs[n].neg, pairs[n].pos, NULL, NULL);
+  for (const auto& m : mem_ind) m.first->s = pairs[m.second].surf;
+  debug_print("i_make_surf", "Left %s()\n", "make_surfaces_from_crx");
+}
+
+// One curve per triple of surfaces meeting at face crossings, between its first two crossings.
+void make_curves_from_crx(INTERFACE* intfc, EG_CRX& eg, const int* g) {
+  debug_print("i_make_surf", "Entered %s()\n", "make_curves_from_crx");
+  set_wall_flag_for_surface(intfc);
+  int rows = 0;
+  std::vector<int> count;
+  std::vector<std::array<POINT*, 2>> ends;
+  std::vector<std::pair<CRX_POINT*, int>> mem_ind;
+  auto visit_face = [&](int d, const int* idx) {
+    CRX_POINT* crx = curve_table(eg, d, idx);
+    if (crx == NULL) return;
+    int c[4][3];
+    face_corners(d, idx, c);
+    int u = (d + 1) % 3, w = (d + 2) % 3;
+    const int edges[4][2] = {{u, 0}, {u, 3}, {w, 0}, {w, 1}};  // direction, from corner
+    SURFACE* s[4];
+    int n = 0;
+    for (const auto& e : edges) {
+      CRX_POINT* ec = edge_table(eg, e[0], c[e[1]]);
+      if (ec != NULL && n < 4) s[n++] = ec->s;
+    }
+    if (n != 3) {
+      screen("ERROR make_curves_from_comp, invalid number of edge crxs %d\n", n);
+      clean_up(ERROR);
+    }
+    grow_sarr((size_t)rows + 1);
+    int row = add_to_o_surfaces(sarr.data(), &rows, s);
+    if (row < 0) {
+      row = rows - 1;
+      count.push_back(1);
+      ends.push_back({crx->p, NULL});
+    } else if (count[(size_t)row] == 1) {
+      count[(size_t)row] = 2;
+      ends[(size_t)row][1] = crx->p;
+    }
+    mem_ind.push_back({crx, row});
+  };
+  for (int k = 0; k < g[2]; ++k)
+    for (int j = 0; j < g[1]; ++j)
+      for (int i = 0; i < g[0]; ++i)
+        for (int d = 0; d < 3; ++d) {
+          int idx[3] = {i, j, k};
+          visit_face(d, idx);
+          if (idx[d] == g[d] - 1) {
+            ++idx[d];
+            visit_face(d, idx);
+          }
+        }
+  std::vector<CURVE*> curves((size_t)rows, NULL);
+  for (int r = 0; r < rows; ++r) {
+    if (count[(size_t)r] != 2) {
+      screen("ERROR make_wall_curves, only one curve crx, impossible.\n");
+      clean_up(ERROR);
+    }
+    NODE* ns = make_node(ends[(size_t)r][0]);
+    NODE* ne = make_node(ends[(size_t)r][1]);
+    CURVE* c = make_curve(COMP_NONE, COMP_NONE, ns, ne);
+    c->first = c->last = NULL;
+    for (int k = 0; k < 3; ++k)
+      install_curve_in_surface_bdry(sarr[(size_t)r][k].surface, c, sarr[(size_t)r][k].orient);
+    curves[(size_t)r] = c;
+  }
+  for (const auto& m : mem_ind) m.first->c = curves[(size_t)m.second];
+  eg.num_curves = rows;
+  eg.curves = NULL;
+  if (rows > 0) {
+    array_T("&eg_crx->curves", (POINTER)&eg.curves, 1, rows, (int)sizeof(CURVE*));
+    std::copy(curves.begin(), curves.end(), eg.curves);
+  }
+  debug_print("i_make_surf", "Left %s()\n", "make_curves_from_crx");
+}
+
+}  // namespace
+
+int grid_crx_from_comp(COMPONENT (*func)(POINTER, double*), POINTER params, int n, const double* p1,
+                       const double* p2, double* crx, int k) {
+  for (int i = 0; i < n; ++i) crx[i] = p1[i];
+  COMPONENT c1 = func(params, (double*)p1), c2 = func(params, (double*)p2);
+  if (c1 == c2) return NO;
+  double a = p1[k], b = p2[k];
+  for (int step = 0; step < 50; ++step) {
+    crx[k] = 0.5 * (a + b);
+    COMPONENT c = func(params, crx);
+    if (c == c1) {
+      a = crx[k];
+    } else if (c == c2) {
+      b = crx[k];
+    } else {
+      screen("ERROR grid_crx_from_comp: more than 2 comp in line\n");
+      clean_up(ERROR);
+    }
+  }
+  return YES;
+}
+
+void face_crx_from_comp(double* crx, COMPONENT (*func)(POINTER, double*), POINTER params, double** corners,
+                        int d) {
+  COMPONENT c[4];
+  for (int n = 0; n < 4; ++n) c[n] = func(params, corners[n]);
+  int i = 0;
+  while (i < 4 && c[i] != c[(i + 1) % 4]) ++i;
+  if (i == 4) {
+    screen("ERROR face_crx_from_comp, do not have face crx.\n");
+    clean_up(ERROR);
+  }
+  int a = (i % 2 == 0) ? (d + 2) % 3 : (d + 1) % 3;
+  int b = (i % 2 == 0) ? (d + 1) % 3 : (d + 2) % 3;
+  double crds1[3];
+  if (!grid_crx_from_comp(func, params, 3, corners[(i + 3) % 4], corners[i], crds1, a)) {
+    screen("ERROR face_crx_from_comp, no crx in first direction %d\n", a);
+    screen("dir = %d, i = %d\n", d, i);
+    clean_up(ERROR);
+  }
+  if (!grid_crx_from_comp(func, params, 3, corners[(i + 2) % 4], corners[(i + 3) % 4], crx, b)) {
+    screen("ERROR face_crx_from_comp, no crx in second direction %d\n", b);
+    clean_up(ERROR);
+  }
+  crx[a] = crds1[a];
+  if (debugging("face_crx_from_comp")) {
+    printf("%d  %d  %d\n", i, b, a);
+    print_general_vector("crds1", crds1, 3, "\n");
+    print_general_vector("face_crx", crx, 3, "\n");
+    for (int n = 0; n < 4; ++n) print_general_vector("coords", corners[n], 3, "\n");
+  }
+}
+
+void show_comp(COMPONENT*** comp, RECT_GRID gr) {
+  printf("gmax=%d %d %d\n", gr.gmax[0], gr.gmax[1], gr.gmax[2]);
+  for (int i = 0; i <= gr.gmax[0]; ++i) {
+    printf("ix = %d\n", i);
+    for (int j = 0; j <= gr.gmax[1]; ++j) {
+      for (int k = 0; k <= gr.gmax[2]; ++k) printf("%2d", comp[i][j][k]);
+      printf("\n");
+    }
+    printf("\n");
+  }
+}
+
+int make_surfaces_from_comp(RECT_GRID* gr, COMPONENT (*func)(POINTER, double*), POINTER params, SURFACE** s,
+                            CURVE** c, int* num_surfs, int* num_curves) {
+  INTERFACE* intfc = current_interface();
+  if (level_blk_crx == NULL) level_blk_crx = alloc_blk_crx(NO);
+  EG_CRX eg = EG_CRX();
+  RECT_GRID cgr;
+  set_grid_for_surface_construction(&cgr, gr);
+  const int* g = cgr.gmax;
+  array_T("&Eg_crx.comp", (POINTER)&eg.comp, 3, g[0] + 1, g[1] + 1, g[2] + 1, (int)sizeof(COMPONENT));
+  for_grid_nodes(cgr, eg.comp, [&](COMPONENT& e, double* x) { e = func(params, x); });
+  alloc_grid_crx_mem(&eg, g, count_crx_through_comp(g, eg.comp), YES);
+  clear_tables(eg, g);
+  int next = 0;
+  make_edge_crossings(eg, cgr, func, params, &next);
+  make_face_crossings(eg, cgr, func, params, &next);
+  make_surfaces_from_crx(eg, g);
+  make_curves_from_crx(intfc, eg, g);
+
+  BLK_INFO blk_info{};
+  blk_info.num_surfs = eg.num_surfaces;
+  blk_info.num_curves = eg.num_curves;
+  int ns = std::max(eg.num_surfaces, 1), nc = std::max(eg.num_curves, 1);
+  array_T("&blk_info.surfs", (POINTER)&blk_info.surfs, 1, ns, (int)sizeof(SURFACE*));
+  array_T("&blk_info.curves", (POINTER)&blk_info.curves, 1, nc, (int)sizeof(CURVE*));
+  array_T("&blk_info.cur_tris", (POINTER)&blk_info.cur_tris, 1, ns, (int)sizeof(TRI*));
+  for (int i = 0; i < eg.num_surfaces; ++i) {
+    blk_info.surfs[i] = eg.surfaces[i];
+    blk_info.cur_tris[i] = NULL;
+  }
+  for (int i = 0; i < eg.num_curves; ++i) blk_info.curves[i] = eg.curves[i];
+  level_blk_crx->blk_info = &blk_info;
+  make_grid_surfaces(level_blk_crx, &eg, g, YES);
+  level_blk_crx->blk_info = NULL;
+  for (int i = 0; i < eg.num_surfaces; ++i) {
+    SURFACE* surf = blk_info.surfs[i];
+    end_surface_rebuild(&blk_info, i);
+    head_of_tri_list(surf)->next->prev = head_of_tri_list(surf);
+    reset_intfc_num_points(surf->interface);
+  }
+  *num_surfs = eg.num_surfaces;
+  for (int i = 0; i < eg.num_surfaces; ++i) s[i] = eg.surfaces[i];
+  *num_curves = eg.num_curves;
+  for (int i = 0; i < eg.num_curves; ++i) c[i] = eg.curves[i];
+
+  free_grid_crx_mem(&eg, YES);
+  free_these(4, eg.comp, blk_info.surfs, blk_info.curves, blk_info.cur_tris);
+  if (eg.surfaces != NULL) f_ree((POINTER)eg.surfaces, "eg_crx->surfaces");
+  if (eg.curves != NULL) f_ree((POINTER)eg.curves, "eg_crx->curves");
+  interface_reconstructed(intfc) = YES;
+  return YES;
+}
+
 void reset_mksurf_for_tests() {
   if (level_blk_crx != NULL) f_ree((POINTER)level_blk_crx, "blk_crx");
   level_blk_crx = NULL;
   std::vector<CURVE*>().swap(kept_new_c);
   std::vector<int>().swap(kept_n_c);
   crx_tol = crx_tolv = crx_toll = 0.0;
+  std::vector<std::array<O_SURFACE, 3>>().swap(sarr_store);
+  std::vector<O_SURFACE*>().swap(sarr);
 }

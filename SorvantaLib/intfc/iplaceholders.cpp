@@ -15,19 +15,6 @@ void not_yet_implemented(const char* name) {
     not_yet_implemented(#name);        \
   }
 
-typedef HYPER_SURF_ELEMENT HSE;
-typedef HYPER_SURF HS;
-
-PLACEHOLDER(int, nearest_interface_point3d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, long_nearest_interface_point3d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, nearest_similar_interface_point3d,
-            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, long_nearest_similar_interface_point3d,
-            (double*, COMPONENT, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**))
-PLACEHOLDER(int, nearest_interface_point_within_range3d,
-            (double*, COMPONENT, INTERFACE*, int, HS*, double*, double*, HSE**, HS**, int))
 PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
 PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
 PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))

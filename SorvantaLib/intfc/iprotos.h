@@ -914,6 +914,17 @@ void set_bdry_surface_components(INTERFACE* intfc, INTERFACE* copy);
 int make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* grid);
 /// Asks which sides get boundary surfaces (a buffer of two more cells for the others) and makes them.
 int prompt_make_bdry_surfaces(INTERFACE* intfc, RECT_GRID* gr);
+/// Surfaces between the regions of a component function sampled on the construction grid of gr, with
+/// the curves where three of them meet; the caller's arrays receive them.
+int make_surfaces_from_comp(RECT_GRID* gr, COMPONENT (*func)(POINTER, double*), POINTER params, SURFACE** s,
+                            CURVE** c, int* num_surfs, int* num_curves);
+/// Bisection of the component change between p1 and p2 (which differ in coordinate k only) into crx.
+int grid_crx_from_comp(COMPONENT (*func)(POINTER, double*), POINTER params, int n, const double* p1,
+                       const double* p2, double* crx, int k);
+/// The crossing of a three-component curve through the block face with corners in ring order, normal d.
+void face_crx_from_comp(double* crx, COMPONENT (*func)(POINTER, double*), POINTER params, double** corners,
+                        int d);
+void show_comp(COMPONENT*** comp, RECT_GRID gr);
 /// Lays subdomain boundary curves along the open edges (null tri sides) of every surface.
 void install_subdomain_bdry_curves(INTERFACE* intfc);
 // Level functions and perturbations
@@ -1238,6 +1249,7 @@ void assign_tri_icoords(RECT_GRID* gr, TRI* tri);
 void show_COMP_3d(FILE* file, INTERFACE* intfc);
 COMPONENT component3d(double* coords, INTERFACE* intfc);
 COMPONENT long_component3d(double* coords, INTERFACE* intfc);
+COMPONENT dir_long_component3d(double* coords, INTERFACE* intfc);
 COMPONENT component_wrt_icoords3d(double* coords, int* icoords, INTERFACE* intfc);
 void nearest_on_front_grid_block(int* icoords, int* nb, INTERFACE_TABLE* T);
 COMPONENT comp_at_closest(CLOSEST_ON_TRI* rec);

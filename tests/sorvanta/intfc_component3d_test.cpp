@@ -125,20 +125,6 @@ TEST_F(Component3dTest, WithoutTrisLongLookupGivesTheDefaultComponent) {
 
 namespace {
 
-// Two triangles of the plane x = 0.55 over y from ylo to 1.1 and z from -0.1 to 1.1, normal +x:
-// component 1 at lower x, 2 at higher x.
-void plane_at_055(SURFACE* s, double ylo) {
-  POINT* a = point3(0.55, ylo, -0.1);
-  POINT* b = point3(0.55, 1.1, -0.1);
-  POINT* c = point3(0.55, ylo, 1.1);
-  POINT* d = point3(0.55, 1.1, 1.1);
-  TRI* t1 = make_tri(a, b, c, NULL, NULL, NULL, 0);
-  TRI* t2 = make_tri(b, d, c, NULL, NULL, NULL, 0);
-  insert_tri_at_tail_of_list(t1, s);
-  insert_tri_at_tail_of_list(t2, s);
-  link_neighbor_tris(t1, t2);
-}
-
 TEST_F(Component3dTest, BlocksOffTheFrontByBoundaryType) {
   struct Case {
     const char* name;
@@ -166,7 +152,7 @@ TEST_F(Component3dTest, BlocksOffTheFrontByBoundaryType) {
     reset_intfc_for_tests();
     intfc = make_interface(3);
     s = make_surface(1, 2, NULL, NULL);
-    plane_at_055(s, c.ylo);
+    sheet_at_x(s, 0.55, c.ylo);
     intfc->rect_bdry_type[0][0] = c.x_low_type;
     use_grid(c.n);
     ASSERT_EQ(make_tri_comp_lists(intfc), YES) << c.name;

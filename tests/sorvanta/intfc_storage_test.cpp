@@ -212,11 +212,9 @@ TEST_F(StorageTest, CrossToleranceUsesTheSmallestSpacing) {
 
 TEST_F(StorageTest, PlaceholdersEndTheRun) {
   INTERFACE* intfc = make_interface(2);
-  double crd[3] = {0, 0, 0}, ans[3], t[3];
-  HYPER_SURF_ELEMENT* hse;
-  HYPER_SURF* hs;
-  EXPECT_DEATH(nearest_interface_point(crd, 1, make_interface(3), NO, NULL, ans, t, &hse, &hs),
-               "ERROR in nearest_interface_point3d\\(\\), not yet implemented");
+  CROSS* cross = NULL;
+  EXPECT_DEATH(intersections(make_interface(3), &cross, NO),
+               "ERROR in i_intersections3d\\(\\), not yet implemented");
   EXPECT_EQ(make_interface_topology_lists(make_interface(3)), YES);
   intfc->table->no_topology_lists = YES;
   EXPECT_DEATH(make_interface_topology_lists(intfc), "illegal attempt to construct interface topology");

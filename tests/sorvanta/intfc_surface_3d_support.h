@@ -51,6 +51,20 @@ inline Fan make_fan(SURFACE* s, int n, bool closed) {
   return f;
 }
 
+// Two linked triangles of the plane at x over y from ylo to 1.1 and z from -0.1 to 1.1, normal +x: the
+// negative component at lower x, the positive at higher x.
+inline void sheet_at_x(SURFACE* s, double x, double ylo = -0.1) {
+  POINT* a = point3(x, ylo, -0.1);
+  POINT* b = point3(x, 1.1, -0.1);
+  POINT* c = point3(x, ylo, 1.1);
+  POINT* d = point3(x, 1.1, 1.1);
+  TRI* t1 = make_tri(a, b, c, NULL, NULL, NULL, 0);
+  TRI* t2 = make_tri(b, d, c, NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t1, s);
+  insert_tri_at_tail_of_list(t2, s);
+  link_neighbor_tris(t1, t2);
+}
+
 #include <algorithm>
 #include <array>
 #include <map>
