@@ -822,6 +822,19 @@ struct MOVIE_VARIABLES {
   double (**get_state_var)(Locstate);
 };
 
+/// A crossing of a grid edge and its coordinate along the edge, for ordering an edge's crossings.
+struct CRX_SORT {
+  double* compare;
+  CRXING* crx;
+};
+
+/// A grid node, its component and a grid direction from it.
+struct grid_point {
+  int ip[3];
+  COMPONENT comp;
+  int dir;
+};
+
 /// A vector field written into a movie frame.
 struct VECTOR_FIELD {
   char* name;

@@ -730,6 +730,35 @@ int f_untrack_surface(SURFACE* s, COMPONENT comp, Front* front);
 void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* hse, HS* hs, double dt, int dir);
 int rebuild_intfc_at_crossings3d(Front* front);
 int repair_intfc_at_crossings3d(Front* front);
+
+// fgb3dutil.cpp: grid crossings of a triangulated interface and node components from them
+int count_grid_intfc_crossings3d(INTERFACE* intfc);
+int insert_grid_intfc_crossings3d(INTERFACE* intfc);
+void interpolate_crx_pt_states_on_tri(INTERFACE* intfc, POINT* pt, TRI* tri, SURFACE* surf);
+void interpolate_crx_pt_states_on_edge(INTERFACE* intfc, POINT* pt, TRI* tri, SURFACE* surf, int side);
+void linear_interp_coefs_three_pts(double* f, double* p, double* p1, double* p2, double* p3);
+/// Comparators of CRX_SORT entries: never 0, so equal keys keep their order only in a stable sort.
+int crx_ascend(const void* a, const void* b);
+int crx_descend(const void* a, const void* b);
+void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc);
+int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
+int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
+void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
+void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
+int walk_comp_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir);
+int check_and_unset_bad_comp(int* smin, int* smax, INTERFACE* intfc);
+void fill_comps_in_box(int* smin, int* smax, int* gmax, INTERFACE* intfc);
+void show_component_along_line(int a, int c, int* smin, int* smax, int axis, INTERFACE* intfc);
+int adjacent_cell(int* c1, int* c2);
+int next_ip_in_dir(const int* ip, int dir, int* ipn, const int* smin, const int* smax);
+void set_grid_crx_edge(RECT_GRID* gr, int* ip, int dir, double* start, double* end, int* axis, int* sign);
+int edge_comp_walk(grid_point* gp, INTERFACE* intfc, COMPONENT* comp);
+int physical_edge(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax);
+void remove_unphysical_crxings(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
+int rm_unphy_crx_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir,
+                                 int keep);
+int check_comp_at(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax, int verbose);
+int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax);
 void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
 void first_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
                                  double dt, double* V);

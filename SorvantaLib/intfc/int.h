@@ -504,6 +504,7 @@ struct _INTERFACE_TABLE {
   int** seg_crx_lists;
   int* seg_crx_lists_store;
   CRXING* crx_store;
+  int crx_store_size;  ///< records in crx_store: the counted total and the spare ones
   COMPONENT* components;
   int* edge_flag;
   int n_curve_crx;

@@ -1,0 +1,1222 @@
+// Grid crossings of a triangulated interface and the components of the grid nodes read from them.
+// Counting and insertion visit every grid edge once, in the block that owns it, against that block's
+// tris; insertion keeps each edge's crossings in one contiguous run of the store, sorted from the
+// edge's lower end. Node components then follow the crossings along the grid lines; nodes that the
+// crossings contradict are unset, the contradicting crossings removed or repaired, and nodes that no
+// crossing decides located geometrically.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "front.h"
+
+namespace {
+
+const double kPi = 3.14159265358979;
+const double kWindingLimit = 0.5 * kPi - 0.01;
+
+// One crossing of the edge being processed: the point of an interior crossing and the tri normal
+// along the edge (counting only), the tri vertex of a vertex crossing, the tri side of a side
+// crossing.
+struct TMP_CRX {
+  double crds[3];
+  double nor;
+  POINT* vertex;
+  POINT* side_start;
+  POINT* side_end;
+};
+
+// Scratch lists of counting and insertion: emptied before each edge, grown as needed.
+std::vector<TMP_CRX>& count_scratch() {
+  static std::vector<TMP_CRX> list;
+  return list;
+}
+
+std::vector<TMP_CRX>& insert_scratch() {
+  static std::vector<TMP_CRX> list;
+  return list;
+}
+
+const int kPositive[3] = {EAST, NORTH, UPPER};
+const int kNegative[3] = {WEST, SOUTH, LOWER};
+
+bool is_positive_dir(int dir) {
+  return dir == EAST || dir == NORTH || dir == UPPER;
+}
+
+bool is_negative_dir(int dir) {
+  return dir == WEST || dir == SOUTH || dir == LOWER;
+}
+
+// The axis of a grid direction, -1 for any other value.
+int dir_axis(int dir) {
+  for (int d = 0; d < 3; ++d)
+    if (dir == kPositive[d] || dir == kNegative[d]) return d;
+  return -1;
+}
+
+// A grid edge owned by a block: its start node and its axis.
+struct BlockEdge {
+  int ip[3];
+  int axis;
+};
+
+// The edges that block (i, j, k) owns: its three lowest edges and, on the grid's far faces, those of
+// its far corners that no further block owns.
+int block_edges(int i, int j, int k, const int* gmax, BlockEdge* out) {
+  const bool fx = i == gmax[0] - 1, fy = j == gmax[1] - 1, fz = k == gmax[2] - 1;
+  int n = 0;
+  auto add = [&](int di, int dj, int dk, int axis) { out[n++] = BlockEdge{{i + di, j + dj, k + dk}, axis}; };
+  add(0, 0, 0, 0);
+  add(0, 0, 0, 1);
+  add(0, 0, 0, 2);
+  if (fx) {
+    add(1, 0, 0, 1);
+    add(1, 0, 0, 2);
+  }
+  if (fy) {
+    add(0, 1, 0, 0);
+    add(0, 1, 0, 2);
+  }
+  if (fz) {
+    add(0, 0, 1, 0);
+    add(0, 0, 1, 1);
+  }
+  if (fx && fy) add(1, 1, 0, 2);
+  if (fx && fz) add(1, 0, 1, 1);
+  if (fy && fz) add(0, 1, 1, 0);
+  return n;
+}
+
+void node_position(const RECT_GRID* gr, const int* ip, double* x) {
+  for (int d = 0; d < 3; ++d) x[d] = gr->L[d] + ip[d] * gr->h[d];
+}
+
+bool no_tris_on_grid(INTERFACE* intfc) {
+  return intfc->surfaces == NULL || *intfc->surfaces == NULL ||
+         is_outside_surfaces(intfc, &topological_grid(intfc)) || intfc->table->num_of_tris == NULL;
+}
+
+// Runs `edge(tris, surfaces, ntris, e, start, axis)` for every edge of every block with tris.
+template <class EdgeFn>
+void visit_block_edges(INTERFACE* intfc, EdgeFn edge) {
+  INTERFACE_TABLE* T = intfc->table;
+  const RECT_GRID* gr = &T->rect_grid;
+  const int* gmax = gr->gmax;
+  BlockEdge edges[12];
+  for (int k = 0; k < gmax[2]; ++k)
+    for (int j = 0; j < gmax[1]; ++j)
+      for (int i = 0; i < gmax[0]; ++i) {
+        int ntris = T->num_of_tris[k][j][i];
+        if (ntris == 0) continue;
+        int ne = block_edges(i, j, k, gmax, edges);
+        for (int m = 0; m < ne; ++m) {
+          const BlockEdge& be = edges[m];
+          double start[3];
+          node_position(gr, be.ip, start);
+          int e = seg_index3d(be.ip[0], be.ip[1], be.ip[2], kPositive[be.axis], gmax);
+          edge(T->tris[k][j][i], T->surfaces[k][j][i], ntris, e, start, be.axis);
+        }
+      }
+}
+
+double normal_along(TRI* tri, int axis) {
+  return Tri_normal(tri)[axis];
+}
+
+// The tri across side `ie` when that side is not a curve side.
+TRI* neighbour_across(TRI* tri, int ie) {
+  return is_side_bdry(tri, ie) ? NULL : Tri_on_side(tri, ie);
+}
+
+bool same_side(const TMP_CRX& c, POINT* p, POINT* q) {
+  return (c.side_start == p && c.side_end == q) || (c.side_start == q && c.side_end == p);
+}
+
+// Signed angle of the fan of tris about vertex v, seen along the axis: about +-2 pi for a fan that
+// winds once around the grid line, about 0 for one that only touches it.
+double winding_angle(POINT* v, TRI** tris, int n, int axis) {
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  double sum = 0.0;
+  for (int m = 0; m < n; ++m) {
+    TRI* t = tris[m];
+    int j = 0;
+    while (j < 3 && Point_of_tri(t)[j] != v) ++j;
+    if (j == 3) continue;
+    const double* pv = Coords(v);
+    const double* p1 = Coords(Point_of_tri(t)[(j + 1) % 3]);
+    const double* p2 = Coords(Point_of_tri(t)[(j + 2) % 3]);
+    double e1a = p1[a] - pv[a], e1b = p1[b] - pv[b], e2a = p2[a] - pv[a], e2b = p2[b] - pv[b];
+    double l1 = std::sqrt(e1a * e1a + e1b * e1b), l2 = std::sqrt(e2a * e2a + e2b * e2b);
+    if (l1 == 0.0 || l2 == 0.0) continue;
+    double s = std::clamp((e1a * e2b - e2a * e1b) / (l1 * l2), -1.0, 1.0);
+    double ang = std::asin(s);
+    if (e1a * e2a + e1b * e2b < 0.0) ang = (s > 0.0) ? kPi - ang : -kPi - ang;
+    sum += ang;
+  }
+  return sum;
+}
+
+// Enters a counted crossing of the edge unless it repeats one: 1 when entered, 0 otherwise.
+int add_to_edge_list(TRI* tri, int axis, std::vector<TMP_CRX>& list, const double* crds, int iv, int ie) {
+  const double nor_t = normal_along(tri, axis);
+  POINT** p = Point_of_tri(tri);
+  for (const TMP_CRX& c : list) {
+    if (iv != -1) {
+      if (c.vertex == p[iv]) return 0;
+    } else if (ie != -1) {
+      if (same_side(c, p[ie], p[(ie + 1) % 3])) return 0;
+    } else if (c.vertex == NULL && c.side_start == NULL && c.crds[axis] == crds[axis] &&
+               ((nor_t > 0.0 && c.nor > 0.0) || (nor_t < 0.0 && c.nor < 0.0))) {
+      return 0;
+    }
+  }
+  TMP_CRX entry{{crds[0], crds[1], crds[2]}, nor_t, NULL, NULL, NULL};
+  if (iv != -1) {
+    entry.vertex = p[iv];
+  } else if (ie != -1) {
+    TRI* nb = neighbour_across(tri, ie);
+    if (nb != NULL && nor_t >= 0.0 && normal_along(nb, axis) <= 0.0) return 0;
+    entry.side_start = p[ie];
+    entry.side_end = p[(ie + 1) % 3];
+  }
+  list.push_back(entry);
+  return 1;
+}
+
+// What insertion makes of one reported tri on the current edge.
+struct CrxRun {
+  INTERFACE* intfc;
+  CRXING* run;   // the edge's first record
+  int* list;     // the edge's index list
+  int capacity;  // the number counted for the edge
+  int n;         // records entered for the edge
+  int* n_crx;    // next free record of the whole store
+  int edge;
+  bool warned;
+};
+
+bool full(CrxRun& r) {
+  if (r.n < r.capacity) return false;
+  if (!r.warned)
+    screen("WARNING in insert_grid_intfc_crossings3d(), more crossings than counted on edge %d (%d)\n",
+           r.edge, r.capacity);
+  r.warned = true;
+  return true;
+}
+
+void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<TMP_CRX>& tmp,
+                     const double* crds, int iv, int ie) {
+  const double nor_t = normal_along(tri, axis);
+  HYPER_SURF* hs = Hyper_surf(surf);
+  const COMPONENT pos = positive_component(hs), neg = negative_component(hs);
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  POINT** p = Point_of_tri(tri);
+  POINT* pt = NULL;
+  COMPONENT lcomp, ucomp;
+  TMP_CRX entry{{0, 0, 0}, 0.0, NULL, NULL, NULL};
+  if (iv != -1) {
+    POINT* v = p[iv];
+    for (const TMP_CRX& c : tmp)
+      if (c.vertex == v) return;
+    for (int m = 0; m < r.n; ++m) {
+      const double* q = Coords(r.run[m].pt);
+      if (q[a] == crds[a] && q[b] == crds[b] && q[axis] == Coords(v)[axis]) return;
+    }
+    TRI** tris = NULL;
+    int nt = set_tri_list_around_point(v, tri, &tris, surf->interface);
+    if (nt <= 0) return;
+    double sum = winding_angle(v, tris, nt, axis);
+    if (sum > kWindingLimit) {
+      lcomp = neg;
+      ucomp = pos;
+    } else if (sum < -kWindingLimit) {
+      lcomp = pos;
+      ucomp = neg;
+    } else {
+      return;
+    }
+    if (full(r)) return;
+    entry.vertex = v;
+    if (Coords(v)[a] == crds[a] && Coords(v)[b] == crds[b]) {
+      pt = v;
+    } else {
+      pt = copy_point(v);
+      Coords(pt)[a] = crds[a];
+      Coords(pt)[b] = crds[b];
+    }
+  } else {
+    if (ie != -1) {
+      POINT *pa = p[ie], *pb = p[(ie + 1) % 3];
+      for (const TMP_CRX& c : tmp)
+        if (same_side(c, pa, pb)) return;
+      TRI* nb = neighbour_across(tri, ie);
+      if (nb != NULL && nor_t * normal_along(nb, axis) <= 0.0) return;
+      if (full(r)) return;
+      pt = Point((double*)crds);
+      interpolate_crx_pt_states_on_edge(r.intfc, pt, tri, surf, ie);
+      entry.side_start = pa;
+      entry.side_end = pb;
+    } else {
+      for (int m = 0; m < r.n; ++m)
+        if (Coords(r.run[m].pt)[axis] == crds[axis] &&
+            ((nor_t > 0.0 && r.run[m].lcomp == neg) || (nor_t < 0.0 && r.run[m].lcomp == pos)))
+          return;
+      if (full(r)) return;
+      pt = Point((double*)crds);
+      interpolate_crx_pt_states_on_tri(r.intfc, pt, tri, surf);
+    }
+    lcomp = (nor_t > 0.0) ? neg : pos;
+    ucomp = (nor_t > 0.0) ? pos : neg;
+  }
+  tmp.push_back(entry);
+
+  CRXING* rec = r.run + r.n;
+  rec->pt = pt;
+  rec->hs = hs;
+  rec->lcomp = lcomp;
+  rec->ucomp = ucomp;
+  rec->tri = tri;
+  rec->crx_num = 0;
+  // Stable insertion: the new record goes after every record with a key not above its own.
+  const double key = Coords(pt)[axis];
+  int at = 0;
+  while (at < r.n && Coords(r.run[at].pt)[axis] <= key) ++at;
+  std::rotate(r.run + at, r.run + r.n, r.run + r.n + 1);
+  r.list[r.n] = (*r.n_crx);
+  ++r.n;
+  ++(*r.n_crx);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid walks
+
+INTERFACE_TABLE* table_of(INTERFACE* intfc) {
+  return intfc->table;
+}
+
+COMPONENT& node_comp(INTERFACE* intfc, const int* ip) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  const int* g = T->rect_grid.gmax;
+  return T->components[ip[0] + (g[0] + 1) * (ip[1] + (g[1] + 1) * ip[2])];
+}
+
+int edge_index(INTERFACE* intfc, const int* ip, int dir) {
+  return seg_index3d(ip[0], ip[1], ip[2], dir, table_of(intfc)->rect_grid.gmax);
+}
+
+bool wall_edge(INTERFACE* intfc, int e) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  return use_wall_edge() == YES && T->edge_flag != NULL && T->edge_flag[e] != 0;
+}
+
+int n_crossings(INTERFACE* intfc, int e) {
+  return table_of(intfc)->seg_crx_count[e];
+}
+
+CRXING* crossing(INTERFACE* intfc, int e, int m) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  return T->crx_store + T->seg_crx_lists[e][m];
+}
+
+CRXING* first_crossing(INTERFACE* intfc, int e) {
+  return crossing(intfc, e, 0);
+}
+
+CRXING* last_crossing(INTERFACE* intfc, int e) {
+  return crossing(intfc, e, n_crossings(intfc, e) - 1);
+}
+
+// Near and far side of a crossing seen from a node walking in dir.
+COMPONENT near_side(const CRXING* c, int dir) {
+  return is_positive_dir(dir) ? c->lcomp : is_negative_dir(dir) ? c->ucomp : -1;
+}
+
+COMPONENT far_side(const CRXING* c, int dir) {
+  return is_positive_dir(dir) ? c->ucomp : is_negative_dir(dir) ? c->lcomp : -1;
+}
+
+// The node one step from ip along axis d, by sign.
+void step(const int* ip, int d, int sign, int* out) {
+  out[0] = ip[0];
+  out[1] = ip[1];
+  out[2] = ip[2];
+  out[d] += sign;
+}
+
+// Calls fn(ip) for every node of the box, z outermost and x innermost.
+template <class NodeFn>
+void for_box_nodes(const int* smin, const int* smax, NodeFn fn) {
+  int ip[3];
+  for (ip[2] = smin[2]; ip[2] <= smax[2]; ++ip[2])
+    for (ip[1] = smin[1]; ip[1] <= smax[1]; ++ip[1])
+      for (ip[0] = smin[0]; ip[0] <= smax[0]; ++ip[0]) fn(ip);
+}
+
+void print_box_components(const char* label, const int* smin, const int* smax, INTERFACE* intfc) {
+  printf("%s\n", label);
+  int ip[3];
+  for (ip[2] = smin[2]; ip[2] <= smax[2]; ++ip[2]) {
+    printf("k = %d\n", ip[2]);
+    for (ip[1] = smax[1]; ip[1] >= smin[1]; --ip[1]) {
+      for (ip[0] = smin[0]; ip[0] <= smax[0]; ++ip[0]) printf("%2d ", node_comp(intfc, ip));
+      printf("\n");
+    }
+  }
+}
+
+// The crossings of edge e in the order of travel in dir.
+std::vector<CRXING*> crossings_in_travel_order(INTERFACE* intfc, int e, int dir) {
+  int n = n_crossings(intfc, e);
+  const int axis = dir_axis(dir);
+  std::vector<CRX_SORT> sorted(n);
+  for (int m = 0; m < n; ++m) {
+    CRXING* c = crossing(intfc, e, m);
+    sorted[m] = CRX_SORT{&Coords(c->pt)[axis], c};
+  }
+  if (is_positive_dir(dir))
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CRX_SORT& x, const CRX_SORT& y) { return crx_ascend(&y, &x) == 1; });
+  else
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CRX_SORT& x, const CRX_SORT& y) { return crx_descend(&y, &x) == 1; });
+  std::vector<CRXING*> out(n);
+  for (int m = 0; m < n; ++m) out[m] = sorted[m].crx;
+  return out;
+}
+
+void line_sweep(int d, int* smin, int* smax, int* gmax, INTERFACE* intfc) {
+  static const int kOuter[3] = {2, 2, 1}, kMiddle[3] = {1, 0, 0};
+  const int o = kOuter[d], mid = kMiddle[d];
+  int ip[3];
+  for (ip[o] = smin[o]; ip[o] <= smax[o]; ++ip[o])
+    for (ip[mid] = smin[mid]; ip[mid] <= smax[mid]; ++ip[mid])
+      for (ip[d] = smin[d]; ip[d] <= smax[d]; ++ip[d]) {
+        COMPONENT& c = node_comp(intfc, ip);
+        if (c == -1) {
+          if (ip[d] == smin[d] || ip[d] == smax[d]) continue;
+          int eb = edge_index(intfc, ip, kNegative[d]);
+          if (wall_edge(intfc, eb)) continue;
+          if (n_crossings(intfc, eb) > 0) {
+            c = last_crossing(intfc, eb)->ucomp;
+          } else {
+            int ef = edge_index(intfc, ip, kPositive[d]);
+            if (wall_edge(intfc, ef) || n_crossings(intfc, ef) == 0) continue;
+            c = first_crossing(intfc, ef)->lcomp;
+          }
+        }
+        int nb[3];
+        step(ip, d, -1, nb);
+        if (ip[d] > smin[d] && node_comp(intfc, nb) == -1)
+          (void)walk_comp_along_grid_line(intfc, smin, smax, gmax, ip, kNegative[d]);
+        step(ip, d, 1, nb);
+        if (ip[d] < smax[d] && node_comp(intfc, nb) == -1)
+          ip[d] += walk_comp_along_grid_line(intfc, smin, smax, gmax, ip, kPositive[d]);
+      }
+}
+
+int box_has_unset_node(const int* smin, const int* smax, INTERFACE* intfc) {
+  bool unset = false;
+  for_box_nodes(smin, smax, [&](int* ip) { unset = unset || node_comp(intfc, ip) == -1; });
+  return unset ? YES : NO;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Counting and insertion
+
+int count_grid_intfc_crossings3d(INTERFACE* intfc) {
+  debug_print("crx_intfc", "Entered %s()\n", "count_grid_intfc_crossings3d");
+  if (no_tris_on_grid(intfc)) return 0;
+  std::vector<TMP_CRX>& list = count_scratch();
+  int total = 0;
+  INTERFACE_TABLE* T = intfc->table;
+  const double* h = T->rect_grid.h;
+  visit_block_edges(intfc, [&](TRI** tris, SURFACE**, int ntris, int e, double* start, int axis) {
+    list.clear();
+    int n = 0;
+    for (int m = 0; m < ntris; ++m) {
+      double crds[3];
+      int iv, ie;
+      if (tri_edge_crossing(tris[m], start, crds, axis, &iv, &ie, h) != YES) continue;
+      int added = add_to_edge_list(tris[m], axis, list, crds, iv, ie);
+      n += added;
+      total += added;
+    }
+    T->seg_crx_count[e] = n;
+  });
+  debug_print("crx_intfc", "Left %s()\n", "count_grid_crossings3d");
+  return total;
+}
+
+int insert_grid_intfc_crossings3d(INTERFACE* intfc) {
+  debug_print("crx_intfc", "Entered %s()\n", "insert_grid_intfc_crossings");
+  if (no_tris_on_grid(intfc)) {
+    debug_print("crx_intfc", "Left %s()\n", "insert_grid_intfc_crossings");
+    return YES;
+  }
+  std::vector<TMP_CRX>& tmp = insert_scratch();
+  INTERFACE_TABLE* T = intfc->table;
+  const double* h = T->rect_grid.h;
+  int n_crx = 0;
+  visit_block_edges(intfc, [&](TRI** tris, SURFACE** surfs, int ntris, int e, double* start, int axis) {
+    tmp.clear();
+    CrxRun r{intfc, T->crx_store + n_crx, T->seg_crx_lists[e], T->seg_crx_count[e], 0, &n_crx, e, false};
+    for (int m = 0; m < ntris; ++m) {
+      double crds[3];
+      int iv, ie;
+      if (tri_edge_crossing(tris[m], start, crds, axis, &iv, &ie, h) != YES) continue;
+      add_to_crx_list(r, axis, tris[m], surfs[m], tmp, crds, iv, ie);
+    }
+    T->seg_crx_count[e] = r.n;
+  });
+  if (debugging("tst_param")) {
+    int smin[3] = {0, 0, 0};
+    printf("#af ins\n");
+    print_edge_crossings(smin, T->rect_grid.gmax, intfc);
+  }
+  debug_print("crx_intfc", "Left %s()\n", "insert_grid_intfc_crossings");
+  return YES;
+}
+
+// ---------------------------------------------------------------------------------------------
+// States at crossing points
+
+void linear_interp_coefs_three_pts(double* f, double* p, double* p1, double* p2, double* p3) {
+  double e2[3], e3[3], w[3], n[3], c[3];
+  for (int k = 0; k < 3; ++k) {
+    e2[k] = p2[k] - p1[k];
+    e3[k] = p3[k] - p1[k];
+    w[k] = p[k] - p1[k];
+  }
+  auto cross = [](const double* x, const double* y, double* out) {
+    out[0] = x[1] * y[2] - x[2] * y[1];
+    out[1] = x[2] * y[0] - x[0] * y[2];
+    out[2] = x[0] * y[1] - x[1] * y[0];
+  };
+  auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  cross(e2, e3, n);
+  double n2 = dot(n, n);
+  cross(w, e3, c);
+  f[1] = dot(c, n) / n2;
+  cross(e2, w, c);
+  f[2] = dot(c, n) / n2;
+  f[0] = 1.0 - f[1] - f[2];
+}
+
+void interpolate_crx_pt_states_on_tri(INTERFACE* intfc, POINT* pt, TRI* tri, SURFACE* surf) {
+  POINT** v = Point_of_tri(tri);
+  HYPER_SURF* hs = Hyper_surf(surf);
+  double f[3];
+  linear_interp_coefs_three_pts(f, Coords(pt), Coords(v[0]), Coords(v[1]), Coords(v[2]));
+  Locstate sl[3], sr[3];
+  for (int i = 0; i < 3; ++i) slsr(v[i], Hyper_surf_element_of_tri(tri), hs, &sl[i], &sr[i]);
+  if (tri_interpolate_intfc_states(intfc, f[0], f[1], f[2], Coords(v[0]), sl[0], Coords(v[1]), sl[1],
+                                   Coords(v[2]), sl[2], left_state(pt)) != YES ||
+      tri_interpolate_intfc_states(intfc, f[0], f[1], f[2], Coords(v[0]), sr[0], Coords(v[1]), sr[1],
+                                   Coords(v[2]), sr[2], right_state(pt)) != YES) {
+    screen("ERROR in interpolate_crx_pt_states_on_tri(), tri_interpolate_intfc_states() failed\n");
+    clean_up(ERROR);
+  }
+}
+
+void interpolate_crx_pt_states_on_edge(INTERFACE* intfc, POINT* pt, TRI* tri, SURFACE* surf, int side) {
+  // The tolerance follows the grid of the interface at hand.
+  const double tol = 1e-6 * topological_grid(intfc).h[0];
+  POINT *pa = Point_of_tri(tri)[side], *pb = Point_of_tri(tri)[(side + 1) % 3];
+  HYPER_SURF* hs = Hyper_surf(surf);
+  Locstate sla, sra, slb, srb;
+  slsr(pa, Hyper_surf_element_of_tri(tri), hs, &sla, &sra);
+  slsr(pb, Hyper_surf_element_of_tri(tri), hs, &slb, &srb);
+  const double *a = Coords(pa), *b = Coords(pb), *x = Coords(pt);
+  double t = 0.5;
+  for (int k = 0; k < 3; ++k) {
+    if (x[k] < std::min(a[k], b[k]) || x[k] > std::max(a[k], b[k])) continue;
+    if (std::fabs(a[k] - b[k]) < tol) continue;
+    t = std::fabs((x[k] - b[k]) / (a[k] - b[k]));
+    break;
+  }
+  bi_interpolate_intfc_states(intfc, t, 1.0 - t, Coords(pa), sla, Coords(pb), slb, left_state(pt));
+  bi_interpolate_intfc_states(intfc, t, 1.0 - t, Coords(pa), sra, Coords(pb), srb, right_state(pt));
+}
+
+int crx_ascend(const void* a, const void* b) {
+  return (*((const CRX_SORT*)a)->compare > *((const CRX_SORT*)b)->compare) ? 1 : -1;
+}
+
+int crx_descend(const void* a, const void* b) {
+  return (*((const CRX_SORT*)b)->compare > *((const CRX_SORT*)a)->compare) ? 1 : -1;
+}
+
+void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc) {
+  static const int dirs[6] = {WEST, EAST, SOUTH, NORTH, LOWER, UPPER};
+  const int node = pp_mynode();
+  for_box_nodes(smin, smax, [&](int* ip) {
+    bool watched = (node == 9 && ip[0] == 11 && ip[1] == 19 && ip[2] == 24) ||
+                   (node == 13 && ip[0] == 5 && ip[1] == 8 && ip[2] == 2);
+    if (!watched) return;
+    for (int dir : dirs) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES) continue;
+      print_int_vector("#ip found", ip, 3, "\n");
+      int e = edge_index(intfc, ip, dir);
+      for (int m = 0; m < n_crossings(intfc, e); ++m)
+        print_wall_crx("fc ", ip, dir, e, crossing(intfc, e, m));
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node components
+
+int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep) {
+  debug_print("crx_intfc", "Entered %s()\n", "track_comp_through_crxings3d");
+  fill_physical_comps(smin, smax, gmax, intfc);
+  fill_comp_with_component3d(smin, smax, gmax, intfc);
+  int rounds = 0;
+  while (box_has_unset_node(smin, smax, intfc)) {
+    if (rounds == 4) {
+      screen("ERROR: unset component still exist after 4 rounds!\n");
+      clean_up(ERROR);
+    }
+    remove_unphysical_crxings(smin, smax, gmax, intfc, keep);
+    ++rounds;
+  }
+  int status = check_and_repair_crx(intfc, smin, smax);
+  debug_print("crx_intfc", "Left %s()\n", "track_comp_through_crxings3d");
+  return status;
+}
+
+int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax) {
+  int* gmax = topological_grid(intfc).gmax;
+  if (debugging("tst_comp3d1")) print_box_components("#prev comp bf", smin, smax, intfc);
+  if (use_wall_edge() != YES) {
+    int n = (gmax[0] + 1) * (gmax[1] + 1) * (gmax[2] + 1);
+    for (int i = 0; i < n; ++i) intfc->table->components[i] = -1;
+  }
+  (void)track_comp_through_crxings3d(smin, smax, gmax, intfc, NO);
+  return YES;
+}
+
+void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
+  if (intfc->surfaces == NULL || *intfc->surfaces == NULL ||
+      is_outside_surfaces(intfc, &topological_grid(intfc)) || intfc->table->n_crx == 0) {
+    for_box_nodes(smin, smax, [&](int* ip) { node_comp(intfc, ip) = intfc->default_comp; });
+    return;
+  }
+  static const char* const labels[6] = {"#inside comp x af",  "#inside comp y af",  "#inside comp z af",
+                                        "#inside comp x1 af", "#inside comp y1 af", "#inside comp z1 af"};
+  static const char* const passed[3] = {"After first check: status = %d\n",
+                                        "After second check: status = %d\n",
+                                        "After third check: status = %d\n"};
+  const bool show = debugging("tst_comp3d1") || debugging("show_3c_comp") || debugging("crx_intfc");
+  for (int round = 0; round < 6; ++round) {
+    if (show && round == 1) print_box_components("#inside comp y bf", smin, smax, intfc);
+    line_sweep(round % 3, smin, smax, gmax, intfc);
+    if (show) print_box_components(labels[round], smin, smax, intfc);
+    int status = check_and_unset_bad_comp(smin, smax, intfc);
+    if (status == YES) {
+      if (show && round < 3) printf(passed[round], status);
+      break;
+    }
+  }
+}
+
+void fill_comp_with_component3d(int* smin, int* smax, int*, INTERFACE* intfc) {
+  intfc->modified = NO;
+  const RECT_GRID* gr = &topological_grid(intfc);
+  for_box_nodes(smin, smax, [&](int* ip) {
+    COMPONENT& c = node_comp(intfc, ip);
+    if (c != -1) return;
+    double x[3];
+    for (int d = 0; d < 3; ++d) x[d] = gr->L[d] + (ip[d] + 1e-8) * gr->h[d];
+    c = component(x, intfc);
+  });
+  (void)check_and_unset_bad_comp(smin, smax, intfc);
+  if (debugging("crx_intfc")) {
+    printf("After fill_comp_with_component3d, bad comps are found.\n");
+    print_box_components("", smin, smax, intfc);
+  }
+}
+
+int walk_comp_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int*, int* ip, int dir) {
+  int cur[3] = {ip[0], ip[1], ip[2]}, nxt[3];
+  COMPONENT c = node_comp(intfc, ip);
+  int count = 0;
+  while (next_ip_in_dir(cur, dir, nxt, smin, smax) == YES) {
+    int e = edge_index(intfc, cur, dir);
+    if (wall_edge(intfc, e)) break;
+    int n = n_crossings(intfc, e);
+    for (int m = 0; m < n; ++m) {
+      CRXING* x = crossing(intfc, e, is_positive_dir(dir) ? m : n - 1 - m);
+      if (near_side(x, dir) != c) return count;
+      c = far_side(x, dir);
+    }
+    node_comp(intfc, nxt) = c;
+    ++count;
+    if (dir == UPPER || dir == LOWER) {
+      bool first = true, looked_south = false, go = true;
+      if (ip[0] != smin[0]) {
+        int ew = edge_index(intfc, nxt, WEST);
+        if (!wall_edge(intfc, ew)) {
+          if (n_crossings(intfc, ew) > 0) {
+            first = c == last_crossing(intfc, ew)->ucomp;
+          } else {
+            int far[3];
+            step(nxt, 0, -1, far);
+            first = node_comp(intfc, far) == -1 || node_comp(intfc, far) == c;
+          }
+        }
+      }
+      if (ip[1] != smin[1]) {
+        int es = edge_index(intfc, nxt, SOUTH);
+        if (!wall_edge(intfc, es)) {
+          looked_south = true;
+          if (n_crossings(intfc, es) > 0) {
+            go = first && c == last_crossing(intfc, es)->ucomp;
+          } else {
+            int far[3];
+            step(nxt, 1, -1, far);
+            COMPONENT cf = node_comp(intfc, far);
+            go = (cf != -1) ? (first && cf == c) : first;
+          }
+        }
+      }
+      if (!looked_south) go = first;
+      if (!go) return count;
+    }
+    for (int d = 0; d < 3; ++d) cur[d] = nxt[d];
+  }
+  return count;
+}
+
+int check_and_unset_bad_comp(int* smin, int* smax, INTERFACE* intfc) {
+  static const int dirs[6] = {WEST, EAST, SOUTH, NORTH, LOWER, UPPER};
+  std::vector<int> nodes;
+  bool bad = false;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int dir : dirs) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES) continue;
+      if (wall_edge(intfc, edge_index(intfc, ip, dir))) continue;
+      if (physical_edge(ip, dir, intfc, smin, smax) != YES) {
+        bad = true;
+        nodes.insert(nodes.end(), ip, ip + 3);
+        break;
+      }
+    }
+  });
+  for (size_t m = 0; m < nodes.size(); m += 3) node_comp(intfc, &nodes[m]) = -1;
+  return bad ? NO : YES;
+}
+
+void fill_comps_in_box(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
+  for_box_nodes(smin, smax, [&](int* ip) { node_comp(intfc, ip) = -1; });
+  int lo[3], hi[3];
+  bool stop[3][2];
+  for (int d = 0; d < 3; ++d) {
+    lo[d] = smin[d];
+    hi[d] = smax[d];
+    stop[d][0] = smin[d] == 0;
+    stop[d][1] = smax[d] == gmax[d];
+  }
+  static const int kFaceOrder[3] = {2, 0, 1};
+  for (;;) {
+    bool empty = false, all_stopped = true;
+    for (int d = 0; d < 3; ++d) {
+      empty = empty || lo[d] > hi[d];
+      all_stopped = all_stopped && stop[d][0] && stop[d][1];
+    }
+    if (empty || all_stopped) return;
+    for (int d : kFaceOrder)
+      for (int side = 0; side < 2; ++side) {
+        int flo[3] = {lo[0], lo[1], lo[2]}, fhi[3] = {hi[0], hi[1], hi[2]};
+        flo[d] = fhi[d] = side == 0 ? lo[d] : hi[d];
+        for_box_nodes(flo, fhi, [&](int* q) {
+          int o[3];
+          step(q, d, side == 0 ? -1 : 1, o);
+          if (o[d] < 0 || o[d] > gmax[d] || node_comp(intfc, o) == -1) return;
+          int e = edge_index(intfc, q, side == 0 ? kNegative[d] : kPositive[d]);
+          int n = n_crossings(intfc, e);
+          COMPONENT co = node_comp(intfc, o);
+          if (n == 0) {
+            node_comp(intfc, q) = co;
+          } else if (n == 1 && side == 0 && first_crossing(intfc, e)->lcomp == co) {
+            node_comp(intfc, q) = first_crossing(intfc, e)->ucomp;
+          } else if (n == 1 && side == 1 && first_crossing(intfc, e)->ucomp == co) {
+            node_comp(intfc, q) = first_crossing(intfc, e)->lcomp;
+          } else {
+            stop[d][side] = true;
+          }
+        });
+      }
+    for (int d = 0; d < 3; ++d) {
+      if (!stop[d][0]) ++lo[d];
+      if (!stop[d][1]) --hi[d];
+    }
+  }
+}
+
+void show_component_along_line(int a, int c, int* smin, int* smax, int axis, INTERFACE* intfc) {
+  int ip[3];
+  switch (axis) {
+    case 0:
+      ip[1] = a;
+      ip[2] = c;
+      break;
+    case 1:
+      ip[0] = c;
+      ip[2] = a;
+      break;
+    default:
+      axis = 2;
+      ip[0] = a;
+      ip[1] = c;
+      break;
+  }
+  const int* g = topological_grid(intfc).gmax;
+  int printed = 0;
+  for (ip[axis] = smin[axis]; ip[axis] <= smax[axis]; ++ip[axis]) {
+    // A node on the grid's far face has no edge onward: it is shown without a mark.
+    int n = (ip[axis] < g[axis]) ? n_crossings(intfc, edge_index(intfc, ip, kPositive[axis])) : 0;
+    printf("%2d%c", node_comp(intfc, ip), n == 0 ? ' ' : n == 1 ? '|' : '*');
+    if (++printed % 20 == 0) printf("\n");
+  }
+  printf("\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Physical edges, removal and repair of crossings
+
+int next_ip_in_dir(const int* ip, int dir, int* ipn, const int* smin, const int* smax) {
+  for (int d = 0; d < 3; ++d) ipn[d] = ip[d];
+  const int d = dir_axis(dir);
+  if (d < 0) return YES;
+  if (is_positive_dir(dir)) {
+    ++ipn[d];
+    return ip[d] < smax[d] ? YES : NO;
+  }
+  --ipn[d];
+  return ip[d] > smin[d] ? YES : NO;
+}
+
+void set_grid_crx_edge(RECT_GRID* gr, int* ip, int dir, double* start, double* end, int* axis, int* sign) {
+  node_position(gr, ip, start);
+  for (int d = 0; d < 3; ++d) end[d] = start[d];
+  *axis = dir_axis(dir);
+  if (*axis < 0) {
+    screen("ERROR in set_grid_crx_edge(), unknown direction = %d\n", dir);
+    clean_up(ERROR);
+  }
+  *sign = is_positive_dir(dir) ? 1 : -1;
+  end[*axis] += *sign * gr->h[*axis];
+}
+
+int edge_comp_walk(grid_point* gp, INTERFACE* intfc, COMPONENT* comp) {
+  int e = edge_index(intfc, gp->ip, gp->dir);
+  int n = n_crossings(intfc, e);
+  if (n == 0) {
+    *comp = gp->comp;
+    return YES;
+  }
+  if (n == 1) {
+    CRXING* x = first_crossing(intfc, e);
+    if (near_side(x, gp->dir) != gp->comp) return NO;
+    *comp = far_side(x, gp->dir);
+    return YES;
+  }
+  std::vector<CRXING*> order = crossings_in_travel_order(intfc, e, gp->dir);
+  COMPONENT c = gp->comp;
+  int mismatches = 0;
+  for (CRXING* x : order) {
+    COMPONENT ths = near_side(x, gp->dir), nxt = far_side(x, gp->dir);
+    debug_print("sect_comp", "cur_comp %d,  this %d,  next %d un_cnt %d\n", c, ths, nxt, mismatches);
+    if (ths == c) {
+      c = nxt;
+    } else {
+      ++mismatches;
+      if (debugging("multi_crx")) {
+        printf("WARNING in edge_comp_walk(), unphysical crossing detected, count = %d\n", mismatches);
+        printf("      crossing %d  current_comp = %d  grid_point->comp = %d  this_side_comp_at_crx() = %d\n",
+               mismatches, c, gp->comp, ths);
+      }
+    }
+  }
+  if (mismatches != 0) return NO;
+  *comp = c;
+  return YES;
+}
+
+int physical_edge(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax) {
+  int ipn[3];
+  if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES) return YES;
+  int e = edge_index(intfc, ip, dir);
+  int n = n_crossings(intfc, e);
+  COMPONENT c = node_comp(intfc, ip), cn = node_comp(intfc, ipn);
+  if (n == 0) return (cn == c || cn == -1) ? YES : NO;
+  if (n == 1) {
+    CRXING* x = first_crossing(intfc, e);
+    bool same_sides = positive_component(x->hs) == negative_component(x->hs);
+    bool ok = !(dir > 32) && near_side(x, dir) == c && near_side(x, dir) != -1 &&
+              (far_side(x, dir) != near_side(x, dir) || same_sides);
+    if (!ok && debugging("bad_comp")) {
+      printf("ip  = %d %d %d  comp = %d\n", ip[0], ip[1], ip[2], c);
+      printf("lucomp %d %d\n", x->lcomp, x->ucomp);
+      printf("ipn = %d %d %d  comp = %d\n", ipn[0], ipn[1], ipn[2], cn);
+    }
+    return ok ? YES : NO;
+  }
+  if (debugging("bad_comp"))
+    printf("ip = %d %d %d  dir = %s  nc = %d\n", ip[0], ip[1], ip[2], grid_direction_name(dir), n);
+  grid_point gp{{ip[0], ip[1], ip[2]}, c, dir};
+  COMPONENT far;
+  return edge_comp_walk(&gp, intfc, &far);
+}
+
+void remove_unphysical_crxings(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep) {
+  // Lines along z, then y, then x; each line is walked once from its first set node.
+  static const int kOuter[3] = {0, 2, 1}, kMiddle[3] = {1, 0, 2}, kAxis[3] = {2, 1, 0};
+  const bool show = debugging("rm_crx");
+  for (int phase = 0; phase < 3; ++phase) {
+    const int o = kOuter[phase], mid = kMiddle[phase], d = kAxis[phase];
+    int ip[3];
+    for (ip[o] = smin[o]; ip[o] <= smax[o]; ++ip[o])
+      for (ip[mid] = smin[mid]; ip[mid] <= smax[mid]; ++ip[mid])
+        for (ip[d] = smin[d]; ip[d] <= smax[d]; ++ip[d]) {
+          if (node_comp(intfc, ip) == -1) continue;
+          if (show) {
+            print_box_components("rm_crx", smin, smax, intfc);
+            remove_from_debug("rm_crx");
+          }
+          if (ip[d] != 0) (void)rm_unphy_crx_along_grid_line(intfc, smin, smax, gmax, ip, kNegative[d], keep);
+          if (ip[d] != smax[d])
+            ip[d] += rm_unphy_crx_along_grid_line(intfc, smin, smax, gmax, ip, kPositive[d], keep);
+        }
+  }
+}
+
+namespace {
+
+// Removes entry m of edge e's list, closing the gap.
+void drop_crossing(INTERFACE* intfc, int e, int m) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  int* list = T->seg_crx_lists[e];
+  int& n = T->seg_crx_count[e];
+  for (int k = m; k + 1 < n; ++k) list[k] = list[k + 1];
+  --n;
+}
+
+}  // namespace
+
+int rm_unphy_crx_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int*, int* ip, int dir, int keep) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  const bool positive = is_positive_dir(dir);
+  COMPONENT c = node_comp(intfc, ip);
+  int cur[3] = {ip[0], ip[1], ip[2]}, ipn[3];
+  int steps = 0;
+  if (next_ip_in_dir(cur, dir, ipn, smin, smax) != YES) return 0;
+  do {
+    int e = edge_index(intfc, cur, dir);
+    if (wall_edge(intfc, e)) return steps;
+    int& n = T->seg_crx_count[e];
+    int* list = T->seg_crx_lists[e];
+    COMPONENT cn = node_comp(intfc, ipn);
+    if (cn != -1) {
+      COMPONENT u = positive ? c : cn, t = positive ? cn : c;
+      if (n == 0) {
+        if (u != t) {
+          screen("WARNING: no crxing between adjacent ");
+          screen("points with different components!\n");
+          screen("ip1 = %d %d %d  comp = %d\n", cur[0], cur[1], cur[2], c);
+          screen("ip2 = %d %d %d  comp = %d\n", ipn[0], ipn[1], ipn[2], cn);
+        }
+        return steps;
+      }
+      if (keep == NO) {
+        if (u == t) {
+          n = 0;
+        } else {
+          int m = 0;
+          while (m < n && !(T->crx_store[list[m]].lcomp == u && T->crx_store[list[m]].ucomp == t)) ++m;
+          if (m < n) {
+            list[0] = list[m];
+            n = 1;
+          } else {
+            screen("WARNING: No suitable crxing!\n");
+            n = 0;
+          }
+        }
+        return steps;
+      }
+    }
+    if (positive) {
+      int m = 0;
+      while (m < n) {
+        CRXING* x = T->crx_store + list[m];
+        if (x->lcomp == c) {
+          c = x->ucomp;
+          ++m;
+          continue;
+        }
+        if (m == n - 1) {
+          drop_crossing(intfc, e, m);
+          return steps;
+        }
+        if (x->ucomp == T->crx_store[list[m + 1]].lcomp) {
+          drop_crossing(intfc, e, m + 1);
+          drop_crossing(intfc, e, m);
+          continue;
+        }
+        drop_crossing(intfc, e, m);
+        return steps;
+      }
+    } else {
+      int m = n - 1;
+      while (m >= 0) {
+        CRXING* x = T->crx_store + list[m];
+        if (x->ucomp == c) {
+          c = x->lcomp;
+          --m;
+          continue;
+        }
+        if (m == 0) {
+          drop_crossing(intfc, e, m);
+          return steps;
+        }
+        if (x->lcomp == T->crx_store[list[m - 1]].ucomp) {
+          drop_crossing(intfc, e, m);
+          drop_crossing(intfc, e, m - 1);
+          m -= 2;
+          continue;
+        }
+        drop_crossing(intfc, e, m);
+        return steps;
+      }
+    }
+    if (cn == -1)
+      node_comp(intfc, ipn) = c;
+    else if (cn != c)
+      return steps;
+    if (keep == NO && n != 1) n = (n % 2 == 1) ? 1 : 0;
+    for (int d = 0; d < 3; ++d) cur[d] = ipn[d];
+    ++steps;
+  } while (next_ip_in_dir(cur, dir, ipn, smin, smax) == YES);
+  return steps;
+}
+
+namespace {
+
+void print_node_for_check(const char* label, const char* flabel, INTERFACE* intfc, const int* ip) {
+  double x[3];
+  node_position(&topological_grid(intfc), ip, x);
+  screen(label, ip[0], ip[1], ip[2], node_comp(intfc, ip));
+  screen(flabel, x[0], x[1], x[2]);
+}
+
+void print_pair_for_check(INTERFACE* intfc, const int* ip, const int* ipn, int n) {
+  print_node_for_check("  ip  = ( %7d %7d %7d ) comp = %2d  ", "fp  = ( %g %g %g )\n", intfc, ip);
+  print_node_for_check("  ipn = ( %7d %7d %7d ) comp = %2d  ", "fpn = ( %g %g %g )\n", intfc, ipn);
+  screen("  Number of crossings = %d\n\n", n);
+}
+
+}  // namespace
+
+int check_comp_at(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax, int verbose) {
+  int ipn[3];
+  if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES) return YES;
+  int e = edge_index(intfc, ip, dir);
+  int n = n_crossings(intfc, e);
+  COMPONENT c = node_comp(intfc, ip), cn = node_comp(intfc, ipn);
+  if (n == 0) {
+    if (c == cn) return YES;
+    if (verbose == YES) {
+      screen("\nWARNING in check_comp_at(), Inconsistent component at neighboring grid point\n");
+      print_pair_for_check(intfc, ip, ipn, n);
+    }
+    return NO;
+  }
+  if (n == 1) {
+    CRXING* x = first_crossing(intfc, e);
+    if (dir > 32 || (!is_positive_dir(dir) && !is_negative_dir(dir))) {
+      if (verbose == YES) screen("WARNING in check_comp_at(), invalid dir %d\n", dir);
+      return NO;
+    }
+    bool near_ok = near_side(x, dir) == c, far_ok = far_side(x, dir) == cn;
+    if (near_ok && far_ok) return YES;
+    if (verbose == YES) {
+      // Name the side of the crossing that faces the disagreeing node.
+      bool lower_bad = is_positive_dir(dir) ? !near_ok : !far_ok;
+      screen("WARNING in check_comp_at(), %s component of cross does not agree with grid\n",
+             lower_bad ? "lower" : "upper");
+      print_pair_for_check(intfc, ip, ipn, n);
+      if (is_positive_dir(dir)) screen("crx->lcomp = %d  crx->ucomp = %d\n", x->lcomp, x->ucomp);
+    }
+    return NO;
+  }
+  grid_point gp{{ip[0], ip[1], ip[2]}, c, dir};
+  COMPONENT far;
+  if (edge_comp_walk(&gp, intfc, &far) == YES) return YES;
+  if (verbose == YES) {
+    double start[3], end[3];
+    int axis, sign;
+    set_grid_crx_edge(&topological_grid(intfc), ip, dir, start, end, &axis, &sign);
+    screen("WARNING in check_comp_at() UNPHYSICAL_EDGE detected.\n");
+    screen("ip  ( %3d %3d %3d )  comp = %2d crx_cnt = %2d  ", ip[0], ip[1], ip[2], c, n);
+    screen("dir = %s\n", grid_direction_name(dir));
+    screen("\nstart = ( %g %g %g)  end = ( %g %g %g )  axis = %s  polarity = %d\n", start[0], start[1],
+           start[2], end[0], end[1], end[2],
+           axis == 0   ? "x"
+           : axis == 1 ? "y"
+                       : "z",
+           sign);
+    screen("%2s  %8s  %30s  %3s  %3s  %3s  %3s   %5s\n", "i", "compare", "crx->pt          ", "l_c", "u_c",
+           "ths", "nxt", "delta");
+    std::vector<CRXING*> order = crossings_in_travel_order(intfc, e, dir);
+    for (int m = 0; m < n; ++m) {
+      const double* p = Coords(order[m]->pt);
+      screen("%2d  %g  ( %g %g %g )  %3d  %3d  %3d  %3d", m, p[axis], p[0], p[1], p[2], order[m]->lcomp,
+             order[m]->ucomp, near_side(order[m], dir), far_side(order[m], dir));
+      if (m + 1 < n)
+        screen(" %g\n", Coords(order[m + 1]->pt)[axis] - p[axis]);
+      else
+        screen("\n");
+    }
+  }
+  return NO;
+}
+
+namespace {
+
+const int kMaxFills = 20;
+
+// Adds the crossing missing on the edge from ip in dir between two different components, or drops
+// the edge's crossings when the components agree. NO when no spare record is left for it.
+int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled) {
+  debug_print("crx_intfc", "Entered %s()\n", "fill_missing_crx");
+  INTERFACE_TABLE* T = table_of(intfc);
+  int e = edge_index(intfc, ip, dir);
+  COMPONENT c1 = node_comp(intfc, ip), c2 = node_comp(intfc, ipn);
+  if (c1 == c2) {
+    T->seg_crx_count[e] = 0;
+    debug_print("crx_intfc", "Left %s()\n", "fill_missing_crx");
+    return YES;
+  }
+  SURFACE* surf = NULL;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL && surf == NULL; ++s) {
+    COMPONENT p = positive_component(Hyper_surf(*s)), q = negative_component(Hyper_surf(*s));
+    if ((p == c1 && q == c2) || (p == c2 && q == c1)) surf = *s;
+  }
+  printf("#fill_missing  %p  %d  %d \n", (void*)surf, c1, c2);
+  if (surf == NULL || is_wall_surface(surf)) {
+    screen("ERROR fill_missing_crx, surf is inconsistent.\n");
+    clean_up(ERROR);
+  }
+  const int idx = T->n_crx + n_filled;
+  if (idx >= T->crx_store_size) return NO;
+  double start[3], end[3], mid[3];
+  int axis, sign;
+  set_grid_crx_edge(&T->rect_grid, ip, dir, start, end, &axis, &sign);
+  for (int d = 0; d < 3; ++d) mid[d] = 0.5 * (start[d] + end[d]);
+  POINT* pt = Point(mid);
+  intfc->modified = NO;
+  nearest_intfc_state(mid, negative_component(Hyper_surf(surf)), intfc, left_state(pt), NULL, NULL);
+  nearest_intfc_state(mid, positive_component(Hyper_surf(surf)), intfc, right_state(pt), NULL, NULL);
+  CRXING* x = T->crx_store + idx;
+  x->pt = pt;
+  x->hs = Hyper_surf(surf);
+  x->lcomp = c1;
+  x->ucomp = c2;
+  T->seg_crx_lists_store[idx] = idx;
+  T->seg_crx_lists[e] = T->seg_crx_lists_store + idx;
+  T->seg_crx_count[e] = 1;
+  // The blocks about the edge are crossed by the interface.
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  const int* gmax = T->rect_grid.gmax;
+  for (int da = 0; da < 2; ++da)
+    for (int db = 0; db < 2; ++db) {
+      int blk[3];
+      blk[axis] = ip[axis];
+      blk[a] = ip[a] - da;
+      blk[b] = ip[b] - db;
+      if (blk[a] < 0 || blk[b] < 0 || blk[a] >= gmax[a] || blk[b] >= gmax[b]) continue;
+      if (T->compon3d != NULL) T->compon3d[blk[2]][blk[1]][blk[0]] = -2;
+    }
+  printf("num_crx_fill %d dir = %d\n", n_filled, dir);
+  print_int_vector("ip", ip, 3, "\n");
+  if (debugging("comp_crx")) {
+    int lo[3], hi[3];
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = std::max(ip[d] - 5, 0);
+      hi[d] = std::min(ip[d] + 5, gmax[d]);
+    }
+    print_box_components("X-view of grid components:", lo, hi, intfc);
+    print_box_components("Z-view of grid components:", lo, hi, intfc);
+  }
+  debug_print("crx_intfc", "Left %s()\n", "fill_missing_crx");
+  return YES;
+}
+
+}  // namespace
+
+int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
+  debug_print("crx_intfc", "Entered %s()\n", "check_and_repair_crx");
+  static const int dirs[6] = {EAST, NORTH, UPPER, WEST, SOUTH, LOWER};
+  for_box_nodes(smin, smax, [&](int* ip) {
+    int bad[6], nbad = 0;
+    for (int dir : dirs) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES) continue;
+      if (wall_edge(intfc, edge_index(intfc, ip, dir))) continue;
+      if (check_comp_at(ip, dir, intfc, smin, smax, NO) != YES) bad[nbad++] = dir;
+    }
+    if (nbad <= 3) return;
+    for (int m = 0; m < nbad; ++m) {
+      int e = edge_index(intfc, ip, bad[m]), ipn[3];
+      (void)next_ip_in_dir(ip, bad[m], ipn, smin, smax);
+      if (n_crossings(intfc, e) == 0)
+        node_comp(intfc, ip) = node_comp(intfc, ipn);
+      else if (is_positive_dir(bad[m]))
+        node_comp(intfc, ip) = first_crossing(intfc, e)->lcomp;
+      else
+        node_comp(intfc, ip) = last_crossing(intfc, e)->ucomp;
+    }
+  });
+  int n_filled = 0;
+  bool stopped = false;
+  int ip[3];
+  for (ip[2] = smin[2]; ip[2] <= smax[2] && !stopped; ++ip[2])
+    for (ip[1] = smin[1]; ip[1] <= smax[1] && !stopped; ++ip[1])
+      for (ip[0] = smin[0]; ip[0] <= smax[0] && !stopped; ++ip[0])
+        for (int d = 0; d < 3 && !stopped; ++d) {
+          int ipn[3];
+          if (next_ip_in_dir(ip, kPositive[d], ipn, smin, smax) != YES) continue;
+          if (wall_edge(intfc, edge_index(intfc, ip, kPositive[d]))) continue;
+          if (check_comp_at(ip, kPositive[d], intfc, smin, smax, YES) == YES) continue;
+          COMPONENT c1 = node_comp(intfc, ip), c2 = node_comp(intfc, ipn);
+          if (fill_missing_crx(intfc, ip, kPositive[d], ipn, n_filled) != YES) {
+            screen("WARNING in check_and_repair_crx(), no spare crossing record left.\n");
+            stopped = true;
+          } else if (c1 != c2 && ++n_filled == kMaxFills) {
+            screen("WARNING in check_and_repair_crx(), too many missing crossings.\n");
+            stopped = true;
+          }
+        }
+  if (n_filled > 0) {
+    intfc->table->n_crx += n_filled;
+    if (!stopped) screen("WARNING %d crossings are missing, will fill!\n", n_filled);
+  }
+  debug_print("crx_intfc", "Left %s()\n", "check_and_repair_crx");
+  return stopped ? NO : YES;
+}
+
+int adjacent_cell(int* c1, int* c2) {
+  int equal = 0, off_by_one = 0;
+  for (int d = 0; d < 3; ++d) {
+    if (c1[d] == c2[d])
+      ++equal;
+    else if (std::abs(c1[d] - c2[d]) == 1)
+      ++off_by_one;
+  }
+  return (equal == 3 || (equal == 2 && off_by_one == 1)) ? YES : NO;
+}

@@ -1,0 +1,816 @@
+// Crossings of a triangulated interface with the grid edges, and the node components tracked through
+// them: hand-made triangles for the ordering, duplicate, fold and state rules, perturbed closed
+// surfaces against a brute-force segment-triangle count and against point location.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "front_test_support.h"
+#include "intfc_cube_grid.h"
+#include "intfc_surface_3d_support.h"
+
+namespace {
+
+using Verts = std::vector<std::array<double, 3>>;
+using Faces = std::vector<std::array<int, 3>>;
+
+int n_segments(const int* g) {
+  return g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
+}
+
+int n_nodes(const int* g) {
+  return (g[0] + 1) * (g[1] + 1) * (g[2] + 1);
+}
+
+class GridCrossings3dTest : public FrontIntfcTest {
+ protected:
+  void SetUp() override {
+    FrontIntfcTest::SetUp();
+    intfc = front_interface(3, kState16);
+    use_grid(cube_grid(4));
+  }
+  void TearDown() override {
+    release();
+    FrontIntfcTest::TearDown();
+  }
+  void use_grid(RECT_GRID g) {
+    gr = g;
+    set_topological_grid(intfc, &gr);
+  }
+  INTERFACE_TABLE* T() { return intfc->table; }
+  int* gmax() { return T()->rect_grid.gmax; }
+
+  // The crossing tables as the storage set-up lays them out: counts, lists, store, node components.
+  int count_and_store() {
+    if (intfc->surfaces != NULL && *intfc->surfaces != NULL) {
+      EXPECT_EQ(make_tri_comp_lists(intfc), YES);
+    }
+    int ns = n_segments(gmax());
+    array_T("&T->seg_crx_count", (POINTER)&T()->seg_crx_count, 1, ns, (int)sizeof(int));
+    int total = count_grid_intfc_crossings3d(intfc);
+    T()->n_crx = total;
+    init_seg_crx_lists(intfc, total, ns);
+    array_T("&T->components", (POINTER)&T()->components, 1, n_nodes(gmax()), (int)sizeof(COMPONENT));
+    std::fill(T()->components, T()->components + n_nodes(gmax()), -1);
+    allocated = true;
+    return total;
+  }
+  void release() {
+    if (!allocated) return;
+    f_ree((POINTER)T()->seg_crx_count, "seg_crx_count");
+    f_ree((POINTER)T()->seg_crx_lists, "seg_crx_lists");
+    f_ree((POINTER)T()->seg_crx_lists_store, "seg_crx_lists_store");
+    f_ree((POINTER)T()->crx_store, "crx_store");
+    f_ree((POINTER)T()->components, "components");
+    T()->seg_crx_count = NULL;
+    T()->seg_crx_lists = NULL;
+    T()->seg_crx_lists_store = NULL;
+    T()->crx_store = NULL;
+    T()->components = NULL;
+    allocated = false;
+  }
+  int edge(int i, int j, int k, int dir) { return seg_index3d(i, j, k, dir, gmax()); }
+  int count(int e) { return T()->seg_crx_count[e]; }
+  CRXING* crx(int e, int m) { return T()->crx_store + T()->seg_crx_lists[e][m]; }
+  COMPONENT& node(int i, int j, int k) {
+    return T()->components[i + (gmax()[0] + 1) * (j + (gmax()[1] + 1) * k)];
+  }
+  double node_x(int d, int i) { return gr.L[d] + i * gr.h[d]; }
+
+  // A small triangle across the x-edge from node (1, 1, 1) at fraction f of the edge, its normal
+  // along +x or -x, on a surface of its own with components (neg, pos).
+  SURFACE* x_plate(double f, bool plus, COMPONENT neg, COMPONENT pos) {
+    SURFACE* s = make_surface(neg, pos, NULL, NULL);
+    double x = node_x(0, 1) + f * gr.h[0], y = node_x(1, 1), z = node_x(2, 1), r = 0.4 * gr.h[1];
+    Verts v = {{x, y - r / 2, z - r / 2}, {x, y + r, z - r / 2}, {x, y - r / 2, z + r}};
+    make_closed_surface(s, v, plus ? Faces{{0, 1, 2}} : Faces{{0, 2, 1}});
+    return s;
+  }
+
+  // A new surface (1, 2) in place of the interface's first one, the crossing tables released.
+  SURFACE* fresh_surface() {
+    release();
+    if (intfc->surfaces != NULL && *intfc->surfaces != NULL) delete_surface(*intfc->surfaces);
+    return make_surface(1, 2, NULL, NULL);
+  }
+  // The coordinates along the axis of edge e's crossings, in list order.
+  std::vector<double> keys_of(int e, int axis) {
+    std::vector<double> k;
+    for (int m = 0; m < count(e); ++m) k.push_back(Coords(crx(e, m)->pt)[axis]);
+    return k;
+  }
+
+  INTERFACE* intfc = nullptr;
+  RECT_GRID gr{};
+  bool allocated = false;
+};
+
+TEST_F(GridCrossings3dTest, OutOfOrderCrossingsEndSortedWithConsecutiveIndices) {
+  for (double f : {0.7, 0.2, 0.5}) x_plate(f, true, 1, 2);
+  ASSERT_EQ(count_and_store(), 3);
+  ASSERT_EQ(insert_grid_intfc_crossings3d(intfc), YES);
+  int e = edge(1, 1, 1, EAST);
+  ASSERT_EQ(count(e), 3);
+  double x0 = node_x(0, 1), h = gr.h[0];
+  std::vector<double> k = keys_of(e, 0);
+  EXPECT_NEAR(k[0], x0 + 0.2 * h, 1e-14);
+  EXPECT_NEAR(k[1], x0 + 0.5 * h, 1e-14);
+  EXPECT_NEAR(k[2], x0 + 0.7 * h, 1e-14);
+  int* list = T()->seg_crx_lists[e];
+  EXPECT_EQ(list[1], list[0] + 1);
+  EXPECT_EQ(list[2], list[0] + 2);
+  for (int m = 0; m < 3; ++m) {
+    EXPECT_EQ(crx(e, m)->lcomp, 1);  // normal along +x: negative side faces the lower end
+    EXPECT_EQ(crx(e, m)->ucomp, 2);
+    EXPECT_EQ(Coords(crx(e, m)->pt)[1], node_x(1, 1));
+    EXPECT_EQ(Coords(crx(e, m)->pt)[2], node_x(2, 1));
+  }
+}
+
+TEST_F(GridCrossings3dTest, TwentyFiveCrossingsOnOneEdgeAreAllCountedAndSorted) {
+  std::vector<int> order(25);
+  for (int i = 0; i < 25; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  for (int i : order) x_plate((i + 0.5) / 25, i % 2 == 0, 1, 2);
+  ASSERT_EQ(count_and_store(), 25);
+  insert_grid_intfc_crossings3d(intfc);
+  int e = edge(1, 1, 1, EAST);
+  ASSERT_EQ(count(e), 25);
+  std::vector<double> k = keys_of(e, 0);
+  EXPECT_TRUE(std::is_sorted(k.begin(), k.end()));
+  for (int m = 0; m < 25; ++m) EXPECT_EQ(T()->seg_crx_lists[e][m], T()->seg_crx_lists[e][0] + m);
+}
+
+TEST_F(GridCrossings3dTest, EqualKeysKeepTheirEntryOrder) {
+  x_plate(0.5, true, 1, 2);   // A
+  x_plate(0.5, false, 3, 4);  // B: same place, other way round
+  x_plate(0.2, true, 5, 6);   // C: entered last, lies first
+  ASSERT_EQ(count_and_store(), 3);
+  insert_grid_intfc_crossings3d(intfc);
+  int e = edge(1, 1, 1, EAST);
+  ASSERT_EQ(count(e), 3);
+  EXPECT_EQ(crx(e, 0)->lcomp, 5);
+  EXPECT_EQ(crx(e, 1)->lcomp, 1);
+  EXPECT_EQ(crx(e, 2)->lcomp, 4);  // B's normal along -x: its positive side faces the lower end
+}
+
+TEST_F(GridCrossings3dTest, NeverMoreRecordedThanCounted) {
+  // Counting takes two plates at one place with normals the same way for one crossing; insertion
+  // tells them apart by their components and would record both.
+  x_plate(0.5, true, 1, 2);
+  x_plate(0.5, true, 3, 4);
+  x_plate(0.8, true, 5, 6);
+  ASSERT_EQ(count_and_store(), 2);
+  testing::internal::CaptureStdout();
+  insert_grid_intfc_crossings3d(intfc);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING in insert_grid_intfc_crossings3d()"), std::string::npos);
+  int e = edge(1, 1, 1, EAST);
+  EXPECT_EQ(count(e), 2);
+  // The spare records beyond the counted total stay untouched.
+  for (int m = 2; m < T()->crx_store_size; ++m) EXPECT_EQ(T()->crx_store[m].pt, nullptr);
+}
+
+// A closed fan of six tris in the plane z = zc around a vertex on the z-line through node (2, 2),
+// wound counter-clockwise (normals +z) or clockwise.
+ClosedSurface hexagon_fan(SURFACE* s, const double* c, double r, bool ccw) {
+  Verts v = {{c[0], c[1], c[2]}};
+  for (int i = 0; i < 6; ++i) {
+    double a = 6.28318530717958 * i / 6 + 0.1;
+    v.push_back({c[0] + r * std::cos(a), c[1] + r * std::sin(a), c[2]});
+  }
+  Faces f;
+  for (int i = 0; i < 6; ++i) {
+    int p = 1 + i, q = 1 + (i + 1) % 6;
+    f.push_back(ccw ? std::array<int, 3>{0, p, q} : std::array<int, 3>{0, q, p});
+  }
+  return make_closed_surface(s, v, f);
+}
+
+TEST_F(GridCrossings3dTest, VertexSharedBySixTrisIsOneCrossingWithComponentsFromTheWinding) {
+  struct Case {
+    bool ccw;
+    COMPONENT lcomp, ucomp;
+  } cases[] = {{true, 1, 2}, {false, 2, 1}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.ccw);
+    SURFACE* s = fresh_surface();
+    double c[3] = {node_x(0, 2), node_x(1, 2), node_x(2, 1) + 0.3 * gr.h[2]};
+    ClosedSurface fan = hexagon_fan(s, c, 0.3 * gr.h[0], cs.ccw);
+    ASSERT_EQ(count_and_store(), 1);
+    insert_grid_intfc_crossings3d(intfc);
+    int e = edge(2, 2, 1, UPPER);
+    ASSERT_EQ(count(e), 1);
+    EXPECT_EQ(crx(e, 0)->pt, fan.pts[0]);  // the vertex itself, on the grid line
+    EXPECT_EQ(crx(e, 0)->lcomp, cs.lcomp);
+    EXPECT_EQ(crx(e, 0)->ucomp, cs.ucomp);
+  }
+}
+
+TEST_F(GridCrossings3dTest, SurfaceOnlyTouchingTheLineIsCountedNotRecorded) {
+  // An open pyramid whose apex touches the z-line through node (2, 2) from the +x side.
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  double x = node_x(0, 2), y = node_x(1, 2), z = node_x(2, 1) + 0.5 * gr.h[2], r = 0.2 * gr.h[0];
+  Verts v = {
+      {x, y, z}, {x + r, y - r, z - r}, {x + r, y + r, z - r}, {x + r, y + r, z + r}, {x + r, y - r, z + r}};
+  make_closed_surface(s, v, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}});
+  ASSERT_EQ(count_and_store(), 1);
+  insert_grid_intfc_crossings3d(intfc);
+  EXPECT_EQ(count(edge(2, 2, 1, UPPER)), 0);
+}
+
+TEST_F(GridCrossings3dTest, SharedSideOnTheLineFollowsTheFoldRule) {
+  // Two tris share a side that crosses the z-line through node (2, 2); the second one either goes
+  // on (normals the same way along z) or folds back.
+  struct Case {
+    bool fold;
+    int counted, recorded;
+  } cases[] = {{false, 1, 1}, {true, 1, 0}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.fold);
+    SURFACE* s = fresh_surface();
+    double x = node_x(0, 2), y = node_x(1, 2), z = node_x(2, 1) + 0.4 * gr.h[2], r = 0.2 * gr.h[0];
+    double y2 = cs.fold ? y + 0.7 * r : y - r;
+    Verts v = {{x - r, y, z}, {x + r, y, z}, {x, y + r, z + 0.3 * r}, {x, y2, z + 0.1 * r}};
+    ClosedSurface tris = make_closed_surface(s, v, {{0, 1, 2}, {1, 0, 3}});
+    ASSERT_EQ(Tri_on_side(tris.tris[0], 0), tris.tris[1]);
+    EXPECT_EQ(count_and_store(), cs.counted);
+    insert_grid_intfc_crossings3d(intfc);
+    int e = edge(2, 2, 1, UPPER);
+    ASSERT_EQ(count(e), cs.recorded);
+    if (cs.recorded == 1) {
+      EXPECT_EQ(crx(e, 0)->lcomp, 1);
+      EXPECT_NEAR(Coords(crx(e, 0)->pt)[2], z, 1e-14);
+    }
+  }
+}
+
+TEST_F(GridCrossings3dTest, EveryEdgeIsCountedOnceByTheBlockOwningIt) {
+  // A plane across the whole domain crosses every edge along one axis once, those on the grid's far
+  // faces included, and no other edge.
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    SURFACE* s = fresh_surface();
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    auto at = [&](double pa, double pb) {
+      std::array<double, 3> p;
+      p[axis] = 0.37;
+      p[a] = pa;
+      p[b] = pb;
+      return p;
+    };
+    make_closed_surface(s, {at(-0.1, -0.1), at(1.1, -0.1), at(1.1, 1.1), at(-0.1, 1.1)},
+                        {{0, 1, 2}, {0, 2, 3}});
+    const int n = 5 * 5;
+    ASSERT_EQ(count_and_store(), n);
+    insert_grid_intfc_crossings3d(intfc);
+    static const int dirs[3] = {EAST, NORTH, UPPER};
+    int ip[3], seen = 0;
+    for (ip[2] = 0; ip[2] <= 4; ++ip[2])
+      for (ip[1] = 0; ip[1] <= 4; ++ip[1])
+        for (ip[0] = 0; ip[0] <= 4; ++ip[0])
+          for (int d = 0; d < 3; ++d) {
+            if (ip[d] == 4) continue;
+            int c = count(edge(ip[0], ip[1], ip[2], dirs[d]));
+            EXPECT_EQ(c, (d == axis && ip[axis] == 1) ? 1 : 0);
+            seen += c;
+          }
+    EXPECT_EQ(seen, n);
+  }
+}
+
+TEST_F(GridCrossings3dTest, EmptyInterfaceCountsNothingAndLeavesCountsAlone) {
+  int ns = n_segments(gmax());
+  array_T("&T->seg_crx_count", (POINTER)&T()->seg_crx_count, 1, ns, (int)sizeof(int));
+  std::fill(T()->seg_crx_count, T()->seg_crx_count + ns, 7);
+  EXPECT_EQ(count_grid_intfc_crossings3d(intfc), 0);
+  EXPECT_EQ(insert_grid_intfc_crossings3d(intfc), YES);
+  EXPECT_TRUE(std::all_of(T()->seg_crx_count, T()->seg_crx_count + ns, [](int c) { return c == 7; }));
+  f_ree((POINTER)T()->seg_crx_count, "seg_crx_count");
+  T()->seg_crx_count = NULL;
+}
+
+// Linear state fields: left (1 + 2x - 3y + 0.5z, 4 - x), right (-2 + y, 7z - 3x).
+void fill_linear(POINT* p) {
+  const double* x = Coords(p);
+  fill_point_states(p, 1 + 2 * x[0] - 3 * x[1] + 0.5 * x[2], 4 - x[0], -2 + x[1], 7 * x[2] - 3 * x[0]);
+}
+
+void expect_linear(POINT* p, double tol = 1e-13) {
+  const double* x = Coords(p);
+  EXPECT_NEAR(values(left_state(p))[0], 1 + 2 * x[0] - 3 * x[1] + 0.5 * x[2], tol);
+  EXPECT_NEAR(values(left_state(p))[1], 4 - x[0], tol);
+  EXPECT_NEAR(values(right_state(p))[0], -2 + x[1], tol);
+  EXPECT_NEAR(values(right_state(p))[1], 7 * x[2] - 3 * x[0], tol);
+}
+
+TEST_F(GridCrossings3dTest, CrossingStatesReproduceALinearField) {
+  // One tilted plate crossed inside, and the two-tri piece crossed on its shared side.
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  double x = node_x(0, 1), y = node_x(1, 1), z = node_x(2, 1), h = gr.h[0];
+  ClosedSurface plate = make_closed_surface(s,
+                                            {{x + 0.3 * h, y - 0.2 * h, z - 0.2 * h},
+                                             {x + 0.5 * h, y + 0.3 * h, z - 0.1 * h},
+                                             {x + 0.4 * h, y, z + 0.3 * h}},
+                                            {{0, 1, 2}});
+  double X = node_x(0, 2), Y = node_x(1, 2), Z = node_x(2, 2) + 0.4 * h, r = 0.2 * h;
+  ClosedSurface pair = make_closed_surface(
+      s, {{X - r, Y - 0.3 * r, Z - 0.2 * r}, {X + r, Y + 0.3 * r, Z + 0.4 * r}, {X, Y + r, Z}, {X, Y - r, Z}},
+      {{0, 1, 2}, {1, 0, 3}});
+  for (POINT* p : plate.pts) fill_linear(p);
+  for (POINT* p : pair.pts) fill_linear(p);
+  ASSERT_EQ(count_and_store(), 2);
+  insert_grid_intfc_crossings3d(intfc);
+  int interior = edge(1, 1, 1, EAST), side = edge(2, 2, 2, UPPER);
+  ASSERT_EQ(count(interior), 1);
+  ASSERT_EQ(count(side), 1);
+  expect_linear(crx(interior, 0)->pt);
+  expect_linear(crx(side, 0)->pt);
+}
+
+TEST_F(GridCrossings3dTest, ShortSideTakesTheMeanAndTheToleranceFollowsTheGrid) {
+  // A side 1e-8 long in x only: shorter than the tolerance of a grid with h = 1 (mean of the ends),
+  // longer than that of a grid with h = 1e-3 (the point's own parameter). Either order: the
+  // tolerance is never kept from an earlier interface.
+  for (bool coarse_first : {true, false}) {
+    SCOPED_TRACE(coarse_first);
+    for (int pass = 0; pass < 2; ++pass) {
+      bool coarse = (pass == 0) == coarse_first;
+      RECT_GRID g = cube_grid(1, 0.0, coarse ? 1.0 : 1e-3);
+      set_topological_grid(intfc, &g);
+      SURFACE* s = make_surface(1, 2, NULL, NULL);
+      ClosedSurface t =
+          make_closed_surface(s, {{0.5, 0.5, 0.5}, {0.5 + 1e-8, 0.5, 0.5}, {0.5, 0.7, 0.6}}, {{0, 1, 2}});
+      fill_point_states(t.pts[0], 0, 0, 0, 0);
+      fill_point_states(t.pts[1], 1, 2, 3, 4);
+      POINT* p = point3(0.5 + 0.25e-8, 0.5, 0.5);
+      interpolate_crx_pt_states_on_edge(intfc, p, t.tris[0], s, 0);
+      double w = coarse ? 0.5 : 0.25;  // weight of the side's end point
+      EXPECT_NEAR(values(left_state(p))[0], w, 1e-6);
+      EXPECT_NEAR(values(right_state(p))[1], 4 * w, 1e-6);
+      delete_surface(s);
+    }
+  }
+}
+
+TEST_F(GridCrossings3dTest, BarycentricWeightsOfAPointOffThePlane) {
+  double p1[3] = {0, 0, 0}, p2[3] = {2, 0, 0}, p3[3] = {0, 4, 0}, p[3] = {0.5, 1, 3}, f[3];
+  linear_interp_coefs_three_pts(f, p, p1, p2, p3);
+  EXPECT_NEAR(f[0], 0.5, 1e-15);
+  EXPECT_NEAR(f[1], 0.25, 1e-15);
+  EXPECT_NEAR(f[2], 0.25, 1e-15);
+}
+
+// ----- oracle on perturbed closed surfaces ---------------------------------------------------------
+
+// Crossings of the segment [s, s + h e_axis) with the tri (p, q, r): the parameter along the segment
+// where the segment's line meets the tri's plane inside the tri.
+bool segment_meets_tri(const double* s, int axis, double h, const double* p, const double* q,
+                       const double* r) {
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  // Barycentric coordinates of the line's foot in the projection onto (a, b).
+  double d = (q[a] - p[a]) * (r[b] - p[b]) - (r[a] - p[a]) * (q[b] - p[b]);
+  if (d == 0) return false;
+  double u = ((s[a] - p[a]) * (r[b] - p[b]) - (r[a] - p[a]) * (s[b] - p[b])) / d;
+  double v = ((q[a] - p[a]) * (s[b] - p[b]) - (s[a] - p[a]) * (q[b] - p[b])) / d;
+  if (u < 0 || v < 0 || u + v > 1) return false;
+  double t = p[axis] + u * (q[axis] - p[axis]) + v * (r[axis] - p[axis]);
+  return s[axis] <= t && t < s[axis] + h;
+}
+
+void perturb(ClosedSurface& cs, double amount, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> u(-amount, amount);
+  for (POINT* p : cs.pts)
+    for (int k = 0; k < 3; ++k) Coords(p)[k] += u(gen);
+  for (TRI* t : cs.tris) set_normal_of_tri(t);
+}
+
+// A torus about the z-axis through c with radii R and r, n by m quads each split in two, outward.
+ClosedSurface make_torus(SURFACE* s, const double* c, double R, double r, int n, int m) {
+  Verts v;
+  Faces f;
+  const double tau = 6.28318530717958;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      double u = tau * i / n, w = tau * j / m;
+      v.push_back({c[0] + (R + r * std::cos(w)) * std::cos(u), c[1] + (R + r * std::cos(w)) * std::sin(u),
+                   c[2] + r * std::sin(w)});
+    }
+  auto id = [&](int i, int j) { return ((i + n) % n) * m + (j + m) % m; };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      f.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      f.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+    }
+  return make_closed_surface(s, v, f);
+}
+
+class GridCrossingsOracleTest : public GridCrossings3dTest {
+ protected:
+  void SetUp() override { GridCrossings3dTest::SetUp(); }
+  // Every edge: the number of crossings equals the brute-force count, and the crossings' sides
+  // agree with point location at the edge's ends and with one another.
+  void expect_oracle() {
+    std::vector<TRI*> tris;
+    for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+      for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) tris.push_back(t);
+    static const int dirs[3] = {EAST, NORTH, UPPER};
+    int ip[3], wrong = 0, total = 0;
+    const int* g = gmax();
+    for (ip[2] = 0; ip[2] <= g[2]; ++ip[2])
+      for (ip[1] = 0; ip[1] <= g[1]; ++ip[1])
+        for (ip[0] = 0; ip[0] <= g[0]; ++ip[0])
+          for (int d = 0; d < 3; ++d) {
+            if (ip[d] == g[d]) continue;
+            double s[3], e[3];
+            for (int k = 0; k < 3; ++k) s[k] = e[k] = node_x(k, ip[k]);
+            e[d] += gr.h[d];
+            int want = 0;
+            for (TRI* t : tris)
+              want += segment_meets_tri(s, d, gr.h[d], Coords(Point_of_tri(t)[0]), Coords(Point_of_tri(t)[1]),
+                                        Coords(Point_of_tri(t)[2]));
+            int ed = edge(ip[0], ip[1], ip[2], dirs[d]);
+            int n = count(ed);
+            total += n;
+            if (n != want) {
+              if (++wrong < 5)
+                ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << " d" << d << ": " << n << " want "
+                              << want;
+              continue;
+            }
+            if (n == 0) continue;
+            COMPONENT lo = component(s, intfc), hi = component(e, intfc);
+            if (crx(ed, 0)->lcomp != lo || crx(ed, n - 1)->ucomp != hi) ++wrong;
+            for (int m = 0; m + 1 < n; ++m)
+              if (crx(ed, m)->ucomp != crx(ed, m + 1)->lcomp) ++wrong;
+          }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(total, T()->n_crx);
+  }
+  // Nodes that differ from point location, and nodes left unset.
+  std::pair<int, int> compare_nodes() {
+    int ip[3], wrong = 0, unset = 0;
+    const int* g = gmax();
+    for (ip[2] = 0; ip[2] <= g[2]; ++ip[2])
+      for (ip[1] = 0; ip[1] <= g[1]; ++ip[1])
+        for (ip[0] = 0; ip[0] <= g[0]; ++ip[0]) {
+          double x[3];
+          for (int k = 0; k < 3; ++k) x[k] = node_x(k, ip[k]);
+          COMPONENT c = node(ip[0], ip[1], ip[2]);
+          if (c == -1) {
+            ++unset;
+          } else if (c != component(x, intfc) && ++wrong < 5) {
+            ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << ": " << c << " want "
+                          << component(x, intfc);
+          }
+        }
+    return {wrong, unset};
+  }
+  // The sweeps alone set every node from the crossings, as point location has it; tracking over
+  // the whole grid, from unset or from stale components, then agrees at every node.
+  void expect_tracked_components() {
+    int smin[3] = {0, 0, 0};
+    fill_physical_comps(smin, gmax(), gmax(), intfc);
+    EXPECT_EQ(compare_nodes(), std::make_pair(0, 0));
+    std::fill(T()->components, T()->components + n_nodes(gmax()), -1);
+    EXPECT_EQ(track_comp_through_crxings3d(smin, gmax(), gmax(), intfc, YES), YES);
+    EXPECT_EQ(compare_nodes(), std::make_pair(0, 0));
+    // The rebuild's entry forgets stale components first.
+    std::fill(T()->components, T()->components + n_nodes(gmax()), 9);
+    EXPECT_EQ(remove_unphysical_crossings3d(intfc, smin, gmax()), YES);
+    EXPECT_EQ(compare_nodes(), std::make_pair(0, 0));
+  }
+};
+
+TEST_F(GridCrossingsOracleTest, PerturbedSphereOnTwoGrids) {
+  for (int n : {8, 13}) {
+    SCOPED_TRACE(n);
+    SURFACE* s = fresh_surface();
+    use_grid(cube_grid(n));
+    double c[3] = {0.51, 0.48, 0.505};
+    ClosedSurface cs = make_sphere(s, 0.3, 3, c);
+    perturb(cs, 0.01, 11 + n);
+    count_and_store();
+    insert_grid_intfc_crossings3d(intfc);
+    expect_oracle();
+    expect_tracked_components();
+  }
+}
+
+TEST_F(GridCrossingsOracleTest, PerturbedTorus) {
+  use_grid(cube_grid(12));
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  double c[3] = {0.503, 0.497, 0.51};
+  ClosedSurface cs = make_torus(s, c, 0.3, 0.12, 32, 12);
+  perturb(cs, 0.004, 5);
+  count_and_store();
+  insert_grid_intfc_crossings3d(intfc);
+  expect_oracle();
+  expect_tracked_components();
+}
+
+TEST_F(GridCrossingsOracleTest, TwoNestedSpheres) {
+  use_grid(cube_grid(12));
+  double c[3] = {0.49, 0.505, 0.52};
+  SURFACE* inner = make_surface(1, 2, NULL, NULL);
+  SURFACE* outer = make_surface(2, 3, NULL, NULL);
+  ClosedSurface a = make_sphere(inner, 0.17, 3, c), b = make_sphere(outer, 0.36, 3, c);
+  perturb(a, 0.005, 1);
+  perturb(b, 0.005, 2);
+  count_and_store();
+  insert_grid_intfc_crossings3d(intfc);
+  expect_oracle();
+  expect_tracked_components();
+}
+
+// ----- node components along grid lines --------------------------------------------------------------
+
+// A 4 x 1 x 1 grid whose x-line y = z = 0 carries hand-made crossings: per edge a list of
+// (fraction, lcomp, ucomp).
+class GridLineTest : public GridCrossings3dTest {
+ protected:
+  void SetUp() override {
+    GridCrossings3dTest::SetUp();
+    RECT_GRID g;
+    REMAP_INFO remap;
+    set_remap(3, IDENTITY_REMAP, &remap);
+    double L[3] = {0, 0, 0}, U[3] = {4, 1, 1};
+    int gm[3] = {4, 1, 1};
+    set_rect_grid(L, U, L, U, NULL, NULL, gm, 3, &remap, &g);
+    use_grid(g);
+  }
+  struct Crx {
+    double f;
+    COMPONENT l, u;
+  };
+  void lay_out(const std::vector<std::vector<Crx>>& edges) {
+    int ns = n_segments(gmax());
+    array_T("&T->seg_crx_count", (POINTER)&T()->seg_crx_count, 1, ns, (int)sizeof(int));
+    int total = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+      T()->seg_crx_count[edge((int)i, 0, 0, EAST)] = (int)edges[i].size();
+      total += (int)edges[i].size();
+    }
+    T()->n_crx = total;
+    init_seg_crx_lists(intfc, total, ns);
+    array_T("&T->components", (POINTER)&T()->components, 1, n_nodes(gmax()), (int)sizeof(COMPONENT));
+    std::fill(T()->components, T()->components + n_nodes(gmax()), -1);
+    allocated = true;
+    int k = 0;
+    for (size_t i = 0; i < edges.size(); ++i)
+      for (size_t m = 0; m < edges[i].size(); ++m, ++k) {
+        CRXING* c = T()->crx_store + k;
+        c->pt = point3(i + edges[i][m].f, 0, 0);
+        c->hs = (intfc->surfaces != NULL && *intfc->surfaces != NULL) ? Hyper_surf(*intfc->surfaces) : NULL;
+        c->lcomp = edges[i][m].l;
+        c->ucomp = edges[i][m].u;
+        T()->seg_crx_lists[edge((int)i, 0, 0, EAST)][m] = k;
+      }
+  }
+  // A small sphere off the line: the interface has tris on the grid.
+  void far_sphere() {
+    SURFACE* s = make_surface(1, 2, NULL, NULL);
+    double far[3] = {2, 0.5, 0.9};
+    make_sphere(s, 0.05, 1, far);
+    ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  }
+  std::vector<COMPONENT> line() {
+    std::vector<COMPONENT> v;
+    for (int i = 0; i <= 4; ++i) v.push_back(node(i, 0, 0));
+    return v;
+  }
+  int smin[3] = {0, 0, 0}, smax[3] = {4, 0, 0};
+};
+
+TEST_F(GridLineTest, WalksFollowTheCrossingsAndStopAtADisagreeingOne) {
+  using L = std::vector<COMPONENT>;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Crx>> edges;
+    int start, dir;
+    COMPONENT c0;
+    int walked;
+    L want;
+  } cases[] = {
+      {"plain", {{}, {}, {}, {}}, 0, EAST, 1, 4, {1, 1, 1, 1, 1}},
+      {"one crossing", {{}, {{0.5, 1, 2}}, {}, {}}, 0, EAST, 1, 4, {1, 1, 2, 2, 2}},
+      {"there and back", {{{0.3, 1, 2}, {0.6, 2, 1}}, {}, {}, {}}, 0, EAST, 1, 4, {1, 1, 1, 1, 1}},
+      {"disagreeing", {{}, {{0.5, 3, 2}}, {}, {}}, 0, EAST, 1, 1, {1, 1, -1, -1, -1}},
+      {"westwards", {{}, {}, {{0.5, 1, 2}}, {}}, 4, WEST, 2, 4, {1, 1, 1, 2, 2}},
+      {"westwards disagreeing", {{}, {}, {{0.5, 2, 1}}, {}}, 4, WEST, 2, 1, {-1, -1, -1, 2, 2}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    lay_out(cs.edges);
+    node(cs.start, 0, 0) = cs.c0;
+    int ip[3] = {cs.start, 0, 0};
+    EXPECT_EQ(walk_comp_along_grid_line(intfc, smin, smax, gmax(), ip, cs.dir), cs.walked);
+    EXPECT_EQ(line(), cs.want);
+  }
+}
+
+TEST_F(GridLineTest, WallEdgesStopWalksOnlyWhileTheSwitchIsOn) {
+  for (int on : {NO, YES}) {
+    SCOPED_TRACE(on);
+    release();
+    lay_out({{}, {}, {}, {}});
+    int ns = n_segments(gmax());
+    array_T("&T->edge_flag", (POINTER)&T()->edge_flag, 1, ns, (int)sizeof(int));
+    T()->edge_flag[edge(2, 0, 0, EAST)] = 1;
+    set_use_wall_edge(on);
+    node(0, 0, 0) = 5;
+    int ip[3] = {0, 0, 0};
+    EXPECT_EQ(walk_comp_along_grid_line(intfc, smin, smax, gmax(), ip, EAST), on ? 2 : 4);
+    EXPECT_EQ(node(3, 0, 0), on ? -1 : 5);
+    f_ree((POINTER)T()->edge_flag, "edge_flag");
+    T()->edge_flag = NULL;
+  }
+}
+
+TEST_F(GridLineTest, NodeTakesTheLastOfTwoCrossingsOnItsWestEdge) {
+  // A surface far off the line keeps the sweeps running; the line's crossings decide its nodes. The
+  // box starts at node 1, which the sweep never sets from crossings: node 2 is set from its WEST
+  // edge and the walk back gives node 1 its component.
+  far_sphere();
+  lay_out({{}, {{0.3, 2, 3}, {0.6, 3, 4}}, {}, {}});
+  int from[3] = {1, 0, 0};
+  fill_physical_comps(from, smax, gmax(), intfc);
+  EXPECT_EQ(line(), (std::vector<COMPONENT>{-1, 2, 4, 4, 4}));
+}
+
+TEST_F(GridLineTest, BoxWithoutCrossingsIsLocatedAndNoCrossingsGiveTheDefault) {
+  far_sphere();
+  intfc->default_comp = 7;
+  double x0[3] = {0, 0, 0};
+  const COMPONENT outside = component(x0, intfc);
+  ASSERT_NE(outside, 7);
+  // Crossings elsewhere: the line's nodes are left to point location, which finds the outside.
+  lay_out({{}, {}, {}, {}});
+  T()->n_crx = 1;
+  fill_physical_comps(smin, smax, gmax(), intfc);
+  EXPECT_EQ(line(), (std::vector<COMPONENT>(5, -1)));
+  fill_comp_with_component3d(smin, smax, gmax(), intfc);
+  EXPECT_EQ(line(), (std::vector<COMPONENT>(5, outside)));
+  // No crossing at all: the default component, without a look at the surfaces.
+  T()->n_crx = 0;
+  std::fill(T()->components, T()->components + n_nodes(gmax()), -1);
+  fill_physical_comps(smin, smax, gmax(), intfc);
+  EXPECT_EQ(line(), (std::vector<COMPONENT>(5, 7)));
+}
+
+TEST_F(GridLineTest, UnsetAfterFourRoundsEndsTheRun) {
+  // Node 2 lies between two crossings that lead into no component: every check unsets it again and
+  // no removal round can give it one.
+  far_sphere();
+  lay_out({{}, {{0.7, 2, -1}}, {{0.3, -1, 2}}, {}});
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        track_comp_through_crxings3d(smin, smax, gmax(), intfc, YES);
+      },
+      testing::ExitedWithCode(255), "ERROR: unset component still exist after 4 rounds!");
+}
+
+TEST_F(GridLineTest, RemovalAlongALineByKeepingMode) {
+  struct Case {
+    const char* name;
+    std::vector<Crx> first_edge;
+    COMPONENT next;  // the component of node 1 before the walk
+    int keep;
+    int left;       // crossings left on the first edge
+    COMPONENT got;  // the component of node 1 after it
+  } cases[] = {
+      {"there and back, dropped", {{0.3, 1, 2}, {0.6, 2, 1}}, 1, NO, 0, 1},
+      {"there and back, kept", {{0.3, 1, 2}, {0.6, 2, 1}}, 1, YES, 2, 1},
+      {"three to an unset node, first kept", {{0.2, 1, 2}, {0.5, 2, 1}, {0.8, 1, 2}}, -1, NO, 1, 2},
+      {"three to an unset node, all kept", {{0.2, 1, 2}, {0.5, 2, 1}, {0.8, 1, 2}}, -1, YES, 3, 2},
+      {"mismatching pair dropped", {{0.3, 2, 1}, {0.6, 1, 2}}, -1, YES, 0, 1},
+      {"no crossing fits the ends", {{0.5, 1, 2}}, 3, NO, 0, 3},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    lay_out({cs.first_edge, {}, {}, {}});
+    node(0, 0, 0) = 1;
+    node(1, 0, 0) = cs.next;
+    int ip[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    rm_unphy_crx_along_grid_line(intfc, smin, smax, gmax(), ip, EAST, cs.keep);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(edge(0, 0, 0, EAST)), cs.left);
+    EXPECT_EQ(node(1, 0, 0), cs.got);
+    EXPECT_EQ(out.find("WARNING: No suitable crxing!") != std::string::npos, cs.next == 3);
+  }
+}
+
+TEST_F(GridLineTest, BoxFilledFromOutsideAcrossItsFaces) {
+  // Nodes 1 to 3 of the line from nodes 0 and 4 just outside: one round, then the box is empty
+  // across y.
+  lay_out({{{0.5, 1, 2}}, {}, {}, {{0.5, 2, 3}}});
+  node(0, 0, 0) = 1;
+  node(4, 0, 0) = 3;
+  int lo[3] = {1, 0, 0}, hi[3] = {3, 0, 0};
+  fill_comps_in_box(lo, hi, gmax(), intfc);
+  EXPECT_EQ(line(), (std::vector<COMPONENT>{1, 2, -1, 2, 3}));
+  testing::internal::CaptureStdout();
+  show_component_along_line(0, 0, smin, smax, 0, intfc);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " 1| 2 -1  2| 3 \n");
+}
+
+TEST_F(GridLineTest, UnknownDirectionEndsTheRun) {
+  int ip[3] = {1, 0, 0}, axis, sign;
+  double start[3], end[3];
+  set_grid_crx_edge(&gr, ip, UPPER, start, end, &axis, &sign);
+  EXPECT_EQ(axis, 2);
+  EXPECT_EQ(sign, 1);
+  EXPECT_EQ(end[2] - start[2], 1.0);
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        set_grid_crx_edge(&gr, ip, 3, start, end, &axis, &sign);
+      },
+      testing::ExitedWithCode(255), "ERROR in set_grid_crx_edge\\(\\), unknown direction = 3");
+}
+
+TEST_F(GridLineTest, OneCrossingIsPhysicalFromItsNearSideButNotConsistentWithAFarNode) {
+  far_sphere();
+  lay_out({{{0.5, 1, 2}}, {}, {}, {}});
+  node(0, 0, 0) = 1;
+  node(1, 0, 0) = 3;
+  int ip[3] = {0, 0, 0};
+  EXPECT_EQ(physical_edge(ip, EAST, intfc, smin, smax), YES);
+  EXPECT_EQ(check_comp_at(ip, EAST, intfc, smin, smax, NO), NO);
+  node(1, 0, 0) = 2;
+  EXPECT_EQ(check_comp_at(ip, EAST, intfc, smin, smax, NO), YES);
+  int back[3] = {1, 0, 0};
+  EXPECT_EQ(physical_edge(back, WEST, intfc, smin, smax), YES);
+  node(0, 0, 0) = 2;  // the crossing's lower side no longer faces its node
+  EXPECT_EQ(physical_edge(back, WEST, intfc, smin, smax), YES);
+  EXPECT_EQ(physical_edge(ip, EAST, intfc, smin, smax), NO);
+}
+
+TEST(NextNodeTest, StepsStayInsideTheBox) {
+  struct Case {
+    int dir, want;
+    int to[3];
+  } cases[] = {{EAST, YES, {2, 1, 1}},  {WEST, NO, {0, 1, 1}},   {NORTH, NO, {1, 2, 1}},
+               {SOUTH, YES, {1, 0, 1}}, {UPPER, YES, {1, 1, 2}}, {LOWER, YES, {1, 1, 0}},
+               {3, YES, {1, 1, 1}}};
+  int smin[3] = {1, 0, 0}, smax[3] = {3, 1, 3}, ip[3] = {1, 1, 1};
+  for (const Case& c : cases) {
+    int ipn[3];
+    EXPECT_EQ(next_ip_in_dir(ip, c.dir, ipn, smin, smax), c.want) << c.dir;
+    EXPECT_EQ(std::vector<int>(ipn, ipn + 3), std::vector<int>(c.to, c.to + 3)) << c.dir;
+  }
+}
+
+// A 2 x 2 x 2 grid without crossings whose nodes all have component 2.
+class NodeRepairTest : public GridCrossings3dTest {
+ protected:
+  void SetUp() override {
+    GridCrossings3dTest::SetUp();
+    use_grid(cube_grid(2));
+    count_and_store();
+    std::fill(T()->components, T()->components + n_nodes(gmax()), 2);
+  }
+  int smin[3] = {0, 0, 0}, smax[3] = {2, 2, 2};
+};
+
+TEST_F(NodeRepairTest, NodeDisagreeingWithAllItsNeighboursTakesTheirComponent) {
+  node(1, 1, 1) = 5;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(check_and_repair_crx(intfc, smin, smax), YES);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(node(1, 1, 1), 2);
+  EXPECT_EQ(out.find("crossings are missing"), std::string::npos);
+  EXPECT_EQ(T()->n_crx, 0);
+}
+
+TEST_F(NodeRepairTest, MissingCrossingWithoutASurfaceBetweenTheSidesEndsTheRun) {
+  node(2, 2, 2) = 4;  // a corner: three disagreeing edges, too few to repair the node
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        check_and_repair_crx(intfc, smin, smax);
+      },
+      testing::ExitedWithCode(255), "ERROR fill_missing_crx, surf is inconsistent.");
+}
+
+TEST(AdjacentCellTest, SameCellOrSharedFace) {
+  struct Case {
+    int a[3], b[3];
+    int want;
+  } cases[] = {{{1, 1, 1}, {1, 1, 1}, YES},
+               {{1, 1, 1}, {1, 2, 1}, YES},
+               {{1, 1, 1}, {2, 2, 1}, NO},
+               {{1, 1, 1}, {1, 1, 3}, NO}};
+  for (Case& c : cases) EXPECT_EQ(adjacent_cell(c.a, c.b), c.want);
+}
+
+}  // namespace
