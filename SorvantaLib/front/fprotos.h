@@ -655,10 +655,7 @@ void adjust_grid_intfc_points(INTERFACE* intfc);
 void show_grid_components(const int* smin, const int* smax, int slice_dir, INTERFACE* intfc);
 void show_line_components3d(const int* smin, const int* smax, INTERFACE* intfc);
 void show_the_grid_comp(const char* name, INTERFACE* intfc);
-// Three-dimensional crossings, component tracking and box reconstruction the grid interface calls.
-int count_grid_intfc_crossings3d(INTERFACE* intfc);
-int insert_grid_intfc_crossings3d(INTERFACE* intfc);
-int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
+// Three-dimensional box reconstruction the grid interface calls (crossings and component tracking: fgb3dutil.cpp).
 void strip_subdomain_bdry_curves(INTERFACE* intfc);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 
