@@ -170,6 +170,8 @@ int check_make_inside_loop_curve(BOX_INFO* info) {
       screen("WARNING in check_make_inside_loop_curve(), copy_curve() failed\n");
       return NO;
     }
+    // The copied node carries no type of its own; it is the node of a closed curve.
+    if (node_type(c->start) == ERROR) node_type(c->start) = CLOSED_NODE;
     c->orientation = (area_of_closed_curve(c) > 0.0) ? 1 : -1;
     info->curves.push_back(c);
     info->is_entirely_inside.push_back(0);

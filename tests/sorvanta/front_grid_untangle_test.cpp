@@ -278,6 +278,7 @@ TEST_F(BoxTest, ACurveWhollyInsideTheBoxComesBackFromItsCrossings) {
   CURVE* c = intfc->curves[0];
   EXPECT_EQ(c->num_points, 5);
   EXPECT_EQ(c->orientation, 1);
+  EXPECT_EQ(node_type(c->start), CLOSED_NODE);
   EXPECT_EQ(negative_component(c->hs), 3);
   EXPECT_EQ(positive_component(c->hs), 1);
   EXPECT_NEAR(area_of_closed_curve(c),
