@@ -102,6 +102,10 @@ class GridUntangleTest : public FrontTest {
 
   void SetUp() override {
     FrontTest::SetUp();
+    fresh_interface();
+  }
+  // A new current interface on the test grid, with no box choices recorded yet.
+  void fresh_interface() {
     chosen_nodes.clear();
     chosen_boxes.clear();
     intfc = front_interface(2, kState16);
@@ -147,12 +151,7 @@ class GridUntangleTest : public FrontTest {
 TEST_F(GridUntangleTest, AFoldCrossingItselfThreeTimesIsRebuiltFromTheGrid) {
   for (size_t first : {size_t(0), size_t(33)}) {  // node far away, then node inside the box
     SCOPED_TRACE(first);
-    chosen_nodes.clear();
-    chosen_boxes.clear();
-    intfc = front_interface(2, kState16);
-    g.front.interf = intfc;
-    set_topological_grid(intfc, &g.grid);
-    interpolate_intfc_states(intfc) = NO;
+    fresh_interface();
     CURVE* c = closed_curve(folded_square(first), 1, 2);
     std::vector<Pt> before = all_points(intfc);
     box_components_observer = observe_box;
