@@ -113,6 +113,68 @@ TEST_F(Component3dTest, LevelSphereMatchesTheAnalyticAnswer) {
   expect_sphere_oracle(intfc, sp.c, sp.r, m, 2, 1, 10000, h / 2, 1 - h / 2);
 }
 
+// A thin spike (inside 1, outside 2) whose four faces lie on two surfaces sharing the apex. Points
+// around the apex, where the closest point of several faces is that one vertex, are decided by the
+// probe segments to the centroids of the tris at the vertex, and get the geometric answer.
+TEST_F(Component3dTest, ApexSharedByTwoSurfacesIsDecidedByTheVertexRule) {
+  SURFACE* s2 = make_surface(1, 2, NULL, NULL);
+  const double apex[3] = {0.52, 0.47, 0.78};
+  POINT* a = point3(apex[0], apex[1], apex[2]);
+  POINT* b[3];
+  double base[3][3];
+  for (int k = 0; k < 3; ++k) {
+    double ang = 0.3 + 2.0943951023931953 * k;
+    base[k][0] = 0.52 + 0.06 * std::cos(ang);
+    base[k][1] = 0.47 + 0.06 * std::sin(ang);
+    base[k][2] = 0.22;
+    b[k] = point3(base[k][0], base[k][1], base[k][2]);
+  }
+  // Outward (counter-clockwise seen from outside) faces: two sides on s, the third and the base on s2.
+  insert_tri_at_tail_of_list(make_tri(a, b[0], b[1], NULL, NULL, NULL, 0), s);
+  insert_tri_at_tail_of_list(make_tri(a, b[1], b[2], NULL, NULL, NULL, 0), s);
+  insert_tri_at_tail_of_list(make_tri(a, b[2], b[0], NULL, NULL, NULL, 0), s2);
+  insert_tri_at_tail_of_list(make_tri(b[0], b[2], b[1], NULL, NULL, NULL, 0), s2);
+  use_grid(10);
+  // Inside the spike: on the inner side of each side plane and above the base.
+  auto inside = [&](const double* p) {
+    for (int k = 0; k < 3; ++k) {
+      const double* u = base[k];
+      const double* v = base[(k + 1) % 3];
+      double e1[3], e2[3], q[3];
+      for (int i = 0; i < 3; ++i) {
+        e1[i] = u[i] - apex[i];
+        e2[i] = v[i] - apex[i];
+        q[i] = p[i] - apex[i];
+      }
+      double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                     e1[0] * e2[1] - e1[1] * e2[0]};
+      if (n[0] * q[0] + n[1] * q[1] + n[2] * q[2] >= 0) return false;
+    }
+    return p[2] > 0.22;
+  };
+  default_debug(0);
+  add_to_debug("ang_comp");
+  testing::internal::CaptureStdout();
+  std::mt19937 gen(99);
+  std::normal_distribution<double> g(0.0, 1.0);
+  std::uniform_real_distribution<double> r(0.004, 0.04);
+  int wrong = 0;
+  for (int k = 0; k < 400; ++k) {
+    double d[3] = {g(gen), g(gen), g(gen)};
+    double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), rad = r(gen);
+    double p[3];
+    for (int i = 0; i < 3; ++i) p[i] = apex[i] + rad * d[i] / len;
+    COMPONENT want = inside(p) ? 1 : 2;
+    if (component3d(p, intfc) != want && ++wrong <= 5)
+      ADD_FAILURE() << p[0] << " " << p[1] << " " << p[2] << " want " << want;
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  unset_debug();
+  EXPECT_EQ(wrong, 0);
+  // The rule ran: its table of crossings was printed.
+  EXPECT_NE(out.find("k="), std::string::npos);
+}
+
 TEST_F(Component3dTest, WithoutTrisLongLookupGivesTheDefaultComponent) {
   intfc->default_comp = 6;
   double p[3] = {0.5, 0.5, 0.5};
