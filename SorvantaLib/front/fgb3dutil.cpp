@@ -874,6 +874,25 @@ int physical_edge(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax) {
   return edge_comp_walk(&gp, intfc, &far);
 }
 
+int record_unphysical_ips(int* smin, int* smax, INTERFACE* intfc, int (*ips)[3], int capacity) {
+  debug_print("crx_intfc", "Entered %s()\n", "record_unphysical_ips");
+  static const int dirs[6] = {WEST, EAST, SOUTH, NORTH, LOWER, UPPER};
+  int n = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    bool bad = false;
+    for (int k = 0; k < 6 && !bad; ++k) bad = physical_edge(ip, dirs[k], intfc, smin, smax) != YES;
+    if (!bad) return;
+    if (n >= capacity) {
+      screen("ERROR in record_unphysical_ips(), more than %d unphysical nodes\n", capacity);
+      clean_up(ERROR);
+    }
+    for (int d = 0; d < 3; ++d) ips[n][d] = ip[d];
+    ++n;
+  });
+  debug_print("crx_intfc", "Left %s()\n", "record_unphysical_ips");
+  return n;
+}
+
 void remove_unphysical_crxings(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep) {
   // Lines along z, then y, then x; each line is walked once from its first set node.
   static const int kOuter[3] = {0, 2, 1}, kMiddle[3] = {1, 0, 2}, kAxis[3] = {2, 1, 0};
@@ -1208,6 +1227,67 @@ int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
   }
   debug_print("crx_intfc", "Left %s()\n", "check_and_repair_crx");
   return stopped ? NO : YES;
+}
+
+namespace {
+
+// Moves the crossings of edge e, which starts at s along axis with spacing h, into
+// [s + 0.004 h, s + h - 0.004 h]. The crossings are records list[0], list[0] + 1, ...
+void squeeze_edge_crossings(INTERFACE* intfc, int e, int axis, double s, double h) {
+  const int n = n_crossings(intfc, e);
+  CRXING* first = first_crossing(intfc, e);
+  const double lo = s + 0.004 * h, hi = s + h - 0.004 * h;
+  double mn = 1e18, mx = -1e18;
+  for (int m = 0; m < n; ++m) {
+    const double x = Coords(first[m].pt)[axis];
+    mn = std::min(mn, x);
+    mx = std::max(mx, x);
+  }
+  if (lo <= mn && mx <= hi) return;
+  if (n == 1) {
+    double& x = Coords(first->pt)[axis];
+    x = std::min(std::max(x, lo), hi);
+    return;
+  }
+  const double x_first = Coords(first[0].pt)[axis], x_last = Coords(first[n - 1].pt)[axis];
+  const double a = std::max(lo, mn), b = std::min(hi, mx);
+  for (int m = 0; m < n; ++m) {
+    double& x = Coords(first[m].pt)[axis];
+    if (mx <= lo)
+      x = lo + (x - x_first) * (hi - lo) / h;
+    else if (mn >= hi)
+      x = hi - (x_last - x) * (hi - lo) / h;
+    else
+      x = a + (x - mn) * (b - a) / (mx - mn);
+  }
+}
+
+}  // namespace
+
+void adjust_crossings(int* smin, int* smax, INTERFACE* intfc) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  const RECT_GRID* gr = &T->rect_grid;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 0; d < 3; ++d) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, kPositive[d], ipn, smin, smax) != YES) continue;
+      const int e = edge_index(intfc, ip, kPositive[d]);
+      const int n = n_crossings(intfc, e);
+      if (n == 0) continue;
+      // Crossing records are contiguous per edge only until crossings are removed or refilled.
+      const int* list = T->seg_crx_lists[e];
+      bool consecutive = true;
+      for (int m = 1; m < n; ++m) consecutive = consecutive && list[m] == list[0] + m;
+      if (!consecutive) {
+        screen(
+            "WARNING in adjust_crossings(), crossings of edge at %d %d %d dir = %s are not "
+            "consecutive records, edge left alone\n",
+            ip[0], ip[1], ip[2], grid_direction_name(kPositive[d]));
+        continue;
+      }
+      squeeze_edge_crossings(intfc, e, d, gr->L[d] + ip[d] * gr->h[d], gr->h[d]);
+    }
+  });
 }
 
 int adjacent_cell(int* c1, int* c2) {

@@ -655,7 +655,8 @@ void adjust_grid_intfc_points(INTERFACE* intfc);
 void show_grid_components(const int* smin, const int* smax, int slice_dir, INTERFACE* intfc);
 void show_line_components3d(const int* smin, const int* smax, INTERFACE* intfc);
 void show_the_grid_comp(const char* name, INTERFACE* intfc);
-// Three-dimensional box reconstruction the grid interface calls (crossings and component tracking: fgb3dutil.cpp).
+// Three-dimensional box reconstruction the grid interface calls (crossings and component tracking:
+// fgb3dutil.cpp).
 void strip_subdomain_bdry_curves(INTERFACE* intfc);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 
@@ -751,11 +752,13 @@ int next_ip_in_dir(const int* ip, int dir, int* ipn, const int* smin, const int*
 void set_grid_crx_edge(RECT_GRID* gr, int* ip, int dir, double* start, double* end, int* axis, int* sign);
 int edge_comp_walk(grid_point* gp, INTERFACE* intfc, COMPONENT* comp);
 int physical_edge(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax);
+int record_unphysical_ips(int* smin, int* smax, INTERFACE* intfc, int (*ips)[3], int capacity);
 void remove_unphysical_crxings(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
 int rm_unphy_crx_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir,
                                  int keep);
 int check_comp_at(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax, int verbose);
 int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax);
+void adjust_crossings(int* smin, int* smax, INTERFACE* intfc);
 void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
 void first_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
                                  double dt, double* V);

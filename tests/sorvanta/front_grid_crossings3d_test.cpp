@@ -755,6 +755,58 @@ TEST_F(GridLineTest, OneCrossingIsPhysicalFromItsNearSideButNotConsistentWithAFa
   EXPECT_EQ(physical_edge(ip, EAST, intfc, smin, smax), NO);
 }
 
+TEST_F(GridLineTest, UnphysicalNodesFillTheCallersArrayAndNeverPassIt) {
+  // Edge 1 carries a crossing (3, 2) between nodes of component 1: unphysical from both its ends.
+  far_sphere();
+  lay_out({{}, {{0.5, 3, 2}}, {}, {}});
+  std::fill(T()->components, T()->components + n_nodes(gmax()), 1);
+  int ips[3][3] = {{-7, -7, -7}, {-7, -7, -7}, {-7, -7, -7}};
+  EXPECT_EQ(record_unphysical_ips(smin, smax, intfc, ips, 2), 2);
+  EXPECT_EQ(std::vector<int>(&ips[0][0], &ips[0][0] + 9), (std::vector<int>{1, 0, 0, 2, 0, 0, -7, -7, -7}));
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        record_unphysical_ips(smin, smax, intfc, ips, 1);
+      },
+      testing::ExitedWithCode(255), "ERROR in record_unphysical_ips\\(\\), more than 1 unphysical nodes");
+}
+
+TEST_F(GridLineTest, CrossingsAreMovedOffTheNodes) {
+  const double lo = 0.004, hi = 0.996, r = 0.992;
+  struct Case {
+    const char* name;
+    std::vector<Crx> first_edge;
+    std::vector<double> want;
+  } cases[] = {
+      {"inside, untouched", {{0.3, 1, 2}, {0.6, 2, 1}}, {0.3, 0.6}},
+      {"one below", {{0.001, 1, 2}}, {lo}},
+      {"one above", {{0.999, 1, 2}}, {hi}},
+      {"all below", {{0.001, 1, 2}, {0.003, 2, 1}}, {lo, lo + 0.002 * r}},
+      {"all above", {{0.997, 1, 2}, {0.999, 2, 1}}, {hi - 0.002 * r, hi}},
+      {"spread over a node",
+       {{0.001, 1, 2}, {0.5, 2, 1}, {0.999, 1, 2}},
+       {lo, lo + (0.5 - 0.001) * (hi - lo) / 0.998, hi}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    lay_out({cs.first_edge, {}, {}, {}});
+    adjust_crossings(smin, smax, intfc);
+    std::vector<double> got = keys_of(edge(0, 0, 0, EAST), 0);
+    ASSERT_EQ(got.size(), cs.want.size());
+    for (size_t m = 0; m < got.size(); ++m) EXPECT_NEAR(got[m], cs.want[m], 1e-12) << m;
+  }
+  // Once a removal has reordered an edge's records, the edge is refused with a warning.
+  release();
+  lay_out({{{0.001, 1, 2}, {0.5, 2, 1}}, {}, {}, {}});
+  std::swap(T()->seg_crx_lists[edge(0, 0, 0, EAST)][0], T()->seg_crx_lists[edge(0, 0, 0, EAST)][1]);
+  testing::internal::CaptureStdout();
+  adjust_crossings(smin, smax, intfc);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING in adjust_crossings()"), std::string::npos);
+  EXPECT_EQ(keys_of(edge(0, 0, 0, EAST), 0), (std::vector<double>{0.5, 0.001}));
+}
+
 TEST(NextNodeTest, StepsStayInsideTheBox) {
   struct Case {
     int dir, want;
