@@ -1121,11 +1121,7 @@ int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled)
     debug_print("crx_intfc", "Left %s()\n", "fill_missing_crx");
     return YES;
   }
-  SURFACE* surf = NULL;
-  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL && surf == NULL; ++s) {
-    COMPONENT p = positive_component(Hyper_surf(*s)), q = negative_component(Hyper_surf(*s));
-    if ((p == c1 && q == c2) || (p == c2 && q == c1)) surf = *s;
-  }
+  SURFACE* surf = find_surf_with_comp(intfc, c1, c2);
   printf("#fill_missing  %p  %d  %d \n", (void*)surf, c1, c2);
   if (surf == NULL || is_wall_surface(surf)) {
     screen("ERROR fill_missing_crx, surf is inconsistent.\n");
@@ -1299,4 +1295,26 @@ int adjacent_cell(int* c1, int* c2) {
       ++off_by_one;
   }
   return (equal == 3 || (equal == 2 && off_by_one == 1)) ? YES : NO;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups of the block-wise rebuild
+
+SURFACE* find_surf_with_comp(INTERFACE* intfc, int c1, int c2) {
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    COMPONENT p = positive_component(Hyper_surf(*s)), q = negative_component(Hyper_surf(*s));
+    if ((p == c1 && q == c2) || (p == c2 && q == c1)) return *s;
+  }
+  return NULL;
+}
+
+int curves_on_bdry_side(int dir, int side, INTERFACE* intfc) {
+  const RECT_GRID* gr = computational_grid(intfc);
+  for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) {
+    if (!is_bdry(*c)) continue;
+    int d, sd;
+    (void)rect_bdry_side_for_curve(&d, &sd, *c, gr);
+    if (d == dir && sd == side) return YES;
+  }
+  return NO;
 }

@@ -759,6 +759,8 @@ int rm_unphy_crx_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gm
 int check_comp_at(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax, int verbose);
 int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax);
 void adjust_crossings(int* smin, int* smax, INTERFACE* intfc);
+SURFACE* find_surf_with_comp(INTERFACE* intfc, int c1, int c2);
+int curves_on_bdry_side(int dir, int side, INTERFACE* intfc);
 void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
 void first_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
                                  double dt, double* V);

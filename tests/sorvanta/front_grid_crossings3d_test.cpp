@@ -854,6 +854,34 @@ TEST_F(NodeRepairTest, MissingCrossingWithoutASurfaceBetweenTheSidesEndsTheRun) 
       testing::ExitedWithCode(255), "ERROR fill_missing_crx, surf is inconsistent.");
 }
 
+TEST_F(GridCrossings3dTest, SurfaceFoundByItsComponentsInEitherOrder) {
+  EXPECT_EQ(find_surf_with_comp(intfc, 1, 2), nullptr);  // no surfaces yet
+  SURFACE* a = make_surface(1, 2, NULL, NULL);
+  SURFACE* b = make_surface(2, 3, NULL, NULL);
+  (void)make_surface(2, 1, NULL, NULL);
+  struct Case {
+    int c1, c2;
+    SURFACE* want;
+  } cases[] = {{1, 2, a}, {2, 1, a}, {3, 2, b}, {1, 3, nullptr}};
+  for (const Case& c : cases)
+    EXPECT_EQ(find_surf_with_comp(intfc, c.c1, c.c2), c.want) << c.c1 << " " << c.c2;
+}
+
+TEST_F(GridCrossings3dTest, BoundaryCurvesAreFoundOnTheirSideOfTheDomain) {
+  set_computational_grid(intfc, &gr);
+  EXPECT_EQ(curves_on_bdry_side(0, 0, intfc), NO);  // no curves
+  // A curve along x on the domain's lower y side, first not flagged as a boundary.
+  double lo = gr.L[0] + 0.2 * (gr.U[0] - gr.L[0]), hi = gr.L[0] + 0.8 * (gr.U[0] - gr.L[0]);
+  double zm = 0.5 * (gr.L[2] + gr.U[2]);
+  CURVE* c = make_curve(1, 2, make_node(point3(lo, gr.L[1], zm)), make_node(point3(hi, gr.L[1], zm)));
+  EXPECT_EQ(curves_on_bdry_side(1, 0, intfc), NO);
+  Boundary(c) = 1;
+  struct Case {
+    int dir, side, want;
+  } cases[] = {{1, 0, YES}, {1, 1, NO}, {0, 0, NO}, {2, 0, NO}};
+  for (const Case& k : cases) EXPECT_EQ(curves_on_bdry_side(k.dir, k.side, intfc), k.want) << k.dir << k.side;
+}
+
 TEST(AdjacentCellTest, SameCellOrSharedFace) {
   struct Case {
     int a[3], b[3];
