@@ -6,9 +6,11 @@
 // crossing decides located geometrically.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "front.h"
+#include "iblkc.h"
 
 namespace {
 
@@ -1317,4 +1319,405 @@ int curves_on_bdry_side(int dir, int side, INTERFACE* intfc) {
     if (d == dir && sd == side) return YES;
   }
   return NO;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block-wise rebuild inside a box
+
+namespace {
+
+// Kept for the life of the process: one block record per variant, the curve tables and the
+// obstacle state (remade when the interface's state size outgrows it).
+BLK_CRX* general_blk_crx = NULL;
+BLK_CRX* lgb_blk_crx = NULL;
+std::vector<CURVE*> kept_new_c;
+std::vector<int> kept_n_c;
+Locstate obs_st = NULL;
+size_t obs_st_size = 0;
+
+struct BoxRebuild {
+  INTERFACE* intfc;
+  INTERFACE_TABLE* T;
+  int smin[3], smax[3], n[3];
+  BLK_INFO info;
+  BLK_TRI**** blk_mem = NULL;
+  BLK_TRI* store = NULL;
+  const char* name;
+};
+
+BLK_TRI*& box_block(BoxRebuild& r, int ix, int iy, int iz) {
+  return r.blk_mem[iz - r.smin[2]][iy - r.smin[1]][ix - r.smin[0]];
+}
+
+void release_box(BoxRebuild& r) {
+  free_these(2, r.blk_mem, r.store);
+  if (r.info.surfs != NULL) f_ree((POINTER)r.info.surfs, "blk_info.surfs");
+  if (r.info.cur_tris != NULL) f_ree((POINTER)r.info.cur_tris, "blk_info.cur_tris");
+  if (r.info.curves != NULL) f_ree((POINTER)r.info.curves, "blk_info.curves");
+}
+
+bool corners_agree(const BLK_CRX* b) {
+  const int* c = &b->comp[0][0][0];
+  return std::all_of(c, c + 8, [&](int v) { return v == c[0]; });
+}
+
+void load_corners(BoxRebuild& r, BLK_CRX* b, int ix, int iy, int iz) {
+  const RECT_GRID& gr = r.T->rect_grid;
+  b->num_comps = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int jk = 0; jk < 4; ++jk) {
+      const int j = jk / 2, k = jk % 2;
+      const int ip[3] = {ix + i, iy + j, iz + k};
+      const COMPONENT c = node_comp(r.intfc, ip);
+      b->comp[i][j][k] = c;
+      b->ix[i][j][k] = i;
+      b->iy[i][j][k] = j;
+      b->iz[i][j][k] = k;
+      for (int d = 0; d < 3; ++d) b->corner_coords[i][j][k][d] = gr.L[d] + ip[d] * gr.h[d];
+      int m = 0;
+      while (m < b->num_comps && b->comps[m] != c) ++m;
+      if (m < b->num_comps) {
+        ++b->nv[m];
+      } else {
+        b->comps[m] = c;
+        b->nv[m] = 1;
+        ++b->num_comps;
+      }
+    }
+  for (int m1 = 0; m1 < b->num_comps - 1; ++m1)
+    for (int m2 = m1 + 1; m2 < b->num_comps; ++m2)
+      if (b->nv[m2] < b->nv[m1]) {
+        std::swap(b->nv[m1], b->nv[m2]);
+        std::swap(b->comps[m1], b->comps[m2]);
+      }
+}
+
+// Ends the run after the caller's message, naming the node and grid direction of the edge or face.
+[[noreturn]] void crossing_not_found(const int* ip, int dir) {
+  print_int_vector("ip=", ip, 3, "\n");
+  printf("dir = %d\n", dir);
+  clean_up(ERROR);
+}
+
+void fill_block_crx(BoxRebuild& r, BLK_CRX* b, int ix, int iy, int iz) {
+  const int* gmax = r.T->rect_grid.gmax;
+  for (int a = 0; a < 2; ++a)
+    for (int c = 0; c < 2; ++c)
+      for (int d = 0; d < 3; ++d) {
+        int lo[3], hi[3], ip[3];
+        // Offsets of the edge's ends within the block, and its start node.
+        if (d == 0) {
+          lo[0] = 0, lo[1] = a, lo[2] = c;
+        } else if (d == 1) {
+          lo[0] = c, lo[1] = 0, lo[2] = a;
+        } else {
+          lo[0] = a, lo[1] = c, lo[2] = 0;
+        }
+        for (int m = 0; m < 3; ++m) hi[m] = lo[m];
+        hi[d] = 1;
+        ip[0] = ix + lo[0], ip[1] = iy + lo[1], ip[2] = iz + lo[2];
+        BLK_POINT* e = b->crx[d][a][c];
+        if (b->comp[lo[0]][lo[1]][lo[2]] == b->comp[hi[0]][hi[1]][hi[2]]) {
+          e->s = NULL;
+          e->p = NULL;
+          continue;
+        }
+        const int seg = seg_index3d(ip[0], ip[1], ip[2], kPositive[d], gmax);
+        if (r.T->seg_crx_count[seg] == 0) {
+          printf("ERROR fill_block_crx, can not find crx %d  %d %d\n", d, a, c);
+          crossing_not_found(ip, kPositive[d]);
+        }
+        CRXING* x = r.T->crx_store + r.T->seg_crx_lists[seg][0];
+        e->s = Surface_of_hs(x->hs);
+        e->p = x->pt;
+      }
+}
+
+// YES when some face of the block carries a curve crossing.
+bool fill_block_curve_crx(BoxRebuild& r, BLK_CRX* b, int ix, int iy, int iz) {
+  const int* gmax = r.T->rect_grid.gmax;
+  bool any = false;
+  for (int m = 0; m < 2; ++m)
+    for (int d = 0; d < 3; ++d) {
+      int curve;
+      int ip[3] = {ix, iy, iz};
+      ip[d] += m;
+      if (d == 0)
+        curve = is_curve_crx(b->comp[m][0][0], b->comp[m][1][0], b->comp[m][0][1], b->comp[m][1][1]);
+      else if (d == 1)
+        curve = is_curve_crx(b->comp[0][m][0], b->comp[0][m][1], b->comp[1][m][0], b->comp[1][m][1]);
+      else
+        curve = is_curve_crx(b->comp[0][0][m], b->comp[1][0][m], b->comp[0][1][m], b->comp[1][1][m]);
+      BLK_POINT* e = b->curve_crx[d][m];
+      e->c = NULL;
+      e->p = NULL;
+      if (curve != YES) continue;
+      const int face = face_index3d(ip[0], ip[1], ip[2], kPositive[d], gmax);
+      if (r.T->curve_crx_count == NULL || r.T->curve_crx_count[face] == 0) {
+        printf("ERROR fill_block_curve_crx, can not find crx %d  %d\n", d, m);
+        crossing_not_found(ip, kPositive[d]);
+      }
+      CRXING* x = r.T->curve_crx_store + r.T->curve_crx_lists[face][0];
+      e->c = Curve_of_hsb(x->hsb);
+      e->p = x->pt;
+      any = true;
+    }
+  return any;
+}
+
+int build_general_block(BoxRebuild& r, BLK_CRX* b, BLK_TRI* bt, int ix, int iy, int iz) {
+  if (b->num_comps > 3) {
+    // Four or more corner components: no builder handles them.
+    screen("UNKNOWN BLOCK: code needed!\n");
+    clean_up(ERROR);
+  }
+  fill_block_crx(r, b, ix, iy, iz);
+  const bool face_crossed = fill_block_curve_crx(r, b, ix, iy, iz);
+  switch (b->num_comps) {
+    case 2:
+      b->blk_type = face_crossed ? 0 : 1;
+      return face_crossed ? construct_bdry_blk(b, bt) : construct_comp2_blk(b, bt);
+    case 3:
+      b->blk_type = 2;
+      b->debug_flag = 0;
+      return construct_comp3_blk(b, bt);
+    default:
+      return NO;
+  }
+}
+
+void close_tri_lists(BoxRebuild& r) {
+  for (int s = 0; s < r.info.num_surfs; ++s) {
+    TRI* last = r.info.cur_tris[s];
+    if (last == NULL) continue;
+    SURFACE* surf = r.info.surfs[s];
+    last_tri(surf) = last;
+    last->next = tail_of_tri_list(surf);
+    first_tri(surf)->prev = head_of_tri_list(surf);
+  }
+}
+
+// Deletes the first empty object of the list and starts again until none is left; the list is
+// reread after each deletion, which may move it.
+template <class Obj, class Empty, class Delete>
+void delete_empty(Obj** const& list, Empty empty, Delete del) {
+  for (bool again = true; again;) {
+    again = false;
+    for (Obj** o = list; o != NULL && *o != NULL && !again; ++o)
+      if (empty(*o)) {
+        (void)del(*o);
+        again = true;
+      }
+  }
+}
+
+void delete_empty_curves_and_surfaces(INTERFACE* intfc) {
+  delete_empty(
+      intfc->curves, [](CURVE* c) { return c->num_points == 0; }, delete_curve);
+  delete_empty(
+      intfc->surfaces, [](SURFACE* s) { return s->num_tri == 0; }, delete_surface);
+}
+
+// The crossing recorded for the grid face that curve point p carries.
+CRXING* face_crossing_of(INTERFACE_TABLE* T, POINT* p) {
+  return T->curve_crx_store + T->curve_crx_lists[p->indx][0];
+}
+
+Locstate state_for(COMPONENT c, POINT* p, const CRXING* x) {
+  if (c == x->lcomp) return left_state(p);
+  if (c == x->ucomp) return right_state(p);
+  return obs_st;
+}
+
+void install_btri_states_from_crx(INTERFACE* intfc, BOND* b, POINT* p, CRXING* x, bool at_start) {
+  const size_t sizest = size_of_state(intfc);
+  if (sizest == 0) return;
+  if (obs_st == NULL || obs_st_size < sizest) {
+    if (obs_st != NULL) f_ree((POINTER)obs_st, "obs_st");
+    obs_st = NULL;
+    ensure_work_state(intfc, &obs_st, &obs_st_size, sizest);
+    clear_state(intfc, obs_st, sizest);
+  }
+  for (BOND_TRI** t = Bond_tris(b); t != NULL && *t != NULL; ++t) {
+    HYPER_SURF* hs = Hyper_surf((*t)->surface);
+    Locstate neg = state_for(negative_component(hs), p, x), pos = state_for(positive_component(hs), p, x);
+    memcpy(at_start ? left_start_btri_state(*t) : left_end_btri_state(*t), neg, sizest);
+    memcpy(at_start ? right_start_btri_state(*t) : right_end_btri_state(*t), pos, sizest);
+  }
+}
+
+void install_curve_states(INTERFACE* intfc) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) {
+    BOND* b = (*c)->first;
+    if (b == NULL) continue;
+    CRXING* x = face_crossing_of(T, b->start);
+    if (debugging("install_c_st")) print_wall_curve_crx0("inst_c_st", b->start, b->start->indx, x);
+    install_btri_states_from_crx(intfc, b, b->start, x, true);
+    for (; b != NULL; b = b->next) {
+      x = face_crossing_of(T, b->end);
+      if (debugging("install_c_st")) print_wall_curve_crx0("inst_c_st", b->end, b->end->indx, x);
+      install_btri_states_from_crx(intfc, b, b->end, x, false);
+    }
+  }
+}
+
+// Both variants: the context, the sweep over the box and the closing of the tri lists. The general
+// variant adds face crossings, curves and curve states.
+int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp, bool general) {
+  BoxRebuild r{};
+  r.intfc = intfc;
+  r.T = table_of(intfc);
+  r.name = general ? "reconstruct_intfc3d_in_box" : "reconstruct_intfc3d_in_box_lgb";
+  debug_print("crx_intfc", "Entered %s()\n", r.name);
+  for (int d = 0; d < 3; ++d) {
+    r.smin[d] = smin[d];
+    r.smax[d] = smax[d];
+    r.n[d] = smax[d] - smin[d];
+  }
+  COMPONENT*** compon3d = r.T->compon3d;
+  int num_blocks = 0;
+  for (int iz = smin[2]; iz < smax[2]; ++iz)
+    for (int iy = smin[1]; iy < smax[1]; ++iy)
+      for (int ix = smin[0]; ix < smax[0]; ++ix) num_blocks += compon3d[iz][iy][ix] == -2;
+
+  int ns = 0, nc = 0;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) ++ns;
+  if (general)
+    for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) ++nc;
+  if (ns > 0) {
+    array_T("&blk_info.surfs", (POINTER)&r.info.surfs, 1, ns, (int)sizeof(SURFACE*));
+    array_T("&blk_info.cur_tris", (POINTER)&r.info.cur_tris, 1, ns, (int)sizeof(TRI*));
+  }
+  if (nc > 0) array_T("&blk_info.curves", (POINTER)&r.info.curves, 1, nc, (int)sizeof(CURVE*));
+  for (int s = 0; s < ns; ++s) {
+    SURFACE* surf = intfc->surfaces[s];
+    r.info.surfs[s] = surf;
+    if (full_rebuild == YES || comp != NULL) {
+      surf->num_tri = 0;
+      r.info.cur_tris[s] = NULL;
+    } else {
+      r.info.cur_tris[s] = surf->num_tri > 0 ? last_tri(surf) : NULL;
+    }
+  }
+  for (int c = 0; c < nc; ++c) r.info.curves[c] = intfc->curves[c];
+  r.info.num_surfs = ns;
+  r.info.num_curves = nc;
+
+  BLK_CRX*& b = general ? general_blk_crx : lgb_blk_crx;
+  if (b == NULL) b = alloc_blk_crx(YES);
+  const RECT_GRID& gr = r.T->rect_grid;
+  r.info.do_volume_frac = comp != NULL ? YES : NO;
+  if (comp != NULL) {
+    b->comp_vfrac = *comp;
+    for (int d = 0; d < 3; ++d) b->h[d] = gr.h[d];
+    b->cell_volume = gr.h[0] * gr.h[1] * gr.h[2];
+  }
+  if (r.n[0] > 0 && r.n[1] > 0 && r.n[2] > 0)
+    array_T("&blk_mem", (POINTER)&r.blk_mem, 3, r.n[2], r.n[1], r.n[0], (int)sizeof(BLK_TRI*));
+  if (num_blocks > 0) {
+    array_T("&blk_mem_store", (POINTER)&r.store, 1, num_blocks, (int)sizeof(BLK_TRI));
+    std::memset((void*)r.store, 0, sizeof(BLK_TRI) * (size_t)num_blocks);
+  }
+
+  auto built = [&](int ix, int iy, int iz) {
+    if (compon3d[iz][iy][ix] != -2) return false;
+    if (!general) return true;
+    load_corners(r, b, ix, iy, iz);
+    return !corners_agree(b);
+  };
+  int next = 0;
+  for (int iz = smin[2]; iz < smax[2]; ++iz)
+    for (int iy = smin[1]; iy < smax[1]; ++iy)
+      for (int ix = smin[0]; ix < smax[0]; ++ix) {
+        if (!built(ix, iy, iz)) {
+          box_block(r, ix, iy, iz) = NULL;
+          if (comp != NULL) {
+            r.T->area[ix][iy][iz] = 0.0;
+            // A full on-front block of the wanted component lies wholly inside it.
+            const COMPONENT c = compon3d[iz][iy][ix] == -2 ? b->comp[0][0][0] : compon3d[iz][iy][ix];
+            r.T->vol_frac[ix][iy][iz] = c == *comp ? 1.0 : 0.0;
+          }
+          continue;
+        }
+        BLK_TRI* bt = r.store + next++;
+        box_block(r, ix, iy, iz) = bt;
+        bt->blk_info = &r.info;
+        b->blk_info = &r.info;
+        if (!general) load_corners(r, b, ix, iy, iz);
+        int ok;
+        if (general) {
+          ok = build_general_block(r, b, bt, ix, iy, iz);
+        } else {
+          fill_block_crx(r, b, ix, iy, iz);
+          ok = construct_comp2_blk(b, bt);
+        }
+        if (ok != YES) {
+          release_box(r);
+          return NO;
+        }
+        if (debugging("print_blk"))
+          printf("block ix,iy,iz =[%d,%d,%d], before stich_adj_blk %d %d %d\n", ix, iy, iz, ix - smin[0],
+                 iy - smin[1], iz - smin[2]);
+        if (comp != NULL) {
+          r.T->area[ix][iy][iz] = bt->area;
+          r.T->vol_frac[ix][iy][iz] = bt->volume_fraction;
+        }
+        if (ix > smin[0]) stitch_adj_blk(box_block(r, ix - 1, iy, iz), bt);
+        if (iy > smin[1]) stitch_adj_blk(box_block(r, ix, iy - 1, iz), bt);
+        if (iz > smin[2]) stitch_adj_blk(box_block(r, ix, iy, iz - 1), bt);
+      }
+
+  if (general && r.blk_mem != NULL) {
+    size_t need = (size_t)std::max(100, nc);
+    for (int m = 0; m < num_blocks; ++m)
+      for (int h = 0; h < nc && h < BLK_MAX_CURVE_SLOTS; ++h)
+        need += (r.store[m].bonds[h] != NULL) + (r.store[m].bonds2[h] != NULL);
+    if (kept_new_c.size() < need) kept_new_c.resize(need, NULL);
+    if (kept_n_c.size() < need) kept_n_c.resize(need, 0);
+    (void)make_curves_from_blk(kept_new_c.data(), kept_n_c.data(), r.n, r.blk_mem, r.info.curves, nc);
+  }
+  for (int iz = smin[2]; iz < smax[2]; ++iz)
+    for (int iy = smin[1]; iy < smax[1]; ++iy)
+      for (int ix = smin[0]; ix < smax[0]; ++ix) {
+        BLK_TRI* bt = box_block(r, ix, iy, iz);
+        if (bt == NULL) continue;
+        bt->blk_info = &r.info;
+        if (ix != smax[0] - 1) remove_null_pair(bt, box_block(r, ix + 1, iy, iz), 0);
+        if (iy != smax[1] - 1) remove_null_pair(bt, box_block(r, ix, iy + 1, iz), 1);
+        if (iz != smax[2] - 1) remove_null_pair(bt, box_block(r, ix, iy, iz + 1), 2);
+        if (general) remove_from_debug("chk_bm");
+      }
+  close_tri_lists(r);
+  delete_empty_curves_and_surfaces(intfc);
+  if (general) {
+    install_curve_states(intfc);
+    order_interface(intfc);
+    for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) reorder_curve_link_list(*c);
+  }
+  release_box(r);
+  debug_print("crx_intfc", "Left %s()\n", r.name);
+  return YES;
+}
+
+}  // namespace
+
+int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp) {
+  return rebuild_in_box(intfc, smin, smax, full_rebuild, comp, true);
+}
+
+int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild,
+                                   COMPONENT* comp) {
+  return rebuild_in_box(intfc, smin, smax, full_rebuild, comp, false);
+}
+
+void reset_box_rebuild_for_tests() {
+  if (general_blk_crx != NULL) f_ree((POINTER)general_blk_crx, "blk_crx");
+  if (lgb_blk_crx != NULL) f_ree((POINTER)lgb_blk_crx, "blk_crx");
+  general_blk_crx = lgb_blk_crx = NULL;
+  std::vector<CURVE*>().swap(kept_new_c);
+  std::vector<int>().swap(kept_n_c);
+  if (obs_st != NULL) f_ree((POINTER)obs_st, "obs_st");
+  obs_st = NULL;
+  obs_st_size = 0;
 }

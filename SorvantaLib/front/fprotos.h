@@ -659,6 +659,8 @@ void show_the_grid_comp(const char* name, INTERFACE* intfc);
 // fgb3dutil.cpp).
 void strip_subdomain_bdry_curves(INTERFACE* intfc);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
+int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
+void reset_box_rebuild_for_tests();
 
 // fadv.cpp: copying an interface with success agreed over all processes
 INTERFACE* pp_copy_interface(INTERFACE* intfc);
