@@ -1511,9 +1511,10 @@ void delete_empty(Obj** const& list, Empty empty, Delete del) {
   }
 }
 
-void delete_empty_curves_and_surfaces(INTERFACE* intfc) {
-  delete_empty(
-      intfc->curves, [](CURVE* c) { return c->num_points == 0; }, delete_curve);
+void delete_empty_curves_and_surfaces(INTERFACE* intfc, bool curves) {
+  if (curves)
+    delete_empty(
+        intfc->curves, [](CURVE* c) { return c->num_points == 0; }, delete_curve);
   delete_empty(
       intfc->surfaces, [](SURFACE* s) { return s->num_tri == 0; }, delete_surface);
 }
@@ -1689,7 +1690,7 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
         if (general) remove_from_debug("chk_bm");
       }
   close_tri_lists(r);
-  delete_empty_curves_and_surfaces(intfc);
+  delete_empty_curves_and_surfaces(intfc, general);
   if (general) {
     install_curve_states(intfc);
     order_interface(intfc);
