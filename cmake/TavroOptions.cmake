@@ -28,6 +28,21 @@ function(tavro_library target)
   tavro_target_settings(${target})
 endfunction()
 
+# Settings of test code (test programs and the check executable), which is mostly assertions and
+# fixtures: the libraries it checks keep the flavour's optimisation, the test code itself is built with
+# less (-O1 in the optimised flavour, -O0 under the sanitizers) and GoogleTest's headers precompiled,
+# which about halves its build time. Linked as a position-dependent executable, a test process starts
+# without a million load-time relocations: under the sanitizers that halves the start-up every test pays.
+function(tavro_test_code_settings target header)
+  target_precompile_headers(${target} PRIVATE ${header})
+  if(TAVRO_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
+
 # A developers' test program made of every .cpp file of the current folder, run by CTest.
 function(tavro_test_program target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -36,6 +51,7 @@ function(tavro_test_program target)
   endif()
   add_executable(${target} ${sources})
   tavro_target_settings(${target})
+  tavro_test_code_settings(${target} <gmock/gmock.h>)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                              TAVRO_OPEN_WITH="${PROJECT_SOURCE_DIR}/tests/checks/clients/open_with.sh")
