@@ -412,9 +412,10 @@ ClosedSurface make_torus(SURFACE* s, const double* c, double R, double r, int n,
 class GridCrossingsOracleTest : public GridCrossings3dTest {
  protected:
   void SetUp() override { GridCrossings3dTest::SetUp(); }
-  // Every edge: the number of crossings equals the brute-force count, and the crossings' sides
-  // agree with point location at the edge's ends and with one another.
-  void expect_oracle() {
+  // Every edge: the crossings' sides agree with point location at the edge's ends and with one
+  // another. With `brute_force` the number of crossings also equals a segment-triangle count, which
+  // counts a crossing at a shared side or vertex once per tri: for surfaces off the grid lines.
+  void expect_oracle(bool brute_force = true) {
     std::vector<TRI*> tris;
     for (SURFACE** s = intfc->surfaces; s && *s; ++s)
       for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) tris.push_back(t);
@@ -429,28 +430,32 @@ class GridCrossingsOracleTest : public GridCrossings3dTest {
             double s[3], e[3];
             for (int k = 0; k < 3; ++k) s[k] = e[k] = node_x(k, ip[k]);
             e[d] += gr.h[d];
-            int want = 0;
-            for (TRI* t : tris)
-              want += segment_meets_tri(s, d, gr.h[d], Coords(Point_of_tri(t)[0]), Coords(Point_of_tri(t)[1]),
-                                        Coords(Point_of_tri(t)[2]));
-            int ed = edge(ip[0], ip[1], ip[2], dirs[d]);
-            int n = count(ed);
+            const int ed = edge(ip[0], ip[1], ip[2], dirs[d]), n = count(ed);
             total += n;
-            if (n != want) {
-              if (++wrong < 5)
-                ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << " d" << d << ": " << n << " want "
-                              << want;
-              continue;
+            if (brute_force) {
+              int want = 0;
+              for (TRI* t : tris)
+                want += segment_meets_tri(s, d, gr.h[d], Coords(Point_of_tri(t)[0]),
+                                          Coords(Point_of_tri(t)[1]), Coords(Point_of_tri(t)[2]));
+              if (n != want) {
+                if (++wrong < 5)
+                  ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << " d" << d << ": " << n << " want "
+                                << want;
+                continue;
+              }
             }
-            if (n == 0) continue;
-            COMPONENT lo = component(s, intfc), hi = component(e, intfc);
-            if (crx(ed, 0)->lcomp != lo || crx(ed, n - 1)->ucomp != hi) ++wrong;
-            for (int m = 0; m + 1 < n; ++m)
-              if (crx(ed, m)->ucomp != crx(ed, m + 1)->lcomp) ++wrong;
+            const COMPONENT lo = component(s, intfc), hi = component(e, intfc);
+            bool ok = n > 0 ? crx(ed, 0)->lcomp == lo && crx(ed, n - 1)->ucomp == hi : lo == hi;
+            for (int m = 0; m + 1 < n; ++m) ok = ok && crx(ed, m)->ucomp == crx(ed, m + 1)->lcomp;
+            if (!ok && ++wrong < 5)
+              ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << " d" << d << ": " << n
+                            << " crossings, " << lo << " to " << hi;
           }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(total, 0);
-    EXPECT_EQ(total, T()->n_crx);
+    if (brute_force) {
+      EXPECT_EQ(total, T()->n_crx);
+    }
   }
   // Nodes that differ from point location, and nodes left unset.
   std::pair<int, int> compare_nodes() {
@@ -526,6 +531,27 @@ TEST_F(GridCrossingsOracleTest, TwoNestedSpheres) {
   insert_grid_intfc_crossings3d(intfc);
   expect_oracle();
   expect_tracked_components();
+}
+
+TEST_F(GridCrossingsOracleTest, LevelSphereSampledOnAnotherGrid) {
+  // A level sphere's tris lie in the cells of the grid whose nodes are the level grid's cell
+  // centres. Sampled on the level grid itself they cross its cell faces; sampled on a grid of twice
+  // its resolution every vertex lies on a grid line and every tri side in a grid plane. Either way
+  // each block must list every tri reaching it, or its edges miss crossings.
+  for (int n : {16, 32}) {
+    SCOPED_TRACE(n);
+    release();
+    if (intfc->surfaces != NULL && *intfc->surfaces != NULL) delete_surface(*intfc->surfaces);
+    RECT_GRID level = cube_grid(16);
+    Sphere sp{{0.5 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071}, 0.3};
+    SURFACE* s = NULL;
+    ASSERT_EQ(make_level_surface(&level, intfc, 1, 2, sphere_func, &sp, &s), YES);
+    use_grid(cube_grid(n));
+    count_and_store();
+    insert_grid_intfc_crossings3d(intfc);
+    expect_oracle(false);
+    expect_tracked_components();
+  }
 }
 
 // ----- node components along grid lines --------------------------------------------------------------
