@@ -658,6 +658,9 @@ void show_the_grid_comp(const char* name, INTERFACE* intfc);
 // Three-dimensional box reconstruction the grid interface calls (crossings and component tracking:
 // fgb3dutil.cpp).
 void strip_subdomain_bdry_curves(INTERFACE* intfc);
+/// Counts the distinct corner components of a block record (`comps`, `nv`, `num_comps`), in the order
+/// of the corners 000, 001, 010, ..., 111, and orders them by increasing corner count.
+void tally_block_comps(BLK_CRX* blk);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();

@@ -296,6 +296,34 @@ TEST_F(LevelSphereRebuildTest, RebuiltOnItsOwnGridItGivesBackItsVertices) {
   EXPECT_EQ(i_consistent_interface(intfc), YES);
 }
 
+TEST(BlockTallyTest, ComponentsComeOutByIncreasingCornerCount) {
+  // Corners in the order 000, 001, ..., 111; A, B, C by first appearance.
+  struct Case {
+    const char* name;
+    COMPONENT corners[8];
+    int num;
+    COMPONENT comps[3];
+    int nv[3];
+  } cases[] = {
+      {"4, 3, 1", {1, 1, 2, 1, 2, 3, 1, 2}, 3, {3, 2, 1}, {1, 3, 4}},
+      {"3, 3, 2", {1, 2, 3, 1, 2, 3, 1, 2}, 3, {3, 2, 1}, {2, 3, 3}},
+      {"5, 3", {4, 4, 7, 4, 7, 4, 7, 4}, 2, {7, 4}, {3, 5}},
+      {"one", {5, 5, 5, 5, 5, 5, 5, 5}, 1, {5}, {8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BLK_CRX b{};
+    for (int n = 0; n < 8; ++n) b.comp[n / 4][(n / 2) % 2][n % 2] = c.corners[n];
+    b.num_comps = 99;  // stale from an earlier block
+    tally_block_comps(&b);
+    ASSERT_EQ(b.num_comps, c.num);
+    for (int m = 0; m < c.num; ++m) {
+      EXPECT_EQ(b.comps[m], c.comps[m]) << m;
+      EXPECT_EQ(b.nv[m], c.nv[m]) << m;
+    }
+  }
+}
+
 // ----- three components meeting along a line ----------------------------------------------------
 
 // The component (1, 2 or 3) of the sector about the line (y0, z0) along x that holds x.
