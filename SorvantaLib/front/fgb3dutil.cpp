@@ -1630,6 +1630,18 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
     std::memset((void*)r.store, 0, sizeof(BLK_TRI) * (size_t)num_blocks);
   }
 
+  if (comp != NULL) {
+    // Blocks off the front lie wholly inside or outside the wanted component. They are filled in
+    // the arrays' own index order, across which the sweep below runs.
+    for (int ix = smin[0]; ix < smax[0]; ++ix)
+      for (int iy = smin[1]; iy < smax[1]; ++iy)
+        for (int iz = smin[2]; iz < smax[2]; ++iz) {
+          const COMPONENT c = compon3d[iz][iy][ix];
+          if (c == -2) continue;
+          r.T->area[ix][iy][iz] = 0.0;
+          r.T->vol_frac[ix][iy][iz] = c == *comp ? 1.0 : 0.0;
+        }
+  }
   auto built = [&](int ix, int iy, int iz) {
     if (compon3d[iz][iy][ix] != -2) return false;
     if (!general) return true;
@@ -1642,11 +1654,10 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
       for (int ix = smin[0]; ix < smax[0]; ++ix) {
         if (!built(ix, iy, iz)) {
           box_block(r, ix, iy, iz) = NULL;
-          if (comp != NULL) {
-            r.T->area[ix][iy][iz] = 0.0;
+          if (comp != NULL && compon3d[iz][iy][ix] == -2) {
             // A full on-front block of the wanted component lies wholly inside it.
-            const COMPONENT c = compon3d[iz][iy][ix] == -2 ? b->comp[0][0][0] : compon3d[iz][iy][ix];
-            r.T->vol_frac[ix][iy][iz] = c == *comp ? 1.0 : 0.0;
+            r.T->area[ix][iy][iz] = 0.0;
+            r.T->vol_frac[ix][iy][iz] = b->comp[0][0][0] == *comp ? 1.0 : 0.0;
           }
           continue;
         }
