@@ -4,7 +4,7 @@
 // grid on the unit cube. Two bytes per vertex: its distance from that point, and whether it is
 // snapped onto a grid plane, a grid line or a grid node. The surface is sampled on the grid
 // (storage, insertion, node components) and rebuilt in full. Accepted outcomes: a rebuild answering
-// YES with a consistent interface, NO, or one of the specified fatal exits, which throw here.
+// YES with a consistent interface, NO, or one of the library's fatal exits, which throw here.
 #include <algorithm>
 #include <array>
 #include <cmath>
