@@ -1324,6 +1324,30 @@ int curves_on_bdry_side(int dir, int side, INTERFACE* intfc) {
 // ---------------------------------------------------------------------------------------------
 // Block-wise rebuild inside a box
 
+void tally_block_comps(BLK_CRX* b) {
+  b->num_comps = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int jk = 0; jk < 4; ++jk) {
+      const COMPONENT c = b->comp[i][jk / 2][jk % 2];
+      int m = 0;
+      while (m < b->num_comps && b->comps[m] != c) ++m;
+      if (m < b->num_comps) {
+        ++b->nv[m];
+      } else {
+        b->comps[m] = c;
+        b->nv[m] = 1;
+        ++b->num_comps;
+      }
+    }
+  // The builders' case tables want the component with the fewest corners first.
+  for (int m1 = 0; m1 < b->num_comps - 1; ++m1)
+    for (int m2 = m1 + 1; m2 < b->num_comps; ++m2)
+      if (b->nv[m2] < b->nv[m1]) {
+        std::swap(b->nv[m1], b->nv[m2]);
+        std::swap(b->comps[m1], b->comps[m2]);
+      }
+}
+
 namespace {
 
 // Kept for the life of the process: one block record per variant, the curve tables and the
@@ -1363,7 +1387,6 @@ bool corners_agree(const BLK_CRX* b) {
 
 void load_corners(BoxRebuild& r, BLK_CRX* b, int ix, int iy, int iz) {
   const RECT_GRID& gr = r.T->rect_grid;
-  b->num_comps = 0;
   for (int i = 0; i < 2; ++i)
     for (int jk = 0; jk < 4; ++jk) {
       const int j = jk / 2, k = jk % 2;
@@ -1374,22 +1397,8 @@ void load_corners(BoxRebuild& r, BLK_CRX* b, int ix, int iy, int iz) {
       b->iy[i][j][k] = j;
       b->iz[i][j][k] = k;
       for (int d = 0; d < 3; ++d) b->corner_coords[i][j][k][d] = gr.L[d] + ip[d] * gr.h[d];
-      int m = 0;
-      while (m < b->num_comps && b->comps[m] != c) ++m;
-      if (m < b->num_comps) {
-        ++b->nv[m];
-      } else {
-        b->comps[m] = c;
-        b->nv[m] = 1;
-        ++b->num_comps;
-      }
     }
-  for (int m1 = 0; m1 < b->num_comps - 1; ++m1)
-    for (int m2 = m1 + 1; m2 < b->num_comps; ++m2)
-      if (b->nv[m2] < b->nv[m1]) {
-        std::swap(b->nv[m1], b->nv[m2]);
-        std::swap(b->comps[m1], b->comps[m2]);
-      }
+  tally_block_comps(b);
 }
 
 // Ends the run after the caller's message, naming the node and grid direction of the edge or face.
@@ -1621,6 +1630,18 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
     std::memset((void*)r.store, 0, sizeof(BLK_TRI) * (size_t)num_blocks);
   }
 
+  if (comp != NULL) {
+    // Blocks off the front lie wholly inside or outside the wanted component. They are filled in
+    // the arrays' own index order, across which the sweep below runs.
+    for (int ix = smin[0]; ix < smax[0]; ++ix)
+      for (int iy = smin[1]; iy < smax[1]; ++iy)
+        for (int iz = smin[2]; iz < smax[2]; ++iz) {
+          const COMPONENT c = compon3d[iz][iy][ix];
+          if (c == -2) continue;
+          r.T->area[ix][iy][iz] = 0.0;
+          r.T->vol_frac[ix][iy][iz] = c == *comp ? 1.0 : 0.0;
+        }
+  }
   auto built = [&](int ix, int iy, int iz) {
     if (compon3d[iz][iy][ix] != -2) return false;
     if (!general) return true;
@@ -1633,11 +1654,10 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
       for (int ix = smin[0]; ix < smax[0]; ++ix) {
         if (!built(ix, iy, iz)) {
           box_block(r, ix, iy, iz) = NULL;
-          if (comp != NULL) {
-            r.T->area[ix][iy][iz] = 0.0;
+          if (comp != NULL && compon3d[iz][iy][ix] == -2) {
             // A full on-front block of the wanted component lies wholly inside it.
-            const COMPONENT c = compon3d[iz][iy][ix] == -2 ? b->comp[0][0][0] : compon3d[iz][iy][ix];
-            r.T->vol_frac[ix][iy][iz] = c == *comp ? 1.0 : 0.0;
+            r.T->area[ix][iy][iz] = 0.0;
+            r.T->vol_frac[ix][iy][iz] = b->comp[0][0][0] == *comp ? 1.0 : 0.0;
           }
           continue;
         }

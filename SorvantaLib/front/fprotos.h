@@ -468,6 +468,8 @@ int f_intfc_communication2d(Front* front);
 int f_intfc_communication3d(Front* front);
 // fscat3d1.cpp: subdomain boundary curves along the open edges (null tri sides) of surfaces
 void copy_tri_state_to_btri(BOND_TRI* btri, BOND* bond, int end, INTERFACE* intfc);
+void strip_bdry_curves(INTERFACE* intfc, int hsbdry_type);
+void strip_curve_from_surf(CURVE* curve, SURFACE* surf, int orientation);
 int f_perform_redistribution(HS* hs, Front* front, int force);
 MaxFrontSpeed* f_alloc_MaxFrontSpeed(MaxFrontSpeed* mxsp, INTERFACE* intfc, size_t sizest);
 SURFACE* copy_buffer_surface(SURFACE* s, POINTER* table, int size);
@@ -656,8 +658,11 @@ void show_grid_components(const int* smin, const int* smax, int slice_dir, INTER
 void show_line_components3d(const int* smin, const int* smax, INTERFACE* intfc);
 void show_the_grid_comp(const char* name, INTERFACE* intfc);
 // Three-dimensional box reconstruction the grid interface calls (crossings and component tracking:
-// fgb3dutil.cpp).
+// fgb3dutil.cpp; the stripping of subdomain boundary curves: fscat3d1.cpp).
 void strip_subdomain_bdry_curves(INTERFACE* intfc);
+/// Counts the distinct corner components of a block record (`comps`, `nv`, `num_comps`), in the order
+/// of the corners 000, 001, 010, ..., 111, and orders them by increasing corner count.
+void tally_block_comps(BLK_CRX* blk);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();

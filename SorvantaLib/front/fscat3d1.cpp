@@ -2,6 +2,7 @@
 // side without a neighbour) gets a curve of type SUBDOMAIN_HSBDRY whose bonds are those sides, each
 // linked to the tri that owns it, so that every tri side has a neighbour again. New links take their
 // states from a neighbouring curve on the same surface at a node, otherwise from the points.
+// Stripping undoes this: the links' states go back to the points and the tri sides are left empty.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -220,4 +221,64 @@ void install_subdomain_bdry_curves(INTERFACE* intfc) {
   }
   if (front) interpolate_intfc_states(intfc) = saved;
   debug_print("fscatter", "Left %s()\n", "install_subdomain_bdry_curves");
+}
+
+void strip_curve_from_surf(CURVE* curve, SURFACE* surf, int orientation) {
+  debug_print("fscatter", "Entered %s()\n", "strip_curve_from_surf");
+  INTERFACE* intfc = curve->interface;
+  const size_t sizest = (intfc != NULL && carries_states(intfc)) ? size_of_state(intfc) : 0;
+  auto removal_failed = []() {
+    screen("ERROR in strip_curve_from_surf(), delete_from_pointers() failed\n");
+    clean_up(ERROR);
+  };
+  for (BOND* b = curve->first; b != NULL; b = b->next) {
+    set_boundary_point(b->end, NO);
+    set_boundary_point(b->start, NO);
+    while (Bond_tris(b) != NULL && *Bond_tris(b) != NULL) {
+      BOND_TRI* bt = *Bond_tris(b);
+      TRI* t = bt->tri;
+      int k = 0;
+      while (k < 3 && !(is_side_bdry(t, k) && Bond_tri_on_side(t, k) == bt)) ++k;
+      if (k < 3) {
+        if (sizest > 0) {
+          copy_state_pair(left_state(b->start), right_state(b->start), left_start_btri_state(bt),
+                          right_start_btri_state(bt), sizest);
+          copy_state_pair(left_state(b->end), right_state(b->end), left_end_btri_state(bt),
+                          right_end_btri_state(bt), sizest);
+        }
+        t->neighbor[k] = NULL;
+        Boundary_tri(t) &= ~(1u << k);
+      }
+      if (!delete_from_pointers(bt, &Bond_tris(b))) removal_failed();
+    }
+  }
+  const bool positive = orientation == POSITIVE_ORIENTATION;
+  if (!delete_from_pointers(surf, positive ? &curve->pos_surfaces : &curve->neg_surfaces) ||
+      !delete_from_pointers(curve, positive ? &surf->pos_curves : &surf->neg_curves))
+    removal_failed();
+  debug_print("fscatter", "Left %s()\n", "strip_curve_from_surf");
+}
+
+void strip_bdry_curves(INTERFACE* intfc, int hsbdry_type) {
+  if (!carries_states(intfc)) return;  // curve types live in the front layer
+  std::vector<CURVE*> gone;
+  for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) {
+    if (curve_type(*c) != hsbdry_type) continue;
+    while ((*c)->pos_surfaces != NULL && *(*c)->pos_surfaces != NULL)
+      strip_curve_from_surf(*c, *(*c)->pos_surfaces, POSITIVE_ORIENTATION);
+    while ((*c)->neg_surfaces != NULL && *(*c)->neg_surfaces != NULL)
+      strip_curve_from_surf(*c, *(*c)->neg_surfaces, NEGATIVE_ORIENTATION);
+    gone.push_back(*c);
+  }
+  for (CURVE* c : gone) (void)delete_curve(c);
+  // Only the nodes left without curves go.
+  std::vector<NODE*> nodes;
+  for (NODE** n = intfc->nodes; n != NULL && *n != NULL; ++n) nodes.push_back(*n);
+  for (NODE* n : nodes) (void)delete_node(n);
+}
+
+void strip_subdomain_bdry_curves(INTERFACE* intfc) {
+  debug_print("fscatter", "Entered %s()\n", "strip_subdomain_bdry_curves");
+  strip_bdry_curves(intfc, SUBDOMAIN_HSBDRY);
+  debug_print("fscatter", "Left %s()\n", "strip_subdomain_bdry_curves");
 }

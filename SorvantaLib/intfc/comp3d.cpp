@@ -531,6 +531,18 @@ void write_block(TRI_BLOCKS* tb, int ix, int iy, int iz) {
   tb->T->compon3d[iz][iy][ix] = BLOCK_ON_FRONT;
 }
 
+void blocks_on_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb);
+
+// Whether every vertex of t lies in block ic, within ctol.
+bool tri_within_block(TRI* t, const int* ic, const RECT_GRID* gr) {
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) {
+      const double x = Coords(Point_of_tri(t)[k])[i], lo = gr->L[i] + ic[i] * gr->h[i];
+      if (x < lo - ctol || x > lo + gr->h[i] + ctol) return false;
+    }
+  return true;
+}
+
 void blocks_on_grid_based_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb) {
   const RECT_GRID* gr = &tb->T->rect_grid;
   double c[3];
@@ -539,6 +551,13 @@ void blocks_on_grid_based_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb) {
   centroid_of_tri(c, t);
   if (!rect_in_which(c, ic, gr) || is_tri_outside(intfc, t, (RECT_GRID*)gr)) return;
   if (!in_grid(gr, ic[0], ic[1], ic[2])) return;
+  // A tri built on another grid than the topological one (a level surface sampled on a finer grid,
+  // or on the grid whose cell centres made it) reaches beyond its centroid's block: it is listed in
+  // every block it reaches, or those blocks' edges would miss it.
+  if (!tri_within_block(t, ic, gr)) {
+    blocks_on_tri(intfc, t, tb);
+    return;
+  }
   write_block(tb, ic[0], ic[1], ic[2]);
   POINT** p = Point_of_tri(t);
   for (int i = 0; i < 3; ++i) {

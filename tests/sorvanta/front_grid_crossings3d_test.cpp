@@ -412,9 +412,10 @@ ClosedSurface make_torus(SURFACE* s, const double* c, double R, double r, int n,
 class GridCrossingsOracleTest : public GridCrossings3dTest {
  protected:
   void SetUp() override { GridCrossings3dTest::SetUp(); }
-  // Every edge: the number of crossings equals the brute-force count, and the crossings' sides
-  // agree with point location at the edge's ends and with one another.
-  void expect_oracle() {
+  // Every edge: the crossings' sides agree with point location at the edge's ends and with one
+  // another. With `brute_force` the number of crossings also equals a segment-triangle count, which
+  // counts a crossing at a shared side or vertex once per tri: for surfaces off the grid lines.
+  void expect_oracle(bool brute_force = true) {
     std::vector<TRI*> tris;
     for (SURFACE** s = intfc->surfaces; s && *s; ++s)
       for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) tris.push_back(t);
@@ -429,28 +430,32 @@ class GridCrossingsOracleTest : public GridCrossings3dTest {
             double s[3], e[3];
             for (int k = 0; k < 3; ++k) s[k] = e[k] = node_x(k, ip[k]);
             e[d] += gr.h[d];
-            int want = 0;
-            for (TRI* t : tris)
-              want += segment_meets_tri(s, d, gr.h[d], Coords(Point_of_tri(t)[0]), Coords(Point_of_tri(t)[1]),
-                                        Coords(Point_of_tri(t)[2]));
-            int ed = edge(ip[0], ip[1], ip[2], dirs[d]);
-            int n = count(ed);
+            const int ed = edge(ip[0], ip[1], ip[2], dirs[d]), n = count(ed);
             total += n;
-            if (n != want) {
-              if (++wrong < 5)
-                ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << " d" << d << ": " << n << " want "
-                              << want;
-              continue;
+            if (brute_force) {
+              int want = 0;
+              for (TRI* t : tris)
+                want += segment_meets_tri(s, d, gr.h[d], Coords(Point_of_tri(t)[0]),
+                                          Coords(Point_of_tri(t)[1]), Coords(Point_of_tri(t)[2]));
+              if (n != want) {
+                if (++wrong < 5)
+                  ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << " d" << d << ": " << n << " want "
+                                << want;
+                continue;
+              }
             }
-            if (n == 0) continue;
-            COMPONENT lo = component(s, intfc), hi = component(e, intfc);
-            if (crx(ed, 0)->lcomp != lo || crx(ed, n - 1)->ucomp != hi) ++wrong;
-            for (int m = 0; m + 1 < n; ++m)
-              if (crx(ed, m)->ucomp != crx(ed, m + 1)->lcomp) ++wrong;
+            const COMPONENT lo = component(s, intfc), hi = component(e, intfc);
+            bool ok = n > 0 ? crx(ed, 0)->lcomp == lo && crx(ed, n - 1)->ucomp == hi : lo == hi;
+            for (int m = 0; m + 1 < n; ++m) ok = ok && crx(ed, m)->ucomp == crx(ed, m + 1)->lcomp;
+            if (!ok && ++wrong < 5)
+              ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << " d" << d << ": " << n
+                            << " crossings, " << lo << " to " << hi;
           }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(total, 0);
-    EXPECT_EQ(total, T()->n_crx);
+    if (brute_force) {
+      EXPECT_EQ(total, T()->n_crx);
+    }
   }
   // Nodes that differ from point location, and nodes left unset.
   std::pair<int, int> compare_nodes() {
@@ -526,6 +531,27 @@ TEST_F(GridCrossingsOracleTest, TwoNestedSpheres) {
   insert_grid_intfc_crossings3d(intfc);
   expect_oracle();
   expect_tracked_components();
+}
+
+TEST_F(GridCrossingsOracleTest, LevelSphereSampledOnAnotherGrid) {
+  // A level sphere's tris lie in the cells of the grid whose nodes are the level grid's cell
+  // centres. Sampled on the level grid itself they cross its cell faces; sampled on a grid of twice
+  // its resolution every vertex lies on a grid line and every tri side in a grid plane. Either way
+  // each block must list every tri reaching it, or its edges miss crossings.
+  for (int n : {16, 32}) {
+    SCOPED_TRACE(n);
+    release();
+    if (intfc->surfaces != NULL && *intfc->surfaces != NULL) delete_surface(*intfc->surfaces);
+    RECT_GRID level = cube_grid(16);
+    Sphere sp{{0.5 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071}, 0.3};
+    SURFACE* s = NULL;
+    ASSERT_EQ(make_level_surface(&level, intfc, 1, 2, sphere_func, &sp, &s), YES);
+    use_grid(cube_grid(n));
+    count_and_store();
+    insert_grid_intfc_crossings3d(intfc);
+    expect_oracle(false);
+    expect_tracked_components();
+  }
 }
 
 // ----- node components along grid lines --------------------------------------------------------------
@@ -852,6 +878,69 @@ TEST_F(NodeRepairTest, MissingCrossingWithoutASurfaceBetweenTheSidesEndsTheRun) 
         check_and_repair_crx(intfc, smin, smax);
       },
       testing::ExitedWithCode(255), "ERROR fill_missing_crx, surf is inconsistent.");
+}
+
+// A 4 x 4 x 4 grid without crossings whose nodes all have component 2, and two small spheres inside
+// single blocks, away from every grid edge: (1, 2) near the origin, then (2, 3) near the far corner,
+// each with constant side states.
+class CrossingRepairTest : public GridCrossings3dTest {
+ protected:
+  void SetUp() override {
+    GridCrossings3dTest::SetUp();
+    set_computational_grid(intfc, &gr);
+    SURFACE* s12 = make_surface(1, 2, NULL, NULL);
+    s23 = make_surface(2, 3, NULL, NULL);
+    double c12[3] = {0.125, 0.125, 0.125}, c23[3] = {0.875, 0.875, 0.875};
+    for (POINT* p : make_sphere(s12, 0.05, 1, c12).pts) fill_point_states(p, 1, 1, 4, 4);
+    for (POINT* p : make_sphere(s23, 0.05, 1, c23).pts) fill_point_states(p, 7, 7, 9, 9);
+    ASSERT_EQ(count_and_store(), 0);
+    std::fill(T()->components, T()->components + n_nodes(gmax()), 2);
+  }
+  SURFACE* s23 = nullptr;
+  int smin[3] = {0, 0, 0}, smax[3] = {4, 4, 4};
+};
+
+TEST_F(CrossingRepairTest, NodesWithFourBadEdgesAreRepairedAndMissingCrossingsFilledOnTheirSurface) {
+  // The corner region x, y, z >= 3 has component 3: its inner corner (3, 3, 3) has three bad edges
+  // and keeps its component; (2, 0, 0), on an edge of the box, has four and is repaired.
+  for (int k = 3; k <= 4; ++k)
+    for (int j = 3; j <= 4; ++j)
+      for (int i = 3; i <= 4; ++i) node(i, j, k) = 3;
+  node(2, 0, 0) = 7;
+  const COMPONENT far_block = T()->compon3d[0][3][0];
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(check_and_repair_crx(intfc, smin, smax), YES);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(node(2, 0, 0), 2);
+  EXPECT_EQ(node(3, 3, 3), 3);
+  // Every edge into the region got one crossing 2 -> 3 at its middle, on the surface between 2 and
+  // 3, its sides' states from that surface.
+  EXPECT_EQ(T()->n_crx, 12);
+  EXPECT_NE(out.find("WARNING 12 crossings are missing, will fill!"), std::string::npos);
+  static const int dirs[3] = {EAST, NORTH, UPPER};
+  for (int d = 0; d < 3; ++d)
+    for (int a = 3; a <= 4; ++a)
+      for (int b = 3; b <= 4; ++b) {
+        int ip[3];
+        ip[d] = 2;
+        ip[(d + 1) % 3] = a;
+        ip[(d + 2) % 3] = b;
+        SCOPED_TRACE(testing::Message() << d << " " << a << " " << b);
+        int e = edge(ip[0], ip[1], ip[2], dirs[d]);
+        ASSERT_EQ(count(e), 1);
+        CRXING* x = crx(e, 0);
+        EXPECT_EQ(x->hs, Hyper_surf(s23));
+        EXPECT_EQ(x->lcomp, 2);
+        EXPECT_EQ(x->ucomp, 3);
+        for (int k = 0; k < 3; ++k)
+          EXPECT_EQ(Coords(x->pt)[k], node_x(k, ip[k]) + (k == d ? 0.5 * gr.h[k] : 0.0));
+        EXPECT_EQ(values(left_state(x->pt))[0], 7);
+        EXPECT_EQ(values(right_state(x->pt))[0], 9);
+      }
+  // The four blocks about an inner filled edge are marked crossed; a block away from them keeps its mark.
+  for (int da = 0; da < 2; ++da)
+    for (int db = 0; db < 2; ++db) EXPECT_EQ(T()->compon3d[3 - db][3 - da][2], -2) << da << db;
+  EXPECT_EQ(T()->compon3d[0][3][0], far_block);
 }
 
 TEST_F(GridCrossings3dTest, SurfaceFoundByItsComponentsInEitherOrder) {

@@ -142,4 +142,51 @@ TEST_F(SubdomainCurvesTest, LongChainsStopTheRun) {
   EXPECT_EQ(num_bonds(intfc->curves[0]), 2999);
 }
 
+TEST_F(SubdomainCurvesTest, StrippingGivesTheStatesBackAndEmptiesTheSidesForTheNextInstallation) {
+  // A closed fan whose border becomes a subdomain curve, beside a curve of another type that stays.
+  Fan f = make_fan(s, 5, true);
+  for (size_t i = 0; i < f.outer.size(); ++i) fill_point_states(f.outer[i], i, 10 + i, 20 + i, 30 + i);
+  SURFACE* other = make_surface(3, 4, NULL, NULL);
+  Fan g = make_fan(other, 3, false);
+  CURVE* wall = make_curve(COMP_NONE, COMP_NONE, make_node(g.centre), make_node(g.outer[0]));
+  link_tri_to_bond(NULL, g.tris[0], other, wall->first, wall);
+  curve_type(wall) = NEUMANN_HSBDRY;
+  install_subdomain_bdry_curves(intfc);
+  ASSERT_EQ(size_of_pointers(intfc->curves), 3);  // the wall, the fan's loop and the other's border
+  // The links' states now differ from the points': stripping must bring them back.
+  CURVE* loop = NULL;
+  for (CURVE** c = intfc->curves; *c != NULL; ++c)
+    if (pointer_is_in_array(s, (*c)->pos_surfaces)) loop = *c;
+  ASSERT_NE(loop, nullptr);
+  for (BOND* b = loop->first; b != NULL; b = b->next) {
+    BOND_TRI* bt = Bond_tris(b)[0];
+    fill_state(left_start_btri_state(bt), {100 + Coords(b->start)[0], 0});
+    fill_state(right_start_btri_state(bt), {0, 200 + Coords(b->start)[0]});
+    fill_state(left_end_btri_state(bt), {100 + Coords(b->end)[0], 0});
+    fill_state(right_end_btri_state(bt), {0, 200 + Coords(b->end)[0]});
+  }
+  for (POINT* p : f.outer) fill_point_states(p, -1, -1, -1, -1);
+
+  strip_subdomain_bdry_curves(intfc);
+  ASSERT_EQ(size_of_pointers(intfc->curves), 1);
+  EXPECT_EQ(intfc->curves[0], wall);
+  EXPECT_EQ(size_of_pointers(intfc->nodes), 2);  // the wall's own
+  EXPECT_EQ(s->pos_curves, nullptr);
+  ASSERT_EQ(size_of_pointers(other->pos_curves), 1);
+  for (size_t i = 0; i < f.tris.size(); ++i) {
+    TRI* t = f.tris[i];
+    EXPECT_EQ(t->neighbor[1], nullptr) << i;  // the border side, outer i -> outer i + 1
+    EXPECT_EQ(is_side_bdry(t, 1), 0) << i;
+    EXPECT_FALSE(Boundary_point(f.outer[i])) << i;
+    EXPECT_DOUBLE_EQ(values(left_state(f.outer[i]))[0], 100 + Coords(f.outer[i])[0]) << i;
+    EXPECT_DOUBLE_EQ(values(right_state(f.outer[i]))[1], 200 + Coords(f.outer[i])[0]) << i;
+  }
+  EXPECT_EQ(Bond_tri_on_side(g.tris[0], 0)->curve, wall);  // the wall keeps its link
+
+  // The same chains are found again.
+  install_subdomain_bdry_curves(intfc);
+  EXPECT_EQ(size_of_pointers(intfc->curves), 3);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
 }  // namespace

@@ -115,6 +115,25 @@ TEST_F(TriListsTest, GridBuiltTriInABlockFaceIsListedOnBothSides) {
   expect_settled();
 }
 
+TEST_F(TriListsTest, GridBuiltTriReachingBeyondItsCentroidsBlockIsListedWhereverItReaches) {
+  // Tris built on another grid than the topological one: one within its centroid's block, listed
+  // there alone, and one reaching into the next block in x and y, listed in every block of its box.
+  use_grid(4);
+  intfc->reconstructed_on_grid = YES;
+  const double inside[3][3] = {{0.3, 0.3, 0.3}, {0.45, 0.3, 0.3}, {0.3, 0.45, 0.3}};
+  const double reaching[3][3] = {{0.3, 0.3, 0.35}, {0.55, 0.3, 0.35}, {0.3, 0.55, 0.35}};
+  TRI* a = tri_at(inside);
+  TRI* b = tri_at(reaching);
+  ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  EXPECT_TRUE(listed(a, 1, 1, 1));
+  EXPECT_EQ(n_tris(1, 1, 1), 2);
+  EXPECT_TRUE(listed(b, 2, 1, 1));
+  EXPECT_TRUE(listed(b, 1, 2, 1));
+  EXPECT_TRUE(listed(b, 2, 2, 1));
+  EXPECT_EQ(n_tris(2, 1, 1) + n_tris(1, 2, 1) + n_tris(2, 2, 1), 3);
+  expect_settled();
+}
+
 TEST_F(TriListsTest, FreeTriReachingAcrossAFaceWithinToleranceIsListedOnBothSides) {
   use_grid(4);
   double x = 0.25 - 0.5e-6 * 0.25;  // just short of the face between ix 0 and 1

@@ -1,0 +1,1 @@
+tavro_fuzz_target(grid_rebuild3d grid_rebuild3d.cpp sorvanta)
