@@ -900,7 +900,7 @@ int i_intersections3d(INTERFACE* intfc, CROSS** cross, int bdry) {
   debug_print("isect3d", "Entered %s()\n", "i_intersections3d");
   start_clock("i_intersections3d");
   INTERFACE_TABLE* T = intfc->table;
-  if (intfc->modified || T->new_grid || T->compon3d == NULL) {
+  if (T == NULL || intfc->modified || T->new_grid || T->compon3d == NULL) {
     debug_print("isect3d", "calling make_tri_lists\n");
     if (make_tri_lists(intfc) != YES) {
       printf("WARNING in i_intersections3d(), make_tri_lists() failed\n");

@@ -41,14 +41,17 @@ class IsectTest : public SurfaceTest {
     set_topological_grid(intfc, &gr);
   }
   RECT_GRID gr;
+  sorvanta_test::TempDir scratch;  ///< where a fatal path writes its debug views
 };
 
-#define EXPECT_FATAL(stmt, regex)          \
-  EXPECT_EXIT(                             \
-      {                                    \
-        sorvanta_test::stdout_to_stderr(); \
-        stmt;                              \
-      },                                   \
+// The statement ends the run with the message; its debug views go to the scratch directory.
+#define EXPECT_FATAL(stmt, regex)                             \
+  EXPECT_EXIT(                                                \
+      {                                                       \
+        sorvanta_test::stdout_to_stderr();                    \
+        if (chdir(scratch.path().c_str()) != 0) std::abort(); \
+        stmt;                                                 \
+      },                                                      \
       testing::ExitedWithCode(255), regex)
 
 // ---------------------------------------------------------------------------------------------
