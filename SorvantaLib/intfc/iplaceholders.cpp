@@ -15,6 +15,3 @@ void not_yet_implemented(const char* name) {
     not_yet_implemented(#name);        \
   }
 
-PLACEHOLDER(int, i_intersections3d, (INTERFACE*, CROSS**, int))
-PLACEHOLDER(void, i_print_intersections3d, (CROSS*, INTERFACE*))
-PLACEHOLDER(void, i_print_crossing_elements3d, (CROSS*, INTERFACE*))

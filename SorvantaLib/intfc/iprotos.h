@@ -1259,6 +1259,28 @@ void set_x_face_comps(int ix, INTERFACE* intfc);
 void set_y_face_comps(int iy, INTERFACE* intfc);
 void set_z_face_comps(int iz, INTERFACE* intfc);
 void reset_comp3d_for_tests();
+// isect3d.cpp: surface intersections. cr_tol is the cross tolerance of the last search (set by every
+// search, read by the tri-pair test, the overlap check and the chaining).
+extern double cr_tol;
+/// One end of a tri's segment in the other tri's plane: position, parameter along the planes' meeting
+/// line, kind (0 a vertex of the tri, 1 a point inside a side) and the vertex or side index.
+struct TRI_CRX_END {
+  double pt[3];
+  double s;
+  int kind;
+  int index;
+};
+int test_cross(TRI* t0, TRI* t1, INTERFACE* intfc);
+/// The segment ends of the last crossing test_cross found: a_lo, a_hi (t0), b_lo, b_hi (t1).
+const TRI_CRX_END* test_cross_ends();
+void test_coplanar_cross(TRI* t0, TRI* t1, int num_com_vertex, int* status, INTERFACE* intfc);
+int plane_segments_cross(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                         double y4);
+void substitute_a_point(POINT* newp, TRI* t, int i, INTERFACE* intfc);
+C_CURVE* make_c_curve(SURFACE* s0, SURFACE* s1, C_CURVE*** list);
+C_CURVE** sort_cross_curves(C_CURVE** list, INTERFACE* intfc);
+void show_crossing_tris(const char* label, TRI* t0, TRI* t1, C_BOND* cb, INTERFACE* intfc);
+void reset_isect3d_for_tests();
 // comp3d.cpp: surfaces outside the domain. A box is two rows of three doubles, lower then upper corner.
 int is_tri_outside_box(TRI* tri, double** box);
 /// YES when no tri of any surface reaches into the virtual domain of gr.

@@ -21,5 +21,6 @@ void reset_intfc_for_tests() {
   reset_mksurf_for_tests();
   reset_redist_for_tests();
   reset_comp3d_for_tests();
+  reset_isect3d_for_tests();
   reset_level_surface_dialogues_for_tests();
 }

@@ -267,7 +267,7 @@ void i_reconstruct_interface_pointers(INTERFACE* intfc, INTERFACE_TABLE* table, 
   intfc->surfaces = NEW_LIST(SURFACE**, R->surfaces);
   intfc->hss = NEW_LIST(HYPER_SURF**, R->hss);
   intfc->hses = NEW_LIST(HYPER_SURF_BOUNDARY**, R->hses);
-  intfc->c_curves = NEW_LIST(CURVE**, R->c_curves);
+  intfc->c_curves = NEW_LIST(C_CURVE**, R->c_curves);
   intfc->e_comps = (COMP_EQUIV_CLASS*)NEW_ADDRESS(R->e_comps);
   for (COMP_EQUIV_CLASS* e = intfc->e_comps; e != NULL; e = e->next) {
     e->comps = (COMPONENT*)NEW_ADDRESS(e->comps);

@@ -210,11 +210,11 @@ TEST_F(StorageTest, CrossToleranceUsesTheSmallestSpacing) {
   EXPECT_EQ(cross_tolerance(NULL), 0.0);
 }
 
-TEST_F(StorageTest, PlaceholdersEndTheRun) {
+TEST_F(StorageTest, TopologyListsOfEmptyInterfaces) {
   INTERFACE* intfc = make_interface(2);
-  CROSS* cross = NULL;
-  EXPECT_DEATH(intersections(make_interface(3), &cross, NO),
-               "ERROR in i_intersections3d\\(\\), not yet implemented");
+  CROSS* cross = (CROSS*)&intfc;
+  EXPECT_EQ(intersections(make_interface(3), &cross, NO), YES);
+  EXPECT_EQ(cross, nullptr);
   EXPECT_EQ(make_interface_topology_lists(make_interface(3)), YES);
   intfc->table->no_topology_lists = YES;
   EXPECT_DEATH(make_interface_topology_lists(intfc), "illegal attempt to construct interface topology");
