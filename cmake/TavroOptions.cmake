@@ -31,10 +31,11 @@ endfunction()
 # Settings of test code (test programs and the check executable), which is mostly assertions and
 # fixtures: the libraries it checks keep the flavour's optimisation, the test code itself is built with
 # less (-O1 in the optimised flavour, -Og under the sanitizers) and GoogleTest's headers precompiled,
-# which cuts its build time by a third. (-O0 builds faster still, but its sanitized test code runs
-# several times slower and starts slower.) Under the sanitizers a test program is linked position-dependent:
-# a test process then starts without a million load-time relocations, which halves the start-up every
-# test pays there (the optimised flavour starts fast anyway and keeps its usual heap addresses).
+# which cuts its build time by a third. (-O0 builds faster still, but sanitized test code built so runs
+# several times slower and starts slower.) Under the sanitizers a test program is linked
+# position-dependent: a test process then starts without a million load-time relocations, which nearly
+# halves the start-up every test pays there (the optimised flavour starts fast anyway and keeps its
+# usual heap addresses, which some prints' comparisons rely on).
 function(tavro_test_code_settings target header)
   target_precompile_headers(${target} PRIVATE ${header})
   if(TAVRO_SANITIZE)
