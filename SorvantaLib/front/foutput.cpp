@@ -188,3 +188,11 @@ void show_front_output(Front* front, const char* out, int binary) {
     sdl_interface_plot(sdl.c_str(), front->interf);
   }
 }
+
+void SV_Save(Front* front, const char* out_name) {
+  print_front_output(front, out_name);
+}
+
+void SV_AddMovieFrame(Front* front, const char* out_name, int binary) {
+  show_front_output(front, out_name, binary);
+}

@@ -622,6 +622,31 @@ void reset_debug_front_for_tests();
 // foutput.cpp: save prints and movie frames
 void print_front_output(Front* front, const char* out);
 void show_front_output(Front* front, const char* out, int binary);
+void SV_Save(Front* front, const char* out_name);
+void SV_AddMovieFrame(Front* front, const char* out_name, int binary);
+
+// fpropdriver.cpp: one step through the advance with its retries, the grid-crossing interface after it
+INTERFACE* SV_Propagate(Front* front);
+void SV_Propagate2(Front* front, Front** newfront);
+int FrontAdvance(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
+void FrontSwapAndFree(Front* front, Front* newfront);
+void FrontFreeAll(Front* front);
+INTERFACE* SV_MakeGridIntfc(Front* front);
+void SV_FreeGridIntfc(Front* front);
+
+// ftimestep.cpp: the next time step, its clipping to the output schedule, the output counters
+void SV_SetTimeStep(Front* front);
+double FrontHypTimeStep(Front* front);
+void SV_TimeControlFilter(Front* front);
+double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_time, int* time_limit_reached,
+                              int* movie_counter, int* print_counter);
+void SV_ResetTime(Front* front);
+void SV_SetOutputCounter(Front* front);
+void SV_AddTimeStepToCounter(Front* front);
+int SV_IsSaveTime(Front* front);
+int SV_IsMovieFrameTime(Front* front);
+int SV_TimeLimitReached(Front* front);
+void SV_RecordMaxFrontSpeed(int direction, double speed, Locstate state, double* coords, Front* front);
 
 // fsummary.cpp: interface summaries
 void summary_of_interface(INTERFACE* intfc);

@@ -1,0 +1,74 @@
+// The propagation driver: one step of a front through its advance hook, retried with a modified or the
+// same time step while the advance asks for it, then the swap of the new interface into the front and
+// the rebuild of its grid-crossing interface; and the small wrappers around the front record and the
+// grid-crossing interface. The front's `dt_frac` points at the driver's fraction only while a step
+// runs; a step that does not end in GOOD_STEP never reaches the caller's front.
+#include "front.h"
+
+// Re-advances after the first advance of a step; a good last one is taken.
+static const int MAX_STEP_RETRIES = 16;
+
+// Advances `front` into *newfront with the front's `dt`, retrying while the advance asks: a modified
+// step takes the cumulative fraction of `dt0`, a repeated one the same `dt`. Returns the last status.
+static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
+  *dt_frac = 1.0;
+  front->dt_frac = dt_frac;
+  *newfront = NULL;
+  int status = front->advance_front(front->dt, dt_frac, front, newfront, wave);
+  for (int retries = 0; status == MODIFY_TIME_STEP || status == REPEAT_TIME_STEP; ++retries) {
+    if (retries == MAX_STEP_RETRIES) {
+      screen("ERROR: in FrontAdvance() modified step 10 times\n");
+      clean_up(ERROR);
+    }
+    if (status == MODIFY_TIME_STEP) front->dt = *dt_frac * dt0;
+    status = front->advance_front(front->dt, dt_frac, front, newfront, wave);
+  }
+  front->dt_frac = NULL;
+  return status;
+}
+
+INTERFACE* SV_Propagate(Front* front) {
+  double dt_frac = 1.0;
+  Front* newfront = NULL;
+  const int status = advance_with_retries(front->dt, &dt_frac, front, &newfront, NULL);
+  if (status != GOOD_STEP) {
+    screen("ERROR in SV_Propagate(), advance_front() failed with status %s\n",
+           time_step_status_as_string(status));
+    clean_up(ERROR);
+  }
+  SV_FreeGridIntfc(front);
+  // A good step may bring no new front (nothing to move): the old interface stays.
+  if (newfront != NULL) assign_interface_and_free_front(front, newfront);
+  return SV_MakeGridIntfc(front);
+}
+
+void SV_Propagate2(Front* front, Front** newfront) {
+  double dt_frac = 1.0;
+  SV_FreeGridIntfc(front);
+  (void)SV_MakeGridIntfc(front);
+  const int status = advance_with_retries(front->dt, &dt_frac, front, newfront, NULL);
+  if (status != GOOD_STEP) *newfront = NULL;
+  SV_FreeGridIntfc(front);
+}
+
+int FrontAdvance(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
+  return advance_with_retries(dt, dt_frac, front, newfront, wave);
+}
+
+void FrontSwapAndFree(Front* front, Front* newfront) {
+  assign_interface_and_free_front(front, newfront);
+}
+
+void FrontFreeAll(Front* front) {
+  front->free_front(front);
+}
+
+INTERFACE* SV_MakeGridIntfc(Front* front) {
+  front->grid_intfc = make_grid_intfc(front->interf, 3, NULL);
+  return front->grid_intfc;
+}
+
+void SV_FreeGridIntfc(Front* front) {
+  free_grid_intfc(front->grid_intfc);
+  front->grid_intfc = NULL;
+}
