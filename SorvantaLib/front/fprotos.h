@@ -692,8 +692,25 @@ int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();
 
-// fadv.cpp: copying an interface with success agreed over all processes
+// fadv.cpp: the two-dimensional advance, its node loop and loop checks, the common exit of the advances
 INTERFACE* pp_copy_interface(INTERFACE* intfc);
+int return_advance_front(Front* front, Front** newfront, int status, const char* name);
+void set_propagation_limits(Front* front, Front* newfront);
+void copy_hypersurface_flags(INTERFACE* intfc);
+void reset_hs_flags_on_intfc(INTERFACE* intfc);
+int rp_modify_time_step(RPROBLEM* rp, Front* front, int status);
+double limit_dt_frac(Front* front, double dt_frac);
+NODE* adv_node_loop_after_good_prop(NODE* oldn, NODE* newn, RPROBLEM** rp_list);
+NODE* reorder_node_loop(NODE* oldn, NODE* newn);
+void print_linked_node_list(INTERFACE* intfc);
+void set_corresponds_for_node_prop(INTERFACE* oldintfc, INTERFACE* newintfc);
+void set_node_doubly_linked_list(INTERFACE* intfc);
+int consistent_propagated_loop_orientations(double dt, double* dt_frac, Front* front, POINTER wave);
+/// The propagation phase of a two-dimensional step: the node loop of the old interface, the new
+/// interface in `newfront` (copied with correspondence), the marks of the step, the curve pass, the
+/// node loop and its Riemann problems. Returns the status of the step so far; the caller owns
+/// `newfront` and its interface whatever the status.
+int advance_front2d_propagation(double dt, double* dt_frac, Front* front, Front* newfront, POINTER wave);
 
 // Operations the front's defaults install or the start-up calls whose bodies later work provides.
 int advance_front1d(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
@@ -728,6 +745,7 @@ int cross_rect_grid_bdry(BOND* b, RECT_GRID* gr);
 void f_curve_propagate2d(Front* front, POINTER wave, CURVE* oldc, CURVE* newc, double dt);
 int f_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLEM** rp, double dt,
                      double* dt_frac, NODE_FLAG flag);
+int closed_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, double dt);
 int f_boundary_untangle(Front* front, CROSS** cross, RPROBLEM* rp, double dt, int flag);
 int scalar_unravel(Front* front, CROSS** cross, int flag);
 int f_grid_based_untangle(Front* front, CROSS** cross);

@@ -12,7 +12,6 @@
 
 // The advance of a step and what it installs.
 PLACEHOLDER(int, advance_front1d, (double, double*, Front*, Front**, POINTER))
-PLACEHOLDER(int, advance_front2d, (double, double*, Front*, Front**, POINTER))
 PLACEHOLDER(int, advance_front3d_tracking_control, (double, double*, Front*, Front**, POINTER))
 PLACEHOLDER(void, FrontPreAdvance, (Front*))
 PLACEHOLDER(void, EnforceFlowSpecifedStates1d, (Front*))
@@ -34,6 +33,7 @@ PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
 // Propagation, untangling and Riemann problems of two-dimensional fronts.
 PLACEHOLDER(void, f_curve_propagate2d, (Front*, POINTER, CURVE*, CURVE*, double))
 PLACEHOLDER(int, f_node_propagate, (Front*, POINTER, NODE*, NODE*, RPROBLEM**, double, double*, NODE_FLAG))
+PLACEHOLDER(int, closed_node_propagate, (Front*, POINTER, NODE*, NODE*, double))
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
 // Node states, boundary solvers, crossings and curve cutting that the Riemann-problem solvers call.
 PLACEHOLDER(int, set_node_states_and_continue, (NODE*, NODE*, Front*))
