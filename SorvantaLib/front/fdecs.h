@@ -866,6 +866,13 @@ struct VECTOR_FIELD {
 #define f_point(p) ((F_POINT*)(p))
 #define left_state(p) (f_point(p)->left_state)
 #define right_state(p) (f_point(p)->right_state)
+/// Per-step marks of a point's flag word: moved in this step, tangential pass done or not wanted.
+#define PROPAGATED_POINT_FLAG 2u
+#define TAN_PROPAGATED_POINT_FLAG 4u
+#define point_propagated(p) (((p)->_flags & PROPAGATED_POINT_FLAG) != 0u)
+#define set_point_propagated(p) ((p)->_flags |= PROPAGATED_POINT_FLAG)
+#define point_tan_propagated(p) (((p)->_flags & TAN_PROPAGATED_POINT_FLAG) != 0u)
+#define set_point_tan_propagated(p) ((p)->_flags |= TAN_PROPAGATED_POINT_FLAG)
 
 #define f_curve(c) ((F_CURVE*)(c))
 #define left_start_state(c) (f_curve(c)->left_start_state)

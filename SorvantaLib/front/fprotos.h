@@ -743,6 +743,14 @@ int f_delete_point_adjacent_to_node(Front* front, CURVE* c, int orient);
 void curve_delete_very_short_bonds(CURVE* c);
 int cross_rect_grid_bdry(BOND* b, RECT_GRID* gr);
 void f_curve_propagate2d(Front* front, POINTER wave, CURVE* oldc, CURVE* newc, double dt);
+void f_tan_curve_propagate(Front* front, Front* newfront, INTERFACE* tempintfc, CURVE* tempc, CURVE* newc,
+                           double dt);
+void oblique_propagate_at_node(Front* front, POINTER wave, POINT* newp, O_CURVE* old_oc, O_CURVE* new_oc,
+                               double* nor, double dt);
+void set_no_tan_propagate(CURVE* c);
+void f_second_order_intfc_propagate(Front* front, POINTER wave, INTERFACE* oldintfc, INTERFACE* newintfc,
+                                    double dt);
+void reset_tan_curve_propagate_for_tests();
 int f_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLEM** rp, double dt,
                      double* dt_frac, NODE_FLAG flag);
 int closed_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, double dt);

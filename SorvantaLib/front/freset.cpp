@@ -18,6 +18,7 @@ void reset_front_intfc_for_tests() {
   reset_flow_regions_for_tests();
   reset_averaging_for_tests();
   reset_scratch_records_for_tests();
+  reset_tan_curve_propagate_for_tests();
   reset_states_along_curve_for_tests();
   reset_node_states_for_tests();
   reset_grid_untangle_for_tests();

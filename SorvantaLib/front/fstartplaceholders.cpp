@@ -11,11 +11,8 @@
   }
 
 // The advance of a step and what it installs.
-PLACEHOLDER(int, advance_front1d, (double, double*, Front*, Front**, POINTER))
 PLACEHOLDER(int, advance_front3d_tracking_control, (double, double*, Front*, Front**, POINTER))
 PLACEHOLDER(void, FrontPreAdvance, (Front*))
-PLACEHOLDER(void, EnforceFlowSpecifedStates1d, (Front*))
-PLACEHOLDER(void, EnforceFlowSpecifedStates2d, (Front*))
 PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 
 // Redistribution.
@@ -31,7 +28,6 @@ PLACEHOLDER(void, f_delete_exterior_curves, (Front*, INTERFACE*))
 PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
 
 // Propagation, untangling and Riemann problems of two-dimensional fronts.
-PLACEHOLDER(void, f_curve_propagate2d, (Front*, POINTER, CURVE*, CURVE*, double))
 PLACEHOLDER(int, f_node_propagate, (Front*, POINTER, NODE*, NODE*, RPROBLEM**, double, double*, NODE_FLAG))
 PLACEHOLDER(int, closed_node_propagate, (Front*, POINTER, NODE*, NODE*, double))
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
@@ -52,9 +48,6 @@ PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, dou
 PLACEHOLDER(void, cut_surface, (SURFACE*, int (*)(POINTER, double*), POINTER, int))
 PLACEHOLDER(void, install_hsbdry_on_surface, (SURFACE*, int))
 
-// Point propagators and the buffer exchange.
-PLACEHOLDER(void, first_order_point_propagate, (Front*, POINTER, POINT*, POINT*, HSE*, HS*, double, double*))
-PLACEHOLDER(void, second_order_point_propagate, (Front*, POINTER, POINT*, POINT*, HSE*, HS*, double, double*))
-PLACEHOLDER(void, fourth_order_point_propagate, (Front*, POINTER, POINT*, POINT*, HSE*, HS*, double, double*))
+// The buffer exchange.
 PLACEHOLDER(int, scatter_front, (Front*))
 PLACEHOLDER(void, clip_front_to_subdomain, (Front*))

@@ -491,7 +491,8 @@ FlowSpecifiedRegion* SetSkipAllComponents() {
 
 int SetSkipComponentState(Locstate newst, Locstate oldst, double*, COMPONENT comp, FlowSpecifiedRegion* fsr,
                           Front* front) {
-  if (!fsr->component_test(comp, fsr->comp, front->interf)) return NO;
+  // Without an old state there is nothing to keep: the new state is left as it is.
+  if (oldst == NULL || !fsr->component_test(comp, fsr->comp, front->interf)) return NO;
   ft_assign(newst, oldst, size_of_state(front->interf));
   return YES;
 }
