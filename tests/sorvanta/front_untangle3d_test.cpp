@@ -388,59 +388,68 @@ double linear(const double* f, const double* x) {
 
 class UntangleTest : public FrontIntfcTest {
  protected:
-  void build(size_t sizest, bool one_surface = false, COMPONENT pyramid_neg = 1, COMPONENT pyramid_pos = 2) {
+  void build(size_t sizest, bool one_surface = false, bool closed = false) {
     intfc = front_interface(3, sizest);
     set_computational_grid(intfc, &gf.grid);
     gf.front.interf = intfc;
     gf.front.sizest = sizest;
     gf.front._tri_state_interpolator = linear_tri_state_interpolator;
+    add_tangle(0, one_surface, closed);
+    cross = (CROSS*)store(sizeof(CROSS));
+    cross->c_curve = cc;
+  }
+  // One sheet and pyramid, moved by x0 along x. Closed: the sheet closes below in a cone to
+  // (x0, 0, -5) and the pyramid has its floor, so that no piece bounds another curve.
+  void add_tangle(double x0, bool one_surface, bool closed) {
     sheet = make_surface(1, 2, NULL, NULL);
-    pyramid = one_surface ? sheet : make_surface(pyramid_neg, pyramid_pos, NULL, NULL);
-    POINT* C = point3(0, 0, 0.5);
+    pyramid = one_surface ? sheet : make_surface(1, 2, NULL, NULL);
+    auto at = [x0](double x, double y, double z) { return point3(x0 + x, y, z); };
+    POINT* C = at(0, 0, 0.5);
     std::vector<POINT*> Q, A, E, D;
     for (int k = 0; k < 4; ++k) {
-      double aq = M_PI / 4 * (2 * k - 1), aa = M_PI / 2 * k;
-      Q.push_back(point3(2 * std::sqrt(2.0) * std::cos(aq), 2 * std::sqrt(2.0) * std::sin(aq), 0.5));
-      A.push_back(point3(std::round(std::cos(aa)), std::round(std::sin(aa)), 0));
-      E.push_back(point3(std::round(std::cos(aa)) / 2, std::round(std::sin(aa)) / 2, 0.5));
-      double ad = aa + M_PI / 4;
-      D.push_back(point3(0.25 * std::sqrt(2.0) * std::cos(ad), 0.25 * std::sqrt(2.0) * std::sin(ad), 0.5));
+      double aq = M_PI / 4 * (2 * k - 1), aa = M_PI / 2 * k, ad = aa + M_PI / 4;
+      Q.push_back(at(2 * std::sqrt(2.0) * std::cos(aq), 2 * std::sqrt(2.0) * std::sin(aq), 0.5));
+      A.push_back(at(std::round(std::cos(aa)), std::round(std::sin(aa)), 0));
+      E.push_back(at(std::round(std::cos(aa)) / 2, std::round(std::sin(aa)) / 2, 0.5));
+      D.push_back(at(0.25 * std::sqrt(2.0) * std::cos(ad), 0.25 * std::sqrt(2.0) * std::sin(ad), 0.5));
     }
-    POINT* T = point3(0, 0, 1);
+    POINT* T = at(0, 0, 1);
     std::vector<TRI*> F, P;
-    for (int k = 0; k < 4; ++k) {
-      F.push_back(make_tri(C, Q[k], Q[(k + 1) % 4], NULL, NULL, NULL, 0));
-      insert_tri_at_tail_of_list(F.back(), sheet);
+    auto add = [](std::vector<TRI*>& v, SURFACE* s, POINT* a, POINT* b, POINT* c) {
+      v.push_back(make_tri(a, b, c, NULL, NULL, NULL, 0));
+      insert_tri_at_tail_of_list(v.back(), s);
+    };
+    for (int k = 0; k < 4; ++k) add(F, sheet, C, Q[k], Q[(k + 1) % 4]);
+    for (int k = 0; k < 4; ++k) add(P, pyramid, A[(k + 1) % 4], A[k], T);
+    if (closed) {
+      POINT* low = at(0, 0, -5);
+      for (int k = 0; k < 4; ++k) add(F, sheet, low, Q[(k + 1) % 4], Q[k]);
+      add(P, pyramid, A[0], A[1], A[2]);
+      add(P, pyramid, A[0], A[2], A[3]);
     }
-    for (int k = 0; k < 4; ++k) {
-      P.push_back(make_tri(A[(k + 1) % 4], A[k], T, NULL, NULL, NULL, 0));
-      insert_tri_at_tail_of_list(P.back(), pyramid);
-    }
-    for (int k = 0; k < 4; ++k) {
-      link_neighbor_tris(F[k], F[(k + 1) % 4]);
-      link_neighbor_tris(P[k], P[(k + 1) % 4]);
-    }
+    for (std::vector<TRI*>* v : {&F, &P})
+      for (size_t i = 0; i < v->size(); ++i)
+        for (size_t j = i + 1; j < v->size(); ++j) link_neighbor_tris((*v)[i], (*v)[j]);
     sheet_tris = F;
     pyramid_tris = P;
-    if (sizest != 0)
-      for (TRI* t : F)
-        for (int k = 0; k < 3; ++k) fill_linear(Point_of_tri(t)[k]);
-    if (sizest != 0)
-      for (TRI* t : P)
-        for (int k = 0; k < 3; ++k) fill_linear(Point_of_tri(t)[k]);
-    rim = curve_along(sheet, {Q[0], Q[1], Q[2], Q[3], Q[0]});
-    foot = curve_along(pyramid, {A[1], A[0], A[3], A[2], A[1]});
-    if (sizest != 0) {
-      fill_links(rim);
-      fill_links(foot);
+    if (size_of_state(intfc) != 0)
+      for (std::vector<TRI*>* v : {&F, &P})
+        for (TRI* t : *v)
+          for (int k = 0; k < 3; ++k) fill_linear(Point_of_tri(t)[k]);
+    if (!closed) {
+      rim = curve_along(sheet, {Q[0], Q[1], Q[2], Q[3], Q[0]});
+      foot = curve_along(pyramid, {A[1], A[0], A[3], A[2], A[1]});
+      if (size_of_state(intfc) != 0) {
+        fill_links(rim);
+        fill_links(foot);
+      }
     }
+    bonds.clear();
     for (int k = 0; k < 4; ++k) {
       bonds.push_back(crossing_bond(E[k], D[k], F[k], P[k]));
       bonds.push_back(crossing_bond(D[k], E[(k + 1) % 4], F[(k + 1) % 4], P[k]));
     }
     cc = crossing_curve(intfc, sheet, pyramid, bonds);
-    cross = (CROSS*)store(sizeof(CROSS));
-    cross->c_curve = cc;
     sheet_outside = 12;  // after the cut: three tris per fan tri between the loop and the rim
     pyramid_foot = 12;
   }
@@ -496,6 +505,28 @@ TEST_F(UntangleTest, SplittingGivesFourPiecesColouredInDiscoveryOrder) {
     for (BOND* b = first; b != NULL; b = b->next) EXPECT_EQ(bond_tri_count(b), 4);
     reset_front_intfc_for_tests();
     bonds.clear();
+  }
+}
+
+// 26 tangles give 104 pieces: the colour tables grow past their first 100 entries.
+TEST_F(UntangleTest, ManyPiecesGrowTheColourTables) {
+  build(0);
+  std::vector<C_CURVE*> loops = {cc};
+  for (int i = 1; i < 26; ++i) {
+    add_tangle(10.0 * i, false, false);
+    loops.push_back(cc);
+  }
+  ASSERT_EQ(retriangulate_and_split(), YES);
+  EXPECT_EQ(surface_count(intfc), 104);
+  for (size_t i = 0; i < loops.size(); ++i) {
+    BOND* first = loops[i]->curve->first;
+    int tris = 0;
+    for (int j = 0; j < 4; ++j) {
+      TRI* t = Bond_tris(first)[j]->tri;
+      EXPECT_EQ(Tri_index(t), (int)(4 * i) + j + 1);
+      tris += tri_count(t->surf);
+    }
+    EXPECT_EQ(tris, 2 * 8 + 2 * 12);
   }
 }
 
@@ -622,6 +653,36 @@ TEST_F(UntangleTest, FourPhysicalRegionsLeaveTheTangleUnresolved) {
   EXPECT_THAT(out, HasSubstr("WARNING in scalar_unravel_3d(), delete_inconsistent_surfs() failed"));
   EXPECT_THAT(out, HasSubstr("num_physical_regions = 4"));
   EXPECT_EQ(surface_count(intfc), 4);
+}
+
+TEST_F(UntangleTest, NoPhysicalRegionLeavesTheTangleUnresolved) {
+  build(0, false, true);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(scalar_unravel_3d(&gf.front, &cross), NO);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out,
+              HasSubstr("WARNING in delete_inconsistent_surfs(), 1 unresolved tangles\nTangled interface"));
+  EXPECT_THAT(out, HasSubstr("num_physical_regions = 0"));
+  EXPECT_EQ(surface_count(intfc), 4);
+}
+
+// A first bond with five links does not fit the four pieces of a record: the step fails.
+TEST_F(UntangleTest, ACurveWithMoreThanFourLinksAtItsFirstBondFailsTheStep) {
+  build(0);
+  POINT *a = point3(5, 0, 0), *b = point3(6, 0, 0);
+  CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(a), make_node(b));
+  for (int i = 0; i < 5; ++i) {
+    SURFACE* s = make_surface(1, 2, NULL, NULL);
+    TRI* t = make_tri(a, b, point3(5.5, std::cos(i), std::sin(i)), NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    link_tri_to_bond(NULL, t, s, c->first, c);
+  }
+  cc->curve = c;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(delete_inconsistent_surfs(intfc), NO);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out, HasSubstr("WARNING in set_nclist(), unexpected case 5 > 4 surfaces"));
+  EXPECT_THAT(out, HasSubstr("WARNING in delete_inconsistent_surfs(), set_nclist() failed"));
 }
 
 TEST_F(UntangleTest, ACurveWithFewerThanFourLinksAtItsFirstBondEndsTheRun) {
