@@ -655,6 +655,29 @@ TEST_F(UntangleTest, FourPhysicalRegionsLeaveTheTangleUnresolved) {
   EXPECT_EQ(surface_count(intfc), 4);
 }
 
+TEST_F(UntangleTest, AFailedStepRestoresTheCallersInterface) {
+  const char* warnings[] = {
+      "WARNING in scalar_unravel_3d(), cdt_retriangulate_surface_along_c_curves() failed",
+      "WARNING in scalar_unravel_3d(), split_surfaces_at_c_curves() failed"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(warnings[i]);
+    build(0);
+    if (i == 0) {  // a second crossing curve of the sheet with itself, crossing the loop in a sheet tri
+      C_BOND* cb = crossing_bond(point3(0.3, -0.1, 0.5), point3(0.4, 0.2, 0.5), sheet_tris[0], NULL);
+      cb->s[1] = cb->s[0];
+      crossing_curve(intfc, sheet, sheet, {cb});
+    } else {  // a closed piece of the sheet that no crossing curve touches
+      make_sphere(sheet, 0.2, 0, std::array<double, 3>{1.5, 1.5, 0.5}.data());
+    }
+    INTERFACE* caller = make_interface(3);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(scalar_unravel_3d(&gf.front, &cross), NO);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr(warnings[i]));
+    EXPECT_EQ(current_interface(), caller);
+    reset_front_intfc_for_tests();
+  }
+}
+
 TEST_F(UntangleTest, NoPhysicalRegionLeavesTheTangleUnresolved) {
   build(0, false, true);
   testing::internal::CaptureStdout();
