@@ -400,8 +400,8 @@ class UntangleTest : public FrontIntfcTest {
   }
   // One sheet and pyramid, moved by x0 along x. Closed: the sheet closes below in a cone to
   // (x0, 0, -5) and the pyramid has its floor, so that no piece bounds another curve.
-  void add_tangle(double x0, bool one_surface, bool closed) {
-    sheet = make_surface(1, 2, NULL, NULL);
+  void add_tangle(double x0, bool one_surface, bool closed, SURFACE* on_sheet = nullptr) {
+    sheet = (on_sheet != nullptr) ? on_sheet : make_surface(1, 2, NULL, NULL);
     pyramid = one_surface ? sheet : make_surface(1, 2, NULL, NULL);
     auto at = [x0](double x, double y, double z) { return point3(x0 + x, y, z); };
     POINT* C = at(0, 0, 0.5);
@@ -436,10 +436,11 @@ class UntangleTest : public FrontIntfcTest {
       for (std::vector<TRI*>* v : {&F, &P})
         for (TRI* t : *v)
           for (int k = 0; k < 3; ++k) fill_linear(Point_of_tri(t)[k]);
+    corners = Q;
     if (!closed) {
-      rim = curve_along(sheet, {Q[0], Q[1], Q[2], Q[3], Q[0]});
+      if (on_sheet == nullptr) rim = curve_along(sheet, {Q[0], Q[1], Q[2], Q[3], Q[0]});
       foot = curve_along(pyramid, {A[1], A[0], A[3], A[2], A[1]});
-      if (size_of_state(intfc) != 0) {
+      if (size_of_state(intfc) != 0 && on_sheet == nullptr) {
         fill_links(rim);
         fill_links(foot);
       }
@@ -478,6 +479,7 @@ class UntangleTest : public FrontIntfcTest {
   CURVE* rim = nullptr;
   CURVE* foot = nullptr;
   std::vector<TRI*> sheet_tris, pyramid_tris;
+  std::vector<POINT*> corners;  // the sheet's corners of the last tangle
   std::vector<C_BOND*> bonds;
   C_CURVE* cc = nullptr;
   CROSS* cross = nullptr;
@@ -556,6 +558,37 @@ TEST_F(UntangleTest, UnphysicalPiecesAreDeletedAndTheRestJoined) {
     reset_front_intfc_for_tests();
     bonds.clear();
   }
+}
+
+// One sheet over two pyramids, its two fans bridged: the sheet's outside meets both loops, so the
+// surface joined at the first loop takes its place at the second.
+TEST_F(UntangleTest, AJoinedSurfaceReplacesItsPiecesAtTheOtherTangles) {
+  intfc = front_interface(3, 0);
+  gf.grid.L[0] = -3;
+  gf.grid.U[0] = 13;
+  set_computational_grid(intfc, &gf.grid);
+  gf.front.interf = intfc;
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  add_tangle(0, false, false, s);
+  std::vector<POINT*> qa = corners;
+  std::vector<TRI*> fa = sheet_tris;
+  add_tangle(10, false, false, s);
+  std::vector<POINT*> qb = corners;
+  std::vector<TRI*> fb = sheet_tris;
+  TRI* b0 = make_tri(qa[0], qb[3], qb[2], NULL, NULL, NULL, 0);
+  TRI* b1 = make_tri(qa[0], qb[2], qa[1], NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(b0, s);
+  insert_tri_at_tail_of_list(b1, s);
+  link_neighbor_tris(b0, b1);
+  link_neighbor_tris(b1, fa[0]);
+  link_neighbor_tris(b0, fb[2]);
+  curve_along(s, {qa[1], qa[2], qa[3], qa[0], qb[3], qb[0], qb[1], qb[2], qa[1]});
+  cross = (CROSS*)store(sizeof(CROSS));
+  cross->c_curve = cc;
+  ASSERT_EQ(scalar_unravel_3d(&gf.front, &cross), YES);
+  ASSERT_EQ(surface_count(intfc), 1);
+  EXPECT_EQ(tri_count(intfc->surfaces[0]), 2 * (sheet_outside + pyramid_foot) + 2);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
 }
 
 TEST_F(UntangleTest, StatesAtCrossingPointsAreInterpolatedAndSharedAlongTheChain) {
