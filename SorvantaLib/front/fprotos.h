@@ -756,6 +756,15 @@ int f_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLE
 int closed_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, double dt);
 int f_boundary_untangle(Front* front, CROSS** cross, RPROBLEM* rp, double dt, int flag);
 int scalar_unravel(Front* front, CROSS** cross, int flag);
+// funtan3d.cpp: untangling of crossing surfaces along their crossing curves
+int scalar_unravel_3d(Front* front, CROSS** cross);
+int cdt_retriangulate_surface_along_c_curves(SURFACE* surf);
+int split_surfaces_at_c_curves(INTERFACE* intfc);
+int delete_inconsistent_surfs(INTERFACE* intfc);
+void print_triangulateio(struct triangulateio* io);
+void reset_untangle3d_for_tests();
+// fprop3d.cpp: barycentric weights of a point in a triangle
+void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double* h, INTERFACE* intfc);
 int f_grid_based_untangle(Front* front, CROSS** cross);
 int f_elastic_untangle(Front* front, CROSS** cross);
 struct BOX;
