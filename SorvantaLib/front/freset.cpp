@@ -2,7 +2,8 @@
 // beneath it, to its start: hook records and their save slot, module settings, boundary-state
 // tables, flow-specified regions, the Riemann-problem hook record and null-curve points, the
 // averaging switch, the geometry's work records, the rows of states along curves, the side-swap state of node
-// states, the grid untangler's box counter, the print reader's flags and the correspondence list.
+// states, the node propagation's work state, the grid untangler's box counter, the print reader's flags and
+// the correspondence list.
 #include "front.h"
 
 void reset_front_intfc_for_tests() {
@@ -18,6 +19,7 @@ void reset_front_intfc_for_tests() {
   reset_flow_regions_for_tests();
   reset_averaging_for_tests();
   reset_scratch_records_for_tests();
+  reset_node_propagate_for_tests();
   reset_states_along_curve_for_tests();
   reset_node_states_for_tests();
   reset_grid_untangle_for_tests();
