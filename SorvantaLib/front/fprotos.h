@@ -753,7 +753,41 @@ void f_second_order_intfc_propagate(Front* front, POINTER wave, INTERFACE* oldin
 void reset_tan_curve_propagate_for_tests();
 int f_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLEM** rp, double dt,
                      double* dt_frac, NODE_FLAG flag);
+// fnode.cpp: node propagation by node type and the states at a node
+int fixed_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, double dt);
 int closed_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, double dt);
+int B_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLEM** rp, double dt,
+                     double* dt_frac, NODE_FLAG flag);
+int pp_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBLEM** rp, double* dt_frac,
+                      double dt);
+/// Settles the states in the sectors between the curves of a fixed node.
+void reset_fixed_node_states(NODE* newn, Front* front);
+/// Gives `state` to every curve end at the node on the side of component `comp`.
+void copy_state_to_node(Locstate state, COMPONENT comp, NODE* node, size_t size);
+void assign_states_on_passive_curves_at_node(NODE* node);
+void reset_node_propagate_for_tests();
+// The crossing searches and the node rebuilding that a boundary node's propagation calls.
+int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
+                                      POINT* pc, BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
+                                      Front* front, POINTER wave, RPROBLEM** rp, double dt, double* dt_frac,
+                                      NODE_FLAG flag);
+int D_extend_crossing_of_two_propagated_curves(O_CURVE* oldca, O_CURVE* newca, O_CURVE* oldcb, O_CURVE* newcb,
+                                               O_CURVE* oldc2, O_CURVE* newc2, COMPONENT ahead_comp,
+                                               COMPONENT propagated_comp, POINT* pc, BOND** newbacr,
+                                               BOND** newb2cr, double* sa, double* s2, Front* front,
+                                               POINTER wave, RPROBLEM** rp, double dt, double* dt_frac,
+                                               NODE_FLAG flag);
+int H_extend_crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
+                                               COMPONENT ahead_comp, COMPONENT propagated_comp, POINT* pc,
+                                               BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
+                                               Front* front, POINTER wave, RPROBLEM** rp, double dt,
+                                               double* dt_frac, NODE_FLAG flag);
+int modify_B_node(NODE* oldn, NODE* newn, O_CURVE* oldcphys, O_CURVE* newcphys, O_CURVE* oldcahead,
+                  O_CURVE* newcahead, double s_phys, double s_ahead, double dt, O_CURVE* oldcahead2,
+                  O_CURVE* newcahead2, O_CURVE* oldcbehind, O_CURVE* newcbehind, O_CURVE* oldcbehind2,
+                  O_CURVE* newcbehind2, POINT* pc, BOND* newb_phys, BOND* newb_ahead, int i_to_prop_dir,
+                  RPROBLEM** rp, Front* front, POINTER wave, double* dt_frac, NODE_FLAG flag);
+int all_pts_on_c_are_ext_to_rect(CURVE* c, RECT_GRID* grid);
 int f_boundary_untangle(Front* front, CROSS** cross, RPROBLEM* rp, double dt, int flag);
 int scalar_unravel(Front* front, CROSS** cross, int flag);
 // funtan3d.cpp: untangling of crossing surfaces along their crossing curves

@@ -2,8 +2,8 @@
 // beneath it, to its start: hook records and their save slot, module settings, boundary-state
 // tables, flow-specified regions, the Riemann-problem hook record and null-curve points, the
 // averaging switch, the geometry's work records, the rows of states along curves, the side-swap state of node
-// states, the grid untangler's box counter, the 3-D untangler's triangulation records and colour
-// tables, the print reader's flags and the correspondence list.
+// states, the tangential stencil, the node propagation's work state, the grid untangler's box counter, the 3-D untangler's
+// triangulation records and colour tables, the print reader's flags and the correspondence list.
 #include "front.h"
 
 void reset_front_intfc_for_tests() {
@@ -20,6 +20,7 @@ void reset_front_intfc_for_tests() {
   reset_averaging_for_tests();
   reset_scratch_records_for_tests();
   reset_tan_curve_propagate_for_tests();
+  reset_node_propagate_for_tests();
   reset_states_along_curve_for_tests();
   reset_node_states_for_tests();
   reset_grid_untangle_for_tests();

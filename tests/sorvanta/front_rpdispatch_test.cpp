@@ -283,6 +283,53 @@ TEST_F(RpDispatchTest, CurveAtSubdomainWall) {
   }
 }
 
+TEST_F(RpDispatchTest, SubdomainWallsOnBothSidesTakeTheOldNodeStates) {
+  // s on the bottom between two subdomain walls, a physical curve upwards; the problem's new
+  // interface is a recorded copy. A new curve at s without an old one fails the step.
+  struct Case {
+    bool fresh_curve;
+    int want;
+  } const cases[] = {{false, GOOD_STEP}, {true, ERROR_IN_STEP}};
+  for (const Case& k : cases) {
+    intfc_ = front_interface(2, kState16);
+    set_computational_grid(intfc_, &grid_);
+    front_.interf = intfc_;
+    NODE* s = node_at(5, 0);
+    CURVE* left = wall(node_at(0, 0), s, SUBDOMAIN_BOUNDARY, 1, 3);
+    CURVE* right = wall(s, node_at(10, 0), SUBDOMAIN_BOUNDARY, 2, 3);
+    CURVE* up = phys(s, node_at(5, 5), {{5, 2}});
+    std::vector<Locstate> old_ends = {left_end_state(left),    right_end_state(left),
+                                      left_start_state(right), right_start_state(right),
+                                      left_start_state(up),    right_start_state(up)};
+    for (size_t i = 0; i < old_ends.size(); ++i) fill_state(old_ends[i], {1.0 + i, -1.0 - i});
+    set_add_to_correspond_list(YES);
+    INTERFACE* newi = copy_interface(intfc_);
+    ASSERT_NE(newi, nullptr);
+    NODE* news = newi->nodes[0];
+    ASSERT_EQ(Coords(news->posn)[0], 5);
+    CURVE *nl = newi->curves[0], *nr = newi->curves[1], *nu = newi->curves[2];
+    ASSERT_TRUE(nl->end == news && nr->start == news && nu->start == news);
+    std::vector<Locstate> new_ends = {left_end_state(nl),    right_end_state(nl),  left_start_state(nr),
+                                      right_start_state(nr), left_start_state(nu), right_start_state(nu)};
+    for (Locstate st : new_ends) fill_state(st, {0, 0});
+    if (k.fresh_curve) make_curve(1, 2, news, node_at(8, 8));
+    propagation_status(news) = UNPROPAGATED_NODE;
+    NODE* pairs[] = {news, s, NULL};
+    augment_rproblem_list(&rp_, pairs, 0.1, 1.0, intfc_, newi, &front_, NULL);
+    forced = {true, SUBDOMAIN_BOUNDARY, SUBDOMAIN_BOUNDARY, 1, 0, 0};
+    EXPECT_EQ(solve(), k.want) << out_;
+    EXPECT_EQ(script.calls, 0);
+    EXPECT_EQ(rp_->first_rp_node->states_assigned_at_node, k.fresh_curve ? NO : YES);
+    EXPECT_EQ(propagation_status(news), k.fresh_curve ? UNPROPAGATED_NODE : PROPAGATED_NODE);
+    if (!k.fresh_curve)
+      for (size_t i = 0; i < new_ends.size(); ++i) {
+        EXPECT_EQ(values(new_ends[i])[0], 1.0 + i) << i;
+        EXPECT_EQ(values(new_ends[i])[1], -1.0 - i) << i;
+      }
+    free_rp_list(&rp_);
+  }
+}
+
 namespace {
 
 // A fixed corner f = (0, 0) with the left wall t -> f, a single-bond wall f -> a to a = (0.3, 0) (null

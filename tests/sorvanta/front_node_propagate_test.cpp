@@ -1,0 +1,453 @@
+// Node propagation by node type, with and without states: nodes without curves, passive, fixed
+// (sector states), closed, free-end and subdomain nodes, a boundary node whose physical curve has no
+// correspondent, unknown types; and the node states taken over from the old interface.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "front_test_support.h"
+
+namespace {
+
+// The test's point propagator: a translation by the velocity of the old point's curve (or the
+// default one), leaving the left state {tag, 10} and the right state {tag, 20} at the new point.
+struct Motion {
+  double v[2] = {0, 0};
+  std::map<HYPER_SURF*, std::pair<double, double>> per_curve;
+  std::map<HYPER_SURF*, double> tag;
+  int calls = 0;
+};
+Motion motion;
+
+void translate(Front* front, POINTER, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF* hs,
+               double dt, double* V) {
+  ++motion.calls;
+  double v[2] = {motion.v[0], motion.v[1]};
+  auto it = motion.per_curve.find(hs);
+  if (it != motion.per_curve.end()) {
+    v[0] = it->second.first;
+    v[1] = it->second.second;
+  }
+  for (int i = 0; i < 2; ++i) {
+    Coords(newp)[i] = Coords(oldp)[i] + dt * v[i];
+    V[i] = v[i];
+  }
+  if (front->sizest == 0) return;
+  fill_state(left_state(newp), {motion.tag[hs], 10});
+  fill_state(right_state(newp), {motion.tag[hs], 20});
+}
+
+struct Values {
+  double a, b;
+};
+
+Values at(Locstate s) {
+  return {values(s)[0], values(s)[1]};
+}
+
+#define EXPECT_STATE(s, a_, b_)        \
+  do {                                 \
+    Values got = at(s);                \
+    EXPECT_DOUBLE_EQ(got.a, a_) << #s; \
+    EXPECT_DOUBLE_EQ(got.b, b_) << #s; \
+  } while (0)
+
+// A 10 x 10-cell square of side 10 whose interface, built by the test, is then copied with its
+// correspondence recorded; the node operations run from the old interface to the copy.
+class NodePropagateTest : public FrontIntfcTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  void SetUp() override {
+    FrontIntfcTest::SetUp();
+    motion = Motion{};
+    dt_frac_ = 1.0;
+    sizest_ = GetParam();
+    old_ = front_interface(2, sizest_);
+    double L[MAXD] = {0, 0, 0}, U[MAXD] = {10, 10, 0};
+    int gmax[MAXD] = {10, 10, 0};
+    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 2, remap_info(), &grid_);
+    set_computational_grid(old_, &grid_);
+    front_.rect_grid = &grid_;
+    front_.interf = old_;
+    front_.sizest = sizest_;
+    front_.point_propagate = translate;
+    front_._state_interpolator = linear_state_interpolator;
+  }
+  void TearDown() override {
+    free_rp_list(&rp_);
+    FrontIntfcTest::TearDown();
+  }
+
+  bool states() const { return sizest_ > 0; }
+
+  CURVE* curve(NODE* a, NODE* b, int wave, COMPONENT neg, COMPONENT pos, double tag = 0,
+               const std::vector<std::pair<double, double>>& interior = {}) {
+    CURVE* c = curve_through(a, b, interior, neg, pos);
+    wave_type(c->hs) = wave;
+    motion.tag[c->hs] = tag;
+    return c;
+  }
+  // The copy of the old interface; every new node unpropagated.
+  void copy() {
+    set_add_to_correspond_list(YES);
+    new_ = copy_interface(old_);
+    ASSERT_NE(new_, nullptr);
+    for (NODE** n = new_->nodes; n && *n; ++n) propagation_status(*n) = UNPROPAGATED_NODE;
+  }
+  NODE* new_of(NODE* oldn) {
+    int k = 0;
+    while (old_->nodes[k] != oldn) ++k;
+    NODE* n = new_->nodes[k];
+    EXPECT_EQ(Coords(n->posn)[0], Coords(oldn->posn)[0]);
+    EXPECT_EQ(Coords(n->posn)[1], Coords(oldn->posn)[1]);
+    return n;
+  }
+  CURVE* new_of(CURVE* oldc) { return new_->curves[index_of(oldc)]; }
+  int index_of(CURVE* c) {
+    int k = 0;
+    while (old_->curves[k] != c) ++k;
+    return k;
+  }
+  int propagate(NODE* oldn, NODE* newn, double dt = 0.1) {
+    NODE_FLAG flag{};
+    return f_node_propagate(&front_, NULL, oldn, newn, &rp_, dt, &dt_frac_, flag);
+  }
+
+  size_t sizest_ = 0;
+  INTERFACE* old_ = nullptr;
+  INTERFACE* new_ = nullptr;
+  RECT_GRID grid_{};
+  Front front_ = front_test::zero_front();
+  RPROBLEM* rp_ = nullptr;
+  double dt_frac_ = 1.0;
+};
+
+int rp_count(RPROBLEM* rp) {
+  int n = 0;
+  for (RPROBLEM* p = rp; p != NULL; p = p->prev) ++n;
+  for (RPROBLEM* p = (rp != NULL) ? rp->next : NULL; p != NULL; p = p->next) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_P(NodePropagateTest, OldNodeWithoutCurvesLeavesTheNewNodeAlone) {
+  NODE* lone = node_at(3, 3);
+  node_type(lone) = SOURCE_NODE;  // not even the type is looked at
+  copy();
+  NODE* newn = new_of(lone);
+  Node_vel(newn)[0] = 7;
+  EXPECT_EQ(propagate(lone, newn), GOOD_NODE);
+  EXPECT_EQ(propagation_status(newn), UNPROPAGATED_NODE);
+  EXPECT_EQ(Node_vel(newn)[0], 7);
+  EXPECT_EQ(motion.calls, 0);
+}
+
+TEST_P(NodePropagateTest, PassiveNodeStaysAndClearsOnlyItsPassiveCurveEnds) {
+  NODE* n = node_at(5, 5);
+  node_type(n) = PASSIVE_NODE;
+  CURVE* in = curve(node_at(2, 5), n, PASSIVE_BOUNDARY, 1, 2);
+  CURVE* out = curve(n, node_at(8, 5), PASSIVE_BOUNDARY, 1, 2);
+  CURVE* phys = curve(n, node_at(5, 8), FIRST_PHYSICS_WAVE_TYPE, 1, 2);
+  copy();
+  NODE* newn = new_of(n);
+  std::vector<Locstate> passive_ends, kept;
+  if (states()) {
+    passive_ends = {left_end_state(new_of(in)), right_end_state(new_of(in)), left_start_state(new_of(out)),
+                    right_start_state(new_of(out))};
+    kept = {left_start_state(new_of(in)), left_start_state(new_of(phys)), right_start_state(new_of(phys))};
+    for (Locstate s : passive_ends) fill_state(s, {1, 2});
+    for (Locstate s : kept) fill_state(s, {1, 2});
+  }
+  Node_vel(newn)[0] = Node_vel(newn)[1] = 3;
+  motion.v[0] = 1;
+  EXPECT_EQ(propagate(n, newn), GOOD_NODE);
+  EXPECT_EQ(propagation_status(newn), PROPAGATED_NODE);
+  EXPECT_EQ(Node_vel(newn)[0], 0);
+  EXPECT_EQ(Node_vel(newn)[1], 0);
+  EXPECT_EQ(Coords(newn->posn)[0], 5);
+  EXPECT_EQ(motion.calls, 0);
+  for (Locstate s : passive_ends) EXPECT_STATE(s, 0, 0);
+  for (Locstate s : kept) EXPECT_STATE(s, 1, 2);
+}
+
+// A fixed node f = (5, 5) with a Dirichlet curve east, a Neumann curve north and physical curves west
+// and south, all leaving f. Components: 1 north-east, 2 north-west, 3 south-west, 4 south-east.
+// Propagation tags: Dirichlet 1, Neumann 2, west 3, south 4.
+class FixedNodePropagateTest : public NodePropagateTest {
+ protected:
+  void SetUp() override {
+    NodePropagateTest::SetUp();
+    f_ = node_at(5, 5);
+    node_type(f_) = FIXED_NODE;
+    d_ = curve(f_, node_at(9, 5), DIRICHLET_BOUNDARY, 1, 4, 1);
+    n_ = curve(f_, node_at(5, 9), NEUMANN_BOUNDARY, 2, 1, 2);
+    w_ = curve(f_, node_at(1, 5), FIRST_PHYSICS_WAVE_TYPE, 3, 2, 3);
+    s_ = curve(f_, node_at(5, 1), FIRST_PHYSICS_WAVE_TYPE, 4, 3, 4);
+    copy();
+  }
+  NODE* f_ = nullptr;
+  CURVE *d_ = nullptr, *n_ = nullptr, *w_ = nullptr, *s_ = nullptr;
+};
+
+int neumann_is_fixed(COMPONENT, CURVE* c, double, double) {
+  return wave_type(c->hs) == NEUMANN_BOUNDARY;
+}
+
+TEST_P(FixedNodePropagateTest, StaysInPlaceAndSettlesTheSectorStates) {
+  struct Case {
+    bool neumann_fixed;  // the front's fixed-node predicate answers YES for the Neumann curve
+    Values d_left, n_left, n_right, w_right;
+  } const cases[] = {
+      // Dirichlet over Neumann, physical over Neumann.
+      {false, {1, 10}, {3, 20}, {1, 10}, {3, 20}},
+      // The predicate makes the Neumann curve's states win on both its sides.
+      {true, {2, 20}, {2, 10}, {2, 20}, {2, 10}},
+  };
+  for (const Case& k : cases) {
+    front_.fixed_node_states = k.neumann_fixed ? neumann_is_fixed : NULL;
+    NODE* newf = new_of(f_);
+    propagation_status(newf) = PROPAGATED_NODE;  // not looked at
+    motion.v[0] = 0.3;
+    motion.v[1] = -0.7;
+    EXPECT_EQ(propagate(f_, newf), GOOD_NODE);
+    EXPECT_EQ(Coords(newf->posn)[0], 5);
+    EXPECT_EQ(Coords(newf->posn)[1], 5);
+    EXPECT_EQ(Node_vel(newf)[0], 0);
+    EXPECT_EQ(Node_vel(newf)[1], 0);
+    EXPECT_EQ(propagation_status(newf), PROPAGATED_NODE);
+    if (!states()) continue;
+    CURVE *d = new_of(d_), *n = new_of(n_), *w = new_of(w_), *s = new_of(s_);
+    EXPECT_STATE(right_start_state(d), 4, 10);  // physical south over the Dirichlet curve
+    EXPECT_STATE(left_start_state(d), k.d_left.a, k.d_left.b);
+    EXPECT_STATE(left_start_state(n), k.n_left.a, k.n_left.b);
+    EXPECT_STATE(right_start_state(n), k.n_right.a, k.n_right.b);
+    EXPECT_STATE(right_start_state(w), k.w_right.a, k.w_right.b);
+    // Two physical curves share their mean.
+    EXPECT_STATE(left_start_state(w), 3.5, 15);
+    EXPECT_STATE(right_start_state(s), 3.5, 15);
+  }
+}
+
+TEST_P(NodePropagateTest, ClosedNodeMovesLikeAPointOnce) {
+  NODE* n = node_at(4, 4);
+  node_type(n) = CLOSED_NODE;
+  CURVE* loop = curve(n, n, FIRST_PHYSICS_WAVE_TYPE, 1, 2, 6, {{6, 4}, {6, 6}, {4, 6}});
+  copy();
+  NODE* newn = new_of(n);
+  motion.v[0] = 0.5;
+  motion.v[1] = -0.25;
+  EXPECT_EQ(propagate(n, newn, 0.125), GOOD_NODE);
+  EXPECT_EQ(Coords(newn->posn)[0], 4.0625);
+  EXPECT_EQ(Coords(newn->posn)[1], 3.96875);
+  EXPECT_EQ(Node_vel(newn)[0], -HUGE_VAL);
+  EXPECT_EQ(Node_vel(newn)[1], -HUGE_VAL);
+  CURVE* c = new_of(loop);
+  EXPECT_DOUBLE_EQ(c->first->length, std::hypot(6 - 4.0625, 4 - 3.96875));
+  EXPECT_DOUBLE_EQ(c->last->length, std::hypot(4 - 4.0625, 6 - 3.96875));
+  if (states()) {
+    EXPECT_STATE(left_start_state(c), 6, 10);
+    EXPECT_STATE(left_end_state(c), 6, 10);
+    EXPECT_STATE(right_start_state(c), 6, 20);
+    EXPECT_STATE(right_end_state(c), 6, 20);
+  }
+  // A second call for the propagated node changes nothing.
+  motion.v[0] = 3;
+  EXPECT_EQ(closed_node_propagate(&front_, NULL, n, newn, 0.125), GOOD_NODE);
+  EXPECT_EQ(Coords(newn->posn)[0], 4.0625);
+  EXPECT_EQ(motion.calls, 1);
+}
+
+TEST_P(NodePropagateTest, FreeEndMovesAndGivesItsCurveEndTheStates) {
+  for (bool at_start : {true, false}) {
+    NODE* e = node_at(2, 2);
+    node_type(e) = MONO_COMP_NODE;
+    NODE* other = node_at(2, 8);
+    CURVE* c = at_start ? curve(e, other, FIRST_PHYSICS_WAVE_TYPE, 1, 2, 5, {{2, 5}})
+                        : curve(other, e, FIRST_PHYSICS_WAVE_TYPE, 1, 2, 5, {{2, 5}});
+    copy();
+    NODE* newe = new_of(e);
+    motion.v[0] = 1;
+    motion.v[1] = 2;
+    EXPECT_EQ(propagate(e, newe, 0.5), GOOD_NODE);
+    EXPECT_EQ(Coords(newe->posn)[0], 2.5);
+    EXPECT_EQ(Coords(newe->posn)[1], 3);
+    EXPECT_EQ(Node_vel(newe)[0], -HUGE_VAL);
+    EXPECT_EQ(propagation_status(newe), PROPAGATED_NODE);
+    CURVE* newc = new_of(c);
+    int orient = at_start ? POSITIVE_ORIENTATION : NEGATIVE_ORIENTATION;
+    BOND* b = at_start ? newc->first : newc->last;
+    EXPECT_DOUBLE_EQ(b->length, std::hypot(0.5, 2)) << at_start;
+    if (states()) {
+      EXPECT_STATE(Left_state_at_node(newc, orient), 5, 10);
+      EXPECT_STATE(Right_state_at_node(newc, orient), 5, 20);
+    }
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+}
+
+// Subdomain nodes a = (4, 5) and b = (6, 5) joined by a subdomain curve, each with a physical curve
+// upwards; the node loop runs a, b.
+TEST_P(NodePropagateTest, SubdomainNodesThatPassEachOtherRaiseOneProblem) {
+  struct Case {
+    double va, vb;  // x-velocities of the two physical curves
+    double dt_frac;
+    int problems;
+  } const cases[] = {
+      {30, -30, 1.0 / 3, 1},  // od = (2, 0), nd = (-4, 0): l = -8, 4 / 12
+      {5, -5, 1, 0},          // nd = (1, 0): order kept
+  };
+  for (const Case& k : cases) {
+    NODE *a = node_at(4, 5), *b = node_at(6, 5);
+    node_type(a) = node_type(b) = SUBDOMAIN_NODE;
+    curve(a, b, SUBDOMAIN_BOUNDARY, 1, 2, 9);
+    CURVE* pa = curve(a, node_at(4, 8), FIRST_PHYSICS_WAVE_TYPE, 1, 2, 7);
+    CURVE* pb = curve(b, node_at(6, 8), FIRST_PHYSICS_WAVE_TYPE, 2, 1, 8);
+    motion.per_curve[pa->hs] = {k.va, 0};
+    motion.per_curve[pb->hs] = {k.vb, 0};
+    first_node(old_) = a;
+    next_node(a) = b;
+    prev_node(b) = a;
+    last_node(old_) = b;
+    copy();
+    NODE *newa = new_of(a), *newb = new_of(b);
+    EXPECT_EQ(propagate(a, newa), GOOD_NODE);
+    EXPECT_DOUBLE_EQ(dt_frac_, k.dt_frac);
+    ASSERT_EQ(rp_count(rp_), k.problems);
+    if (k.problems == 1) {
+      EXPECT_DOUBLE_EQ(rp_->dt_frac, k.dt_frac);
+      Rp_node* r = NULL;
+      EXPECT_TRUE(rp_node_with_node(&r, rp_, newa));
+      EXPECT_TRUE(rp_node_with_node(&r, rp_, newb));
+    }
+    EXPECT_EQ(motion.calls, 2);  // the subdomain curve is not propagated
+    EXPECT_EQ(propagation_status(newa), PROPAGATED_NODE);
+    EXPECT_EQ(propagation_status(newb), PROPAGATED_NODE);
+    EXPECT_EQ(Coords(newa->posn)[0], 4);  // a subdomain node stays
+    if (states()) {
+      EXPECT_STATE(left_start_state(new_of(pa)), 7, 10);
+      EXPECT_STATE(right_start_state(new_of(pb)), 8, 20);
+    }
+    // b was propagated with a.
+    EXPECT_EQ(propagate(b, newb), GOOD_NODE);
+    EXPECT_EQ(motion.calls, 2);
+    EXPECT_EQ(rp_count(rp_), k.problems);
+    free_rp_list(&rp_);
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+}
+
+TEST_P(NodePropagateTest, NodeStatesAreTakenOverFromTheOldInterface) {
+  NODE* n = node_at(5, 5);
+  CURVE* in = curve(node_at(1, 5), n, FIRST_PHYSICS_WAVE_TYPE, 1, 2);
+  CURVE* out = curve(n, node_at(5, 9), NEUMANN_BOUNDARY, 2, 3);
+  if (states()) {
+    fill_state(left_end_state(in), {1, 1});
+    fill_state(right_end_state(in), {2, 2});
+    fill_state(left_start_state(out), {3, 3});
+    fill_state(right_start_state(out), {4, 4});
+  }
+  copy();
+  NODE* newn = new_of(n);
+  if (states()) {
+    for (Locstate s : {left_end_state(new_of(in)), right_end_state(new_of(in)), left_start_state(new_of(out)),
+                       right_start_state(new_of(out))})
+      fill_state(s, {0, 0});
+  }
+  EXPECT_EQ(set_node_states_and_continue(n, newn, &front_), YES);
+  EXPECT_EQ(propagation_status(newn), PROPAGATED_NODE);
+  if (states()) {
+    EXPECT_STATE(left_end_state(new_of(in)), 1, 1);
+    EXPECT_STATE(right_end_state(new_of(in)), 2, 2);
+    EXPECT_STATE(left_start_state(new_of(out)), 3, 3);
+    EXPECT_STATE(right_start_state(new_of(out)), 4, 4);
+  }
+}
+
+TEST_P(NodePropagateTest, NodeStatesWithoutOldCurveAreRefused) {
+  for (bool in : {true, false}) {
+    NODE* n = node_at(5, 5);
+    curve(n, node_at(5, 9), NEUMANN_BOUNDARY, 2, 3);
+    copy();
+    NODE* newn = new_of(n);
+    NODE* far = node_at(1, 1);  // in the new interface only
+    CURVE* fresh = in ? make_curve(1, 2, far, newn) : make_curve(1, 2, newn, far);
+    ASSERT_NE(fresh, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(set_node_states_and_continue(n, newn, &front_), NO);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(in ? "WARNING in set_node_states_and_continue(), unable to find correspond curve"
+                          : "ERROR in set_node_states_and_continue(), unable to find correspond curve"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(propagation_status(newn), UNPROPAGATED_NODE);
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StateSizes, NodePropagateTest, ::testing::Values(size_t{0}, kState16));
+INSTANTIATE_TEST_SUITE_P(StateSizes, FixedNodePropagateTest, ::testing::Values(size_t{0}, kState16));
+
+// The averaging state is remade when a later interface carries larger states.
+using FixedNodeStateSizeTest = FrontIntfcTest;
+
+TEST_F(FixedNodeStateSizeTest, MeanFollowsAGrowingStateSize) {
+  for (size_t size : {sizeof(double), kState16}) {
+    size_t n = size / sizeof(double);
+    front_test::GridFront g(2, 1.0);
+    INTERFACE* intfc = front_interface(2, size);
+    g.front.interf = intfc;
+    g.front.sizest = size;
+    g.front._state_interpolator = linear_state_interpolator;
+    NODE* f = node_at(0, 0);
+    node_type(f) = FIXED_NODE;
+    CURVE* a = curve_through(f, node_at(1, 0), {}, 1, 2);
+    CURVE* b = curve_through(f, node_at(0, 1), {}, 2, 1);
+    wave_type(a->hs) = wave_type(b->hs) = FIRST_PHYSICS_WAVE_TYPE;
+    // a's north side and b's east side face each other; so do a's south and b's west side.
+    for (size_t i = 0; i < n; ++i) {
+      values(left_start_state(a))[i] = 1 + 9.0 * i;
+      values(right_start_state(b))[i] = 3 + 27.0 * i;
+      values(right_start_state(a))[i] = values(left_start_state(b))[i] = 0;
+    }
+    reset_fixed_node_states(f, &g.front);
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_DOUBLE_EQ(values(left_start_state(a))[i], 2 + 18.0 * i) << size;
+      EXPECT_DOUBLE_EQ(values(right_start_state(b))[i], 2 + 18.0 * i) << size;
+      EXPECT_DOUBLE_EQ(values(right_start_state(a))[i], 0) << size;
+    }
+  }
+}
+
+using NodePropagateDeathTest = NodePropagateTest;
+
+TEST_P(NodePropagateDeathTest, UnknownNodeTypesAreFatal) {
+  NODE* n = node_at(5, 5);
+  curve(n, node_at(5, 9), FIRST_PHYSICS_WAVE_TYPE, 1, 2);
+  copy();
+  NODE* newn = new_of(n);
+  for (int type : {int{SOURCE_NODE}, int{SINK_NODE}, int{UNKNOWN_HSBDRY_TYPE}, 42}) {
+    node_type(newn) = type;
+    EXPECT_FATAL(propagate(n, newn),
+                 "ERROR in f_node_propagate\\(\\), unknown node type " + std::to_string(type));
+  }
+}
+
+TEST_P(NodePropagateDeathTest, BoundaryNodeWithoutPhysicalCorrespondentIsFatal) {
+  // A Neumann node on the bottom wall with a physical curve upwards.
+  NODE* n = node_at(5, 0);
+  node_type(n) = NEUMANN_NODE;
+  curve(node_at(0, 0), n, NEUMANN_BOUNDARY, 1, 3);
+  curve(n, node_at(10, 0), NEUMANN_BOUNDARY, 2, 3);
+  CURVE* phys = curve(n, node_at(5, 5), FIRST_PHYSICS_WAVE_TYPE, 2, 1);
+  copy();
+  NODE* newn = new_of(n);
+  ASSERT_TRUE(delete_curve(new_of(phys)));
+  EXPECT_FATAL(propagate(n, newn),
+               "ERROR in B_node_propagate\\(\\), find_correspond_of_oriented_curve\\(\\) failed");
+}
+
+INSTANTIATE_TEST_SUITE_P(StateSizes, NodePropagateDeathTest, ::testing::Values(size_t{0}, kState16));
