@@ -161,6 +161,7 @@ struct _TRI {
   TRI* prev;
   TRI* next;
   unsigned int boundary;  ///< bits 0..2: side i lies on a bond
+  int mark;               ///< visit mark of the triangle-set tools
   union {
     int index;          ///< array number while a list is numbered
     POINTER workspace;  ///< old-to-new map while a surface is copied
@@ -635,6 +636,7 @@ struct LEGENDRE_POLY {
 #define Tri_index(t) ((t)->_work.index)
 #define Tri_workspace(t) ((t)->_work.workspace)
 #define Tri_icoords(t) ((t)->_work.icoords)
+#define Tri_mark(t) ((t)->mark)
 #define first_tri(s) ((s)->_First_tri.next)
 #define last_tri(s) ((s)->_Last_tri.prev)
 #define head_of_tri_list(s) (&(s)->_First_tri)

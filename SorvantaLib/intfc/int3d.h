@@ -156,13 +156,57 @@ struct RECT_BOX {
   RECT_GRID* grid;
 };
 
-// Result of the smoothing test of the three-dimensional redistribution.
-struct SMOOTH_PARA {
-  double cor;  ///< ratio of the distance from the ring mean to the ring edge lengths
-  double cos;  ///< largest cosine of the ring
-  POINT* pt;
+// One point to be smoothed: the result of the smoothing test of the three-dimensional redistribution.
+struct SMOOTH_POINT {
+  double dist_ratio;  ///< distance from the ring mean over the ring's outer edge lengths, -1 within its limit
+  double max_cos;     ///< largest cosine between heights of consecutive ring tris, -1 within its limit
+  POINT* p;
+  TRI* tri;           ///< a triangle holding p
+  double average[3];  ///< mean position of the point's ring of neighbours
+};
+typedef SMOOTH_POINT SMOOTH_PARA;
+
+// Limits of the smoothing test and the weight of the ring mean in the smoothed position.
+struct SMOOTH_LIMITS {
+  double ratio_limit;
+  double cos_limit;
+  double weight;
+};
+
+// One closed rim of null sides: side k runs from pts[k] to pts[k+1] along side null_sides[k] of
+// null_tris[k], and pts[num_null_sides] is pts[0]. The arrays are process-wide and rewritten by the
+// next walk.
+struct NULL_LOOP {
+  TRI** null_tris;
+  int* null_sides;
+  POINT** pts;
+  int num_null_sides;
+};
+
+// One link of a seam: a null side of a tri (surface seam) or a bond of a curve (curve seam).
+struct STITCH {
+  POINT* start;
+  POINT* end;
+  TRI* tri;    ///< surface seam: the tri of the null side, else NULL
+  BOND* bond;  ///< curve seam: the bond, else NULL
+  int side;    ///< surface seam: the null side's index in tri; curve seam: -1
+};
+
+// A chain of stitches in order.
+struct SEAM {
+  STITCH* stitch;    ///< from the bookkeeping allocator
+  SURFACE* surface;  ///< NULL for a curve seam
+  int number_of_stitches;
+  POINT* begin_pt;
+  POINT* finish_pt;  ///< begin_pt for a closed chain
+};
+
+// The record a redistribution queue element carries.
+struct TRI_SURFACE {
   TRI* tri;
-  double avep[3];  ///< mean position of the point's ring
+  SURFACE* surface;
+  double sqr_norm;  ///< squared length of the tri's unnormalised normal when queued
+  double dist;      ///< sum of the nine vertex coordinates when queued, the tie-break key
 };
 
 #endif

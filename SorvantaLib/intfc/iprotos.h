@@ -927,6 +927,11 @@ void face_crx_from_comp(double* crx, COMPONENT (*func)(POINTER, double*), POINTE
 void show_comp(COMPONENT*** comp, RECT_GRID gr);
 /// Lays subdomain boundary curves along the open edges (null tri sides) of every surface.
 void install_subdomain_bdry_curves(INTERFACE* intfc);
+// The smoothing test and move of the front layer's three-dimensional redistribution (fredist3d.cpp).
+/// Ring tris smaller than this keep their centre point from smoothing; 0 until the redistribution sets it.
+extern double smooth_min_tri_area;
+int compute_smooth_para(SMOOTH_POINT* rec, POINT* p, TRI* tri, SURFACE* s, const SMOOTH_LIMITS* lim);
+void compute_point_smooth(SMOOTH_POINT* rec, const SMOOTH_LIMITS* lim, INTERFACE* intfc);
 // Level functions and perturbations
 // iperturb.cpp: Fourier and Legendre perturbation series
 FOURIER_POLY* allocate_fourier_poly(int N, int dim, FOURIER_POLY* fpoly);
@@ -1315,6 +1320,63 @@ int merge_tris_set(TRI** dst, int n_dst, TRI** src, int n_src);
 void sort_tris_set(TRI** tris, int n, int skip);
 /// The neighbours of the set's tris that are not in it, each once; their number (at most 3n).
 int bound_tris_set(TRI** bound, TRI** tris, int n);
+// itrisset.cpp: null-side loops. The loop arrays and the edge-separation set are process-wide and
+// rewritten by the next walk or separation; comm_pt_fac (0.5 at start) places separated copies.
+void reset_null_loops_for_tests();
+int link_neighbor_null_side_tris(TRI* t1, TRI* t2);
+void null_side_tris_loop(NULL_LOOP* loop, TRI* tri, int side);
+double set_comm_pt_fac(double fac);
+double get_comm_pt_fac();
+int sep_common_point_from_loop(TRI** tris, int n, TRI** ref_tris, int* n_ref, INTERFACE* intfc);
+int sep_common_edge_from_loop(TRI** pair, TRI** null_tris, int* null_sides, POINT** pts, int n,
+                              INTERFACE* intfc);
+int sep_common_edge_from_tris(TRI*** out, TRI** tris, int n, INTERFACE* intfc);
+int check_valid_point(POINT* p, TRI* tri, TRI** tris, int n, INTERFACE* intfc);
+int check_valid_tris(TRI** tris, int n, INTERFACE* intfc);
+int check_valid_intfc(const char* label, INTERFACE* intfc);
+// itrisset.cpp: sealing null-side loops. New tris go to new_tris at *n_new, which the caller sizes
+// (one new tri per null side of the set at most).
+int seal_all_loops_wo_constraint(TRI** new_tris, int* n_new, TRI** tris, int n, int seal_flag,
+                                 int degenerate_only);
+int seal_degenerated_null_loop(TRI** new_tris, int* n_new, NULL_LOOP* loop);
+void seal_null_loop_in_center(TRI** new_tris, int* n_new, NULL_LOOP* loop);
+void smooth_null_tris_loop(NULL_LOOP* loop);
+int remove_single_tri_null_loop(TRI** tris, int n, int strict);
+// itrisset.cpp: bridging an inner rim (side a) to an outer rim (side b) across removed tris.
+struct TRI_PAIR {
+  TRI* a;
+  int sa;
+  TRI* b;
+  int sb;
+  double cost;
+  int diagonal;  ///< YES: split along a1-b1
+};
+int tris_with_crx_pts(TRI** found_tris, int* found_sides, TRI** tris, int n, TRI* crx, int mode);
+int linking_tris_with_pairs(TRI** new_tris, int max_new, TRI** out_tris, int n_out, TRI** in_tris, int n_in,
+                            TRI** crx, int n_crx);
+/// Order of two TRI_PAIR records by cost: -1, 0 or 1.
+int compare_tri_pairs(const void* a, const void* b);
+// itrisset.cpp: index boxes of the topological grid (cells bmin <= i < bmax) and the tangled tris in
+// them. Every box routine first clamps bmin and bmax into the buffered grid.
+void move_bound_inside_grid(int* idx, RECT_GRID* gr, int upper);
+int point_in_rect(const double* p, int* icoords, RECT_GRID* gr);
+int count_tris_in_box(int* bmin, int* bmax, INTERFACE* intfc);
+int set_tris_set_in_box(TRI** tris, int max, int* bmin, int* bmax, INTERFACE* intfc);
+int count_tris_in_top_box(int* bmin, int* bmax, INTERFACE* intfc);
+int tris_set_in_top_box(TRI** tris, int max, int* bmin, int* bmax, INTERFACE* intfc);
+/// Does t meet the box widened by 1/100 of a cell (an edge of either passing through the other)?
+int tri_in_grid_block(TRI* t, int* bmin, int* bmax, RECT_GRID* gr);
+int tris_crx_plane(int* idx, TRI** tris, int n, int dir, int upper, RECT_GRID* gr);
+void find_min_sect_box(int* bmin, int* bmax, TRI** tris, int n, RECT_GRID* gr);
+int sect_tris_in_box(TRI** tris, int max, int* bmin, int* bmax, INTERFACE* intfc);
+int tangled_tris_bound_box(int* bmin, int* bmax, int* smin, int* smax, INTERFACE* intfc);
+/// Regroups the boxes of the list into one smallest box per set of mutually cutting tris; the sets.
+int rect_boxes_from_tangled_tris(RECT_BOX* list, INTERFACE* intfc);
+// isurgery.cpp: walks to the next null side about a vertex, and reattaching a loose surface.
+int next_null_sided_tri(TRI* t, POINT* v, TRI** out);
+int prev_null_sided_tri(TRI* t, POINT* v, TRI** out);
+void identify_detached_surface_curve_pair(INTERFACE* intfc);
+void print_seam(SEAM* seam);
 // iwallsurf.cpp: wall flags of surfaces and ordered surface triples at a curve
 void set_is_wall_surface(SURFACE* s);
 void set_is_not_wall_surface(SURFACE* s);
