@@ -63,7 +63,7 @@ double max_x(INTERFACE* intfc) {
   return x;
 }
 
-class PropagateTest : public FrontSetUpTest {
+class DriverTest : public FrontSetUpTest {
  protected:
   void SetUp() override {
     FrontSetUpTest::SetUp();
@@ -116,7 +116,7 @@ RetryCase modified_then_good(const char* label, int n) {
   return rc;
 }
 
-class RetryTest : public PropagateTest, public ::testing::WithParamInterface<RetryCase> {};
+class RetryTest : public DriverTest, public ::testing::WithParamInterface<RetryCase> {};
 
 TEST_P(RetryTest, RetriesWithTheStepTheAdvanceAsksFor) {
   const RetryCase& rc = GetParam();
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1.0, 0.75, 0.5}}),
     [](const ::testing::TestParamInfo<RetryCase>& info) { return info.param.label; });
 
-TEST_F(PropagateTest, GoodStepWithoutANewFrontKeepsTheInterface) {
+TEST_F(DriverTest, GoodStepWithoutANewFrontKeepsTheInterface) {
   script = {{GOOD_STEP, kKeep, false}};
   INTERFACE* intfc = front_.interf;
   (void)SV_MakeGridIntfc(&front_);
@@ -182,7 +182,7 @@ TEST_F(PropagateTest, GoodStepWithoutANewFrontKeepsTheInterface) {
   EXPECT_EQ(front_.dt_frac, nullptr);
 }
 
-TEST_F(PropagateTest, FailedOrEndlessStepsEndTheRun) {
+TEST_F(DriverTest, FailedOrEndlessStepsEndTheRun) {
   struct Case {
     ScriptedStep repeated;
     const char* message;
@@ -206,7 +206,7 @@ TEST_F(PropagateTest, FailedOrEndlessStepsEndTheRun) {
   }
 }
 
-TEST_F(PropagateTest, AdvanceWithRetriesHandsBackTheNewFrontUntaken) {
+TEST_F(DriverTest, AdvanceWithRetriesHandsBackTheNewFrontUntaken) {
   script = {{MODIFY_TIME_STEP, 0.75, false}, {GOOD_STEP, kKeep, true}};
   INTERFACE* intfc = front_.interf;
   double frac = 0.0;
@@ -229,7 +229,7 @@ TEST_F(PropagateTest, AdvanceWithRetriesHandsBackTheNewFrontUntaken) {
   EXPECT_EQ(front_.dt_frac, nullptr);
 }
 
-TEST_F(PropagateTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
+TEST_F(DriverTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
   script = {{REPEAT_TIME_STEP, kKeep, false}, {GOOD_STEP, kKeep, true}};
   INTERFACE* intfc = front_.interf;
   const int live = live_interfaces();
