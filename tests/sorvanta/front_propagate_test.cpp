@@ -552,6 +552,47 @@ TEST_F(StartedFrontTest, TheCurvePassTranslatesTheCircleExactlyAndLeavesTheBound
   set_current_interface(oldintfc);
 }
 
+// The propagation phase of a step (copy, marks, curve pass, node pass) moves every circle point, its
+// closed node included, exactly by dt v and leaves the boundary and its fixed corners bit for bit.
+TEST_F(StartedFrontTest, ThePropagationPhaseTranslatesTheCircleAndItsClosedNode) {
+  INTERFACE* oldintfc = front_.interf;
+  Front* newfront = f_copy_front(&front_);
+  double frac = 1.0;
+  ASSERT_EQ(advance_front2d_propagation(kDt, &frac, &front_, newfront, NULL), GOOD_STEP);
+  EXPECT_EQ(frac, 1.0);
+  INTERFACE* newintfc = newfront->interf;
+  int circles = 0, closed = 0, fixed = 0;
+  for (int i = 0; oldintfc->curves[i] != NULL; ++i) {
+    ASSERT_NE(newintfc->curves[i], nullptr);
+    std::vector<POINT*> olds = points_of(oldintfc->curves[i]), news = points_of(newintfc->curves[i]);
+    ASSERT_EQ(olds.size(), news.size());
+    const bool physical = wave_type(oldintfc->curves[i]->hs) >= FIRST_PHYSICS_WAVE_TYPE;
+    circles += physical;
+    for (size_t k = 0; k < olds.size(); ++k) {
+      EXPECT_EQ(Coords(news[k])[0], Coords(olds[k])[0] + (physical ? kDt * 0.5 : 0.0)) << i << " " << k;
+      EXPECT_EQ(Coords(news[k])[1], Coords(olds[k])[1] - (physical ? kDt * 0.25 : 0.0)) << i << " " << k;
+    }
+  }
+  for (NODE** n = newintfc->nodes; n && *n; ++n) {
+    if (node_type(*n) == CLOSED_NODE) {
+      ++closed;
+      EXPECT_EQ(Node_vel(*n)[0], -HUGE_VAL);
+    } else if (node_type(*n) == FIXED_NODE) {
+      ++fixed;
+      EXPECT_EQ(Node_vel(*n)[0], 0.0);
+      EXPECT_EQ(Node_vel(*n)[1], 0.0);
+    }
+  }
+  EXPECT_EQ(circles, 1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(fixed, 4);
+  EXPECT_EQ(Spfr(&front_)[0], 0.5);
+  EXPECT_EQ(Spfr(&front_)[1], 0.25);
+  EXPECT_DOUBLE_EQ(Spfr(&front_)[2], std::hypot(0.5, 0.25));
+  f_free_front(newfront);
+  set_current_interface(oldintfc);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Flow-specified states
 
