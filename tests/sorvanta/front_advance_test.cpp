@@ -571,6 +571,73 @@ TEST_P(LoopOrientationTest, AnInvertedLoopAsksForASmallerStep) {
 INSTANTIATE_TEST_SUITE_P(Loops, LoopOrientationTest, testing::ValuesIn(kLoopCases),
                          [](const testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
+// Squeezes a loop about x = 3 by 1 - k dt, where k is the loop's squeeze rate: the loop is inverted
+// once k dt > 1. A rate of 0 mirrors the loop at every step, so no smaller step repairs it.
+double squeeze_rate_r1 = 15, squeeze_rate_r2 = 0;
+void squeeze_curve(Front*, POINTER, CURVE* oldc, CURVE* newc, double dt) {
+  const double r = std::hypot(Coords(oldc->first->start)[0] - 3, Coords(oldc->first->start)[1] - 3);
+  const double rate = r < 1.5 ? squeeze_rate_r1 : squeeze_rate_r2;
+  const double f = rate > 0 ? 1 - rate * dt : -1;
+  auto move = [&](POINT* o, POINT* n) {
+    Coords(n)[0] = 3 + f * (Coords(o)[0] - 3);
+    Coords(n)[1] = Coords(o)[1];
+  };
+  move(oldc->first->start, newc->first->start);
+  for (BOND *ob = oldc->first, *nb = newc->first; ob && nb; ob = ob->next, nb = nb->next)
+    move(ob->end, nb->end);
+}
+
+// A large inverted loop is propagated again at 1/2, 1/4, ... of the step; the first fraction that
+// keeps its orientation becomes the step fraction.
+TEST_F(AdvanceTest, ALargeInvertedLoopTakesTheFirstFractionThatKeepsItsOrientation) {
+  const struct {
+    double rate;
+    double frac;
+  } rows[] = {{15, 0.5}, {30, 0.25}, {300, 0.03125}};
+  for (const auto& row : rows) {
+    TearDown();
+    SetUp();
+    squeeze_rate_r1 = row.rate;
+    CURVE* c = loop(8, 1.0, false);
+    front_.curve_propagate = squeeze_curve;
+    frac_ = 1.0;
+    ASSERT_EQ(propagate(), GOOD_STEP);
+    INTERFACE* newintfc = newfront_->interf;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(consistent_propagated_loop_orientations(0.1, &frac_, &front_, NULL), NO) << row.rate;
+    testing::internal::GetCapturedStdout();
+    EXPECT_DOUBLE_EQ(frac_, row.frac) << row.rate;
+    int i = 0;
+    while (front_.interf->curves[i] != c) ++i;
+    CURVE* pc = newintfc->curves[i];  // the copy keeps the curve order
+    ASSERT_NE(pc, nullptr);
+    ASSERT_EQ(pc->start, pc->end);
+    EXPECT_GE(area_of_closed_curve(c) * area_of_closed_curve(pc), 0.0) << row.rate;
+  }
+  squeeze_rate_r1 = 15;
+}
+
+// A loop no smaller step repairs is deleted; a smaller step an earlier loop asked for still stands.
+TEST_F(AdvanceTest, AnUnrepairableLoopIsDeletedAndAnEarlierRequestStands) {
+  loop(8, 1.0, false);
+  loop(8, 2.0, false);
+  front_.curve_propagate = squeeze_curve;
+  ASSERT_EQ(propagate(), GOOD_STEP);
+  INTERFACE* newintfc = newfront_->interf;
+  int before = 0;
+  for (CURVE** c = newintfc->curves; c && *c; ++c) ++before;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(consistent_propagated_loop_orientations(0.1, &frac_, &front_, NULL), NO);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_DOUBLE_EQ(frac_, 0.5);
+  EXPECT_NE(out.find("cannot produce consistent loop orientations by reduction of time step"),
+            std::string::npos)
+      << out;
+  int after = 0;
+  for (CURVE** c = newintfc->curves; c && *c; ++c) ++after;
+  EXPECT_EQ(after, before - 1);
+}
+
 TEST_F(AdvanceTest, TheAdvanceReducesTheStepForAnInvertedLoopAndFreesTheWorkingFront) {
   loop(8, 1.0, true);
   front_.curve_propagate = mirror_curve;
