@@ -400,7 +400,8 @@ class UntangleTest : public FrontIntfcTest {
   }
   // One sheet and pyramid, moved by x0 along x. Closed: the sheet closes below in a cone to
   // (x0, 0, -5) and the pyramid has its floor, so that no piece bounds another curve.
-  void add_tangle(double x0, bool one_surface, bool closed, SURFACE* on_sheet = nullptr) {
+  void add_tangle(double x0, bool one_surface, bool closed, SURFACE* on_sheet = nullptr,
+                  bool hand_made = true) {
     sheet = (on_sheet != nullptr) ? on_sheet : make_surface(1, 2, NULL, NULL);
     pyramid = one_surface ? sheet : make_surface(1, 2, NULL, NULL);
     auto at = [x0](double x, double y, double z) { return point3(x0 + x, y, z); };
@@ -446,6 +447,7 @@ class UntangleTest : public FrontIntfcTest {
       }
     }
     bonds.clear();
+    if (!hand_made) return;  // the crossing curve is left to the search
     for (int k = 0; k < 4; ++k) {
       bonds.push_back(crossing_bond(E[k], D[k], F[k], P[k]));
       bonds.push_back(crossing_bond(D[k], E[(k + 1) % 4], F[(k + 1) % 4], P[k]));
@@ -466,6 +468,15 @@ class UntangleTest : public FrontIntfcTest {
         values(left_end_btri_state(*bt))[0] = linear(kLinearLeft, Coords(b->end));
         values(right_end_btri_state(*bt))[0] = linear(kLinearRight, Coords(b->end));
       }
+  }
+  // The tangle without a hand-made crossing curve, for the search to find.
+  void build_for_search(bool closed) {
+    intfc = front_interface(3, 0);
+    set_computational_grid(intfc, &gf.grid);
+    gf.front.interf = intfc;
+    gf.front.sizest = 0;
+    gf.front._tri_state_interpolator = linear_tri_state_interpolator;
+    add_tangle(0, false, closed, nullptr, false);
   }
   int retriangulate_and_split() {
     for (SURFACE** s = intfc->surfaces; *s; ++s)
@@ -720,6 +731,33 @@ TEST_F(UntangleTest, NoPhysicalRegionLeavesTheTangleUnresolved) {
               HasSubstr("WARNING in delete_inconsistent_surfs(), 1 unresolved tangles\nTangled interface"));
   EXPECT_THAT(out, HasSubstr("num_physical_regions = 0"));
   EXPECT_EQ(surface_count(intfc), 4);
+}
+
+// End to end with the crossing search: an open tangle is untangled into one consistent surface with
+// no crossing left; a closed one has no physical region and stays unresolved.
+TEST_F(UntangleTest, TanglesFoundByTheSearchAreUntangledOrReportedUnresolved) {
+  build_for_search(false);
+  CROSS* found = NULL;
+  ASSERT_EQ(intersections(intfc, &found, YES), YES);
+  ASSERT_NE(found, nullptr);
+  INTERFACE* caller = make_interface(3);
+  ASSERT_EQ(scalar_unravel_3d(&gf.front, &found), YES);
+  EXPECT_EQ(current_interface(), caller);
+  EXPECT_EQ(surface_count(intfc), 1);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+  CROSS* again = NULL;
+  ASSERT_EQ(intersections(intfc, &again, YES), YES);
+  EXPECT_EQ(again, nullptr);
+
+  reset_front_intfc_for_tests();
+  build_for_search(true);
+  found = NULL;
+  testing::internal::CaptureStdout();  // the cone's long tris are listed as they leave the grid
+  ASSERT_EQ(intersections(intfc, &found, YES), YES);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(scalar_unravel_3d(&gf.front, &found), NO);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out, HasSubstr("unresolved tangles"));
 }
 
 // A first bond with five links does not fit the four pieces of a record: the step fails.
