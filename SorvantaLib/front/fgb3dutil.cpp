@@ -16,6 +16,8 @@ namespace {
 
 const double kPi = 3.14159265358979;
 const double kWindingLimit = 0.5 * kPi - 0.01;
+// How far inside its edge the crossing of a vertex lying on a grid node is put, in edge lengths.
+const double kNodeCrxShift = 1e-4;
 
 // One crossing of the edge being processed: the point of an interior crossing and the tri normal
 // along the edge (counting only), the tri vertex of a vertex crossing, the tri side of a side
@@ -196,6 +198,8 @@ struct CrxRun {
   int* n_crx;    // next free record of the whole store
   int edge;
   bool warned;
+  const double* start;  // the edge's lower end
+  double length;        // its length along the axis
 };
 
 bool full(CrxRun& r) {
@@ -221,9 +225,16 @@ void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<T
     POINT* v = p[iv];
     for (const TMP_CRX& c : tmp)
       if (c.vertex == v) return;
+    // A vertex on a grid node lies on every edge at that node. Sharing it would give the rebuilt
+    // surface tris with two equal vertices, so each edge gets a copy moved just inside it.
+    double along = Coords(v)[axis];
+    const double lo = r.start[axis], hi = r.start[axis] + r.length, shift = kNodeCrxShift * r.length;
+    const bool at_node = along <= lo || along >= hi;
+    if (along <= lo) along = lo + shift;
+    if (along >= hi) along = hi - shift;
     for (int m = 0; m < r.n; ++m) {
       const double* q = Coords(r.run[m].pt);
-      if (q[a] == crds[a] && q[b] == crds[b] && q[axis] == Coords(v)[axis]) return;
+      if (q[a] == crds[a] && q[b] == crds[b] && q[axis] == along) return;
     }
     TRI** tris = NULL;
     int nt = set_tri_list_around_point(v, tri, &tris, surf->interface);
@@ -240,12 +251,13 @@ void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<T
     }
     if (full(r)) return;
     entry.vertex = v;
-    if (Coords(v)[a] == crds[a] && Coords(v)[b] == crds[b]) {
+    if (!at_node && Coords(v)[a] == crds[a] && Coords(v)[b] == crds[b]) {
       pt = v;
     } else {
       pt = copy_point(v);
       Coords(pt)[a] = crds[a];
       Coords(pt)[b] = crds[b];
+      Coords(pt)[axis] = along;
     }
   } else {
     if (ie != -1) {
@@ -464,7 +476,9 @@ int insert_grid_intfc_crossings3d(INTERFACE* intfc) {
   int n_crx = 0;
   visit_block_edges(intfc, [&](TRI** tris, SURFACE** surfs, int ntris, int e, double* start, int axis) {
     tmp.clear();
-    CrxRun r{intfc, T->crx_store + n_crx, T->seg_crx_lists[e], T->seg_crx_count[e], 0, &n_crx, e, false};
+    CrxRun r{
+        intfc,  T->crx_store + n_crx, T->seg_crx_lists[e], T->seg_crx_count[e], 0, &n_crx, e, false, start,
+        h[axis]};
     for (int m = 0; m < ntris; ++m) {
       double crds[3];
       int iv, ie;

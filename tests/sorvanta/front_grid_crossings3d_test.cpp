@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -208,6 +209,47 @@ TEST_F(GridCrossings3dTest, VertexSharedBySixTrisIsOneCrossingWithComponentsFrom
     EXPECT_EQ(crx(e, 0)->lcomp, cs.lcomp);
     EXPECT_EQ(crx(e, 0)->ucomp, cs.ucomp);
   }
+}
+
+// A vertex exactly on a grid node, its fan in a plane across the three grid lines through the node,
+// lies on every edge leaving the node. Each edge gets a point of its own just inside it: a shared one
+// would give the rebuilt surface tris with two equal vertices.
+TEST_F(GridCrossings3dTest, VertexOnAGridNodeGivesEachEdgeItsOwnPointInsideIt) {
+  SURFACE* s = fresh_surface();
+  const double c[3] = {node_x(0, 2), node_x(1, 2), node_x(2, 2)}, r = 0.3 * gr.h[0];
+  const double u[3] = {1 / std::sqrt(2.0), -1 / std::sqrt(2.0), 0};
+  const double w[3] = {1 / std::sqrt(6.0), 1 / std::sqrt(6.0), -2 / std::sqrt(6.0)};
+  Verts v = {{c[0], c[1], c[2]}};
+  for (int i = 0; i < 6; ++i) {
+    const double a = 6.28318530717958 * i / 6 + 0.1;
+    std::array<double, 3> q;
+    for (int k = 0; k < 3; ++k) q[(size_t)k] = c[k] + r * (std::cos(a) * u[k] + std::sin(a) * w[k]);
+    v.push_back(q);
+  }
+  Faces f;
+  for (int i = 0; i < 6; ++i) f.push_back({0, 1 + i, 1 + (i + 1) % 6});
+  ClosedSurface fan = make_closed_surface(s, v, f);
+  count_and_store();
+  insert_grid_intfc_crossings3d(intfc);
+  std::set<POINT*> seen;
+  const int dirs[3] = {EAST, NORTH, UPPER};
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    const int e = edge(2, 2, 2, dirs[axis]);
+    ASSERT_EQ(count(e), 1);
+    POINT* p = crx(e, 0)->pt;
+    EXPECT_NE(p, fan.pts[0]);
+    EXPECT_TRUE(seen.insert(p).second);
+    for (int k = 0; k < 3; ++k) {
+      if (k == axis) {
+        EXPECT_GT(Coords(p)[k], c[k]);
+        EXPECT_NEAR(Coords(p)[k], c[k], 1e-3 * gr.h[k]);
+      } else {
+        EXPECT_EQ(Coords(p)[k], c[k]);
+      }
+    }
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(Coords(fan.pts[0])[k], c[k]);  // the surface stays put
 }
 
 TEST_F(GridCrossings3dTest, SurfaceOnlyTouchingTheLineIsCountedNotRecorded) {
