@@ -531,7 +531,27 @@ void write_block(TRI_BLOCKS* tb, int ix, int iy, int iz) {
   tb->T->compon3d[iz][iy][ix] = BLOCK_ON_FRONT;
 }
 
-void blocks_on_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb);
+void blocks_on_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb) {
+  const RECT_GRID* gr = &tb->T->rect_grid;
+  int lo[3], hi[3];
+  if (!tri_block_box(intfc, t, gr, lo, hi)) return;
+  int ext[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
+  if (ext[0] > 10) {
+    print_tri_coords(t);
+    print_int_vector("i_diff = ", ext, 3, "\n");
+  }
+  tb->top += 3 * box_blocks(lo, hi) + 1;
+  if (tb->top > tb->size) {
+    print_tri(t, intfc);
+    printf("ERROR blocks_on_tri, too many blocks, %llu  %llu\n", (unsigned long long)tb->top,
+           (unsigned long long)tb->size);
+    clean_up(ERROR);
+  }
+  for (int ix = std::max(lo[0], 0); ix <= std::min(hi[0], gr->gmax[0] - 1); ++ix)
+    for (int iy = std::max(lo[1], 0); iy <= std::min(hi[1], gr->gmax[1] - 1); ++iy)
+      for (int iz = std::max(lo[2], 0); iz <= std::min(hi[2], gr->gmax[2] - 1); ++iz)
+        write_block(tb, ix, iy, iz);
+}
 
 // Whether every vertex of t lies in block ic, within ctol.
 bool tri_within_block(TRI* t, const int* ic, const RECT_GRID* gr) {
@@ -571,28 +591,6 @@ void blocks_on_grid_based_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb) {
       continue;
     if (in_grid(gr, ic[0], ic[1], ic[2])) write_block(tb, ic[0], ic[1], ic[2]);
   }
-}
-
-void blocks_on_tri(INTERFACE* intfc, TRI* t, TRI_BLOCKS* tb) {
-  const RECT_GRID* gr = &tb->T->rect_grid;
-  int lo[3], hi[3];
-  if (!tri_block_box(intfc, t, gr, lo, hi)) return;
-  int ext[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
-  if (ext[0] > 10) {
-    print_tri_coords(t);
-    print_int_vector("i_diff = ", ext, 3, "\n");
-  }
-  tb->top += 3 * box_blocks(lo, hi) + 1;
-  if (tb->top > tb->size) {
-    print_tri(t, intfc);
-    printf("ERROR blocks_on_tri, too many blocks, %llu  %llu\n", (unsigned long long)tb->top,
-           (unsigned long long)tb->size);
-    clean_up(ERROR);
-  }
-  for (int ix = std::max(lo[0], 0); ix <= std::min(hi[0], gr->gmax[0] - 1); ++ix)
-    for (int iy = std::max(lo[1], 0); iy <= std::min(hi[1], gr->gmax[1] - 1); ++iy)
-      for (int iz = std::max(lo[2], 0); iz <= std::min(hi[2], gr->gmax[2] - 1); ++iz)
-        write_block(tb, ix, iy, iz);
 }
 
 // Ints the triangle may need in the block buffer: its clamped box's triples (at least the four a

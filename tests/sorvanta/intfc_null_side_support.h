@@ -12,11 +12,6 @@
 
 class NullSideTest : public SurfaceTest {
  protected:
-  TRI* tri(POINT* a, POINT* b, POINT* c) {
-    TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
-    insert_tri_at_tail_of_list(t, s);
-    return t;
-  }
   // The tris of s that have p as a vertex, taken out of s; their neighbours keep null sides there.
   std::vector<TRI*> cut_out_fan(POINT* p) {
     std::vector<TRI*> gone;

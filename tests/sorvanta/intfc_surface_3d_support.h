@@ -16,6 +16,12 @@ class SurfaceTest : public IntfcTest {
     intfc = make_interface(3);
     s = make_surface(1, 2, NULL, NULL);
   }
+  // A loose tri on s, no neighbours linked.
+  TRI* tri(POINT* a, POINT* b, POINT* c) {
+    TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    return t;
+  }
   INTERFACE* intfc = nullptr;
   SURFACE* s = nullptr;
 };

@@ -15,11 +15,7 @@ const double INF = std::numeric_limits<double>::infinity();
 
 class TriDistanceTest : public SurfaceTest {
  protected:
-  TRI* tri(POINT* a, POINT* b, POINT* c) {
-    TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
-    insert_tri_at_tail_of_list(t, s);
-    return t;
-  }
+  using SurfaceTest::tri;
   TRI* tri(const Vec3& a, const Vec3& b, const Vec3& c) {
     return tri(point3(a[0], a[1], a[2]), point3(b[0], b[1], b[2]), point3(c[0], c[1], c[2]));
   }

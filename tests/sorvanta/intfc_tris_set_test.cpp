@@ -15,11 +15,7 @@ const double INF = std::numeric_limits<double>::infinity();
 class TrisSetTest : public SurfaceTest {
  protected:
   POINT* pt(const Vec3& v) { return point3(v[0], v[1], v[2]); }
-  TRI* tri(POINT* a, POINT* b, POINT* c) {
-    TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
-    insert_tri_at_tail_of_list(t, s);
-    return t;
-  }
+  using SurfaceTest::tri;
   TRI* tri(const Vec3& a, const Vec3& b, const Vec3& c) { return tri(pt(a), pt(b), pt(c)); }
 };
 
