@@ -40,6 +40,13 @@ static double curve_scaled_length(CURVE* c, const RECT_GRID* gr) {
   return len;
 }
 
+// A spacing that is not positive would make the redistributors insert points without end.
+static bool spacing_usable(const char* caller, double sp) {
+  if (sp > 0.0) return true;
+  screen("WARNING in %s(), spacing %g is not positive\n", caller, sp);
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Entry
 
@@ -753,6 +760,7 @@ int expand_redist_cur(Front* front, CURVE* c) {
         sp);
     sp = 2.0 * min_sep;
   }
+  if (!spacing_usable("expand_redist_cur", sp)) return NO;
   const double short_limit = 0.2 * configured;
   const bool trace = debugging("expand_redist_cur");
   if (trace) {
@@ -933,6 +941,7 @@ int full_inc_redist_cur(Front* front, CURVE* c, int status) {
   const int which = is_vector_wave(c) ? VECTOR_WAVE : GENERAL_WAVE;
   const double sp = Front_spacing(front, which);
   const double cb = Cosine_big_angle(front, which);
+  if (!spacing_usable("full_inc_redist_cur", sp)) return full_inc_leave(NO);
   if (wave_type(c->hs) != NEUMANN_BOUNDARY && !is_bdry(c) && c->num_points <= 5 &&
       curve_scaled_length(c, gr) < (c->num_points - 1) * sp * 1.5)
     return full_inc_leave(status);
@@ -1089,6 +1098,7 @@ int equi_curve_redistribute(Front* front, CURVE* c, int status) {
     if (is_subdomain_boundary(c->hs)) return equi_leave(YES);
   }
   const double sp = Front_spacing(front, (dim == 2 && is_vector_wave(c)) ? VECTOR_WAVE : GENERAL_WAVE);
+  if (!spacing_usable("equi_curve_redistribute", sp)) return equi_leave(NO);
   if (dim == 2 && (w == 9 || w == 10))
     debug_print("high_order_redist", "Entering equi_curve_redistribute() for redistribution\n");
   if (debugging("equi_curve_redistribute")) {

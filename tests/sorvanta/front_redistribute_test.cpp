@@ -72,6 +72,13 @@ int failing_insert(POINT*, BOND*, CURVE*) {
   return NO;
 }
 
+// The coordinates of a curve's points, from its start.
+Pts points_of(CURVE* c) {
+  Pts p{{Coords(c->first->start)[0], Coords(c->first->start)[1]}};
+  for (BOND* b = c->first; b != NULL; b = b->next) p.push_back({Coords(b->end)[0], Coords(b->end)[1]});
+  return p;
+}
+
 class RedistributeTest : public FrontTest {
  protected:
   void SetUp() override {
@@ -122,13 +129,8 @@ class RedistributeTest : public FrontTest {
     out_ = testing::internal::GetCapturedStdout();
     return s;
   }
-  static std::vector<std::pair<double, double>> points_of(CURVE* c) {
-    std::vector<std::pair<double, double>> p{{Coords(c->first->start)[0], Coords(c->first->start)[1]}};
-    for (BOND* b = c->first; b != NULL; b = b->next) p.push_back({Coords(b->end)[0], Coords(b->end)[1]});
-    return p;
-  }
-  static std::vector<std::vector<std::pair<double, double>>> geometry(INTERFACE* intfc) {
-    std::vector<std::vector<std::pair<double, double>>> g;
+  static std::vector<Pts> geometry(INTERFACE* intfc) {
+    std::vector<Pts> g;
     for (CURVE** c = intfc->curves; c && *c; ++c) g.push_back(points_of(*c));
     return g;
   }
@@ -389,6 +391,20 @@ TEST_F(RedistributeTest, PassiveAndSubdomainCurvesAreLeftAlone) {
   wave_type(sub->hs) = SUBDOMAIN_BOUNDARY;
   EXPECT_EQ(equi_curve_redistribute(front_, sub, NO), YES);
   EXPECT_EQ(sub->num_points, 2);
+}
+
+TEST_F(RedistributeTest, ASpacingOfZeroIsRefused) {
+  CURVE* c = curve(0, 0, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}, 6, 0);
+  front_->Redist.spacing[GENERAL_WAVE] = 0.0;
+  i_user_interface(intfc_)._MIN_SC_SEP = 0.0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(full_inc_redist_cur(front_, c, YES), NO);
+  EXPECT_EQ(equi_curve_redistribute(front_, c, YES), NO);
+  EXPECT_EQ(expand_redist_cur(front_, c), NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING in full_inc_redist_cur(), spacing 0 is not positive"), std::string::npos)
+      << out;
+  EXPECT_EQ(c->num_points, 6);
 }
 
 TEST_F(RedistributeTest, AFailedInsertionEndsTheRun) {
@@ -674,6 +690,52 @@ TEST_F(RedistStartUpTest, AFailedStartUpRedistributionEndsTheRun) {
         initial_front_redistribute(&front_, NO);
       },
       testing::ExitedWithCode(255), "ERROR in initial_front_redistribute\\(\\), redistribute failed");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Redistribution within a step
+
+int failing_mode(Front*, int* force) {
+  *force = NO;
+  return NO;
+}
+
+int enforcements = 0;
+void count_enforcement(Front*) {
+  ++enforcements;
+}
+
+// The started front moved by the fourth-order propagator in the translation field (0.5, -0.25).
+class RedistAdvanceTest : public RedistStartUpTest {
+ protected:
+  void SetUp() override {
+    RedistStartUpTest::SetUp();
+    enforcements = 0;
+    start(32);
+    VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&trans_};
+    SV_InitVeloFunc(&front_, &velo);
+    front_.enforce_flow_specified_states = count_enforcement;
+  }
+  TRANS_PARAMS trans_ = {2, {0.5, -0.25, 0.0}};
+};
+
+TEST_F(RedistAdvanceTest, AFailedRedistributionAsksForTheSmallestFraction) {
+  front_.Redist.curve_redist_func = failing_mode;
+  INTERFACE* old = front_.interf;
+  const Pts before = points_of(circle());
+  double frac = 1.0;
+  front_.dt_frac = &frac;
+  Front* newfront = nullptr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(advance_front2d(0.01, &frac, &front_, &newfront, NULL), MODIFY_TIME_STEP);
+  const std::string out = testing::internal::GetCapturedStdout();
+  front_.dt_frac = NULL;
+  EXPECT_NE(out.find("WARNING in redistribute2d(), redistribution failed"), std::string::npos) << out;
+  EXPECT_EQ(frac, front_.Tstep.frac_floor);
+  EXPECT_EQ(newfront, nullptr);
+  EXPECT_EQ(enforcements, 0);
+  EXPECT_EQ(front_.interf, old);
+  EXPECT_EQ(points_of(circle()), before);
 }
 
 }  // namespace
