@@ -737,7 +737,6 @@ int check_for_intersections(INTERFACE* intfc, CROSS** cross);
 int join_curves_at_closed_nodes(INTERFACE* intfc);
 void equi_redist_whole_curve(CURVE* c, double len, double sp, RECT_GRID* gr, bool trace);
 void reset_redistribute_for_tests();
-int correct_for_exterior_curves(Front* front);
 int full_redistribute(Front* front, int* force);
 int expansion_redistribute(Front* front, int* force);
 int equi_curve_redistribute(Front* front, CURVE* c, int status);

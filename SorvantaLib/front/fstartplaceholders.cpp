@@ -17,7 +17,6 @@ PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 
 // Redistribution.
 PLACEHOLDER(int, redistribute3d, (Front*, int, int))
-PLACEHOLDER(int, correct_for_exterior_curves, (Front*))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
 
 // Propagation, untangling and Riemann problems of two-dimensional fronts.
