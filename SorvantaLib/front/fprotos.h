@@ -728,6 +728,21 @@ void EnforceFlowSpecifedStates1d(Front* front);
 void EnforceFlowSpecifedStates2d(Front* front);
 void EnforceFlowSpecifedStates3d(Front* front);
 int redistribute(Front* front, int do_redist, int restart_init);
+// fredist.cpp: the redistribution drivers and the single-curve redistributors
+int redistribute1d(Front* front, int do_redist, int restart_init);
+int redistribute2d(Front* front, int do_redist, int restart_init);
+int redistribute3d(Front* front, int do_redist, int restart_init);
+int redist_needed(Front* front, int which);
+int interface_is_tangled(CROSS* cross);
+int force_tangle();
+int expand_redist_cur(Front* front, CURVE* c);
+INTERFACE* make_save_intfc(INTERFACE* intfc);
+void reset_interface_of_front(Front* front, INTERFACE** save);
+void prepare_to_leave_redistribute2d(INTERFACE** save);
+int check_for_intersections(INTERFACE* intfc, CROSS** cross);
+int join_curves_at_closed_nodes(INTERFACE* intfc);
+void equi_redist_whole_curve(CURVE* c, double len, double sp, RECT_GRID* gr, bool trace);
+void reset_redistribute_for_tests();
 int full_redistribute(Front* front, int* force);
 int expansion_redistribute(Front* front, int* force);
 int equi_curve_redistribute(Front* front, CURVE* c, int status);
@@ -745,6 +760,22 @@ NODE* opp_node_of_gen_curve(CURVE* c, int orient);
 double f_area_of_loop(CURVE* c1, int orient, CURVE* c2);
 void f_delete_exterior_curves(Front* front, INTERFACE* intfc);
 int f_delete_phys_remn_on_bdry(Front* front);
+// fextcurve.cpp: exterior curves and physical remnants on the boundary
+int all_pts_of_c_are_exterior_like(CURVE* c, INTERFACE* intfc);
+int c_parallel_to_bdry_like_curves(CURVE* c, double hx, double hy);
+int shortest_connecting_bdry_like_path(CURVE* c, int orient, CURVE** cb, int* cb_orient, int* all2, int* sub2,
+                                       double* len2, int* all1, int* sub1, double* len1);
+/// Walks the face on one side of (c, orient), turning in `direction`, until c comes back.
+int is_loop_of_bdry_like_curves(CURVE* c, int orient, int direction, double* len, int* sub, int* all);
+void shift_c_states_to_bdry_curves(CURVE* cp, CURVE* cb, Front* front);
+void transfer_states_cp_to_cb(CURVE* cp, int cp_side, CURVE* cb, int cb_orient, int cb_side, Front* front);
+/// The nearest point to (x, y) on the boundary-like curves of the NULL-terminated list `curves`.
+void nearest_bdry_like_point(CURVE** curves, double x, double y, double* nx, double* ny, double* t,
+                             BOND** bond, CURVE** curve);
+int correct_for_exterior_curves(Front* front);
+void replace_cphys_by_cbdry(CURVE* cp, CURVE* cb, Front* front);
+int physical_side_of_bdry_curve(CURVE* c);
+int is_curve_in_cross_list(CROSS* cross, CURVE* c);
 int f_delete_point_adjacent_to_node(Front* front, CURVE* c, int orient);
 void curve_delete_very_short_bonds(CURVE* c);
 int cross_rect_grid_bdry(BOND* b, RECT_GRID* gr);

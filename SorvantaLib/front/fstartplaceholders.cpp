@@ -16,16 +16,8 @@ PLACEHOLDER(void, FrontPreAdvance, (Front*))
 PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 
 // Redistribution.
-PLACEHOLDER(int, redistribute, (Front*, int, int))
-PLACEHOLDER(int, full_redistribute, (Front*, int*))
-PLACEHOLDER(int, expansion_redistribute, (Front*, int*))
-PLACEHOLDER(int, equi_curve_redistribute, (Front*, CURVE*, int))
-PLACEHOLDER(int, backward_equi_curve_redistribute, (Front*, CURVE*, int))
-PLACEHOLDER(int, full_inc_redist_cur, (Front*, CURVE*, int))
-PLACEHOLDER(int, full_dec_redist_cur, (Front*, CURVE*, int))
+PLACEHOLDER(int, redistribute3d, (Front*, int, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
-PLACEHOLDER(void, f_delete_exterior_curves, (Front*, INTERFACE*))
-PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
 
 // Propagation, untangling and Riemann problems of two-dimensional fronts.
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
@@ -48,7 +40,6 @@ PLACEHOLDER(int, modify_B_node,
             (NODE*, NODE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, double, double, double, O_CURVE*, O_CURVE*,
              O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, BOND*, BOND*, int, RPROBLEM**, Front*, POINTER,
              double*, NODE_FLAG))
-PLACEHOLDER(int, all_pts_on_c_are_ext_to_rect, (CURVE*, RECT_GRID*))
 
 // Three-dimensional tracking.
 PLACEHOLDER(void, f_tan_point_propagate,
