@@ -420,6 +420,12 @@ int intersection_of_two_o_curves(O_CURVE* newc1, O_CURVE* oldc1, O_CURVE* newc2,
                                  double* s2, Front* front, POINTER wave, NODE_FLAG flag);
 void cut_curve(POINT* newp, BOND* bcut, CURVE* c, int orient, Front* front, Locstate left_st,
                Locstate right_st);
+// fcut2d.cpp: cutting a two-dimensional interface at a line
+/// Splits every curve where it crosses x[dir] = cut and deletes what lies beyond (side 1: below,
+/// side 0: above); `clip` YES marks the new nodes as cuts of the process's own interface.
+void cut_interface(INTERFACE* intfc, int dir, int side, int clip, double cut);
+void print_node_flags(NODE* n);
+void reset_cut_interface_for_tests();
 
 // frpdelete.cpp: removal of the null curves of a solved Riemann problem
 void reset_rp_delete_for_tests();

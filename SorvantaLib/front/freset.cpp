@@ -2,7 +2,7 @@
 // it, to its start: hook records and their save slot, module settings, boundary-state tables,
 // flow-specified regions, the Riemann-problem hook record and null-curve points, the averaging switch, the
 // geometry's work records, the rows of states along curves, the side-swap state of node states, the
-// tangential stencil, the node propagation's work state, the grid untangler's box counter, the 3-D
+// tangential stencil, the node propagation's work state, the grid untangler's box counter, the cut's scratch, the 3-D
 // untangler's triangulation records and colour tables, the print reader's flags and the correspondence
 // list.
 #include "front.h"
@@ -25,6 +25,7 @@ void reset_front_intfc_for_tests() {
   reset_states_along_curve_for_tests();
   reset_node_states_for_tests();
   reset_grid_untangle_for_tests();
+  reset_cut_interface_for_tests();
   reset_untangle3d_for_tests();
   reset_front_print_for_tests();
   reset_init_intfc_for_tests();

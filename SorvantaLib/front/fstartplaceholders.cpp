@@ -29,12 +29,11 @@ PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
 
 // Propagation, untangling and Riemann problems of two-dimensional fronts.
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
-// Node states, boundary solvers, crossings and curve cutting that the Riemann-problem solvers call.
+// Node states, boundary solvers and crossings that the Riemann-problem solvers call.
 PLACEHOLDER(int, curve_exits_parallel_to_bdry, (Front*, POINTER, RPROBLEM*))
 PLACEHOLDER(int, intersection_of_two_o_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
              Front*, POINTER, NODE_FLAG))
-PLACEHOLDER(void, cut_curve, (POINT*, BOND*, CURVE*, int, Front*, Locstate, Locstate))
 // Crossing searches and node rebuilding of a boundary node's propagation.
 PLACEHOLDER(int, crossing_of_two_propagated_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, BOND**, BOND**, double*, double*, Front*,
