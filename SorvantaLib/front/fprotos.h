@@ -670,6 +670,26 @@ PP_GRID* set_pp_grid(FRONT_INIT_DATA* init, RECT_GRID* comp_grid);
 void pp_clip_rect_grids(Front* front, int rect_bdry_type[][2]);
 void reset_pp_grids_for_tests();
 
+// fscatter.cpp: refilling the buffer zones, clipping a front to its subdomain
+void clip_front_to_rect_boundary_type(Front* front);
+void delete_subdomain_boundaries(INTERFACE* intfc);
+int cpu_adapt_front(Front* front, int* lexpand, int* uexpand, double cost);
+
+// fscat2d.cpp: the two-dimensional exchange and the merging of exchanged strips
+int perform_interface_communication(Front* front, int* lbuf, int* ubuf, int dir);
+void clip_to_interior_region(INTERFACE* intfc, int* lbuf, int* ubuf);
+INTERFACE* set_send_intfc(INTERFACE* intfc, int dir, int side, int* icoords, int* G);
+void copy_interface_into(INTERFACE* source, INTERFACE* target);
+void delete_subdomain_curves(INTERFACE* intfc);
+int merge_interface(Front* front, int dir);
+int overlap_list(Front* front, OVERLAP** list, int dir);
+OVERLAP* new_overlap(OVERLAP* prev, CURVE* c, int orient, int dir);
+void print_overlap(OVERLAP* ol);
+void reset_scatter2d_for_tests();
+// fcut2d.cpp: cutting an interface at a line
+void cut_interface(INTERFACE* intfc, int dir, int side, int clip, double cut);
+void print_node_flags(NODE* n);
+
 // fgridintfc.cpp: the grid-crossing interface, its crossing tables and node components
 INTERFACE* make_grid_intfc(INTERFACE* intfc, int grid_type, COMPONENT* vol_frac_request);
 int free_grid_intfc(INTERFACE* intfc);

@@ -51,5 +51,5 @@ PLACEHOLDER(void, cut_surface, (SURFACE*, int (*)(POINTER, double*), POINTER, in
 PLACEHOLDER(void, install_hsbdry_on_surface, (SURFACE*, int))
 
 // The buffer exchange.
-PLACEHOLDER(int, scatter_front, (Front*))
-PLACEHOLDER(void, clip_front_to_subdomain, (Front*))
+PLACEHOLDER(void, cut_interface, (INTERFACE*, int, int, int, double))
+PLACEHOLDER(void, print_node_flags, (NODE*))
