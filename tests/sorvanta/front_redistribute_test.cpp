@@ -513,6 +513,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, RedistUnableTest, testing::ValuesIn(kUnableCases
                            return std::string(i.param.name);
                          });
 
+TEST_F(RedistributeTest, TenFailedAttemptsEndWithTheUnredistributedInterface) {
+  one_cross();
+  us.interior_moves_a_point = true;
+  const auto before = geometry(intfc_);
+  EXPECT_EQ(run(NO), BAD_REDISTRIBUTION);
+  EXPECT_EQ(us.bdry_calls, 10);
+  EXPECT_EQ(us.interior_calls, 10);
+  EXPECT_NE(out_.find("WARNING in redistribute2d(), too many attempts (11)  to untangle without success."),
+            std::string::npos)
+      << out_;
+  EXPECT_EQ(out_.find("too many attempts (10)"), std::string::npos);
+  EXPECT_EQ(geometry(front_->interf), before);
+  EXPECT_EQ(current_interface(), front_->interf);
+}
+
+// An interior untangle that deletes the second curve.
+int deleting_untangle(Front* front, CROSS** cross, int) {
+  ++us.interior_calls;
+  delete_curve(front->interf->curves[1]);
+  *cross = NULL;
+  return CURVES_UNTANGLED;
+}
+
+TEST_F(RedistributeTest, AnUntangledAndRedistributedInterfaceIsKept) {
+  one_cross();
+  front_->untangle_front = deleting_untangle;
+  front_->Redist.curve_redist_func = full_redistribute;
+  front_->Redist.forward_cur_redist = equi_curve_redistribute;
+  front_->Redist.backward_cur_redist = backward_equi_curve_redistribute;
+  EXPECT_EQ(run(YES), GOOD_REDISTRIBUTION);
+  EXPECT_EQ(us.bdry_calls, 1);
+  EXPECT_EQ(us.interior_calls, 1);
+  ASSERT_EQ(size_of_pointers(front_->interf->curves), 1);
+  CURVE* c = front_->interf->curves[0];
+  EXPECT_EQ(c->num_points, 12);  // a short curve: expanded by floor(8 / 0.75) points
+  EXPECT_EQ(front_->Redist.redistributed_in_step, 1);
+  EXPECT_EQ(front_->Redist.count, 1);
+  EXPECT_EQ(current_interface(), front_->interf);
+}
+
+TEST_F(RedistributeTest, APointBesideASinkNodeIsAttachedToIt) {
+  double s[2] = {0, 0};
+  NODE* sink = make_node(Point(s));
+  node_type(sink) = SINK_NODE;
+  CURVE* c = curve(-2, 0.001, {{0, 0.001}}, 2, 0.001);
+  (void)c;
+  EXPECT_EQ(run(NO), GOOD_REDISTRIBUTION);
+  int at_sink = 0;
+  for (CURVE** k = front_->interf->curves; k && *k; ++k)
+    at_sink += (node_type((*k)->start) == SINK_NODE) + (node_type((*k)->end) == SINK_NODE);
+  EXPECT_EQ(size_of_pointers(front_->interf->curves), 2);
+  EXPECT_EQ(at_sink, 2);
+}
+
 TEST_F(RedistributeTest, ATangledRestartInterfaceCannotContinue) {
   one_cross();
   EXPECT_EQ(run(YES, YES), BAD_REDISTRIBUTION);
@@ -673,6 +727,22 @@ TEST_F(RedistStartUpTest, ASkippedStartUpRedistributionOnlyMeasuresTheFront) {
   EXPECT_NEAR(front_.Redist.length, length, 1e-12);
 }
 
+TEST_F(RedistStartUpTest, TheStartUpRedistributionSpacesTheCircle) {
+  start(32);
+  testing::internal::CaptureStdout();
+  initial_front_redistribute(&front_, NO);
+  testing::internal::GetCapturedStdout();
+  const double h = front_.rect_grid->h[0];
+  double length = 0.0;
+  for (BOND* b = circle()->first; b != NULL; b = b->next) {
+    EXPECT_NEAR(b->length, 0.75 * h, 0.2 * 0.75 * h);
+    length += b->length;
+  }
+  EXPECT_NEAR(front_.Redist.length, length, 1e-12);
+  EXPECT_EQ(front_.Redist.count, 1);
+  EXPECT_EQ(front_.Redist.redistributed_in_step, 1);
+}
+
 int untangle_needs_smaller_step(Front*, CROSS**, RPROBLEM*, double, int) {
   return MODIFY_TIME_STEP_TO_UNTANGLE;
 }
@@ -737,5 +807,109 @@ TEST_F(RedistAdvanceTest, AFailedRedistributionAsksForTheSmallestFraction) {
   EXPECT_EQ(front_.interf, old);
   EXPECT_EQ(points_of(circle()), before);
 }
+
+// Whether the closed curve `after` is `before` moved by (dx, dy), point for point, up to where the
+// loop starts.
+::testing::AssertionResult translated_loop(const Pts& before, const Pts& after, double dx, double dy) {
+  if (before.size() != after.size() || before.size() < 2)
+    return ::testing::AssertionFailure() << before.size() << " points before, " << after.size() << " after";
+  const size_t n = before.size() - 1;  // the node is listed at both ends
+  auto moved = [&](size_t i, size_t j) {
+    return std::fabs(after[j].first - before[i].first - dx) < 1e-12 &&
+           std::fabs(after[j].second - before[i].second - dy) < 1e-12;
+  };
+  for (size_t k0 = 0; k0 < n; ++k0) {
+    if (!moved(k0, 0)) continue;
+    for (size_t k = 0; k < n; ++k)
+      if (!moved((k0 + k) % n, k))
+        return ::testing::AssertionFailure() << "point " << k << " did not move by dt v";
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the first point is no old point moved by dt v";
+}
+
+TEST_F(RedistAdvanceTest, GoodStepsTranslateEveryPointBetweenRedistributions) {
+  front_.Redist.count = 1;  // due again at 5
+  front_.dt = 0.01;
+  testing::internal::CaptureStdout();
+  for (int step = 1; step <= 3; ++step) {
+    const Pts before = points_of(circle());
+    SV_Propagate(&front_);
+    EXPECT_TRUE(translated_loop(before, points_of(circle()), 0.01 * 0.5, -0.01 * 0.25)) << step;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(enforcements, 3);
+  EXPECT_EQ(front_.Redist.count, 4);
+}
+
+// A buffer exchange that fails on the listed calls (counted from 1) and does the real one otherwise.
+std::vector<int> failing_exchanges;
+int exchanges = 0;
+int scripted_exchange(Front* front) {
+  ++exchanges;
+  for (int k : failing_exchanges)
+    if (k == exchanges) return NO;
+  return f_intfc_communication2d(front);
+}
+
+struct ScatterCase {
+  const char* name;
+  std::vector<int> failing;
+  int status;
+  double frac;  // 0: the floor, 1: unchanged, 2: the ceiling
+  int exchanges;
+};
+
+// Exchanges of a step on the buffered grid: after the normal and the tangential propagation, and the
+// final one on a modified interface; a step redone without them makes none.
+const ScatterCase kScatterCases[] = {
+    {"AllExchangesSucceed", {}, GOOD_STEP, 1, 3},
+    {"AFailedExchangeRedoesTheStepOnceWithoutIt", {1}, GOOD_STEP, 1, 1},
+    {"AFailedFinalExchangeAsksForTheCeiling", {3}, MODIFY_TIME_STEP, 2, 3},
+};
+
+class RedistScatterTest : public RedistAdvanceTest, public testing::WithParamInterface<ScatterCase> {};
+
+TEST_P(RedistScatterTest, ExchangesDecideTheStep) {
+  const ScatterCase& k = GetParam();
+  testing::internal::CaptureStdout();
+  SV_ClipIntfcToSubdomain(&front_);  // periodic buffer zones
+  testing::internal::GetCapturedStdout();
+  failing_exchanges = k.failing;
+  exchanges = 0;
+  f_user_hook(2)->intfc_communication = scripted_exchange;
+  f_user_interface(front_.interf).intfc_communication = scripted_exchange;
+  front_.Redist.count = 1;
+  const Pts before = points_of(circle());
+  double frac = 1.0;
+  front_.dt_frac = &frac;
+  Front* newfront = nullptr;
+  testing::internal::CaptureStdout();
+  const int status = advance_front2d(0.01, &frac, &front_, &newfront, NULL);
+  const std::string out = testing::internal::GetCapturedStdout();
+  front_.dt_frac = NULL;
+  EXPECT_EQ(status, k.status) << out;
+  EXPECT_EQ(exchanges, k.exchanges);
+  const double fracs[3] = {front_.Tstep.frac_floor, 1.0, front_.Tstep.frac_ceil};
+  EXPECT_EQ(frac, fracs[(int)k.frac]);
+  EXPECT_EQ(enforcements, k.status == GOOD_STEP ? 1 : 0);
+  if (k.status == GOOD_STEP) {
+    ASSERT_NE(newfront, nullptr);
+    INTERFACE* old = front_.interf;
+    front_.interf = newfront->interf;
+    EXPECT_TRUE(translated_loop(before, points_of(circle()), 0.01 * 0.5, -0.01 * 0.25));
+    front_.interf = old;
+    f_free_front(newfront);
+    set_current_interface(old);
+  } else {
+    EXPECT_EQ(newfront, nullptr);
+  }
+  EXPECT_EQ(points_of(circle()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RedistScatterTest, testing::ValuesIn(kScatterCases),
+                         [](const testing::TestParamInfo<ScatterCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
