@@ -11,10 +11,7 @@
 // Curve-family upkeep of Riemann problems.
 
 // Zoom, buffer exchange and redistribution.
-PLACEHOLDER(INTERFACE*, f_zoom_interface, (INTERFACE*, RECT_GRID*, double*, double*, double**))
 PLACEHOLDER(int, f_intfc_communication1d, (Front*))
-PLACEHOLDER(int, f_intfc_communication2d, (Front*))
-PLACEHOLDER(int, f_perform_redistribution, (HS*, Front*, int))
 
 // Three-dimensional services.
 PLACEHOLDER(int, f_intfc_communication3d, (Front*))

@@ -420,6 +420,12 @@ int intersection_of_two_o_curves(O_CURVE* newc1, O_CURVE* oldc1, O_CURVE* newc2,
                                  double* s2, Front* front, POINTER wave, NODE_FLAG flag);
 void cut_curve(POINT* newp, BOND* bcut, CURVE* c, int orient, Front* front, Locstate left_st,
                Locstate right_st);
+// fcut2d.cpp: cutting a two-dimensional interface at a line
+/// Splits every curve where it crosses x[dir] = cut and deletes what lies beyond (side 1: below,
+/// side 0: above); `clip` YES marks the new nodes as cuts of the process's own interface.
+void cut_interface(INTERFACE* intfc, int dir, int side, int clip, double cut);
+void print_node_flags(NODE* n);
+void reset_cut_interface_for_tests();
 
 // frpdelete.cpp: removal of the null curves of a solved Riemann problem
 void reset_rp_delete_for_tests();
@@ -664,6 +670,23 @@ PP_GRID* set_pp_grid(FRONT_INIT_DATA* init, RECT_GRID* comp_grid);
 void pp_clip_rect_grids(Front* front, int rect_bdry_type[][2]);
 void reset_pp_grids_for_tests();
 
+// fscatter.cpp: refilling the buffer zones, clipping a front to its subdomain
+void clip_front_to_rect_boundary_type(Front* front);
+void delete_subdomain_boundaries(INTERFACE* intfc);
+int cpu_adapt_front(Front* front, int* lexpand, int* uexpand, double cost);
+
+// fscat2d.cpp: the two-dimensional exchange and the merging of exchanged strips
+int perform_interface_communication(Front* front, int* lbuf, int* ubuf, int dir);
+void clip_to_interior_region(INTERFACE* intfc, int* lbuf, int* ubuf);
+INTERFACE* set_send_intfc(INTERFACE* intfc, int dir, int side, int* icoords, int* G);
+void copy_interface_into(INTERFACE* source, INTERFACE* target);
+void delete_subdomain_curves(INTERFACE* intfc);
+int merge_interface(Front* front, int dir);
+int overlap_list(Front* front, OVERLAP** list, int dir);
+OVERLAP* new_overlap(OVERLAP* prev, CURVE* c, int orient, int dir);
+void print_overlap(OVERLAP* ol);
+void reset_scatter2d_for_tests();
+
 // fgridintfc.cpp: the grid-crossing interface, its crossing tables and node components
 INTERFACE* make_grid_intfc(INTERFACE* intfc, int grid_type, COMPONENT* vol_frac_request);
 int free_grid_intfc(INTERFACE* intfc);
@@ -722,6 +745,21 @@ void EnforceFlowSpecifedStates1d(Front* front);
 void EnforceFlowSpecifedStates2d(Front* front);
 void EnforceFlowSpecifedStates3d(Front* front);
 int redistribute(Front* front, int do_redist, int restart_init);
+// fredist.cpp: the redistribution drivers and the single-curve redistributors
+int redistribute1d(Front* front, int do_redist, int restart_init);
+int redistribute2d(Front* front, int do_redist, int restart_init);
+int redistribute3d(Front* front, int do_redist, int restart_init);
+int redist_needed(Front* front, int which);
+int interface_is_tangled(CROSS* cross);
+int force_tangle();
+int expand_redist_cur(Front* front, CURVE* c);
+INTERFACE* make_save_intfc(INTERFACE* intfc);
+void reset_interface_of_front(Front* front, INTERFACE** save);
+void prepare_to_leave_redistribute2d(INTERFACE** save);
+int check_for_intersections(INTERFACE* intfc, CROSS** cross);
+int join_curves_at_closed_nodes(INTERFACE* intfc);
+void equi_redist_whole_curve(CURVE* c, double len, double sp, RECT_GRID* gr, bool trace);
+void reset_redistribute_for_tests();
 int full_redistribute(Front* front, int* force);
 int expansion_redistribute(Front* front, int* force);
 int equi_curve_redistribute(Front* front, CURVE* c, int status);
@@ -739,6 +777,22 @@ NODE* opp_node_of_gen_curve(CURVE* c, int orient);
 double f_area_of_loop(CURVE* c1, int orient, CURVE* c2);
 void f_delete_exterior_curves(Front* front, INTERFACE* intfc);
 int f_delete_phys_remn_on_bdry(Front* front);
+// fextcurve.cpp: exterior curves and physical remnants on the boundary
+int all_pts_of_c_are_exterior_like(CURVE* c, INTERFACE* intfc);
+int c_parallel_to_bdry_like_curves(CURVE* c, double hx, double hy);
+int shortest_connecting_bdry_like_path(CURVE* c, int orient, CURVE** cb, int* cb_orient, int* all2, int* sub2,
+                                       double* len2, int* all1, int* sub1, double* len1);
+/// Walks the face on one side of (c, orient), turning in `direction`, until c comes back.
+int is_loop_of_bdry_like_curves(CURVE* c, int orient, int direction, double* len, int* sub, int* all);
+void shift_c_states_to_bdry_curves(CURVE* cp, CURVE* cb, Front* front);
+void transfer_states_cp_to_cb(CURVE* cp, int cp_side, CURVE* cb, int cb_orient, int cb_side, Front* front);
+/// The nearest point to (x, y) on the boundary-like curves of the NULL-terminated list `curves`.
+void nearest_bdry_like_point(CURVE** curves, double x, double y, double* nx, double* ny, double* t,
+                             BOND** bond, CURVE** curve);
+int correct_for_exterior_curves(Front* front);
+void replace_cphys_by_cbdry(CURVE* cp, CURVE* cb, Front* front);
+int physical_side_of_bdry_curve(CURVE* c);
+int is_curve_in_cross_list(CROSS* cross, CURVE* c);
 int f_delete_point_adjacent_to_node(Front* front, CURVE* c, int orient);
 void curve_delete_very_short_bonds(CURVE* c);
 int cross_rect_grid_bdry(BOND* b, RECT_GRID* gr);

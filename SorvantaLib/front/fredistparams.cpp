@@ -420,25 +420,9 @@ void SV_RedistMesh(Front* front) {
 
 void SV_RedistCurveWithEqualBonds(Front* front, CURVE* curve) {
   const RECT_GRID* gr = front->rect_grid;
-  const int dim = gr->dim;
   double L = 0.0;
-  for (BOND* b = curve->first; b != NULL; b = b->next) L += scaled_bond_length(b, gr->h, dim);
-  curve_delete_very_short_bonds(curve);
-  const double spacing = front->Redist.spacing[GENERAL_WAVE];
-  if (curve->first == curve->last && spacing > L) return;
-  BOND* b = curve->first;
-  while (b != NULL) {
-    BOND* first = b;
-    double seg_length = 0.0;
-    BOND* last = b;
-    for (; b != NULL; b = b->next) {
-      seg_length += scaled_bond_length(b, gr->h, dim);
-      last = b;
-      if (cross_rect_grid_bdry(b, front->rect_grid)) break;
-    }
-    b = (b != NULL) ? b->next : NULL;
-    equi_redist_curve_seg(curve, first, last, -1, seg_length, spacing, front->rect_grid);
-  }
+  for (BOND* b = curve->first; b != NULL; b = b->next) L += scaled_bond_length(b, gr->h, gr->dim);
+  equi_redist_whole_curve(curve, L, front->Redist.spacing[GENERAL_WAVE], front->rect_grid, false);
 }
 
 void SV_SetCurveSpacing(Front* front, double spacing) {

@@ -16,25 +16,16 @@ PLACEHOLDER(void, FrontPreAdvance, (Front*))
 PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 
 // Redistribution.
-PLACEHOLDER(int, redistribute, (Front*, int, int))
-PLACEHOLDER(int, full_redistribute, (Front*, int*))
-PLACEHOLDER(int, expansion_redistribute, (Front*, int*))
-PLACEHOLDER(int, equi_curve_redistribute, (Front*, CURVE*, int))
-PLACEHOLDER(int, backward_equi_curve_redistribute, (Front*, CURVE*, int))
-PLACEHOLDER(int, full_inc_redist_cur, (Front*, CURVE*, int))
-PLACEHOLDER(int, full_dec_redist_cur, (Front*, CURVE*, int))
+PLACEHOLDER(int, redistribute3d, (Front*, int, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
-PLACEHOLDER(void, f_delete_exterior_curves, (Front*, INTERFACE*))
-PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
 
 // Propagation, untangling and Riemann problems of two-dimensional fronts.
 PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
-// Node states, boundary solvers, crossings and curve cutting that the Riemann-problem solvers call.
+// Node states, boundary solvers and crossings that the Riemann-problem solvers call.
 PLACEHOLDER(int, curve_exits_parallel_to_bdry, (Front*, POINTER, RPROBLEM*))
 PLACEHOLDER(int, intersection_of_two_o_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
              Front*, POINTER, NODE_FLAG))
-PLACEHOLDER(void, cut_curve, (POINT*, BOND*, CURVE*, int, Front*, Locstate, Locstate))
 // Crossing searches and node rebuilding of a boundary node's propagation.
 PLACEHOLDER(int, crossing_of_two_propagated_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, BOND**, BOND**, double*, double*, Front*,
@@ -49,7 +40,6 @@ PLACEHOLDER(int, modify_B_node,
             (NODE*, NODE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, double, double, double, O_CURVE*, O_CURVE*,
              O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, BOND*, BOND*, int, RPROBLEM**, Front*, POINTER,
              double*, NODE_FLAG))
-PLACEHOLDER(int, all_pts_on_c_are_ext_to_rect, (CURVE*, RECT_GRID*))
 
 // Three-dimensional tracking.
 PLACEHOLDER(void, f_tan_point_propagate,
@@ -59,7 +49,3 @@ PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))
 PLACEHOLDER(void, cut_surface, (SURFACE*, int (*)(POINTER, double*), POINTER, int))
 PLACEHOLDER(void, install_hsbdry_on_surface, (SURFACE*, int))
-
-// The buffer exchange.
-PLACEHOLDER(int, scatter_front, (Front*))
-PLACEHOLDER(void, clip_front_to_subdomain, (Front*))

@@ -1,0 +1,266 @@
+// Refilling the buffer zones of a two-dimensional front: the entry point's shortcut and switches,
+// clipping a started front to its subdomain, the zoom, and the periodic and reflecting exchange of
+// strips with the merging of their curve ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "front_test_support.h"
+
+namespace {
+
+using Pt = std::array<double, 2>;
+
+int communication_calls = 0;
+int communication_result = YES;
+
+int counting_communication(Front*) {
+  ++communication_calls;
+  return communication_result;
+}
+
+double circle_at(const double* c, double r, const double* x) {
+  return std::hypot(x[0] - c[0], x[1] - c[1]) - r;
+}
+
+struct CirclePars {
+  double c[2];
+  double r;
+};
+
+double circle_level(POINTER p, double* x) {
+  const CirclePars* s = static_cast<const CirclePars*>(p);
+  return circle_at(s->c, s->r, x);
+}
+
+class ScatterTest : public FrontSetUpTest {
+ protected:
+  // Starts a front on [0, 1]^2 with n cells each way and the given side types (x lower, x upper,
+  // y lower, y upper) and builds the level curve of f between components 1 and 2.
+  void start(LEVEL_FUNC f, POINTER params, std::vector<int> types = {1, 1, 1, 1}, int n = 32) {
+    FRONT_BASIC_DATA basic = front_test::check_case_record();
+    for (int i = 0; i < 2; ++i) {
+      basic.L[i] = 0.0;
+      basic.U[i] = 1.0;
+      basic.gmax[i] = n;
+      basic.boundary_types[i][0] = types[2 * i];
+      basic.boundary_types[i][1] = types[2 * i + 1];
+    }
+    SV_StartUp(&front_, &basic);
+    LEVEL_FUNC_PACK pack = {};
+    pack.neg_component = 1;
+    pack.pos_component = 2;
+    pack.func = f;
+    pack.func_params = params;
+    pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
+    SV_InitIntfc(&front_, &pack);
+  }
+  void TearDown() override {
+    communication_calls = 0;
+    communication_result = YES;
+    if (front_.interf != nullptr) delete_interface(front_.interf);
+    FrontSetUpTest::TearDown();
+  }
+  INTERFACE* intfc() { return front_.interf; }
+  RECT_GRID* grid() { return computational_grid(intfc()); }
+
+  std::vector<CURVE*> curves(bool boundary) {
+    std::vector<CURVE*> found;
+    for (CURVE** c = intfc()->curves; c && *c; ++c)
+      if ((is_bdry(*c) != 0) == boundary) found.push_back(*c);
+    return found;
+  }
+  // Every point of the interior curves.
+  std::vector<Pt> interior_points() {
+    std::vector<Pt> pts;
+    for (CURVE* c : curves(false))
+      for (BOND* b = c->first; b != NULL; b = b->next) {
+        pts.push_back({Coords(b->start)[0], Coords(b->start)[1]});
+        if (b->next == NULL) pts.push_back({Coords(b->end)[0], Coords(b->end)[1]});
+      }
+    std::sort(pts.begin(), pts.end());
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    return pts;
+  }
+  Front front_ = front_test::zero_front();
+};
+
+TEST_F(ScatterTest, AnUnbufferedGridReturnsAtOnceAndLeavesTheSwitches) {
+  const CirclePars circle = {{0.5, 0.5}, 0.25};
+  start(circle_level, (POINTER)&circle);
+  f_user_interface(intfc()).intfc_communication = counting_communication;
+  const int copy_states = copy_intfc_states();
+  intfc()->geom_outdated[0] = intfc()->geom_outdated[1] = NO;
+  interpolate_intfc_states(intfc()) = YES;
+  const int points = intfc()->num_points;
+
+  EXPECT_EQ(scatter_front(&front_), YES);
+  EXPECT_EQ(communication_calls, 0);
+  EXPECT_EQ(intfc()->num_points, points);
+  EXPECT_EQ(copy_intfc_states(), copy_states);
+  EXPECT_EQ(intfc()->geom_outdated[0], NO);
+  EXPECT_EQ(interpolate_intfc_states(intfc()), YES);
+}
+
+TEST_F(ScatterTest, ACalledExchangeRestoresTheSwitchesWhateverItsResult) {
+  const CirclePars circle = {{0.5, 0.5}, 0.25};
+  for (int result : {YES, NO}) {
+    SCOPED_TRACE(result);
+    start(circle_level, (POINTER)&circle);
+    RECT_GRID* gr = front_.rect_grid;
+    const int buf[MAXD] = {4, 4, 0};
+    set_rect_grid(gr->L, gr->U, gr->GL, gr->GU, buf, buf, gr->gmax, 2, &gr->Remap, gr);
+    f_user_interface(intfc()).intfc_communication = counting_communication;
+    communication_result = result;
+    communication_calls = 0;
+    set_copy_intfc_states(NO);
+    interpolate_intfc_states(intfc()) = YES;
+    intfc()->geom_outdated[0] = intfc()->geom_outdated[1] = NO;
+
+    testing::internal::CaptureStdout();
+    const int status = scatter_front(&front_);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, result);
+    EXPECT_EQ(communication_calls, 1);
+    EXPECT_EQ(copy_intfc_states(), NO);
+    EXPECT_EQ(interpolate_intfc_states(intfc()), YES);
+    EXPECT_EQ(intfc()->geom_outdated[0], YES);
+    EXPECT_EQ(intfc()->geom_outdated[1], YES);
+    EXPECT_EQ(out.find("In scatter_front() status = FAILED mynode = 0") != std::string::npos, result == NO);
+    set_copy_intfc_states(YES);
+    delete_interface(front_.interf);
+    front_.interf = nullptr;
+    reset_front_for_tests();
+  }
+}
+
+TEST_F(ScatterTest, TheZoomCarriesTheGridOfTheZoomBox) {
+  const CirclePars circle = {{0.5, 0.5}, 0.25};
+  start(circle_level, (POINTER)&circle);
+  double L[MAXD] = {0.25, 0.25, 0}, U[MAXD] = {0.75, 0.5, 0};
+  RECT_GRID given = *grid();
+  INTERFACE* zoomed = zoom_interface(intfc(), &given, L, U, NULL);
+  ASSERT_NE(zoomed, nullptr);
+  const RECT_GRID* zg = computational_grid(zoomed);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(zg->L[i], L[i]);
+    EXPECT_DOUBLE_EQ(zg->U[i], U[i]);
+  }
+  EXPECT_EQ(zg->gmax[0], 16);
+  EXPECT_EQ(zg->gmax[1], 8);
+  EXPECT_EQ(grid()->gmax[0], 32);  // the source keeps the given grid
+  delete_interface(zoomed);
+  set_current_interface(intfc());
+}
+
+}  // namespace
+
+namespace {
+
+using front_test::StatedGridFront;
+
+// Curve ends cut at the right side x = 8 of a [-8, 8]^2 front: the own (LOCAL) ends and the copied
+// ones, as an exchange leaves them before merging.
+class StripMergeTest : public FrontTest {
+ protected:
+  void SetUp() override {
+    FrontTest::SetUp();
+    g_ = new StatedGridFront(1.0);
+    intfc_ = g_->intfc;
+  }
+  void TearDown() override {
+    delete g_;
+    FrontTest::TearDown();
+  }
+  Front* front() { return &g_->front; }
+  NODE* cut_node(double x, double y, bool local, int type = ERROR) {
+    NODE* n = node_at(x, y);
+    Boundary(n) = CUT_NODE_FLAG | X_CUT_NODE_FLAG | CLIP_NODE_FLAG | (local ? LOCAL_NODE_FLAG : 0);
+    node_type(n) = type;
+    return n;
+  }
+  CURVE* curve(NODE* s, NODE* e, const std::vector<std::pair<double, double>>& inner) {
+    CURVE* c = curve_through(s, e, inner);
+    wave_type(c->hs) = FIRST_PHYSICS_WAVE_TYPE;
+    return c;
+  }
+  int count(bool curves_not_nodes) {
+    int n = 0;
+    if (curves_not_nodes)
+      for (CURVE** c = intfc_->curves; c && *c; ++c) ++n;
+    else
+      for (NODE** p = intfc_->nodes; p && *p; ++p) ++n;
+    return n;
+  }
+  StatedGridFront* g_ = nullptr;
+  INTERFACE* intfc_ = nullptr;
+};
+
+TEST_F(StripMergeTest, OwnAndCopiedEndsOnTheSameLineAreJoined) {
+  // Own curve from (4, 1) to the line at (8, 1); the copy from (8, 1.25) on to (10, 1).
+  const struct {
+    double copy_x;
+    int curves;
+  } cases[] = {{8.0, 1}, {8.0 + 1e-12, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.copy_x);
+    reset_front_intfc_for_tests();
+    f_set_interface_hooks(2, NULL);
+    delete g_;
+    g_ = new StatedGridFront(1.0);
+    intfc_ = g_->intfc;
+    NODE* a = node_at(4, 1);
+    NODE* own = cut_node(8, 1, true);
+    NODE* copy = cut_node(k.copy_x, 1.25, false);
+    NODE* b = node_at(10, 1);
+    curve(a, own, {{6, 1}});
+    curve(copy, b, {{9, 1}});
+    ASSERT_EQ(merge_interface(front(), 0), YES);
+    EXPECT_EQ(count(true), k.curves);
+    if (k.curves == 1) {
+      CURVE* c = intfc_->curves[0];
+      EXPECT_EQ(c->start, a);
+      EXPECT_EQ(c->end, b);
+      EXPECT_EQ(c->num_points, 5);
+      EXPECT_EQ(count(false), 2);  // the joint node went
+    }
+  }
+}
+
+TEST_F(StripMergeTest, ACurveJoinedToItselfIsClosedAtAnotherBond) {
+  NODE* own = cut_node(8, 1, true);
+  NODE* copy = cut_node(8, 1, false);
+  CURVE* c = curve(own, copy, {{6, 1}, {6, 3}, {7, 4}, {8.5, 3}});
+  ASSERT_EQ(merge_interface(front(), 0), YES);
+  ASSERT_EQ(count(true), 1);
+  EXPECT_EQ(c->start, c->end);
+  EXPECT_EQ(node_type(c->start), CLOSED_NODE);
+  EXPECT_EQ(Boundary(c->start) & 0x7ff, 0);
+  EXPECT_FALSE(Coords(c->start->posn)[0] == 8 && Coords(c->start->posn)[1] == 1);
+  EXPECT_EQ(count(false), 1);
+}
+
+TEST_F(StripMergeTest, ACutNodeOfAPhysicalTypeWithoutPartnerFails) {
+  NODE* own = cut_node(8, 1, true, SUBDOMAIN_NODE);
+  curve(node_at(4, 1), own, {{6, 1}});
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(merge_interface(front(), 0), NO);
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("can't find node corresponding to"), std::string::npos);
+}
+
+TEST_F(StripMergeTest, EndsOfTheOtherDirectionAreLeftAlone) {
+  NODE* own = cut_node(8, 1, true);
+  NODE* copy = cut_node(8, 1, false);
+  curve(node_at(4, 1), own, {{6, 1}});
+  curve(copy, node_at(10, 1), {{9, 1}});
+  ASSERT_EQ(merge_interface(front(), 1), YES);
+  EXPECT_EQ(count(true), 2);
+  EXPECT_EQ(Boundary(own) & CUT_FLAGS, CUT_NODE_FLAG | X_CUT_NODE_FLAG | CLIP_NODE_FLAG | LOCAL_NODE_FLAG);
+}
+
+}  // namespace
