@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the check executable twice, each time in a fresh empty directory, and checks what the runs leave:
-# every case's standard output and verdict, the lines on standard error, the text files, the MATLAB
+# every case's standard output and verdict, the lines on standard error, the front-tracking example's
+# lines, listings and save and movie files, the text files, the MATLAB
 # scripts (their polygons, and the clip ring against the committed fixture; the development and random
 # polygon scripts by their layout), the persistence files (sizes, and bytes where nothing random goes
 # into them), the cases whose lines assume a fresh stream run alone, the HDF5 files as h5dump
@@ -42,6 +43,23 @@ grep -qFx "int is 2147483647 with size 4" "$work/first.err" || fail "no int repo
 line=$(grep -n "THROW_WITH_POSITION" "$top/ZERororu/Tests/logtest.cpp" | tail -1 | cut -d: -f1)
 grep -qFx "3 is bigger than 2 at ZERororu/Tests/logtest:$line" "$work/first.err" ||
   fail "no position line for logtest:$line on standard error"
+
+# The front-tracking example: its set-up lines and last time line, its listings of the front against
+# the radius it follows, and its save and movie files for step 0 and the last step only.
+grep -qFx "CFL = 0.750000" "$work/first.out" || fail "no line CFL = 0.750000"
+grep -qFx "Frequency_of_redistribution(front,GENERAL_WAVE) = 1000" "$work/first.out" ||
+  fail "no line Frequency_of_redistribution(front,GENERAL_WAVE) = 1000"
+last_time=$(grep '^time = ' "$work/first.out" | tail -1)
+[[ "$last_time" == "time = 0.005100"* ]] || fail "the last time line reads: $last_time"
+points=$(awk -f "$here/front_points.awk" "$work/first.err")
+[ "$points" = ok ] || fail "the example's front listing: $points"
+for kind in intfc-ts comp.ts gv.ts vtk.ts; do
+  found=$(cd intfc && ls -d "$kind"* | sort)
+  [ "$(echo "$found" | wc -l)" = 2 ] && [ "$(echo "$found" | head -1)" = "${kind}0000000" ] ||
+    fail "intfc holds $(echo $found) for $kind, not step 0 and one more"
+done
+for frame in intfc/vtk.ts*; do [ -f "$frame/2d-intfc.vtk" ] || fail "$frame holds no 2d-intfc.vtk"; done
+grep -q "Time Data:  t = 0 " intfc/intfc-ts0000000 || fail "the step 0 save is not at time 0"
 
 # Text files: exactly one line each.
 check_text() {
@@ -175,6 +193,9 @@ diff -u "$work/first.files" "$work/second.files" || fail "the runs leave differe
 while read -r file; do
   case "$file" in
     *.h5) cmp -s <(cd "$work/first" && h5dump "$file") <(cd "$work/second" && h5dump "$file") ||
+            fail "$file differs between runs" ;;
+    # The front's save prints open with the date and the machine: compared from their time data on.
+    ./intfc/intfc-ts*) cmp -s <(sed -n '/Time Data/,$p' "$work/first/$file") <(sed -n '/Time Data/,$p' "$work/second/$file") ||
             fail "$file differs between runs" ;;
     *) cmp -s "$work/first/$file" "$work/second/$file" || fail "$file differs between runs" ;;
   esac
