@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,15 @@ std::string unpaired_open_side(SURFACE* s, int* nulls) {
     }
   return "";
 }
+
+// e0 (0, 0) - e1 (0.2, 0) with pT (0.1, 0.5) inside the tall tri (e0, e1, x (0.1, 2)), pN (0.1, -2),
+// L (-2, 0), R (2.2, 0) and an outer ring of four points.
+const std::vector<std::array<double, 2>> SHARED_XY = {{0, 0},    {0.2, 0}, {0.1, 2}, {0.1, 0.5},
+                                                      {0.1, -2}, {-2, 0},  {2.2, 0}, {0.1, 4},
+                                                      {0.1, -4}, {-4, 0},  {4.2, 0}};
+const std::vector<std::array<int, 3>> SHARED_FACES = {
+    {0, 1, 3}, {1, 2, 3}, {2, 0, 3}, {1, 0, 4}, {0, 2, 5}, {0, 5, 4},  {1, 6, 2},  {1, 4, 6},
+    {2, 7, 5}, {5, 7, 9}, {5, 9, 4}, {4, 9, 8}, {2, 6, 7}, {6, 10, 7}, {6, 4, 10}, {4, 8, 10}};
 
 class SurfaceRedistTest : public NullSideTest {
  protected:
@@ -170,6 +180,7 @@ TEST_F(SurfaceRedistTest, AcceptableSurfaceIsLeftAsItIs) {
   for (POINT* p : cs.pts) before.push_back({Coords(p)[0], Coords(p)[1], Coords(p)[2]});
   for (TRI* t : cs.tris) Tri_workspace(t) = (POINTER)t;
   interface_reconstructed(intfc) = YES;
+  default_debug(0);
   add_to_debug("prt_que");
   const SURFACE_REDIST_LIMITS lim = {1e30, 0.0, 1e30, 0.0};
   EXPECT_EQ(surface_needs_redist(s, &gr, lim), NO);
@@ -266,35 +277,10 @@ TEST_F(SurfaceRedistTest, ShortSideCollapses) {
 }
 
 // The same short side with pT of valence three inside the tall tri (e0, e1, x): e0 and e1 share x
-// besides pT and pN, so the tris around them are cut out and the hole sealed around its centre.
+// besides pT and pN, so the eight tris around them are cut out. The rim x, L, pN, R left is sealed
+// around its centre by the first order, by two ears by the second.
 TEST_F(SurfaceRedistTest, SharedNeighbourCutsOutAndReseals) {
-  ClosedSurface cs = patch({{0, 0},
-                            {0.2, 0},
-                            {0.1, 2},
-                            {0.1, 0.5},
-                            {0.1, -2},
-                            {-2, 0},
-                            {2.2, 0},
-                            {0.1, 4},
-                            {0.1, -4},
-                            {-4, 0},
-                            {4.2, 0}},
-                           {{0, 1, 3},
-                            {1, 2, 3},
-                            {2, 0, 3},
-                            {1, 0, 4},
-                            {0, 2, 5},
-                            {0, 5, 4},
-                            {1, 6, 2},
-                            {1, 4, 6},
-                            {2, 7, 5},
-                            {5, 7, 9},
-                            {5, 9, 4},
-                            {4, 9, 8},
-                            {2, 6, 7},
-                            {6, 10, 7},
-                            {6, 4, 10},
-                            {4, 8, 10}});
+  ClosedSurface cs = patch(SHARED_XY, SHARED_FACES);
   EXPECT_EQ(redistribute_surface(s, &gr, only_small(0.004)), YES);
   EXPECT_EQ(s->num_tri, 12);
   std::set<POINT*> v = vertices_of(s);
@@ -311,6 +297,34 @@ TEST_F(SurfaceRedistTest, SharedNeighbourCutsOutAndReseals) {
     EXPECT_EQ(Tri_workspace(t), nullptr);
   }
   EXPECT_EQ(around, 4);
+  int nulls = 0;
+  EXPECT_EQ(unpaired_open_side(s, &nulls), "");
+  EXPECT_EQ(nulls, 4);
+}
+
+// The second order, with its diagnostics: the entry lines and the cut-out and new tris of each
+// retriangulation in a numbered file of the working directory.
+TEST_F(SurfaceRedistTest, SecondOrderResealsByEars) {
+  sorvanta_test::TempDir dir;
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  s->redist_order = 2;
+  ClosedSurface cs = patch(SHARED_XY, SHARED_FACES);
+  default_debug(0);
+  add_to_debug("high_order_redist");
+  add_to_debug("delete_dup");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(redistribute_surface(s, &gr, only_small(0.004)), YES);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string plot = sorvanta_test::read_file("dup_min0_0.plt");
+  std::filesystem::current_path(home);
+  EXPECT_EQ(out, "Entering redistribute_surface_o2()\nredist_order = 2\ndebug file dup_min0_0.plt\n");
+  EXPECT_NE(plot.find("ZONE T=\"in_tris\""), std::string::npos);
+  EXPECT_NE(plot.find("ZONE T=\"new_tris\""), std::string::npos);
+  EXPECT_EQ(s->num_tri, 10);
+  std::set<POINT*> v = vertices_of(s);
+  EXPECT_EQ(v.size(), 8u);
+  for (POINT* p : v) EXPECT_NE(std::find(cs.pts.begin(), cs.pts.end(), p), cs.pts.end());
   int nulls = 0;
   EXPECT_EQ(unpaired_open_side(s, &nulls), "");
   EXPECT_EQ(nulls, 4);
