@@ -201,6 +201,14 @@ struct SEAM {
   POINT* finish_pt;  ///< begin_pt for a closed chain
 };
 
+// Limits of surface redistribution: squared areas in physical units, squared sides in grid units.
+struct SURFACE_REDIST_LIMITS {
+  double max_area_sq;  ///< a tri whose squared area is at least this is too large
+  double min_area_sq;  ///< a tri whose squared area is at most this is too small
+  double max_side_sq;  ///< a tri with a squared scaled side above this is too large
+  double shape_tol;    ///< a tri whose shape measure is below this is badly shaped
+};
+
 // The record a redistribution queue element carries.
 struct TRI_SURFACE {
   TRI* tri;

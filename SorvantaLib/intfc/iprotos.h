@@ -492,6 +492,23 @@ void polyfit2d_interp_vertex(double* out, const double* const* pts, const double
                              double s);
 int closed_curve_node_redistribute(INTERFACE* intfc, int status);
 void reset_redist_for_tests();
+// iredist.cpp, iredist_o2.cpp: surface redistribution. Tris too large or badly shaped are split at
+// their longest side, tris too small lose their shortest side; order 2 places the new vertices on
+// local quadratic fits. The pointer-queue options a pass sets stay in force.
+enum { TRI_TOO_SMALL = 1, TRI_TOO_LARGE = 2, TRI_BAD_SHAPE = 3, TRI_ACCEPTABLE = 4 };
+int tri_status(TRI* t, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim);
+int surface_needs_redist(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim);
+int redistribute_surface(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim);
+int redistribute_surface_o2(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim);
+/// The pass shared by both orders; order 2 places new vertices on quadratic fits.
+int redistribute_surface_pass(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim, int order);
+POINTER_Q* alloc_and_add_to_queue(TRI* t, SURFACE* s, POINTER_Q* q);
+void sort_pointer_queue(POINTER_Q* q, int descending);
+void tecplot_tri_queue(const char* name, FILE* file, POINTER_Q* q);
+void quadratic_mid_point_on_edge3d(double* out, TRI* t, int side, TRI* start, HYPER_SURF* hs);
+void polyfit3d_walf_vertex(double* out, const double (*xs)[3], int n, const double (*nrms)[3],
+                           const double* q);
+void reset_redist_o2_for_tests();
 
 // itristore.cpp
 extern int tri_storage_type;
@@ -900,6 +917,9 @@ int tri_list_computed_by_normal(POINT* p, TRI* tri, TRI*** tris, INTERFACE* intf
 int IntfcGetPointChain(POINT* p, POINT** chain, int n);
 int WLSP_compute_normal2d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 int WLSP_compute_normal3d0(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
+/// The first ring of p (walked from tri), then its second ring, in one array the next call rewrites;
+/// *m their number.
+std::vector<POINT*>& point_rings_of(POINT* p, TRI* tri, HYPER_SURF* hs, int* m);
 int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs);
 
 // Three-dimensional boundary surfaces, print and read

@@ -1,10 +1,12 @@
 // Equal-spacing redistribution of two-dimensional curve segments: new points at equal scaled arc
 // distances along the old polyline (order 1) or on local quadratic fits of the old points (order 2),
-// the collapse of a segment into one bond, and the move of closed curves' nodes to random bonds.
+// the collapse of a segment into one bond, and the move of closed curves' nodes to random bonds;
+// the redistribution pass of surfaces.
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "int.h"
@@ -326,6 +328,410 @@ int closed_curve_node_redistribute(INTERFACE* intfc, int status) {
   return status;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Surface redistribution: one pass classifies the tris of a surface, splits those too large or
+// badly shaped at their longest side (largest first) and removes the shortest side of those too
+// small (smallest first), by collapsing it into its midpoint or, where that would join two vertices
+// with a further common neighbour, by cutting out the tris around it and sealing the hole. While a
+// pass runs a tri's workspace holds its queue element, NULL when it is in no queue.
+
+namespace {
+
+const int REDIST_QUEUE_BLOCK = 1000;
+// Where the "pt_surface" listing looks for queued tris.
+const double LISTING_POINTS[2][3] = {{0.0, 0.8985, 1.47066}, {1.0, 0.8985, 1.47066}};
+const double LISTING_RADIUS = 0.025;
+
+int dup_files[2];  // "delete_dup" files written by the first- and second-order passes
+
+TRI_SURFACE* queued(POINTER_Q* e) {
+  return (TRI_SURFACE*)e->pointer;
+}
+
+// The squared side lengths of t in grid units; the scaled area through `area` when it is given.
+void scaled_sides(TRI* t, const RECT_GRID* gr, double* q, double* area) {
+  double s[3][3];
+  POINT** p = Point_of_tri(t);
+  for (int i = 0; i < 3; ++i) {
+    q[i] = 0.0;
+    for (int d = 0; d < 3; ++d) {
+      s[i][d] = (Coords(p[(i + 1) % 3])[d] - Coords(p[i])[d]) / gr->h[d];
+      q[i] += s[i][d] * s[i][d];
+    }
+  }
+  if (area != NULL) {
+    double c[3];
+    vector_product(s[0], s[2], c, 3);
+    *area = 0.5 * mag_vector(c, 3);
+  }
+}
+
+// Equal lengths go to the lower side number.
+int longest_side(const double* q) {
+  return (q[1] > q[0]) ? ((q[2] > q[1]) ? 2 : 1) : ((q[2] > q[0]) ? 2 : 0);
+}
+
+int shortest_side(const double* q) {
+  return (q[0] > q[1]) ? ((q[1] > q[2]) ? 2 : 1) : ((q[0] > q[2]) ? 2 : 0);
+}
+
+// t leaves queue *q when its workspace names an element of that queue; *q stays its handle.
+void leave_queue(TRI* t, POINTER_Q** q) {
+  POINTER_Q* e = (POINTER_Q*)Tri_workspace(t);
+  if (e == NULL || *q == NULL || head_of_pointer_queue(e) != head_of_pointer_queue(*q)) return;
+  *q = delete_from_pointer_queue(e);
+  Tri_workspace(t) = NULL;
+}
+
+// The same found by walking the queue's records.
+void leave_queue_by_search(TRI* t, POINTER_Q** q) {
+  for (POINTER_Q* e = head_of_pointer_queue(*q); e != NULL; e = e->next)
+    if (queued(e)->tri == t) {
+      *q = delete_from_pointer_queue(e);
+      Tri_workspace(t) = NULL;
+      return;
+    }
+}
+
+bool ranks_above(const TRI_SURFACE& x, const TRI_SURFACE& y) {
+  double a = x.sqr_norm, c = y.sqr_norm;
+  if (1.0e-8 * (a + c) / 2.0 > std::fabs(a - c)) return x.dist > y.dist;
+  return a > c;
+}
+
+std::vector<TRI*> fan_copy(POINT* p, TRI* t, INTERFACE* intfc) {
+  TRI** r = NULL;
+  int n = set_tri_list_around_point(p, t, &r, intfc);
+  return (n > 0) ? std::vector<TRI*>(r, r + n) : std::vector<TRI*>();
+}
+
+bool holds(const std::vector<POINT*>& v, POINT* p) {
+  return std::find(v.begin(), v.end(), p) != v.end();
+}
+
+// The vertex before p in every tri of its fan, leaving out the four vertices of the side's two tris.
+std::vector<POINT*> ring_without(const std::vector<TRI*>& fan, POINT* p, POINT* const* skip) {
+  std::vector<POINT*> ring;
+  for (TRI* t : fan) {
+    POINT* v = Point_of_tri(t)[(vertex_of_tri(t, p) + 2) % 3];
+    if (std::find(skip, skip + 4, v) == skip + 4 && !holds(ring, v)) ring.push_back(v);
+  }
+  return ring;
+}
+
+bool any_boundary_point(const std::vector<POINT*>& pts) {
+  for (POINT* p : pts)
+    if (Boundary_point(p)) return true;
+  return false;
+}
+
+// Every neighbour slot of t that holds `from` gets `to`.
+void relink(TRI* t, TRI* from, TRI* to) {
+  if (t == NULL) return;
+  for (int i = 0; i < 3; ++i)
+    if (!is_side_bdry(t, i) && Tri_on_side(t, i) == from) t->neighbor[i] = (POINTER)to;
+}
+
+// Side e0 -> e1 (side k of T, side j of N) shrinks to the point M; T and N leave the surface and
+// their outer neighbours are paired across them.
+void collapse_side(TRI* T, int k, TRI* N, int j, const std::vector<TRI*>& L0, const std::vector<TRI*>& L1,
+                   const double* fitted, SURFACE* s) {
+  POINT *e0 = Point_of_tri(T)[k], *e1 = Point_of_tri(T)[(k + 1) % 3];
+  HYPER_SURF_ELEMENT* hse = Hyper_surf_element_of_tri(T);
+  POINT* M = average_points(YES, e0, hse, s->hs, e1, hse, s->hs);
+  if (fitted != NULL)
+    for (int d = 0; d < 3; ++d) Coords(M)[d] = fitted[d];
+  for (const auto* fan : {&L0, &L1}) {
+    POINT* from = (fan == &L0) ? e0 : e1;
+    for (TRI* t : *fan) {
+      int v = vertex_of_tri(t, from);
+      if (v >= 0) Point_of_tri(t)[v] = M;
+      if (t != T && t != N) set_normal_of_tri(t);
+    }
+  }
+  TRI *Ta = Tri_on_side(T, (k + 2) % 3), *Tb = Tri_on_side(T, (k + 1) % 3);
+  TRI *Na = Tri_on_side(N, (j + 2) % 3), *Nb = Tri_on_side(N, (j + 1) % 3);
+  relink(Ta, T, Tb);
+  relink(Tb, T, Ta);
+  relink(Na, N, Nb);
+  relink(Nb, N, Na);
+  // The points keep elements that still hold them.
+  Hyper_surf(M) = s->hs;
+  Hyper_surf_element(M) = Hyper_surf_element_of_tri((Ta != NULL) ? Ta : Tb);
+  if (Ta != NULL) Hyper_surf_element(Point_of_tri(T)[(k + 2) % 3]) = Hyper_surf_element_of_tri(Ta);
+  if (Na != NULL) Hyper_surf_element(Point_of_tri(N)[(j + 2) % 3]) = Hyper_surf_element_of_tri(Na);
+  remove_tri_from_surface(T, s, YES);
+  remove_tri_from_surface(N, s, YES);
+}
+
+FILE* open_dup_file(const std::string& name, const char* mode) {
+  FILE* f = fopen(name.c_str(), mode);
+  if (f == NULL) printf("WARNING can not open debug file %s\n", name.c_str());
+  return f;
+}
+
+// The tris around the side are cut out and the holes left in their border sealed: around a centre
+// point (order 1) or by ear cutting (order 2).
+void cut_and_reseal(std::vector<TRI*> S, const std::vector<TRI*>& L1, SURFACE* s, POINTER_Q** del,
+                    int order) {
+  INTERFACE* intfc = s->interface;
+  for (TRI* t : L1)
+    if (std::find(S.begin(), S.end(), t) == S.end()) S.push_back(t);
+  std::vector<TRI*> border(3 * S.size());
+  int nb = bound_tris_set(border.data(), S.data(), (int)S.size());
+  std::string dup;
+  if (debugging("delete_dup")) {
+    dup = "dup_min" + std::to_string(pp_mynode()) + "_" + std::to_string(dup_files[order - 1]++) + ".plt";
+    printf("debug file %s\n", dup.c_str());
+    if (FILE* f = open_dup_file(dup, "w")) {
+      tecplot_show_tris("in_tris", S.data(), (int)S.size(), f);
+      fclose(f);
+    }
+  }
+  for (TRI* t : S) remove_tri_from_surface(t, s, NO);
+  std::vector<TRI*> result;
+  if (nb > 0) {
+    std::vector<POINT*> old_pts;
+    for (int i = 0; i < nb; ++i)
+      old_pts.insert(old_pts.end(), Point_of_tri(border[i]), Point_of_tri(border[i]) + 3);
+    sep_common_point_from_loop(border.data(), nb, NULL, NULL, intfc);
+    TRI** sep = NULL;
+    int ns = sep_common_edge_from_tris(&sep, border.data(), nb, intfc);
+    for (int i = 0; i < ns; ++i) leave_queue(sep[i], del);
+    result.resize(3 * (size_t)ns + 1);  // one new tri per null side at most
+    int n_new = 0;
+    int kept = seal_all_loops_wo_constraint(result.data(), &n_new, sep, ns, (order == 2) ? 1 : 0, 0);
+    result.resize((size_t)n_new);
+    result.insert(result.end(), sep, sep + kept);
+    // Points made here, as copies or centres, have no fitted normal until the next pass.
+    for (TRI* t : result)
+      for (int v = 0; v < 3; ++v)
+        if (!holds(old_pts, Point_of_tri(t)[v]))
+          for (int d = 0; d < 3; ++d) Point_of_tri(t)[v]->_ref_nor[d] = 0.0;
+  }
+  if (!dup.empty())
+    if (FILE* f = open_dup_file(dup, "a")) {
+      tecplot_show_tris("new_tris", result.data(), (int)result.size(), f);
+      fclose(f);
+    }
+}
+
+// Removes the shortest side of the too-small tri T at the head of the deletion queue.
+void delete_min_side_of_tri(TRI* T, SURFACE* s, RECT_GRID* gr, POINTER_Q** del, int order) {
+  double q[3];
+  scaled_sides(T, gr, q, NULL);
+  const int k = shortest_side(q);
+  leave_queue(T, del);
+  double fitted[3];
+  if (order == 2) quadratic_mid_point_on_edge3d(fitted, T, k, T, s->hs);
+  POINT *e0 = Point_of_tri(T)[k], *e1 = Point_of_tri(T)[(k + 1) % 3];
+  if (Boundary_point(e0) || Boundary_point(e1)) return;
+  // A side without a tri across it has nothing to collapse with.
+  TRI* N = is_side_bdry(T, k) ? NULL : Tri_on_side(T, k);
+  int j = (N == NULL)                ? -1
+          : (Tri_on_side(N, 0) == T) ? 0
+          : (Tri_on_side(N, 1) == T) ? 1
+          : (Tri_on_side(N, 2) == T) ? 2
+                                     : -1;
+  if (j < 0) return;
+  POINT* skip[4] = {e0, e1, Point_of_tri(T)[(k + 2) % 3], Point_of_tri(N)[(j + 2) % 3]};
+  std::vector<TRI*> L0 = fan_copy(e0, T, s->interface);
+  for (TRI* t : L0) leave_queue(t, del);
+  std::vector<TRI*> L1 = fan_copy(e1, T, s->interface);
+  for (TRI* t : L1) leave_queue(t, del);
+  // An end point whose fan cannot be walked leaves the tri as it is.
+  if (L0.empty() || L1.empty()) return;
+  std::vector<POINT*> R0 = ring_without(L0, e0, skip), R1 = ring_without(L1, e1, skip);
+  if (Boundary_point(skip[2]) || Boundary_point(skip[3]) || any_boundary_point(R0) || any_boundary_point(R1))
+    return;
+  bool shared = false;
+  for (POINT* v : R0) shared = shared || holds(R1, v);
+  if ((shared && !R1.empty()) || (R0.empty() && R1.empty()))
+    cut_and_reseal(L0, L1, s, del, order);
+  else
+    collapse_side(T, k, N, j, L0, L1, (order == 2) ? fitted : NULL, s);
+}
+
+void write_queue_plot(POINTER_Q* ins, POINTER_Q* del) {
+  std::string name = "queue_tri_" + std::to_string(pp_mynode()) + ".plt";
+  FILE* f = fopen(name.c_str(), "w");
+  if (f == NULL) {
+    printf("WARNING can not open %s\n", name.c_str());
+    return;
+  }
+  fprintf(f, "TITLE = \"tecplot surface\"\nVARIABLES = \"x\", \"y\", \"z\"\n");
+  printf("#queue_tri open \n");
+  tecplot_tri_queue("insert", f, ins);
+  tecplot_tri_queue("delete", f, del);
+  Fclose(f);
+}
+
+void list_deletion_queue(POINTER_Q* del, SURFACE* s) {
+  tecplot_surface_in_ball("de_bf", s);
+  if (del == NULL) {
+    printf("tri_queue_test NULL POINTER_Q %s\n", "deletei_bf_test");
+    return;
+  }
+  int k = 0;
+  for (POINTER_Q* e = head_of_pointer_queue(del); e != NULL; e = e->next, ++k) {
+    TRI_SURFACE* r = queued(e);
+    bool near = false;
+    for (int v = 0; v < 3; ++v)
+      for (const double* c : LISTING_POINTS)
+        near = near || distance_between_positions(Coords(Point_of_tri(r->tri)[v]), c, 3) < LISTING_RADIUS;
+    if (!near) continue;
+    printf("#de tri sort  k = %d\n", k);
+    printf("sqr_norm = %24.15e, dist = %24.15e\n", r->sqr_norm, r->dist);
+    print_tri(r->tri, s->interface);
+  }
+}
+
+}  // namespace
+
+int tri_status(TRI* t, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim) {
+  const double* nor = Tri_normal(t);
+  const double a2 = scalar_product(nor, nor, 3) / 4.0;
+  double q[3], area;
+  scaled_sides(t, gr, q, &area);
+  const double Q = q[0] + q[1] + q[2];
+  if (lim.min_area_sq >= a2) return TRI_TOO_SMALL;
+  if (lim.shape_tol > area / (Q * Q)) return TRI_BAD_SHAPE;
+  if (q[0] > lim.max_side_sq || q[1] > lim.max_side_sq || q[2] > lim.max_side_sq) return TRI_TOO_LARGE;
+  if (a2 >= lim.max_area_sq) return TRI_TOO_LARGE;
+  return TRI_ACCEPTABLE;
+}
+
+int surface_needs_redist(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim) {
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) {
+    int status = tri_status(t, gr, lim);
+    if (status == TRI_TOO_SMALL || status == TRI_TOO_LARGE) return YES;
+  }
+  return NO;
+}
+
+POINTER_Q* alloc_and_add_to_queue(TRI* t, SURFACE* s, POINTER_Q* q) {
+  POINTER_Q* e = add_to_pointer_queue(NULL, q);
+  Tri_workspace(t) = (POINTER)e;
+  if (e == NULL || e->pointer == NULL) {
+    screen("ERROR in alloc_and_add_to_queue(), tri_surface_from_queue() returns NULL\n");
+    clean_up(ERROR);
+  }
+  TRI_SURFACE* r = queued(e);
+  r->tri = t;
+  r->surface = s;
+  const double* nor = Tri_normal(t);
+  r->sqr_norm = scalar_product(nor, nor, 3);
+  r->dist = 0.0;
+  for (int v = 0; v < 3; ++v)
+    for (int d = 0; d < 3; ++d) r->dist += Coords(Point_of_tri(t)[v])[d];
+  return e;
+}
+
+void sort_pointer_queue(POINTER_Q* q, int descending) {
+  POINTER_Q* head = head_of_pointer_queue(q);
+  if (head == NULL) return;
+  for (POINTER_Q* p = head; p->next != NULL; p = p->next)
+    for (POINTER_Q* r = p->next; r != NULL; r = r->next) {
+      TRI_SURFACE *x = queued(p), *y = queued(r);
+      bool above = ranks_above(*x, *y);
+      if (descending ? above : !above) continue;
+      std::swap(*x, *y);
+      Tri_workspace(x->tri) = (POINTER)p;
+      Tri_workspace(y->tri) = (POINTER)r;
+    }
+}
+
+void tecplot_tri_queue(const char* name, FILE* file, POINTER_Q* q) {
+  POINTER_Q* head = head_of_pointer_queue(q);
+  if (head == NULL) {
+    printf("tecplot_tri_queue NULL POINTER_Q %s\n", name);
+    return;
+  }
+  int n = 0;
+  for (POINTER_Q* e = head; e != NULL; e = e->next) ++n;
+  fprintf(file, "ZONE T=\"%s\" N=%d E=%d\nF=FEPOINT, ET=TRIANGLE\n", name, 3 * n, n);
+  for (POINTER_Q* e = head; e != NULL; e = e->next)
+    for (int v = 0; v < 3; ++v) {
+      const double* x = Coords(Point_of_tri(queued(e)->tri)[v]);
+      fprintf(file, "%-9g %-9g %-9g\n", x[0], x[1], x[2]);
+    }
+  for (int i = 1; i <= n; ++i) fprintf(file, "%d %d %d\n", 3 * i - 2, 3 * i - 1, 3 * i);
+}
+
+int redistribute_surface(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim) {
+  if (s->redist_order == 2) return redistribute_surface_o2(s, gr, lim);
+  if (s->redist_order != 1) {
+    screen("Redistribute order %d not implemented!\n", s->redist_order);
+    clean_up(ERROR);
+  }
+  return redistribute_surface_pass(s, gr, lim, 1);
+}
+
+int redistribute_surface_pass(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim, int order) {
+  set_pointer_queue_opts(1, REDIST_QUEUE_BLOCK, 2, "vmalloc", 3, (int)sizeof(TRI_SURFACE), 0);
+  if (debugging("high_order_redist")) {
+    printf("Entering redistribute_surface_o%d()\n", order);
+    printf("redist_order = %d\n", s->redist_order);
+  }
+  if (order == 2 && no_tris_on_surface(s)) return YES;
+  POINTER_Q *ins = NULL, *del = NULL;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) {
+    if (order == 2)
+      for (int v = 0; v < 3; ++v) {
+        // The normal is summed over the fan of the point's own element: make that this tri.
+        POINT* p = Point_of_tri(t)[v];
+        Hyper_surf_element(p) = Hyper_surf_element_of_tri(t);
+        WLSP_compute_normal3d0(p, Hyper_surf_element_of_tri(t), s->hs);
+      }
+    int status = tri_status(t, gr, lim);
+    if (status == TRI_TOO_LARGE || status == TRI_BAD_SHAPE)
+      ins = alloc_and_add_to_queue(t, s, ins);
+    else if (status == TRI_TOO_SMALL)
+      del = alloc_and_add_to_queue(t, s, del);
+    else
+      Tri_workspace(t) = NULL;
+  }
+  if (ins == NULL && del == NULL) return YES;
+  ins = head_of_pointer_queue(ins);
+  del = head_of_pointer_queue(del);
+  if (debugging("prt_que")) write_queue_plot(ins, del);
+  sort_pointer_queue(ins, YES);
+  if (debugging("pt_surface")) tecplot_surface_in_ball("in_bf", s);
+  int result = YES;
+  while (ins != NULL) {
+    TRI* T = queued(ins)->tri;
+    double q[3];
+    scaled_sides(T, gr, q, NULL);
+    const int k = longest_side(q);
+    ins = delete_from_pointer_queue(ins);
+    Tri_workspace(T) = NULL;
+    if (is_side_bdry(T, k)) continue;
+    TRI* N = Tri_on_side(T, k);
+    if (N == NULL) continue;  // a null side has no second tri to split
+    leave_queue_by_search(N, &ins);
+    leave_queue_by_search(N, &del);
+    if (skip_bdry_tri(N) || skip_bdry_tri(T)) continue;
+    double mid[3] = {0.0, 0.0, 0.0};
+    if (order == 2) {
+      quadratic_mid_point_on_edge3d(mid, T, k, T, s->hs);
+    } else {
+      for (int d = 0; d < s->interface->dim; ++d)
+        mid[d] = 0.5 * (Coords(Point_of_tri(T)[k])[d] + Coords(Point_of_tri(T)[(k + 1) % 3])[d]);
+    }
+    if (!insert_point_in_tri_side(Point(mid), k, T, s)) {
+      printf("WARNING redistribute_surface_o%d, insert_point_in_tri_side fails.\n", order);
+      result = NO;
+    }
+  }
+  sort_pointer_queue(del, NO);
+  if (debugging("pt_surface")) list_deletion_queue(del, s);
+  while (del != NULL) delete_min_side_of_tri(queued(del)->tri, s, gr, &del, order);
+  interface_reconstructed(s->interface) = NO;
+  return result;
+}
+
 void reset_redist_for_tests() {
   std::vector<double>().swap(vander);
+  dup_files[0] = dup_files[1] = 0;
+  reset_redist_o2_for_tests();
 }

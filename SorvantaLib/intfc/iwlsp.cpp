@@ -215,11 +215,9 @@ int WLSP_compute_normal3d0(POINT* p, HYPER_SURF_ELEMENT*, HYPER_SURF*) {
   return YES;
 }
 
-namespace {
-
 // The first and second point rings of p in one growable array, sized from the triangle counts
 // around p and around its first-ring points before they are collected.
-std::vector<POINT*>& neighbours_of(POINT* p, TRI* tri, HYPER_SURF* hs, int* m) {
+std::vector<POINT*>& point_rings_of(POINT* p, TRI* tri, HYPER_SURF* hs, int* m) {
   static std::vector<POINT*> ring1, ring2, all;
   TRI** tris = NULL;
   int nt = set_tri_list_around_point(p, tri, &tris, hs->interface);
@@ -239,6 +237,8 @@ std::vector<POINT*>& neighbours_of(POINT* p, TRI* tri, HYPER_SURF* hs, int* m) {
   *m = nr1 + nr2;
   return all;
 }
+
+namespace {
 
 // Unit axes t1, t2 of the tangent plane of R.
 void tangent_frame(const double* R, double* t1, double* t2) {
@@ -261,7 +261,7 @@ int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs) {
   if (mag_vector(p->_ref_nor, 3) == 0.0) WLSP_compute_normal3d0(p, hse, hs);
   if (mag_vector(p->_ref_nor, 3) == 0.0) return NO;  // no triangle gives p a direction
   int m = 0;
-  std::vector<POINT*>& nb = neighbours_of(p, Tri_of_hse(hse), hs, &m);
+  std::vector<POINT*>& nb = point_rings_of(p, Tri_of_hse(hse), hs, &m);
   const double* R = p->_ref_nor;
   double t1[3], t2[3];
   tangent_frame(R, t1, t2);
