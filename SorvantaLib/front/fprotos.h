@@ -686,9 +686,6 @@ int overlap_list(Front* front, OVERLAP** list, int dir);
 OVERLAP* new_overlap(OVERLAP* prev, CURVE* c, int orient, int dir);
 void print_overlap(OVERLAP* ol);
 void reset_scatter2d_for_tests();
-// fcut2d.cpp: cutting an interface at a line
-void cut_interface(INTERFACE* intfc, int dir, int side, int clip, double cut);
-void print_node_flags(NODE* n);
 
 // fgridintfc.cpp: the grid-crossing interface, its crossing tables and node components
 INTERFACE* make_grid_intfc(INTERFACE* intfc, int grid_type, COMPONENT* vol_frac_request);

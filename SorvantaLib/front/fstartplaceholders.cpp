@@ -59,6 +59,3 @@ PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, dou
 PLACEHOLDER(void, cut_surface, (SURFACE*, int (*)(POINTER, double*), POINTER, int))
 PLACEHOLDER(void, install_hsbdry_on_surface, (SURFACE*, int))
 
-// The buffer exchange.
-PLACEHOLDER(void, cut_interface, (INTERFACE*, int, int, int, double))
-PLACEHOLDER(void, print_node_flags, (NODE*))
