@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "front_test_support.h"
@@ -261,6 +262,163 @@ TEST_F(StripMergeTest, EndsOfTheOtherDirectionAreLeftAlone) {
   ASSERT_EQ(merge_interface(front(), 1), YES);
   EXPECT_EQ(count(true), 2);
   EXPECT_EQ(Boundary(own) & CUT_FLAGS, CUT_NODE_FLAG | X_CUT_NODE_FLAG | CLIP_NODE_FLAG | LOCAL_NODE_FLAG);
+}
+
+}  // namespace
+
+namespace {
+
+// Star-shaped curves r(t) = r0 (1 + a cos(k t + phase)) about centres in the unit box, repeated
+// with period 1 both ways, so the level curves are those of a periodic front.
+struct StarPars {
+  double c[2];
+  double r0, a, phase;
+  int k;
+};
+
+double star_level(POINTER p, double* x) {
+  const StarPars* s = static_cast<const StarPars*>(p);
+  double best = HUGE_VAL;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j) {
+      const double dx = x[0] - s->c[0] - i, dy = x[1] - s->c[1] - j;
+      const double t = std::atan2(dy, dx);
+      best = std::min(best, std::hypot(dx, dy) - s->r0 * (1.0 + s->a * std::cos(s->k * t + s->phase)));
+    }
+  return best;
+}
+
+double horizontal_line(POINTER, double* x) {
+  return x[1] - 0.3;
+}
+
+bool holds_point(const std::vector<Pt>& pts, Pt q, double tol) {
+  for (const Pt& p : pts)
+    if (std::fabs(p[0] - q[0]) <= tol && std::fabs(p[1] - q[1]) <= tol) return true;
+  return false;
+}
+
+int cut_flagged_nodes(INTERFACE* intfc) {
+  int n = 0;
+  for (NODE** p = intfc->nodes; p && *p; ++p) n += (Boundary(*p) & CUT_FLAGS) != 0 ? 1 : 0;
+  return n;
+}
+
+class PeriodicScatterTest : public ScatterTest {};
+
+TEST_F(PeriodicScatterTest, ClippingGivesFourBufferCellsPerPeriodicSide) {
+  const CirclePars circle = {{0.5, 0.5}, 0.25};
+  start(circle_level, (POINTER)&circle);
+  SV_ClipIntfcToSubdomain(&front_);
+  const RECT_GRID* gr = grid();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(gr->lbuf[i], 4);
+    EXPECT_EQ(gr->ubuf[i], 4);
+    EXPECT_DOUBLE_EQ(gr->VL[i], -4 * gr->h[i]);
+    EXPECT_DOUBLE_EQ(gr->VU[i], 1 + 4 * gr->h[i]);
+    EXPECT_EQ(front_.rect_grid->lbuf[i], 4);
+  }
+  EXPECT_EQ(curves(false).size(), 1u);  // the circle stays clear of the buffers
+  EXPECT_EQ(i_consistent_interface(intfc()), YES);
+}
+
+TEST_F(PeriodicScatterTest, ALineAcrossThePeriodicSquareStaysOneCurve) {
+  start(horizontal_line, NULL);
+  SV_ClipIntfcToSubdomain(&front_);
+  std::vector<CURVE*> inner = curves(false);
+  ASSERT_EQ(inner.size(), 1u);
+  const RECT_GRID* gr = grid();
+  EXPECT_DOUBLE_EQ(std::min(Coords(inner[0]->start->posn)[0], Coords(inner[0]->end->posn)[0]), gr->VL[0]);
+  EXPECT_DOUBLE_EQ(std::max(Coords(inner[0]->start->posn)[0], Coords(inner[0]->end->posn)[0]), gr->VU[0]);
+  for (BOND* b = inner[0]->first; b != NULL; b = b->next) EXPECT_NEAR(Coords(b->end)[1], 0.3, 1e-12);
+  EXPECT_EQ(cut_flagged_nodes(intfc()), 0);
+  EXPECT_EQ(scatter_front(&front_), YES);  // and again
+  EXPECT_EQ(curves(false).size(), 1u);
+}
+
+TEST_F(PeriodicScatterTest, BuffersHoldTheOppositeStripsShiftedByThePeriod) {
+  const CirclePars right = {{0.85, 0.5}, 0.1}, left = {{0.12, 0.5}, 0.1};
+  for (const CirclePars* circle : {&right, &left}) {
+    start(circle_level, (POINTER)circle);
+    const std::vector<Pt> before = interior_points();
+    SV_ClipIntfcToSubdomain(&front_);
+    const std::vector<Pt> after = interior_points();
+    const RECT_GRID* gr = grid();
+    const double strip = 4 * gr->h[0];
+    int copied = 0;
+    for (const Pt& p : after) {
+      if (p[0] < 0 || p[0] > 1) continue;
+      if (p[0] > 1 - strip) {
+        ++copied;
+        EXPECT_TRUE(holds_point(after, {p[0] - 1, p[1]}, 1e-12));
+      }
+      if (p[0] < strip) {
+        ++copied;
+        EXPECT_TRUE(holds_point(after, {p[0] + 1, p[1]}, 1e-12));
+      }
+    }
+    EXPECT_GT(copied, 3);
+    // Nothing new appears inside the rectangle (very short bonds may go).
+    for (const Pt& p : after) {
+      if (p[0] > 0 && p[0] < 1) {
+        EXPECT_TRUE(holds_point(before, p, 1e-12)) << p[0] << " " << p[1];
+      }
+    }
+    delete_interface(front_.interf);
+    front_.interf = nullptr;
+    reset_front_for_tests();
+  }
+}
+
+TEST_F(PeriodicScatterTest, AReflectingSideMirrorsItsStrip) {
+  const CirclePars circle = {{0.1, 0.5}, 0.06};
+  start(circle_level, (POINTER)&circle, {2, 1, 1, 1});
+  const std::vector<Pt> before = interior_points();
+  SV_ClipIntfcToSubdomain(&front_);
+  const std::vector<Pt> after = interior_points();
+  const double strip = 4 * grid()->h[0];
+  int mirrored = 0;
+  for (const Pt& p : before)
+    if (p[0] < strip) {
+      ++mirrored;
+      EXPECT_TRUE(holds_point(after, {-p[0], p[1]}, 1e-12));
+    }
+  EXPECT_GT(mirrored, 3);
+  for (const Pt& p : after) EXPECT_LE(p[0], 1.0);  // nothing copied across the far side
+}
+
+// Random star-shaped curves anywhere in the periodic box, corners included.
+TEST_F(PeriodicScatterTest, RandomStarsSurviveRepeatedExchanges) {
+  std::mt19937 gen(20261214);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<StarPars> stars;
+  for (int k = 0; k < 6; ++k)
+    stars.push_back({{u(gen), u(gen)}, 0.12 + 0.1 * u(gen), 0.3 * u(gen), 6.3 * u(gen), 2 + k % 4});
+  stars.push_back({{0.02, 0.97}, 0.15, 0.2, 1.0, 3});  // over a corner
+  for (size_t s = 0; s < stars.size(); ++s) {
+    SCOPED_TRACE(s);
+    start(star_level, (POINTER)&stars[s]);
+    const std::vector<Pt> before = interior_points();
+    SV_ClipIntfcToSubdomain(&front_);
+    ASSERT_EQ(i_consistent_interface(intfc()), YES);
+    O_NODE* onodes = NULL;
+    EXPECT_EQ(check_comps_at_nodes(intfc(), &onodes), 0);
+    EXPECT_EQ(cut_flagged_nodes(intfc()), 0);
+    const std::vector<Pt> first = interior_points();
+    const double away = 5 * grid()->h[0];
+    for (const Pt& p : before) {
+      if (p[0] > away && p[0] < 1 - away && p[1] > away && p[1] < 1 - away) {
+        EXPECT_TRUE(holds_point(first, p, 0.0));
+      }
+    }
+    EXPECT_EQ(scatter_front(&front_), YES);
+    EXPECT_EQ(i_consistent_interface(intfc()), YES);
+    EXPECT_EQ(cut_flagged_nodes(intfc()), 0);
+    EXPECT_EQ(interior_points(), first);
+    delete_interface(front_.interf);
+    front_.interf = nullptr;
+    reset_front_for_tests();
+  }
 }
 
 }  // namespace
