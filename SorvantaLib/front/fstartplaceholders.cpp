@@ -26,11 +26,9 @@ PLACEHOLDER(int, full_dec_redist_cur, (Front*, CURVE*, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
 PLACEHOLDER(void, f_delete_exterior_curves, (Front*, INTERFACE*))
 PLACEHOLDER(int, f_delete_phys_remn_on_bdry, (Front*))
+PLACEHOLDER(int, physical_side_of_bdry_curve, (CURVE*))
 
-// Propagation, untangling and Riemann problems of two-dimensional fronts.
-PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
 // Node states, boundary solvers, crossings and curve cutting that the Riemann-problem solvers call.
-PLACEHOLDER(int, curve_exits_parallel_to_bdry, (Front*, POINTER, RPROBLEM*))
 PLACEHOLDER(int, intersection_of_two_o_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
              Front*, POINTER, NODE_FLAG))
@@ -45,10 +43,6 @@ PLACEHOLDER(int, D_extend_crossing_of_two_propagated_curves,
 PLACEHOLDER(int, H_extend_crossing_of_two_propagated_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, COMPONENT, COMPONENT, POINT*, BOND**, BOND**, double*,
              double*, Front*, POINTER, RPROBLEM**, double, double*, NODE_FLAG))
-PLACEHOLDER(int, modify_B_node,
-            (NODE*, NODE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, double, double, double, O_CURVE*, O_CURVE*,
-             O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, BOND*, BOND*, int, RPROBLEM**, Front*, POINTER,
-             double*, NODE_FLAG))
 PLACEHOLDER(int, all_pts_on_c_are_ext_to_rect, (CURVE*, RECT_GRID*))
 
 // Three-dimensional tracking.
