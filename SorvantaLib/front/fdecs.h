@@ -438,8 +438,8 @@ struct Front {
   int (*elastic_untangle)(Front*, CROSS**);
   int (*replace_unphys_loop)(NNLIST*, NNLIST**, CURVE**, Front*, int, int, double);
   int (*B_node_bifurcation)(Front*, POINTER, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*,
-                            O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, Locstate, Locstate, RPROBLEM*,
-                            double, double*, NODE_FLAG);
+                            O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, Locstate, Locstate, int,
+                            RPROBLEM*, double, double*, NODE_FLAG);
   int (*twodrproblem)(Front*, Front*, POINTER, RPROBLEM**);
   int (*untrack_curve)(O_CURVE*, O_CURVE*, COMPONENT, double, Front*, POINTER, RPROBLEM*, UNTRACK_FLAG);
   int (*untrack_point)(POINT*, COMPONENT, Front*);
@@ -447,7 +447,7 @@ struct Front {
   void (*init_2drproblem)(RPROBLEM*, Front*);
   void (*bdry_cross_states)(CROSS*, CURVE**, CURVE**, Front*);
   void (*after_exterior_curve_deletion)(Front*);
-  void (*parallel_exit_states)(CURVE*, CURVE*, int, Front*);
+  void (*parallel_exit_states)(CURVE*, int, int, CURVE*, int, int, RPROBLEM*, Front*, POINTER);
   int (*node_propagation_orientation)(NODE*, CURVE*, COMPONENT, double*, Front*);
   int (*fixed_node_states)(COMPONENT, CURVE*, double, double);
   void (*_alloc_state)(Locstate*, size_t);
@@ -959,7 +959,7 @@ struct VECTOR_FIELD {
 
 /// Copies a state block of `size` bytes.
 inline void ft_assign(Locstate dst, const void* src, size_t size) {
-  if (size > 0) memcpy(dst, src, size);
+  if (size > 0 && dst != src) memcpy(dst, src, size);
 }
 
 #endif

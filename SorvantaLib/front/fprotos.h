@@ -836,6 +836,14 @@ int H_extend_crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O
                                                BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
                                                Front* front, POINTER wave, RPROBLEM** rp, double dt,
                                                double* dt_frac, NODE_FLAG flag);
+void shift_node(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE* c2, int c2_orient, NODE* n,
+                Front* front, Locstate left_st1, Locstate right_st1, Locstate left_st2, Locstate right_st2);
+void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE* c2, int c2_orient,
+                     int i_to_prop_dir, NODE* n, Front* front, NODE_FLAG flag, Locstate left_st1,
+                     Locstate right_st1, Locstate left_st2, Locstate right_st2);
+void assign_interacting_states(POINT* p, CURVE* c, int orient, Front* front, Locstate left_st,
+                               Locstate right_st);
+int bdry_node_type(int wave_type);
 int modify_B_node(NODE* oldn, NODE* newn, O_CURVE* oldcphys, O_CURVE* newcphys, O_CURVE* oldcahead,
                   O_CURVE* newcahead, double s_phys, double s_ahead, double dt, O_CURVE* oldcahead2,
                   O_CURVE* newcahead2, O_CURVE* oldcbehind, O_CURVE* newcbehind, O_CURVE* oldcbehind2,
@@ -843,6 +851,24 @@ int modify_B_node(NODE* oldn, NODE* newn, O_CURVE* oldcphys, O_CURVE* newcphys, 
                   RPROBLEM** rp, Front* front, POINTER wave, double* dt_frac, NODE_FLAG flag);
 int all_pts_on_c_are_ext_to_rect(CURVE* c, RECT_GRID* grid);
 int f_boundary_untangle(Front* front, CROSS** cross, RPROBLEM* rp, double dt, int flag);
+void classify_bdry_crosses(CROSS* cross, int* is_irregular);
+int is_bdry_interior_cross(Front* front, CROSS* cross, int* cphys_orient, int* cb_to_cp_dir,
+                           COMPONENT* l_comp, COMPONENT* r_comp);
+int split_curves_at_bdry_cross(CROSS* cross, Front* front, int cphys_orient, int cb_to_cp_dir,
+                               CURVE** cexterior, CURVE** cinterior, CURVE** bdrycurves, COMPONENT* l_comp,
+                               COMPONENT* r_comp, int is_irregular, RPROBLEM* rp);
+int modify_exterior_curve(CURVE* cinterior, CURVE* cexterior, CURVE** bdrycurves, int cphys_orient,
+                          int cb_to_cp_dir, RPROBLEM* rp, CROSS* cross, int is_irregular, Front* front);
+void map_phys_cur_states_to_bdry_cur(CURVE* cphys, int cphys_orient, int cphys_side, CURVE* cbdry,
+                                     int cbdry_orient, int bdry_phys_side, int set_at_node,
+                                     int set_at_opp_node, INTERFACE* intfc, Front* front);
+/// The left and right states of c at the fraction t of its bond b (node-end states at c's ends); a NULL
+/// answer is skipped.
+void states_at_bond_fraction(CURVE* c, BOND* b, double t, Locstate left, Locstate right);
+void map_states_at_node(Locstate sphys, CURVE* c, int orient, int phys_side, Front* front);
+int is_c_in_another_bdry_cr(CROSS* cross, CURVE* c);
+void debug_show_boundary_curve_states(const char* message, CURVE* c, int orient);
+void f_impose_bc(POINT* p, BOND* b, CURVE* c, double* v, Front* front, int use_normal, int mode);
 int scalar_unravel(Front* front, CROSS** cross, int flag);
 // funtan3d.cpp: untangling of crossing surfaces along their crossing curves
 int scalar_unravel_3d(Front* front, CROSS** cross);

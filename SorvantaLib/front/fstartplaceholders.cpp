@@ -19,10 +19,7 @@ PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 PLACEHOLDER(int, redistribute3d, (Front*, int, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
 
-// Propagation, untangling and Riemann problems of two-dimensional fronts.
-PLACEHOLDER(int, f_boundary_untangle, (Front*, CROSS**, RPROBLEM*, double, int))
 // Node states, boundary solvers and crossings that the Riemann-problem solvers call.
-PLACEHOLDER(int, curve_exits_parallel_to_bdry, (Front*, POINTER, RPROBLEM*))
 PLACEHOLDER(int, intersection_of_two_o_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
              Front*, POINTER, NODE_FLAG))
@@ -36,10 +33,6 @@ PLACEHOLDER(int, D_extend_crossing_of_two_propagated_curves,
 PLACEHOLDER(int, H_extend_crossing_of_two_propagated_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, COMPONENT, COMPONENT, POINT*, BOND**, BOND**, double*,
              double*, Front*, POINTER, RPROBLEM**, double, double*, NODE_FLAG))
-PLACEHOLDER(int, modify_B_node,
-            (NODE*, NODE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, double, double, double, O_CURVE*, O_CURVE*,
-             O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, BOND*, BOND*, int, RPROBLEM**, Front*, POINTER,
-             double*, NODE_FLAG))
 
 // Three-dimensional tracking.
 PLACEHOLDER(void, f_tan_point_propagate,
