@@ -767,6 +767,24 @@ void copy_state_to_node(Locstate state, COMPONENT comp, NODE* node, size_t size)
 void assign_states_on_passive_curves_at_node(NODE* node);
 void reset_node_propagate_for_tests();
 // The crossing searches and the node rebuilding that a boundary node's propagation calls.
+void init_curve_for_crossing(POINT* p, POINT* p_opp, BOND* bvirtual, O_CURVE* oldc, O_CURVE* newc,
+                             NODE** oppn, BOND** bdir, Front* front, POINTER wave, double dt, double* V,
+                             NODE_FLAG flag);
+void set_virtual_opp_node(POINT* p_opp, O_CURVE* oldc, O_CURVE* newc, NODE** oppn, BOND** bdir, Front* front,
+                          POINTER wave, double dt);
+void set_virtual_bond_at_node(POINT* p, BOND* bvirtual, CURVE* c, int orient, Front* front, int dim,
+                              NODE_FLAG flag);
+/// CROSS_RESULT_FLAGS of a crossing at pc of bonds b1 and b2 at parameters s1 and s2.
+int check_cross(BOND* b1, O_CURVE* oc1, BOND* b2, O_CURVE* oc2, POINT* pc, double* L, double s1, double s2,
+                double* U, int dim);
+int set_node_velocity(POINT* newp, POINT* oldp, NODE* newn, O_CURVE* oldc1, O_CURVE* oldc2, double* vel1,
+                      double* vel2, Front* front, double dt, double* dt_frac);
+void set_vel_of_crossing_node(BOND* b1, BOND* b2, int w1, int w2, double dt, NODE* oldn, NODE* newn,
+                              Front* front);
+int find_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
+                      POINT* p1_opp, POINT* p2_opp, BOND* b1virtual, BOND* b2virtual, POINT* pc,
+                      NODE** interact_node1, NODE** interact_node2, Front* front, POINTER wave,
+                      double* dt_frac, double dt);
 int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
                                       POINT* pc, BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
                                       Front* front, POINTER wave, RPROBLEM** rp, double dt, double* dt_frac,
