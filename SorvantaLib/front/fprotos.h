@@ -766,6 +766,28 @@ void reset_fixed_node_states(NODE* newn, Front* front);
 void copy_state_to_node(Locstate state, COMPONENT comp, NODE* node, size_t size);
 void assign_states_on_passive_curves_at_node(NODE* node);
 void reset_node_propagate_for_tests();
+// ftrace.cpp: space-time traces of a moving point against a moving bond, two moving curves against each
+// other and a moving point against a growing circle; each answers YES with the fraction of the step
+/// A point moving from oldp to newp against the bond moving from oldb to newb: the first meeting's
+/// fraction in *t_frac (+infinity on NO) and its position in pans.
+int robust_cross_trace(RECT_GRID* gr, POINT* oldp, POINT* newp, BOND* oldb, BOND* newb, double* t_frac,
+                       POINT* pans);
+int leaving_robust_cross_trace(int answer, double t_frac, POINT* pans);
+/// Two curves walked from their bonds at the node against each other: the latest meeting lowers
+/// *dt_frac and is written into pc; nothing met lowers *dt_frac to 0 and answers NO.
+int robust_cross_curves_trace(BOND* oldb1, BOND* newb1, BOND* oldb1_end, BOND* newb1_end, int old_orient1,
+                              int new_orient1, BOND* oldb2, BOND* newb2, BOND* oldb2_end, BOND* newb2_end,
+                              int old_orient2, int new_orient2, double* dt_frac, POINT* pc, Front* front);
+/// A point against a circle whose centre moves from oc to nc (NULL: fixed) while its radius grows
+/// from 0 to `radius`.
+int robust_circle_cross_trace(POINT* oldp, POINT* newp, POINT* oc, POINT* nc, double radius, double* t, POINT* P);
+/// The circle fitted through n positions from their moments (sums of x, y, x2, xy, y2, x3, x2y, xy2,
+/// y3); NO for fewer than three positions or collinear ones.
+int circle_through_tried_positions(const double* moments, int n, double* centre, double* radius);
+/// The point against the circle fitted through the tried positions, whose centre moves from
+/// old_centre; a straight trace against (oldb, newb) when no circle fits. The fraction goes to *dt_frac.
+int robust_H_extend_cross_trace(POINT* oldp, POINT* newp, BOND* oldb, BOND* newb, POINT* old_centre,
+                                const double* moments, int n, double* dt_frac, POINT* pc, Front* front);
 // The crossing searches and the node rebuilding that a boundary node's propagation calls.
 int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
                                       POINT* pc, BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
