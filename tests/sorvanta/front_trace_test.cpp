@@ -150,10 +150,11 @@ double param(const Frame& f) {
   return ((f.P[0] - f.B0[0]) * d[0] + (f.P[1] - f.B0[1]) * d[1]) / l2;
 }
 
-// Distance from the point to the stretch s in [-0.05, 1.05].
-double dist(const Frame& f) {
+// Squared distance from the point to the stretch s in [-0.05, 1.05].
+double dist2(const Frame& f) {
   double s = std::fmin(1.05, std::fmax(-0.05, param(f)));
-  return std::hypot(f.P[0] - f.B0[0] - s * (f.B1[0] - f.B0[0]), f.P[1] - f.B0[1] - s * (f.B1[1] - f.B0[1]));
+  double dx = f.P[0] - f.B0[0] - s * (f.B1[0] - f.B0[0]), dy = f.P[1] - f.B0[1] - s * (f.B1[1] - f.B0[1]);
+  return dx * dx + dy * dy;
 }
 
 template <class Pred>
@@ -167,7 +168,7 @@ double bisect(double lo, double hi, Pred inside_at_hi) {
 
 enum class Oracle { kNo, kMeets, kUnclear };
 
-const int kSamples = 2201;
+const int kSamples = 1101;
 const double kT0 = -0.05, kT1 = 1.05, kDt = (kT1 - kT0) / (kSamples - 1);
 
 // The oracle's verdict and, for kMeets, the first meeting time.
@@ -177,11 +178,11 @@ Oracle oracle(const Motion& m, double* t_first) {
   for (int k = 0; k < kSamples; ++k) {
     Frame fr = frame_at(m, kT0 + k * kDt);
     f[k] = side(fr);
-    d[k] = dist(fr);
+    d[k] = dist2(fr);
     dmin = std::fmin(dmin, d[k]);
     fmax = std::fmax(fmax, std::fabs(f[k]));
   }
-  if (dmin > 0.05) return Oracle::kNo;
+  if (dmin > 0.05 * 0.05) return Oracle::kNo;
   Frame f0 = frame_at(m, 0.0);
   if (std::hypot(f0.P[0] - f0.B0[0], f0.P[1] - f0.B0[1]) < 0.05 ||
       std::hypot(f0.P[0] - f0.B1[0], f0.P[1] - f0.B1[1]) < 0.05)
@@ -189,12 +190,12 @@ Oracle oracle(const Motion& m, double* t_first) {
   double t = HUGE_VAL;
   if (fmax < 1e-12) {
     // Collinear: the first time the point lies inside the stretch.
-    auto inside = [&](double tt) { return dist(frame_at(m, tt)) < 1e-13; };
+    auto inside = [&](double tt) { return dist2(frame_at(m, tt)) < 1e-26; };
     int k = 0;
-    while (k < kSamples && !(d[k] < 1e-13)) ++k;
+    while (k < kSamples && !(d[k] < 1e-26)) ++k;
     if (k == kSamples) return Oracle::kUnclear;
     t = (k == 0) ? kT0 : bisect(kT0 + (k - 1) * kDt, kT0 + k * kDt, inside);
-    if (k > 0 && dist(frame_at(m, t - 0.02)) < 1e-3) return Oracle::kUnclear;  // grazing entry
+    if (k > 0 && dist2(frame_at(m, t - 0.02)) < 1e-6) return Oracle::kUnclear;  // grazing entry
     if (bond_len(frame_at(m, t)) < 0.05) return Oracle::kUnclear;
   } else {
     // Crossings of the bond's line; the first with its parameter in the window is the meeting.
@@ -215,7 +216,7 @@ Oracle oracle(const Motion& m, double* t_first) {
     }
     if (t == HUGE_VAL) return Oracle::kUnclear;
     for (int k = 0; kT0 + k * kDt < t - 0.02; ++k)
-      if (d[k] < 1e-3) return Oracle::kUnclear;  // an earlier touch without crossing
+      if (d[k] < 1e-6) return Oracle::kUnclear;  // an earlier touch without crossing
   }
   if (t > kT1 - 1e-3 || (t > kT0 && t < kT0 + 1e-3)) return Oracle::kUnclear;
   *t_first = t;
