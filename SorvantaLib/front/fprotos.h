@@ -788,6 +788,28 @@ int circle_through_tried_positions(const double* moments, int n, double* centre,
 /// old_centre; a straight trace against (oldb, newb) when no circle fits. The fraction goes to *dt_frac.
 int robust_H_extend_cross_trace(POINT* oldp, POINT* newp, BOND* oldb, BOND* newb, POINT* old_centre,
                                 const double* moments, int n, double* dt_frac, POINT* pc, Front* front);
+// fcrstatus.cpp: what stopped the crossing at a node when the propagated curves do not cross, with the
+// fraction of the step and the position of the event
+int find_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2, POINT* p1_opp,
+                      POINT* p2_opp, BOND* b1virtual, BOND* b2virtual, POINT* pc, NODE** interact_node1,
+                      NODE** interact_node2, Front* front, POINTER wave, double* dt_frac, double dt);
+int find_cross_or_extend_to_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2,
+                                         O_CURVE* newc2, POINT* p1_opp, POINT* p2_opp, BOND* b1virtual,
+                                         BOND* b2virtual, BOND* newb1dir, BOND* newb2dir, POINT* pc,
+                                         NODE** interact_node1, NODE** interact_node2, Front* front, POINTER wave,
+                                         double* dt_frac);
+int find_D_extend_status(O_CURVE* oldc1, O_CURVE* newc1, POINT* p1_opp, BOND* oldb2, BOND* newb2, POINT* pc,
+                         double dt, Front* front, POINTER wave, double* dt_frac);
+int find_H_extend_status(O_CURVE* oldc1, O_CURVE* newc1, POINT* p1_opp, O_CURVE* oldc2, O_CURVE* newc2,
+                         double* moments, int n, BOND* newb2, POINT* pc, Front* front, POINTER wave,
+                         double* dt_frac);
+int find_circle_cross_status(O_CURVE* oldc, O_CURVE* newc, POINT* p_opp, POINT* pc, Front* front, double* dt_frac,
+                             double radius);
+void find_partial_time_cross(BOND* oldb, BOND* newb, int old_orient, int new_orient, POINT* oldp, NODE* interact,
+                             POINT* newp, double* dt_frac, POINT* pc, NODE** interact_node, Front* front);
+void find_partial_time_cross_by_extension(O_CURVE* oldc, O_CURVE* newc, BOND* newbdir, NODE* old_opp_node,
+                                          NODE* interact, POINT* newp, double* dt_frac, POINT* pc,
+                                          NODE** interact_node, Front* front);
 // The crossing searches and the node rebuilding that a boundary node's propagation calls.
 int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
                                       POINT* pc, BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
