@@ -825,10 +825,6 @@ int set_node_velocity(POINT* newp, POINT* oldp, NODE* newn, O_CURVE* oldc1, O_CU
                       double* vel2, Front* front, double dt, double* dt_frac);
 void set_vel_of_crossing_node(BOND* b1, BOND* b2, int w1, int w2, double dt, NODE* oldn, NODE* newn,
                               Front* front);
-int find_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
-                      POINT* p1_opp, POINT* p2_opp, BOND* b1virtual, BOND* b2virtual, POINT* pc,
-                      NODE** interact_node1, NODE** interact_node2, Front* front, POINTER wave,
-                      double* dt_frac, double dt);
 int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
                                       POINT* pc, BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
                                       Front* front, POINTER wave, RPROBLEM** rp, double dt, double* dt_frac,

@@ -36,9 +36,6 @@ PLACEHOLDER(int, intersection_of_two_o_curves,
              Front*, POINTER, NODE_FLAG))
 PLACEHOLDER(void, cut_curve, (POINT*, BOND*, CURVE*, int, Front*, Locstate, Locstate))
 // Crossing searches and node rebuilding of a boundary node's propagation.
-PLACEHOLDER(int, find_cross_status,
-            (int, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, POINT*, POINT*, BOND*, BOND*, POINT*, NODE**,
-             NODE**, Front*, POINTER, double*, double))
 PLACEHOLDER(int, D_extend_crossing_of_two_propagated_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, COMPONENT, COMPONENT, POINT*, BOND**,
              BOND**, double*, double*, Front*, POINTER, RPROBLEM**, double, double*, NODE_FLAG))

@@ -236,6 +236,80 @@ TEST_P(CrossingSearchTest, PropagatedNodeOfAnInvertedCurveKeepsItsStates) {
   expect_opp_bonds_restored();
 }
 
+// c1 climbs the y-axis in 14 bonds of a quarter cell and moves a tenth of a cell left; c2 runs right,
+// up and back across c1 at height y, so the two meet only where c2 comes back.
+TEST_P(CrossingSearchTest, OnlyTheVirtualBondAndElevenMoreAreSearched) {
+  struct Case {
+    double y;
+    int status;
+  } const cases[] = {
+      {2.9, GOOD_NODE},              // on c1's twelfth bond, the virtual bond counted
+      {3.1, PSEUDOCROSS_NODE_NODE},  // on its thirteenth: classified, the opposite nodes not yet moved
+  };
+  for (const Case& k : cases) {
+    n_ = node_at(0, 0);
+    std::vector<std::pair<double, double>> up;
+    for (int i = 1; i < 14; ++i) up.push_back({0, 0.25 * i});
+    c1_ = curve(n_, node_at(0, 3.5), up, FIRST_PHYSICS_WAVE_TYPE, {-1, 0}, 1);
+    c2_ = curve(n_, node_at(-1, k.y), {{2, 0}, {2, k.y}}, NEUMANN_BOUNDARY, {0, 0}, 2);
+    copy(0.1);
+    NODE* newn = new_node(n_);
+    POINT* c2_second = new2_.curve->first->end;
+    EXPECT_EQ(cross(0.1), k.status) << k.y;
+    if (k.status == GOOD_NODE) {
+      BOND* twelfth = new1_.curve->first;
+      for (int i = 0; i < 11; ++i) twelfth = twelfth->next;
+      EXPECT_EQ(b1_, twelfth);
+      EXPECT_EQ(b2_, new2_.curve->last);
+      EXPECT_NEAR(Coords(pc_)[0], -0.1, 1e-12);
+      EXPECT_NEAR(Coords(pc_)[1], 2.9, 1e-12);
+    } else {
+      // The node's velocity comes from the virtual bonds' straight extensions, which meet at (-0.1, 0).
+      EXPECT_EQ(propagation_status(newn), VEL_COMPUTED_NODE);
+      EXPECT_NEAR(Node_vel(newn)[0], -1, 1e-12);
+      EXPECT_NEAR(Node_vel(newn)[1], 0, 1e-12);
+      EXPECT_EQ(rp_, nullptr);
+      EXPECT_EQ(dt_frac_, 1.0);
+      // The lengthened bonds ran through real points of the new curves, which are back in place.
+      EXPECT_EQ(Coords(c2_second)[0], 2);
+      EXPECT_EQ(Coords(c2_second)[1], 0);
+      EXPECT_EQ(Coords(new1_.curve->first->end)[1], 0.25);
+    }
+    expect_opp_bonds_restored();
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+}
+
+// A short c1 from n to m = (0.5, 1) moves down two cells in the step and its opposite node (already
+// moved to (0.5, -1)) sweeps through c2 half-way through the step: a node-node interaction.
+TEST_P(CrossingSearchTest, ShortCurveWhoseOppositeNodeMeetsTheOtherCurveRaisesAProblem) {
+  n_ = node_at(0, 0);
+  NODE* m = node_at(0.5, 1);
+  c1_ = curve(n_, m, {}, FIRST_PHYSICS_WAVE_TYPE, {0, -2}, 1);
+  c2_ = curve(n_, node_at(4, 0), {{1, 0}, {2, 0}, {3, 0}}, NEUMANN_BOUNDARY, {0, 0}, 2);
+  copy(1.0);
+  NODE *newn = new_node(n_), *newm = new_node(m);
+  Coords(newm->posn)[1] = -1;
+  set_bond_length(new1_.curve->first, 2);
+  propagation_status(newm) = propagation_status(new2_.curve->end) = PROPAGATED_NODE;
+  EXPECT_EQ(cross(1.0), CROSS_NODE_NODE);
+  EXPECT_DOUBLE_EQ(dt_frac_, 0.5);
+  EXPECT_NEAR(Coords(pc_)[0], 0.5, 1e-9);
+  EXPECT_NEAR(Coords(pc_)[1], 0, 1e-9);
+  // The virtual bonds' extensions meet at (1, 0).
+  EXPECT_EQ(propagation_status(newn), VEL_COMPUTED_NODE);
+  EXPECT_NEAR(Node_vel(newn)[0], 1, 1e-9);
+  EXPECT_NEAR(Node_vel(newn)[1], 0, 1e-9);
+  ASSERT_NE(rp_, nullptr);
+  EXPECT_DOUBLE_EQ(rp_->dt_frac, 0.5);
+  Rp_node* r = NULL;
+  EXPECT_TRUE(rp_node_with_node(&r, rp_, newn));
+  EXPECT_TRUE(rp_node_with_node(&r, rp_, newm));
+  EXPECT_EQ(Coords(newm->posn)[1], -1);
+  expect_opp_bonds_restored();
+}
+
 TEST_P(CrossingSearchTest, PresetVelocityMovesTheNodeWithoutSearching) {
   for (bool inverted : {false, true}) {
     two_curves({1, 0}, {0, 1});
