@@ -820,7 +820,65 @@ void reset_fixed_node_states(NODE* newn, Front* front);
 void copy_state_to_node(Locstate state, COMPONENT comp, NODE* node, size_t size);
 void assign_states_on_passive_curves_at_node(NODE* node);
 void reset_node_propagate_for_tests();
+// ftrace.cpp: space-time traces of a moving point against a moving bond, two moving curves against each
+// other and a moving point against a growing circle; each answers YES with the fraction of the step
+/// A point moving from oldp to newp against the bond moving from oldb to newb: the first meeting's
+/// fraction in *t_frac (+infinity on NO) and its position in pans.
+int robust_cross_trace(RECT_GRID* gr, POINT* oldp, POINT* newp, BOND* oldb, BOND* newb, double* t_frac,
+                       POINT* pans);
+int leaving_robust_cross_trace(int answer, double t_frac, POINT* pans);
+/// Two curves walked from their bonds at the node against each other: the latest meeting lowers
+/// *dt_frac and is written into pc; nothing met lowers *dt_frac to 0 and answers NO.
+int robust_cross_curves_trace(BOND* oldb1, BOND* newb1, BOND* oldb1_end, BOND* newb1_end, int old_orient1,
+                              int new_orient1, BOND* oldb2, BOND* newb2, BOND* oldb2_end, BOND* newb2_end,
+                              int old_orient2, int new_orient2, double* dt_frac, POINT* pc, Front* front);
+/// A point against a circle whose centre moves from oc to nc (NULL: fixed) while its radius grows
+/// from 0 to `radius`.
+int robust_circle_cross_trace(POINT* oldp, POINT* newp, POINT* oc, POINT* nc, double radius, double* t, POINT* P);
+/// The circle fitted through n positions from their moments (sums of x, y, x2, xy, y2, x3, x2y, xy2,
+/// y3); NO for fewer than three positions or collinear ones.
+int circle_through_tried_positions(const double* moments, int n, double* centre, double* radius);
+/// The point against the circle fitted through the tried positions, whose centre moves from
+/// old_centre; a straight trace against (oldb, newb) when no circle fits. The fraction goes to *dt_frac.
+int robust_H_extend_cross_trace(POINT* oldp, POINT* newp, BOND* oldb, BOND* newb, POINT* old_centre,
+                                const double* moments, int n, double* dt_frac, POINT* pc, Front* front);
+// fcrstatus.cpp: what stopped the crossing at a node when the propagated curves do not cross, with the
+// fraction of the step and the position of the event
+int find_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2, POINT* p1_opp,
+                      POINT* p2_opp, BOND* b1virtual, BOND* b2virtual, POINT* pc, NODE** interact_node1,
+                      NODE** interact_node2, Front* front, POINTER wave, double* dt_frac, double dt);
+int find_cross_or_extend_to_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2,
+                                         O_CURVE* newc2, POINT* p1_opp, POINT* p2_opp, BOND* b1virtual,
+                                         BOND* b2virtual, BOND* newb1dir, BOND* newb2dir, POINT* pc,
+                                         NODE** interact_node1, NODE** interact_node2, Front* front, POINTER wave,
+                                         double* dt_frac);
+int find_D_extend_status(O_CURVE* oldc1, O_CURVE* newc1, POINT* p1_opp, BOND* oldb2, BOND* newb2, POINT* pc,
+                         double dt, Front* front, POINTER wave, double* dt_frac);
+int find_H_extend_status(O_CURVE* oldc1, O_CURVE* newc1, POINT* p1_opp, O_CURVE* oldc2, O_CURVE* newc2,
+                         double* moments, int n, BOND* newb2, POINT* pc, Front* front, POINTER wave,
+                         double* dt_frac);
+int find_circle_cross_status(O_CURVE* oldc, O_CURVE* newc, POINT* p_opp, POINT* pc, Front* front, double* dt_frac,
+                             double radius);
+void find_partial_time_cross(BOND* oldb, BOND* newb, int old_orient, int new_orient, POINT* oldp, NODE* interact,
+                             POINT* newp, double* dt_frac, POINT* pc, NODE** interact_node, Front* front);
+void find_partial_time_cross_by_extension(O_CURVE* oldc, O_CURVE* newc, BOND* newbdir, NODE* old_opp_node,
+                                          NODE* interact, POINT* newp, double* dt_frac, POINT* pc,
+                                          NODE** interact_node, Front* front);
 // The crossing searches and the node rebuilding that a boundary node's propagation calls.
+void init_curve_for_crossing(POINT* p, POINT* p_opp, BOND* bvirtual, O_CURVE* oldc, O_CURVE* newc,
+                             NODE** oppn, BOND** bdir, Front* front, POINTER wave, double dt, double* V,
+                             NODE_FLAG flag);
+void set_virtual_opp_node(POINT* p_opp, O_CURVE* oldc, O_CURVE* newc, NODE** oppn, BOND** bdir, Front* front,
+                          POINTER wave, double dt);
+void set_virtual_bond_at_node(POINT* p, BOND* bvirtual, CURVE* c, int orient, Front* front, int dim,
+                              NODE_FLAG flag);
+/// CROSS_RESULT_FLAGS of a crossing at pc of bonds b1 and b2 at parameters s1 and s2.
+int check_cross(BOND* b1, O_CURVE* oc1, BOND* b2, O_CURVE* oc2, POINT* pc, double* L, double s1, double s2,
+                double* U, int dim);
+int set_node_velocity(POINT* newp, POINT* oldp, NODE* newn, O_CURVE* oldc1, O_CURVE* oldc2, double* vel1,
+                      double* vel2, Front* front, double dt, double* dt_frac);
+void set_vel_of_crossing_node(BOND* b1, BOND* b2, int w1, int w2, double dt, NODE* oldn, NODE* newn,
+                              Front* front);
 int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
                                       POINT* pc, BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
                                       Front* front, POINTER wave, RPROBLEM** rp, double dt, double* dt_frac,
