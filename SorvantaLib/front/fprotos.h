@@ -834,7 +834,8 @@ int robust_cross_curves_trace(BOND* oldb1, BOND* newb1, BOND* oldb1_end, BOND* n
                               int old_orient2, int new_orient2, double* dt_frac, POINT* pc, Front* front);
 /// A point against a circle whose centre moves from oc to nc (NULL: fixed) while its radius grows
 /// from 0 to `radius`.
-int robust_circle_cross_trace(POINT* oldp, POINT* newp, POINT* oc, POINT* nc, double radius, double* t, POINT* P);
+int robust_circle_cross_trace(POINT* oldp, POINT* newp, POINT* oc, POINT* nc, double radius, double* t,
+                              POINT* P);
 /// The circle fitted through n positions from their moments (sums of x, y, x2, xy, y2, x3, x2y, xy2,
 /// y3); NO for fewer than three positions or collinear ones.
 int circle_through_tried_positions(const double* moments, int n, double* centre, double* radius);
@@ -844,23 +845,25 @@ int robust_H_extend_cross_trace(POINT* oldp, POINT* newp, BOND* oldb, BOND* newb
                                 const double* moments, int n, double* dt_frac, POINT* pc, Front* front);
 // fcrstatus.cpp: what stopped the crossing at a node when the propagated curves do not cross, with the
 // fraction of the step and the position of the event
-int find_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2, POINT* p1_opp,
-                      POINT* p2_opp, BOND* b1virtual, BOND* b2virtual, POINT* pc, NODE** interact_node1,
-                      NODE** interact_node2, Front* front, POINTER wave, double* dt_frac, double dt);
+int find_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
+                      POINT* p1_opp, POINT* p2_opp, BOND* b1virtual, BOND* b2virtual, POINT* pc,
+                      NODE** interact_node1, NODE** interact_node2, Front* front, POINTER wave,
+                      double* dt_frac, double dt);
 int find_cross_or_extend_to_cross_status(int cr_stat, O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2,
                                          O_CURVE* newc2, POINT* p1_opp, POINT* p2_opp, BOND* b1virtual,
                                          BOND* b2virtual, BOND* newb1dir, BOND* newb2dir, POINT* pc,
-                                         NODE** interact_node1, NODE** interact_node2, Front* front, POINTER wave,
-                                         double* dt_frac);
+                                         NODE** interact_node1, NODE** interact_node2, Front* front,
+                                         POINTER wave, double* dt_frac);
 int find_D_extend_status(O_CURVE* oldc1, O_CURVE* newc1, POINT* p1_opp, BOND* oldb2, BOND* newb2, POINT* pc,
                          double dt, Front* front, POINTER wave, double* dt_frac);
 int find_H_extend_status(O_CURVE* oldc1, O_CURVE* newc1, POINT* p1_opp, O_CURVE* oldc2, O_CURVE* newc2,
                          double* moments, int n, BOND* newb2, POINT* pc, Front* front, POINTER wave,
                          double* dt_frac);
-int find_circle_cross_status(O_CURVE* oldc, O_CURVE* newc, POINT* p_opp, POINT* pc, Front* front, double* dt_frac,
-                             double radius);
-void find_partial_time_cross(BOND* oldb, BOND* newb, int old_orient, int new_orient, POINT* oldp, NODE* interact,
-                             POINT* newp, double* dt_frac, POINT* pc, NODE** interact_node, Front* front);
+int find_circle_cross_status(O_CURVE* oldc, O_CURVE* newc, POINT* p_opp, POINT* pc, Front* front,
+                             double* dt_frac, double radius);
+void find_partial_time_cross(BOND* oldb, BOND* newb, int old_orient, int new_orient, POINT* oldp,
+                             NODE* interact, POINT* newp, double* dt_frac, POINT* pc, NODE** interact_node,
+                             Front* front);
 void find_partial_time_cross_by_extension(O_CURVE* oldc, O_CURVE* newc, BOND* newbdir, NODE* old_opp_node,
                                           NODE* interact, POINT* newp, double* dt_frac, POINT* pc,
                                           NODE** interact_node, Front* front);
