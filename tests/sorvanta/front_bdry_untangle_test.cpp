@@ -358,4 +358,69 @@ TEST_F(BdryParallelExitTest, AFailedLookUpOfTheFirstNodeIsFatal) {
                "ERROR in curve_exits_parallel_to_bdry\\(\\) rp_node_with_node\\(\\) failed");
 }
 
+TEST_F(BdryUntangleTest, AnIrregularCrossWithADirichletWallCutsTheCurveThere) {
+  NODE* corner = node_at(0, 0);
+  NODE* k = node_at(8, 0);
+  CURVE* w1 = wall(corner, k, DIRICHLET_BOUNDARY);
+  CURVE* w2 = wall(k, node_at(10, 0), DIRICHLET_BOUNDARY);
+  node_type(k) = DIRICHLET_NODE;
+  set_is_bdry(k);
+  // Down through the wall at (5, 0), then back to the wall node k from outside.
+  CURVE* c = phys(node_at(5, 5), k, {{5, 2}, {5, -1}}, kInside, 4);
+  CROSS* cross = NULL;
+  ASSERT_EQ(intersections(intfc_, &cross, YES), YES);
+  ASSERT_EQ(listed(cross).size(), 1u);
+  ASSERT_EQ(f_boundary_untangle(&front_, &cross, NULL, 0.1, YES), CURVES_UNTANGLED);
+  EXPECT_EQ(cross, nullptr);
+
+  NODE* n = node_near(5, 0);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(node_type(n), DIRICHLET_NODE);
+  EXPECT_EQ(node_near(8, 0), nullptr);  // joined only two walls after the exterior piece went
+  EXPECT_EQ(node_near(5, -1), nullptr);
+  ASSERT_EQ(physical_curves().size(), 1u);
+  CURVE* inner = physical_curves()[0];
+  EXPECT_EQ(inner->end, n);
+  for (BOND* b = inner->first; b != NULL; b = b->next) EXPECT_GE(Coords(b->end)[1], 0.0);
+  ASSERT_EQ(size_of_pointers(intfc_->curves), 3);
+  ASSERT_EQ(size_of_pointers(n->in_curves), 2);
+  ASSERT_EQ(size_of_pointers(n->out_curves), 1);
+  CURVE* west = (n->in_curves[0] == inner) ? n->in_curves[1] : n->in_curves[0];
+  CURVE* east = n->out_curves[0];
+  EXPECT_EQ(west->start, corner);
+  EXPECT_DOUBLE_EQ(Coords(east->end->posn)[0], 10);
+  // The wall pieces take the physical curve's states on their inner side: the west piece the state
+  // west of the curve (its right side), the east piece the state east of it (its left side).
+  EXPECT_EQ(values(left_end_state(west))[0], 2);
+  EXPECT_EQ(values(left_start_state(east))[0], 1);
+  EXPECT_EQ(negative_component(west->hs), 4);
+  EXPECT_EQ(positive_component(west->hs), kOutside);
+  EXPECT_EQ(wave_type(west->hs), DIRICHLET_BOUNDARY);
+  (void)w1;
+  (void)w2;
+  (void)c;
+}
+
+TEST_F(BdryUntangleTest, AClosedCurveThroughTheWallBecomesOneOpenCurve) {
+  wall(node_at(0, 0), node_at(10, 0), NEUMANN_BOUNDARY);
+  NODE* closed = node_at(5, 3);
+  node_type(closed) = CLOSED_NODE;
+  phys(closed, closed, {{3, 3}, {3, -2}, {7, -2}, {7, 3}});
+  CROSS* cross = NULL;
+  ASSERT_EQ(intersections(intfc_, &cross, YES), YES);
+  ASSERT_EQ(listed(cross).size(), 2u);
+  ASSERT_EQ(f_boundary_untangle(&front_, &cross, NULL, 0.1, YES), CURVES_UNTANGLED);
+  EXPECT_EQ(cross, nullptr);
+  EXPECT_EQ(node_near(5, 3), nullptr);
+  ASSERT_EQ(physical_curves().size(), 1u);
+  CURVE* c = physical_curves()[0];
+  EXPECT_NE(c->start, c->end);
+  for (NODE* end : {c->start, c->end}) {
+    EXPECT_DOUBLE_EQ(Coords(end->posn)[1], 0);
+    EXPECT_EQ(node_type(end), NEUMANN_NODE);
+  }
+  for (BOND* b = c->first; b != NULL; b = b->next) EXPECT_GE(Coords(b->end)[1], 0.0);
+  EXPECT_EQ(size_of_pointers(intfc_->curves), 4);
+}
+
 }  // namespace

@@ -213,4 +213,82 @@ TEST_F(BNodeSurgeryTest, ANodeShiftPastWithoutANextBoundaryIsFatal) {
       "ERROR in shift_node_past\\(\\), next_boundary\\(c2,c2_orient,&nextbc,&nextbc_orient\\) failed");
 }
 
+// Gives the propagated point the states 7 (left) and 8 (right).
+void states_seven_eight(Front*, POINTER, POINT*, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF*, double,
+                        double*) {
+  fill_point_states(newp, 7, 0, 8, 0);
+}
+
+int bifurcation_direction = 0;
+int bifurcate(Front*, POINTER, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*,
+              O_CURVE*, O_CURVE*, POINT*, Locstate, Locstate, int dir, RPROBLEM*, double, double*,
+              NODE_FLAG) {
+  bifurcation_direction = dir;
+  return MODIFY_TIME_STEP_NODE;
+}
+
+// A Neumann node at (5, 0) on the bottom wall with its physical curve going up; in the new interface
+// the physical curve has moved to x = 7.5 and crosses the wall ahead at (7.5, 0).
+TEST_F(BNodeSurgeryTest, ABoundaryNodeIsRebuiltAtTheCrossing) {
+  for (bool hooked : {false, true}) {
+    SCOPED_TRACE(hooked);
+    new_interface();  // the old interface
+    NODE* oldn = node_at(5, 0);
+    node_type(oldn) = NEUMANN_NODE;
+    set_is_bdry(oldn);
+    CURVE* old_behind = wall(node_at(0, 0), oldn, NEUMANN_BOUNDARY);
+    CURVE* old_ahead = wall(oldn, node_at(10, 0), NEUMANN_BOUNDARY, {{6, 0}, {7, 0}, {8, 0}});
+    CURVE* old_phys = curve_through(oldn, node_at(5, 5), {{5, 2}}, 2, 2);
+    wave_type(old_phys->hs) = FIRST_PHYSICS_WAVE_TYPE;
+
+    new_interface();
+    NODE* n = node_at(5, 0);
+    node_type(n) = NEUMANN_NODE;
+    set_is_bdry(n);
+    CURVE* behind = wall(node_at(0, 0), n, NEUMANN_BOUNDARY);
+    CURVE* ahead = wall(n, node_at(10, 0), NEUMANN_BOUNDARY, {{6, 0}, {7, 0}, {8, 0}});
+    CURVE* phys = curve_through(n, node_at(7.5, 5), {{7.5, -0.5}, {7.5, 2}}, 2, 2);
+    wave_type(phys->hs) = FIRST_PHYSICS_WAVE_TYPE;
+    for (BOND* b = phys->first; b != phys->last; b = b->next) fill_point_states(b->end, 1, 0, 2, 0);
+    for (BOND* b = ahead->first; b != ahead->last; b = b->next) fill_point_states(b->end, 9, 0, 0, 0);
+
+    front_.point_propagate = states_seven_eight;
+    front_.B_node_bifurcation = hooked ? bifurcate : NULL;
+    bifurcation_direction = 0;
+    O_CURVE oldcphys{old_phys, POSITIVE_ORIENTATION, NULL, NULL},
+        newcphys{phys, POSITIVE_ORIENTATION, NULL, NULL};
+    O_CURVE oldcahead{old_ahead, POSITIVE_ORIENTATION, NULL, NULL},
+        newcahead{ahead, POSITIVE_ORIENTATION, NULL, NULL};
+    O_CURVE oldcahead2 = oldcahead, newcahead2 = newcahead;
+    O_CURVE oldcbehind{old_behind, NEGATIVE_ORIENTATION, NULL, NULL};
+    O_CURVE newcbehind{behind, NEGATIVE_ORIENTATION, NULL, NULL};
+    O_CURVE oldcbehind2 = oldcbehind, newcbehind2 = newcbehind;
+    double crd[2] = {7.5, 1e-3};  // snapped onto the wall
+    POINT* pc = Point(crd);
+    NODE_FLAG flag{};
+    flag.node_shift_only = YES;
+    double dt_frac = 1.0;
+    int status = modify_B_node(oldn, n, &oldcphys, &newcphys, &oldcahead, &newcahead, 0.2, 0.5, 0.1,
+                               &oldcahead2, &newcahead2, &oldcbehind, &newcbehind, &oldcbehind2, &newcbehind2,
+                               pc, phys->first->next, ahead->first->next->next, CLOCKWISE, NULL, &front_,
+                               NULL, &dt_frac, flag);
+    EXPECT_EQ(status, hooked ? MODIFY_TIME_STEP_NODE : GOOD_NODE);
+    EXPECT_EQ(bifurcation_direction, hooked ? CLOCKWISE : 0);
+    EXPECT_EQ(Coords(n->posn)[0], 7.5);
+    EXPECT_EQ(Coords(n->posn)[1], 0);
+    EXPECT_EQ(points_of(behind), (Points{{0, 0}, {5, 0}, {6, 0}, {7, 0}, {7.5, 0}}));
+    EXPECT_EQ(points_of(ahead), (Points{{7.5, 0}, {8, 0}, {10, 0}}));
+    EXPECT_EQ(points_of(phys), (Points{{7.5, 0}, {7.5, 2}, {7.5, 5}}));
+    // Physical and ahead states interpolated at the crossing; the behind curve takes the propagated
+    // states with its side towards the physical curve replaced by the physical state there.
+    EXPECT_EQ(first(left_start_state(phys)), 1);
+    EXPECT_EQ(first(right_start_state(phys)), 2);
+    EXPECT_EQ(first(left_start_state(ahead)), 9);
+    EXPECT_EQ(first(left_end_state(behind)), 1);
+    EXPECT_EQ(first(right_end_state(behind)), 8);
+    EXPECT_EQ(first(left_state(behind->last->start)), 1);
+    EXPECT_EQ(i_consistent_interface(intfc_), YES);
+  }
+}
+
 }  // namespace
