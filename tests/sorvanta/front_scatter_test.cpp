@@ -165,18 +165,8 @@ using front_test::StatedGridFront;
 
 // Curve ends cut at the right side x = 8 of a [-8, 8]^2 front: the own (LOCAL) ends and the copied
 // ones, as an exchange leaves them before merging.
-class StripMergeTest : public FrontTest {
+class StripMergeTest : public StatedFrontTest {
  protected:
-  void SetUp() override {
-    FrontTest::SetUp();
-    g_ = new StatedGridFront(1.0);
-    intfc_ = g_->intfc;
-  }
-  void TearDown() override {
-    delete g_;
-    FrontTest::TearDown();
-  }
-  Front* front() { return &g_->front; }
   NODE* cut_node(double x, double y, bool local, int type = ERROR) {
     NODE* n = node_at(x, y);
     Boundary(n) = CUT_NODE_FLAG | X_CUT_NODE_FLAG | CLIP_NODE_FLAG | (local ? LOCAL_NODE_FLAG : 0);
@@ -196,8 +186,6 @@ class StripMergeTest : public FrontTest {
       for (NODE** p = intfc_->nodes; p && *p; ++p) ++n;
     return n;
   }
-  StatedGridFront* g_ = nullptr;
-  INTERFACE* intfc_ = nullptr;
 };
 
 TEST_F(StripMergeTest, OwnAndCopiedEndsOnTheSameLineAreJoined) {

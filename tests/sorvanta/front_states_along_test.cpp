@@ -8,20 +8,8 @@
 
 namespace {
 
-using front_test::StatedGridFront;
-
-class StatesAlongTest : public FrontTest {
+class StatesAlongTest : public StatedFrontTest {
  protected:
-  void SetUp() override {
-    FrontTest::SetUp();
-    g_ = new StatedGridFront(1.0);
-    intfc_ = g_->intfc;
-  }
-  void TearDown() override {
-    delete g_;
-    FrontTest::TearDown();
-  }
-
   // Left states (x, 2x + y) and right states (-x, 1) at every point and curve end.
   static void linear_states(CURVE* c) {
     auto set = [](Locstate l, Locstate r, POINT* p) {
@@ -34,9 +22,6 @@ class StatesAlongTest : public FrontTest {
     set(left_start_state(c), right_start_state(c), c->first->start);
     set(left_end_state(c), right_end_state(c), c->last->end);
   }
-
-  StatedGridFront* g_ = nullptr;
-  INTERFACE* intfc_ = nullptr;
 };
 
 // Storage for a row of n entries on each side of entry 0.

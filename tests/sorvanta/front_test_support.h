@@ -160,6 +160,23 @@ class FrontTest : public FrontIntfcTest {
   sorvanta_test::RuntimeStateGuard guard_;
 };
 
+/// FrontTest with a stated grid front of unit spacing over the current interface.
+class StatedFrontTest : public FrontTest {
+ protected:
+  void SetUp() override {
+    FrontTest::SetUp();
+    g_ = new front_test::StatedGridFront(1.0);
+    intfc_ = g_->intfc;
+  }
+  void TearDown() override {
+    delete g_;
+    FrontTest::TearDown();
+  }
+  Front* front() { return &g_->front; }
+  front_test::StatedGridFront* g_ = nullptr;
+  INTERFACE* intfc_ = nullptr;
+};
+
 /// Links after *rp a problem of `intfc` with the given new nodes (no old nodes), leaving *rp on it.
 inline RPROBLEM* raise_rproblem(RPROBLEM** rp, const std::vector<NODE*>& nodes, INTERFACE* intfc,
                                 Front* front) {
