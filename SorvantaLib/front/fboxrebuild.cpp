@@ -146,7 +146,7 @@ CURVE* make_loop_curve(CURVE* model, std::vector<BOND*>& chain) {
   ft_assign(left_state(n->posn), left_end_state(c), sizest);
   ft_assign(right_state(n->posn), right_end_state(c), sizest);
   c->num_points = count_points(c);
-  c->interface->modified = YES;
+  set_intfc_modified(c->interface);
   return c;
 }
 
@@ -451,6 +451,6 @@ int rebuild_front_in_box(Front* front, BOX* box, BOX_INFO* info, CROSS** cross) 
     xgraph_tangled_box("step-4", intfc, box, count);
     ++count;
   }
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return status;
 }

@@ -93,13 +93,13 @@ void set_geometry_3d(Front* front, INTERFACE* intfc) {
   }
 }
 
-// Recomputes the geometry of a modified interface. The mark is cleared first, so that the fallback
-// methods read stored values instead of starting again; the grid tables are marked stale instead,
-// so that component lookups still rebuild their lists after the modification.
+// Recomputes the stored geometry of an interface whose points or bonds changed since it was last
+// computed. Keyed on its own mark, not on the modified flag, which the topology-list builders clear
+// before any normal is asked for. The mark is cleared first, so that the fallback methods read
+// stored values instead of starting again.
 void update_wlsp_geometry(Front* front, INTERFACE* intfc) {
-  if (!intfc->modified) return;
-  intfc->modified = NO;
-  if (intfc->table != NULL) intfc->table->new_grid = YES;
+  if (!intfc->geom_outdated[0]) return;
+  intfc->geom_outdated[0] = intfc->geom_outdated[1] = NO;
   f_WLSP_set_intfc_geom(front, intfc);
 }
 

@@ -761,7 +761,7 @@ void adjust_grid_intfc_points(INTERFACE* intfc) {
     if (!close) continue;
     double sign = (off[widest] < 0.0) ? -1.0 : 1.0;
     Coords(p)[widest] = line[widest] + sign * kAdjustFraction * gr->h[widest];
-    intfc->modified = YES;
+    set_intfc_modified(intfc);
   }
 }
 

@@ -179,5 +179,5 @@ void pp_clip_rect_grids(Front* front, int rect_bdry_type[][2]) {
   table_of_intfc(intfc)->new_grid = YES;
   copy_rect_grid(comp, Z);
   copy_rect_grid(front->rect_grid, Z);
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
 }

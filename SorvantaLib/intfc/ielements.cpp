@@ -33,7 +33,7 @@ HYPER_SURF* i_make_hypersurface(COMPONENT neg_comp, COMPONENT pos_comp) {
   hs->interface = intfc;
   negative_component(hs) = neg;
   positive_component(hs) = pos;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return hs;
 }
 
@@ -59,7 +59,7 @@ NODE* i_make_node(POINT* posn) {
   } else if (intfc->dim == 3 && posn != NULL) {
     set_boundary_point(posn, YES);
   }
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return n;
 }
 
@@ -76,7 +76,7 @@ int i_delete_node(NODE* n) {
   INTERFACE* intfc = n->interface;
   int status = delete_from_pointers(n, &intfc->nodes);
   if (n->hsb != NULL && !delete_from_pointers(n->hsb, &intfc->hses)) status = NO;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   if (intfc->dim == 2 && n->hsb != NULL) n->hsb->interface = NULL;
   n->interface = NULL;
   return status;
@@ -108,7 +108,7 @@ CURVE* i_make_curve(COMPONENT neg_comp, COMPONENT pos_comp, NODE* start, NODE* e
   if (intfc->dim == 2) start->posn->hs = end->posn->hs = c->hs;
   c->num_points = 2;
   Boundary(c) = 0;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return c;
 }
 
@@ -162,7 +162,7 @@ int i_delete_curve(CURVE* c) {
     intfc->num_points -= c->num_points;
     if (c->hs != NULL) c->hs->interface = NULL;
   }
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   c->interface = NULL;
   return status;
 }
@@ -213,7 +213,7 @@ POINT* i_make_point(double* coords, COMPONENT neg_comp, COMPONENT pos_comp) {
     if (comp < T->min_comp) T->min_comp = comp;
   }
   ++intfc->num_points;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return p;
 }
 
@@ -264,7 +264,7 @@ int i_delete_point(POINT* p) {
   int status = delete_from_ordered_pointers_at_location(index, &intfc->points);
   if (!delete_from_pointers(p->hs, &intfc->hss)) status = NO;
   --intfc->num_points;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   p->hs->interface = NULL;
   p->interface = NULL;
   return status;
@@ -499,7 +499,7 @@ int i_insert_point_in_bond(POINT* p, BOND* b, CURVE* c) {
     if (b->start != p && p != old_end && has_bond_tris(b)) split_tris_at_split_bond(p, b, nb, c);
     set_boundary_point(p, YES);
   }
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return YES;
 }
 
@@ -523,7 +523,7 @@ int i_delete_start_of_bond(BOND* b, CURVE* c) {
   set_bond_length(prev, intfc->dim);
   --c->num_points;
   --intfc->num_points;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return with_tris ? reset_tris_after_deletion("i_delete_start_of_bond", b, 1, prev) : YES;
 }
 
@@ -547,6 +547,6 @@ int i_delete_end_of_bond(BOND* b, CURVE* c) {
   set_bond_length(next, intfc->dim);
   --c->num_points;
   --intfc->num_points;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return with_tris ? reset_tris_after_deletion("i_delete_end_of_bond", b, 2, next) : YES;
 }

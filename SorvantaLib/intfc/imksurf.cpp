@@ -236,7 +236,7 @@ int make_level_surface(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMP
     delete_surface(surf);
     *s = NULL;
   }
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   interface_reconstructed(intfc) = YES;
   level_blk_crx->blk_info = NULL;
   free_grid_crx_mem(&eg_crx, NO);

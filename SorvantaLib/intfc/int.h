@@ -459,7 +459,7 @@ struct _INTERFACE {
   int num_points;
   INTERFACE_TABLE* table;
   int modified;          ///< YES after every store and every record maker and deleter
-  int geom_outdated[2];  ///< both YES after make and copy
+  int geom_outdated[2];  ///< both YES after make, copy and every change of points or bonds
   int centroid_test;     ///< 3-D outside test by centroid (YES) or by vertices (NO)
   int rect_bdry_type[MAXD][2];
   COMPONENT default_comp;
@@ -650,6 +650,12 @@ struct LEGENDRE_POLY {
 #define end_curvature(c) ((c)->_end_curvature)
 
 #define table_of_intfc(intfc) ((intfc)->table)
+/// Marks the interface changed: its topology lists are rebuilt, and its stored normals and curvatures
+/// recomputed, when next needed.
+inline void set_intfc_modified(INTERFACE* intfc) {
+  intfc->modified = YES;
+  intfc->geom_outdated[0] = intfc->geom_outdated[1] = YES;
+}
 #define topological_grid(intfc) ((intfc)->table->rect_grid)
 #define max_component(intfc) ((intfc)->table->max_comp)
 #define min_component(intfc) ((intfc)->table->min_comp)

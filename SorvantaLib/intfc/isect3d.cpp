@@ -63,7 +63,7 @@ C_CURVE* make_c_curve(SURFACE* s0, SURFACE* s1, C_CURVE*** list) {
   cc->start = cc->end = NULL;
   cc->first = cc->last = NULL;
   cc->num_points = -1;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   debug_print("isect3d", "Left %s()\n", "make_c_curve");
   return cc;
 }

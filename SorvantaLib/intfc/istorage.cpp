@@ -165,16 +165,19 @@ POINTER store(size_t len) {
   char* block = (char*)T->top;
   T->top = block + 8 * words;
   T->remainder -= words;
-  if (cur_intfc != NULL) cur_intfc->modified = YES;
+  if (cur_intfc != NULL) set_intfc_modified(cur_intfc);
   memset(block, 0, len);
   return block;
 }
 
 POINTER Store(size_t len) {
   INTERFACE* intfc = current_interface();
-  int modified = intfc->modified;
+  const int modified = intfc->modified;
+  const int outdated[2] = {intfc->geom_outdated[0], intfc->geom_outdated[1]};
   POINTER block = store(len);
   intfc->modified = modified;
+  intfc->geom_outdated[0] = outdated[0];
+  intfc->geom_outdated[1] = outdated[1];
   return block;
 }
 

@@ -30,7 +30,7 @@ SURFACE* i_make_surface(COMPONENT neg_comp, COMPONENT pos_comp, CURVE** neg_curv
   tail_of_tri_list(s)->next = NULL;
   s->num_tri = 0;
   if (!add_to_pointers(s, &intfc->surfaces)) return NULL;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   Hyper_surf_index(s->hs) = ++intfc->table->num_surfaces;
   return s;
 }
@@ -117,7 +117,7 @@ int i_delete_surface(SURFACE* s) {
     }
   }
   if (!delete_from_pointers(s, &intfc->surfaces) || !delete_from_pointers(s->hs, &intfc->hss)) return NO;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   s->interface = NULL;
   s->hs->interface = NULL;
   return status;
@@ -169,7 +169,7 @@ TRI* i_make_tri(POINT* p0, POINT* p1, POINT* p2, POINTER nb0, POINTER nb1, POINT
   t->surf = NULL;
   Tri_workspace(t) = NULL;
   set_normal_of_tri(t);
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   return t;
 }
 

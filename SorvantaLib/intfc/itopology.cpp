@@ -166,7 +166,7 @@ int i_move_closed_loop_node(CURVE* c, BOND* b) {
   c->last = b->prev;
   b->prev = NULL;
   c->last->next = NULL;
-  c->interface->modified = YES;
+  set_intfc_modified(c->interface);
   return YES;
 }
 
@@ -262,7 +262,7 @@ CURVE* i_attach_curve_to_node(CURVE* c, POINT* p, BOND* b, NODE* n) {
     c2 = split_at_attach_point(c, p, b, n);
   }
   if (debug) print_attach_state(c, c2, n);
-  c->interface->modified = YES;
+  set_intfc_modified(c->interface);
   set_current_interface(saved);
   return c2;
 }

@@ -239,7 +239,7 @@ void i_reconstruct_interface_pointers(INTERFACE* intfc, INTERFACE_TABLE* table, 
                                       POINTER* new_starts) {
   int n = table->num_chunks;
   INTERFACE_TABLE* T = intfc->table;
-  intfc->modified = YES;
+  set_intfc_modified(intfc);
   INTERFACE* R = (INTERFACE*)NEW_ADDRESS(table->interface);
 
   copy_rect_grid(&T->rect_grid, &table->rect_grid);

@@ -326,6 +326,44 @@ TEST_F(GeometryTest, ComponentsFollowAModificationAfterTheFit) {
   delete_interface(g.front.interf);
 }
 
+TEST_F(GeometryTest, LeastSquaresNormalsFollowAChangeAfterTheTopologyListsWereRebuilt) {
+  // The topology-list builders clear the modified flag before a step asks for normals; the stored
+  // normals must be refitted all the same.
+  struct Change {
+    const char* name;
+    void (*apply)(CURVE* c, const std::vector<double>& angles);
+  };
+  const Change changes[] = {
+      {"point inserted",
+       [](CURVE* c, const std::vector<double>& angles) {
+         double crd[2] = {std::cos(0.5 * angles[1]), std::sin(0.5 * angles[1])};
+         insert_point_in_bond(Point(crd), c->first, c);
+       }},
+      {"closed loop node moved",
+       [](CURVE* c, const std::vector<double>&) { move_closed_loop_node(c, c->first->next->next); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    GridFront g(2, 0.25, 4.0);
+    g.front.interf = front_interface(2, 0);
+    set_topological_grid(g.front.interf, &g.grid);
+    std::vector<double> angles;
+    CURVE* c = circle(1.0, 64, 0.0, &angles);
+    double nor[MAXD];
+    f_wlsp_normal(c->first->end, Hyper_surf_element_of_bond(c->first), c->hs, nor, &g.front);
+    change.apply(c, angles);
+    ASSERT_EQ(make_bond_comp_lists(g.front.interf), YES);
+    ASSERT_EQ(g.front.interf->modified, NO);
+    for (const CurvePoint& cp : points_of(c)) {
+      f_wlsp_normal(cp.p, Hyper_surf_element_of_bond(cp.b), c->hs, nor, &g.front);
+      double at = std::atan2(Coords(cp.p)[1], Coords(cp.p)[0]);
+      EXPECT_NEAR(nor[0], std::cos(at), 1e-3) << "at angle " << at;
+      EXPECT_NEAR(nor[1], std::sin(at), 1e-3) << "at angle " << at;
+    }
+    delete_interface(g.front.interf);
+  }
+}
+
 TEST_F(GeometryTest, WlspTangentTurnsTheNormal) {
   GridFront g(2, 0.01);
   g.front.interf = front_interface(2, 0);
