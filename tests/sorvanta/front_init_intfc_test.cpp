@@ -44,15 +44,7 @@ class InitIntfcTest : public FrontSetUpTest {
   // Starts a front on [lo, hi]^2 with n cells each way and the given side types (x lower, x upper,
   // y lower, y upper).
   void start(double lo, double hi, int n, std::vector<int> types = {1, 1, 1, 1}) {
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    for (int i = 0; i < 2; ++i) {
-      basic.L[i] = lo;
-      basic.U[i] = hi;
-      basic.gmax[i] = n;
-      basic.boundary_types[i][0] = types[2 * i];
-      basic.boundary_types[i][1] = types[2 * i + 1];
-    }
-    SV_StartUp(&front_, &basic);
+    front_test::start_square_front(&front_, lo, hi, n, types);
     intfc_ = front_.interf;
   }
   void TearDown() override {

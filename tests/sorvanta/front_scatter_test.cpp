@@ -42,22 +42,7 @@ class ScatterTest : public FrontSetUpTest {
   // Starts a front on [0, 1]^2 with n cells each way and the given side types (x lower, x upper,
   // y lower, y upper) and builds the level curve of f between components 1 and 2.
   void start(LEVEL_FUNC f, POINTER params, std::vector<int> types = {1, 1, 1, 1}, int n = 32) {
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    for (int i = 0; i < 2; ++i) {
-      basic.L[i] = 0.0;
-      basic.U[i] = 1.0;
-      basic.gmax[i] = n;
-      basic.boundary_types[i][0] = types[2 * i];
-      basic.boundary_types[i][1] = types[2 * i + 1];
-    }
-    SV_StartUp(&front_, &basic);
-    LEVEL_FUNC_PACK pack = {};
-    pack.neg_component = 1;
-    pack.pos_component = 2;
-    pack.func = f;
-    pack.func_params = params;
-    pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
-    SV_InitIntfc(&front_, &pack);
+    front_test::start_level_front(&front_, 0.0, 1.0, n, types, f, params);
   }
   void TearDown() override {
     communication_calls = 0;

@@ -90,6 +90,33 @@ inline FRONT_BASIC_DATA check_case_record() {
   return basic;
 }
 
+/// Starts `front` on the square [lo, hi]^2 with n cells each way and the side types `types` (x lower,
+/// x upper, y lower, y upper).
+inline void start_square_front(Front* front, double lo, double hi, int n, const std::vector<int>& types) {
+  FRONT_BASIC_DATA basic = check_case_record();
+  for (int i = 0; i < 2; ++i) {
+    basic.L[i] = lo;
+    basic.U[i] = hi;
+    basic.gmax[i] = n;
+    basic.boundary_types[i][0] = types[2 * i];
+    basic.boundary_types[i][1] = types[2 * i + 1];
+  }
+  SV_StartUp(front, &basic);
+}
+
+/// start_square_front, then the level curves of f, physical, between components 1 and 2.
+inline void start_level_front(Front* front, double lo, double hi, int n, const std::vector<int>& types,
+                              LEVEL_FUNC f, POINTER params) {
+  start_square_front(front, lo, hi, n, types);
+  LEVEL_FUNC_PACK pack = {};
+  pack.neg_component = 1;
+  pack.pos_component = 2;
+  pack.func = f;
+  pack.func_params = params;
+  pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
+  SV_InitIntfc(front, &pack);
+}
+
 /// A zero-filled front.
 inline Front zero_front() {
   Front front;
