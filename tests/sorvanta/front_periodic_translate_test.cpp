@@ -135,7 +135,13 @@ TEST_F(FrontPeriodicTranslateTest, CircleComesBackAfterCrossingBothPeriodicSides
   };
   // Diagonally through a corner; and backwards across the x sides once while crossing the y sides twice.
   // Both circles start and end clear of the buffer zones, so no periodic copy of them is left there.
+#if defined(__SANITIZE_ADDRESS__)
+  // Every step copies the interface many times, which the address sanitizer's allocator makes slow:
+  // there the coarsest grid of the first case carries the memory checks.
+  const Case cases[] = {{{0.5, 0.5, 0.2}, {1.0, 1.0}, 16}};
+#else
   const Case cases[] = {{{0.5, 0.5, 0.2}, {1.0, 1.0}, 64}, {{0.45, 0.55, 0.15}, {-1.0, 2.0}, 32}};
+#endif
   for (const Case& k : cases) {
     for (int n = 16; n <= k.finest; n *= 2) {
       SCOPED_TRACE(testing::Message() << "n " << n << " centre " << k.circle.cx << "," << k.circle.cy);
