@@ -221,7 +221,9 @@ void split_at_crosses(INTERFACE* intfc, std::vector<CutCross>& crosses, int dir,
     POINT* p = split_point(intfc, crosses, k, dir, cut, reflecting);
     if (p == NULL) return;
     if (p == c->start->posn || p == c->end->posn) {
-      mark_cut_node(p == c->start->posn ? c->start : c->end, c, dir, clip, adj, false);
+      // The node of a closed loop lying on the line opens the loop there, as a loop node moved onto
+      // the line does; the loop's next crossing then splits it.
+      mark_cut_node(p == c->start->posn ? c->start : c->end, c, dir, clip, adj, is_closed_loop(c));
       continue;
     }
     BOND* from = (p == b->start) ? b : b->next;  // the bond that starts at p
