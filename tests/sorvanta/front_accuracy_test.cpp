@@ -179,11 +179,16 @@ TEST_F(FrontAccuracyTest, AnExpandingCircleKeepsTheRadiusAndAreaOfTheExactMotion
   EXPECT_GE(radius_order, 0.8);
 }
 
-// Disabled: the step stops the run once the circle reaches the periodic sides (a known fault, being mended).
-TEST_F(FrontAccuracyTest, DISABLED_ATranslatedCircleComesBackWhereItStartedAfterCrossingBothPeriodicSides) {
+TEST_F(FrontAccuracyTest, ATranslatedCircleComesBackWhereItStartedAfterCrossingBothPeriodicSides) {
   TRANS_PARAMS trans = {2, {2.0, 2.0, 0.0}};  // one period of the box in time 1, diagonally
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator makes the many interface copies of a step slow: two grids there.
+  const std::vector<int> grids = {16, 32};
+#else
+  const std::vector<int> grids = {16, 32, 64};
+#endif
   std::vector<AccuracyRun> runs;
-  for (int n : {16, 32, 64}) {
+  for (int n : grids) {
     SCOPED_TRACE(n);
     AccuracyRun r =
         run_accuracy_circle(n, translation_vel, (POINTER)&trans, fourth_order_point_propagate, 1.0, kR0);
@@ -196,11 +201,13 @@ TEST_F(FrontAccuracyTest, DISABLED_ATranslatedCircleComesBackWhereItStartedAfter
     runs.push_back(r);
     restart();
   }
-  double area_order = accuracy_order(runs[0].area_error, runs[2].area_error, 4);
-  double radial_order = accuracy_order(runs[0].radial_error, runs[2].radial_error, 4);
-  printf("translated circle: area errors %.3g %.3g %.3g (order %.2f), radial %.3g %.3g %.3g (order %.2f)\n",
-         runs[0].area_error, runs[1].area_error, runs[2].area_error, area_order, runs[0].radial_error,
-         runs[1].radial_error, runs[2].radial_error, radial_order);
+  const double factor = (double)grids.back() / grids.front();
+  double area_order = accuracy_order(runs.front().area_error, runs.back().area_error, factor);
+  double radial_order = accuracy_order(runs.front().radial_error, runs.back().radial_error, factor);
+  for (size_t i = 0; i < runs.size(); ++i)
+    printf("translated circle, %d cells: area error %.3g, radial error %.3g\n", grids[i], runs[i].area_error,
+           runs[i].radial_error);
+  printf("translated circle: order %.2f (area), %.2f (radial)\n", area_order, radial_order);
   EXPECT_GE(area_order, 0.8);
   EXPECT_GE(radial_order, 0.8);
 }
