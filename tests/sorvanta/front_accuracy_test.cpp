@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "front_test_support.h"
+#include "front_run_support.h"
 
 namespace {
 
@@ -66,38 +66,23 @@ AccuracyRun run_accuracy_circle(int n, VELO_FUNC velocity, POINTER params, POINT
   testing::internal::CaptureStdout();
   front_test::start_level_front(&front, -1.0, 1.0, n, {1, 1, 1, 1}, accuracy_circle_level, NULL);
   SV_ClipIntfcToSubdomain(&front);
-  VELO_FUNC_PACK velo = {velocity, propagate, params};
-  SV_InitVeloFunc(&front, &velo);
-  front.max_step = 100000;
-  front.max_time = t_end;
-  front.print_time_interval = front.movie_frame_interval = 1e9;
   result.h = front.rect_grid->h[0];
-
-  SV_RedistMesh(&front);
-  SV_ResetTime(&front);
-  SV_Propagate(&front);
-  SV_SetTimeStep(&front);
-  SV_SetOutputCounter(&front);
-  SV_TimeControlFilter(&front);
-  int count = 0;
-  CURVE* c = accuracy_physical_curve(front.interf, &count);
-  result.start_radius = (c != NULL) ? accuracy_mean_radius(c) : 0.0;
-  for (;;) {
-    const double dt = front.dt;
-    SV_Propagate(&front);
-    SV_AddTimeStepToCounter(&front);
-    SV_SetTimeStep(&front);
-    ++result.steps;
-    if (i_consistent_interface(front.interf) != YES) result.consistent_every_step = false;
-    c = accuracy_physical_curve(front.interf, &count);
-    result.radius_after_step.push_back((c != NULL) ? accuracy_mean_radius(c) : 0.0);
-    result.dt_of_step.push_back(dt);
-    if (SV_TimeLimitReached(&front)) break;
-    SV_TimeControlFilter(&front);
-  }
+  result.steps = front_test::run_front_to_time(
+      &front, velocity, propagate, params, t_end, 100000, [&](int step, double dt) {
+        int count = 0;
+        CURVE* c = accuracy_physical_curve(front.interf, &count);
+        const double radius = (c != NULL) ? accuracy_mean_radius(c) : 0.0;
+        if (step == 0) {
+          result.start_radius = radius;
+          return;
+        }
+        if (i_consistent_interface(front.interf) != YES) result.consistent_every_step = false;
+        result.radius_after_step.push_back(radius);
+        result.dt_of_step.push_back(dt);
+      });
   testing::internal::GetCapturedStdout();
 
-  c = accuracy_physical_curve(front.interf, &result.physical_curves);
+  CURVE* c = accuracy_physical_curve(front.interf, &result.physical_curves);
   if (c != NULL) {
     result.closed_with_closed_node = c->start == c->end && node_type(c->start) == CLOSED_NODE;
     double area = 0, cx = 0, cy = 0;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "front_test_support.h"
+#include "front_run_support.h"
 #include "intfc_curve_points.h"
 #include "intfc_locate_support.h"
 
@@ -40,44 +40,16 @@ PeriodicRun run_periodic_translation(int n, PeriodicCircle circle, const double 
   PeriodicRun run;
   periodic_circle = circle;
   Front front = front_test::zero_front();
-  FRONT_BASIC_DATA basic = front_test::check_case_record();
-  for (int i = 0; i < 2; ++i) {
-    basic.L[i] = 0.0;
-    basic.U[i] = 1.0;
-    basic.gmax[i] = n;
-  }
-  SV_StartUp(&front, &basic);
-  LEVEL_FUNC_PACK level = {};
-  level.neg_component = 1;
-  level.pos_component = 2;
-  level.func = periodic_circle_level;
-  level.wave_type = FIRST_PHYSICS_WAVE_TYPE;
-  SV_InitIntfc(&front, &level);
+  front_test::start_level_front(&front, 0.0, 1.0, n, {1, 1, 1, 1}, periodic_circle_level, NULL);
   SV_ClipIntfcToSubdomain(&front);
   TRANS_PARAMS trans = {2, {vel[0], vel[1], 0.0}};
-  VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&trans};
-  SV_InitVeloFunc(&front, &velo);
-  front.max_step = 100000;
-  front.max_time = 1.0;
-  front.print_time_interval = front.movie_frame_interval = 1e9;
   run.h = front.rect_grid->h[0];
-
-  SV_RedistMesh(&front);
-  SV_ResetTime(&front);
-  SV_Propagate(&front);
-  SV_SetTimeStep(&front);
-  SV_SetOutputCounter(&front);
-  SV_TimeControlFilter(&front);
-  while (run.steps < 10000) {
-    SV_Propagate(&front);
-    SV_AddTimeStepToCounter(&front);
-    SV_SetTimeStep(&front);
-    ++run.steps;
-    if (run.first_inconsistent_step < 0 && i_consistent_interface(front.interf) != YES)
-      run.first_inconsistent_step = run.steps;
-    if (SV_TimeLimitReached(&front)) break;
-    SV_TimeControlFilter(&front);
-  }
+  run.steps = front_test::run_front_to_time(
+      &front, translation_vel, fourth_order_point_propagate, (POINTER)&trans, 1.0, 10000,
+      [&](int step, double) {
+        if (step > 0 && run.first_inconsistent_step < 0 && i_consistent_interface(front.interf) != YES)
+          run.first_inconsistent_step = step;
+      });
 
   const double exact_area = kPeriodicPi * circle.r * circle.r;
   for (CURVE** cc = front.interf->curves; cc && *cc; ++cc) {
