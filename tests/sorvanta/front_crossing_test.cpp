@@ -323,6 +323,49 @@ TEST_P(CrossingSearchTest, PresetVelocityMovesTheNodeWithoutSearching) {
   }
 }
 
+// A node whose crossing waits for another node only gets a velocity: that of the crossing of the
+// lengthened propagated first bonds, (1, 1) when c1 moves right and c2 up; parallel propagated bonds
+// (c2 turned downwards and moving right faster than c1) keep the old node's velocity. The node stays and the
+// curves keep their bonds, with the propagated states at both ends.
+TEST_P(CrossingSearchTest, PseudoCrossNodeGetsTheVelocityOfTheCrossingOnly) {
+  for (bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel);
+    n_ = node_at(0, 0);
+    c1_ = curve(n_, node_at(0, 4), {{0, 2}}, FIRST_PHYSICS_WAVE_TYPE, {1, 0}, 1);
+    c2_ = parallel ? curve(n_, node_at(0, -4), {{0, -2}}, NEUMANN_BOUNDARY, {2, 0}, 2)
+                   : curve(n_, node_at(4, 0), {{2, 0}}, NEUMANN_BOUNDARY, {0, 1}, 2);
+    Node_vel(n_)[0] = 3;
+    Node_vel(n_)[1] = -3;
+    copy(0.5);
+    NODE* newn = new_node(n_);
+    const std::vector<double> before = {Coords(newn->posn)[0], Coords(newn->posn)[1],
+                                        Coords(new1_.curve->first->end)[0],
+                                        Coords(new2_.curve->first->end)[1]};
+    set_prop_status_for_pseudo_cross_node(&old1_, &new1_, &old2_, &new2_, &front_, NULL, 0.5, NODE_FLAG{});
+    EXPECT_EQ(propagation_status(newn), VEL_COMPUTED_NODE);
+    EXPECT_NEAR(Node_vel(newn)[0], parallel ? 3 : 1, 1e-12);
+    EXPECT_NEAR(Node_vel(newn)[1], parallel ? -3 : 1, 1e-12);
+    EXPECT_EQ(motion.calls, 4);
+    EXPECT_EQ((std::vector<double>{Coords(newn->posn)[0], Coords(newn->posn)[1],
+                                   Coords(new1_.curve->first->end)[0], Coords(new2_.curve->first->end)[1]}),
+              before);
+    EXPECT_EQ(new1_.curve->first->start, newn->posn);
+    expect_opp_bonds_restored();
+    EXPECT_EQ(rp_, nullptr);
+    if (sizest_ > 0) {
+      for (CURVE* c : {new1_.curve, new2_.curve}) {
+        double tag = (c == new1_.curve) ? 1 : 2;
+        EXPECT_EQ(values(left_start_state(c))[0], tag);
+        EXPECT_EQ(values(right_start_state(c))[1], 20);
+        EXPECT_EQ(values(left_end_state(c))[0], tag);
+        EXPECT_EQ(values(right_end_state(c))[1], 20);
+      }
+    }
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(StateSizes, CrossingSearchTest, ::testing::Values(size_t{0}, kState16));
 
 namespace {
