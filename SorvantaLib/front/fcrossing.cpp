@@ -326,25 +326,17 @@ int no_crossing_of_two_propagated_curves(CrossingSearch* x, int cr_stat) {
                              Node_of_o_curve(x->newc2), x->front);
   if (status == CROSS_NODE_NODE || status == CROSS_PAST_CURVE_NODE) {
     *x->dt_frac = std::min(*x->dt_frac, dt_tmp);
-    NODE* list[9];
-    int n = 0;
-    list[n++] = Node_of_o_curve(x->newc1);
-    list[n++] = Node_of_o_curve(x->oldc1);
-    if (Node_of_o_curve(x->newc2) != Node_of_o_curve(x->newc1)) {
-      list[n++] = Node_of_o_curve(x->newc2);
-      list[n++] = Node_of_o_curve(x->oldc2);
-    }
-    if (interact_node1 != NULL) {
-      list[n++] = interact_node1;
-      list[n++] = Opp_node_of_o_curve(x->oldc1);
-    }
-    if (interact_node2 != NULL) {
-      list[n++] = interact_node2;
-      list[n++] = Opp_node_of_o_curve(x->oldc2);
-    }
-    list[n] = NULL;
-    augment_rproblem_list(x->rp, list, x->dt, dt_tmp, x->oldc1->curve->interface, x->newc1->curve->interface,
-                          x->front, x->wave);
+    NODE* n2 = Node_of_o_curve(x->newc2);
+    NODE* pairs[] = {Node_of_o_curve(x->newc1),
+                     Node_of_o_curve(x->oldc1),
+                     (n2 != Node_of_o_curve(x->newc1)) ? n2 : NULL,
+                     Node_of_o_curve(x->oldc2),
+                     interact_node1,
+                     Opp_node_of_o_curve(x->oldc1),
+                     interact_node2,
+                     Opp_node_of_o_curve(x->oldc2)};
+    augment_rproblem_with_pairs(x->rp, pairs, 4, x->dt, dt_tmp, x->oldc1->curve->interface,
+                                x->newc1->curve->interface, x->front, x->wave);
   }
   restore_both(x);
   leave(status);

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
-#include "front.h"
+#include "fextend.h"
+
+using namespace extend_walk;
 
 namespace {
 
@@ -21,26 +24,6 @@ ScratchPoint Pa, Pb, P2, Pa_opp, Pb_opp, P2_opp, Oldp;
 constexpr double kDirectionLength = 0.1;
 // A circle of larger squared radius is taken for a straight line.
 constexpr double kMaxSquaredRadius = 10000.0;
-
-BOND* bond_at_node(O_CURVE* oc) {
-  return (oc->orient == POSITIVE_ORIENTATION) ? oc->curve->first : oc->curve->last;
-}
-
-BOND* bond_at_opp_node(O_CURVE* oc) {
-  return (oc->orient == POSITIVE_ORIENTATION) ? oc->curve->last : oc->curve->first;
-}
-
-BOND* away_from_node(BOND* b, int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? b->next : b->prev;
-}
-
-POINT* node_end(BOND* b, int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? b->start : b->end;
-}
-
-POINT* far_end(BOND* b, int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? b->end : b->start;
-}
 
 double small_scaled_length(Front* front) {
   return i_user_interface(front->interf != NULL ? front->interf : current_interface())._tol_4;
@@ -141,6 +124,18 @@ void find_bonds_for_extension_direction(BOND* bvirtual, O_CURVE* oldc, O_CURVE* 
     }
     x += scaled_bond_length(r, gr->h, dim);
   }
+}
+
+void augment_rproblem_with_pairs(RPROBLEM** rp, NODE* const* pairs, int npairs, double dt, double dt_frac,
+                                 INTERFACE* oldintfc, INTERFACE* newintfc, Front* front, POINTER wave) {
+  std::vector<NODE*> list;
+  for (int k = 0; k < npairs; ++k) {
+    if (pairs[2 * k] == NULL) continue;
+    list.push_back(pairs[2 * k]);
+    list.push_back(pairs[2 * k + 1]);
+  }
+  list.push_back(NULL);
+  augment_rproblem_list(rp, list.data(), dt, dt_frac, oldintfc, newintfc, front, wave);
 }
 
 void restore_opp_node_bond(BOND* bdir, NODE* oppn, int orient, int dim) {
@@ -403,21 +398,17 @@ int no_D_extend_cross(D_EXTEND_CURVE* CA, D_EXTEND_CURVE* C2, BOND* oldb2dir, BO
                              wave_type(C2->newc->curve->hs), dt, Node_of_o_curve(C2->oldc),
                              Node_of_o_curve(C2->newc), front);
   if (status == CROSS_NODE_NODE) {
-    NODE* list[7];
-    int n = 0;
-    list[n++] = Node_of_o_curve(CA->newc);
-    list[n++] = Node_of_o_curve(CA->oldc);
-    list[n++] = Opp_node_of_o_curve(CA->newc);
-    list[n++] = Opp_node_of_o_curve(CA->oldc);
     // A physical curve too short to give a direction takes part with its far node.
-    if (scaled_bond_length(newb2dir, front->rect_grid->h, front->rect_grid->dim) <
-        small_scaled_length(front)) {
-      list[n++] = Opp_node_of_o_curve(C2->newc);
-      list[n++] = Opp_node_of_o_curve(C2->oldc);
-    }
-    list[n] = NULL;
-    augment_rproblem_list(dout->rp, list, dt, local, CA->oldc->curve->interface, CA->newc->curve->interface,
-                          front, wave);
+    bool short_c2 =
+        scaled_bond_length(newb2dir, front->rect_grid->h, front->rect_grid->dim) < small_scaled_length(front);
+    NODE* pairs[] = {Node_of_o_curve(CA->newc),
+                     Node_of_o_curve(CA->oldc),
+                     Opp_node_of_o_curve(CA->newc),
+                     Opp_node_of_o_curve(CA->oldc),
+                     short_c2 ? Opp_node_of_o_curve(C2->newc) : NULL,
+                     Opp_node_of_o_curve(C2->oldc)};
+    augment_rproblem_with_pairs(dout->rp, pairs, 3, dt, local, CA->oldc->curve->interface,
+                                CA->newc->curve->interface, front, wave);
   } else if (status != PSEUDOCROSS_NODE_NODE) {
     if (cr_stat == NO_CROSS)
       *dout->dt_frac = std::min(*dout->dt_frac, local);

@@ -877,6 +877,9 @@ void set_virtual_bond_at_node(POINT* p, BOND* bvirtual, CURVE* c, int orient, Fr
                               NODE_FLAG flag);
 /// The virtual domain widened by the small scaled length in grid spacings.
 void crossing_search_box(Front* front, double* L, double* U);
+/// Records a Riemann problem of the (new node, old node) pairs of `pairs` whose new node is not NULL.
+void augment_rproblem_with_pairs(RPROBLEM** rp, NODE* const* pairs, int npairs, double dt, double dt_frac,
+                                 INTERFACE* oldintfc, INTERFACE* newintfc, Front* front, POINTER wave);
 /// Puts the opposite node's position back into the end of bdir at that node.
 void restore_opp_node_bond(BOND* bdir, NODE* oppn, int orient, int dim);
 /// CROSS_RESULT_FLAGS of a crossing at pc of bonds b1 and b2 at parameters s1 and s2.
