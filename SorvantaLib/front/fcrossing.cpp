@@ -3,8 +3,8 @@
 // curve's bond at the node, and the two new curves are searched outward from the node for a crossing.
 // A good crossing sets the new node's velocity; anything else is classified by the cross status,
 // which may record a Riemann problem or shrink the time step. Also here: the per-curve preparation
-// the extension and circle searches reuse, and the two ways of setting a node velocity from a
-// crossing.
+// the extension and circle searches reuse, the two ways of setting a node velocity from a crossing,
+// and the velocity of a node whose crossing waits for another node.
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +19,7 @@ constexpr double kLengthening = 30.0;
 constexpr int kLengtheningTests = 10;
 
 ScratchPoint P1, P2, P1_opp, P2_opp, Old_mid, Extended_cross;
+ScratchPoint Pseudo_p1, Pseudo_p2, Pseudo_p1_opp, Pseudo_p2_opp;
 
 BOND* bond_at_node(CURVE* c, int orient) {
   return (orient == POSITIVE_ORIENTATION) ? c->first : c->last;
@@ -81,6 +82,12 @@ BOND* real_bond(BOND* b, const CurveCrossing& cc, O_CURVE* newc, NODE_FLAG flag)
 // Puts the opposite node's own position back into the end of bdir that pointed at p_opp.
 void restore_bdir(CurveCrossing* cc, O_CURVE* newc, int dim) {
   restore_opp_node_bond(cc->bdir, cc->oppn, newc->orient, dim);
+}
+
+// Curve 2 first, then curve 1.
+void restore_bdirs(CurveCrossing* c1, O_CURVE* newc1, CurveCrossing* c2, O_CURVE* newc2, int dim) {
+  restore_bdir(c2, newc2, dim);
+  restore_bdir(c1, newc1, dim);
 }
 
 void leave(int status) {
@@ -292,8 +299,7 @@ struct CrossingSearch {
 };
 
 void restore_both(CrossingSearch* x) {
-  restore_bdir(&x->c2, x->newc2, x->dim);
-  restore_bdir(&x->c1, x->newc1, x->dim);
+  restore_bdirs(&x->c1, x->newc1, &x->c2, x->newc2, x->dim);
 }
 
 // The virtual bonds are locals of the search: the results always name real bonds.
@@ -344,6 +350,24 @@ int no_crossing_of_two_propagated_curves(CrossingSearch* x, int cr_stat) {
 }
 
 }  // namespace
+
+void set_prop_status_for_pseudo_cross_node(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
+                                           Front* front, POINTER wave, double dt, NODE_FLAG flag) {
+  CurveCrossing c1, c2;
+  INTERFACE* sintfc = scratch_interface(front, newc1);
+  c1.p = scratch_point(&Pseudo_p1, sintfc);
+  c2.p = scratch_point(&Pseudo_p2, sintfc);
+  c1.p_opp = scratch_point(&Pseudo_p1_opp, sintfc);
+  c2.p_opp = scratch_point(&Pseudo_p2_opp, sintfc);
+  init_curve_for_crossing(c1.p, c1.p_opp, &c1.bvirtual, oldc1, newc1, &c1.oppn, &c1.bdir, front, wave, dt,
+                          c1.V, flag);
+  init_curve_for_crossing(c2.p, c2.p_opp, &c2.bvirtual, oldc2, newc2, &c2.oppn, &c2.bdir, front, wave, dt,
+                          c2.V, flag);
+  set_vel_of_crossing_node(&c1.bvirtual, &c2.bvirtual, wave_type(newc1->curve->hs),
+                           wave_type(newc2->curve->hs), dt, Node_of_o_curve(oldc2), Node_of_o_curve(newc2),
+                           front);
+  restore_bdirs(&c1, newc1, &c2, newc2, newc1->curve->interface->dim);
+}
 
 int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
                                       POINT* pc, BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,

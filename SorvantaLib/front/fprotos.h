@@ -867,6 +867,10 @@ void find_partial_time_cross(BOND* oldb, BOND* newb, int old_orient, int new_ori
 void find_partial_time_cross_by_extension(O_CURVE* oldc, O_CURVE* newc, BOND* newbdir, NODE* old_opp_node,
                                           NODE* interact, POINT* newp, double* dt_frac, POINT* pc,
                                           NODE** interact_node, Front* front);
+/// Sets the velocity of new c2's node from the propagated curves when the crossing must wait for
+/// another node (a pseudo-cross node); the new curves' end states are those of the propagation.
+void set_prop_status_for_pseudo_cross_node(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
+                                           Front* front, POINTER wave, double dt, NODE_FLAG flag);
 // The crossing searches and the node rebuilding that a boundary node's propagation calls.
 void init_curve_for_crossing(POINT* p, POINT* p_opp, BOND* bvirtual, O_CURVE* oldc, O_CURVE* newc,
                              NODE** oppn, BOND** bdir, Front* front, POINTER wave, double dt, double* V,

@@ -6,30 +6,14 @@
 #include <map>
 #include <vector>
 
+#include "front_motion_support.h"
 #include "front_test_support.h"
 
 namespace {
 
-// The test's point propagator: a translation by the velocity of the old point's curve, leaving the
-// left state {tag, 10} and the right state {tag, 20}.
-struct CrossingMotion {
-  std::map<HYPER_SURF*, std::pair<double, double>> v;
-  std::map<HYPER_SURF*, double> tag;
-  int calls = 0;
-};
-CrossingMotion crossing_motion;
-
-void crossing_translate(Front* front, POINTER, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF* hs,
-                        double dt, double* V) {
-  ++crossing_motion.calls;
-  auto v = crossing_motion.v[hs];
-  V[0] = v.first;
-  V[1] = v.second;
-  for (int i = 0; i < 2; ++i) Coords(newp)[i] = Coords(oldp)[i] + dt * V[i];
-  if (front->sizest == 0) return;
-  fill_state(left_state(newp), {crossing_motion.tag[hs], 10});
-  fill_state(right_state(newp), {crossing_motion.tag[hs], 20});
-}
+using front_test::motion;
+using front_test::Motion;
+using front_test::translate;
 
 BOND* bond_at_opp(O_CURVE* oc) {
   return (oc->orient == POSITIVE_ORIENTATION) ? oc->curve->last : oc->curve->first;
@@ -46,13 +30,13 @@ class CrossingSearchTest : public FrontIntfcTest, public ::testing::WithParamInt
  protected:
   void SetUp() override {
     FrontIntfcTest::SetUp();
-    crossing_motion = CrossingMotion{};
+    motion = Motion{};
     sizest_ = GetParam();
     old_ = front_interface(2, sizest_);
     set_computational_grid(old_, &g_.grid);
     front_.interf = old_;
     front_.sizest = sizest_;
-    front_.point_propagate = crossing_translate;
+    front_.point_propagate = translate;
   }
   void TearDown() override {
     free_rp_list(&rp_);
@@ -63,8 +47,8 @@ class CrossingSearchTest : public FrontIntfcTest, public ::testing::WithParamInt
                std::pair<double, double> v, double tag) {
     CURVE* c = curve_through(a, b, interior, 1, 2);
     wave_type(c->hs) = wave;
-    crossing_motion.v[c->hs] = v;
-    crossing_motion.tag[c->hs] = tag;
+    motion.per_curve[c->hs] = v;
+    motion.tag[c->hs] = tag;
     return c;
   }
   // The two curves of the fixture with velocities v1, v2; c2 is a boundary curve.
@@ -80,7 +64,7 @@ class CrossingSearchTest : public FrontIntfcTest, public ::testing::WithParamInt
     for (NODE** n = new_->nodes; n && *n; ++n) propagation_status(*n) = UNPROPAGATED_NODE;
     for (size_t k = 0; old_->curves[k] != NULL; ++k) {
       CURVE *oldc = old_->curves[k], *newc = new_->curves[k];
-      auto v = crossing_motion.v[oldc->hs];
+      auto v = motion.per_curve[oldc->hs];
       for (BOND* b = newc->first; b != newc->last; b = b->next) {
         Coords(b->end)[0] += dt * v.first;
         Coords(b->end)[1] += dt * v.second;
@@ -155,7 +139,7 @@ TEST_P(CrossingSearchTest, CrossingOnTheVirtualBondsIsReportedOnTheRealBonds) {
   EXPECT_EQ(new1_.curve->first->start, newn->posn);
   EXPECT_EQ(Coords(newn->posn)[0], 0);
   expect_opp_bonds_restored();
-  EXPECT_EQ(crossing_motion.calls, 4);  // both node ends and both opposite ends
+  EXPECT_EQ(motion.calls, 4);  // both node ends and both opposite ends
   if (sizest_ > 0) {
     EXPECT_EQ(values(left_start_state(new1_.curve))[0], 1);
     EXPECT_EQ(values(right_start_state(new2_.curve))[1], 20);
@@ -179,7 +163,7 @@ TEST_P(CrossingSearchTest, PropagatedNodeIsTakenAsIsWithZeroVelocity) {
     EXPECT_EQ(cross(0.01), GOOD_NODE) << propagated;
     EXPECT_NEAR(Node_vel(newn)[0], propagated ? 0.0 : 0.3, 1e-12) << propagated;
     EXPECT_NEAR(Node_vel(newn)[1], propagated ? 0.0 : 0.2, 1e-12) << propagated;
-    EXPECT_EQ(crossing_motion.calls, propagated ? 2 : 4) << propagated;
+    EXPECT_EQ(motion.calls, propagated ? 2 : 4) << propagated;
     if (propagated && sizest_ > 0) {
       // The new curve's own node states stay.
       EXPECT_EQ(values(left_start_state(new1_.curve))[0], 7);
@@ -334,6 +318,49 @@ TEST_P(CrossingSearchTest, PresetVelocityMovesTheNodeWithoutSearching) {
     EXPECT_EQ(Node_vel(newn)[0], 2);
     EXPECT_EQ(dt_frac_, 0.9);
     expect_opp_bonds_restored();
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+}
+
+// A node whose crossing waits for another node only gets a velocity: that of the crossing of the
+// lengthened propagated first bonds, (1, 1) when c1 moves right and c2 up; parallel propagated bonds
+// (c2 turned downwards and moving right faster than c1) keep the old node's velocity. The node stays and the
+// curves keep their bonds, with the propagated states at both ends.
+TEST_P(CrossingSearchTest, PseudoCrossNodeGetsTheVelocityOfTheCrossingOnly) {
+  for (bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel);
+    n_ = node_at(0, 0);
+    c1_ = curve(n_, node_at(0, 4), {{0, 2}}, FIRST_PHYSICS_WAVE_TYPE, {1, 0}, 1);
+    c2_ = parallel ? curve(n_, node_at(0, -4), {{0, -2}}, NEUMANN_BOUNDARY, {2, 0}, 2)
+                   : curve(n_, node_at(4, 0), {{2, 0}}, NEUMANN_BOUNDARY, {0, 1}, 2);
+    Node_vel(n_)[0] = 3;
+    Node_vel(n_)[1] = -3;
+    copy(0.5);
+    NODE* newn = new_node(n_);
+    const std::vector<double> before = {Coords(newn->posn)[0], Coords(newn->posn)[1],
+                                        Coords(new1_.curve->first->end)[0],
+                                        Coords(new2_.curve->first->end)[1]};
+    set_prop_status_for_pseudo_cross_node(&old1_, &new1_, &old2_, &new2_, &front_, NULL, 0.5, NODE_FLAG{});
+    EXPECT_EQ(propagation_status(newn), VEL_COMPUTED_NODE);
+    EXPECT_NEAR(Node_vel(newn)[0], parallel ? 3 : 1, 1e-12);
+    EXPECT_NEAR(Node_vel(newn)[1], parallel ? -3 : 1, 1e-12);
+    EXPECT_EQ(motion.calls, 4);
+    EXPECT_EQ((std::vector<double>{Coords(newn->posn)[0], Coords(newn->posn)[1],
+                                   Coords(new1_.curve->first->end)[0], Coords(new2_.curve->first->end)[1]}),
+              before);
+    EXPECT_EQ(new1_.curve->first->start, newn->posn);
+    expect_opp_bonds_restored();
+    EXPECT_EQ(rp_, nullptr);
+    if (sizest_ > 0) {
+      for (CURVE* c : {new1_.curve, new2_.curve}) {
+        double tag = (c == new1_.curve) ? 1 : 2;
+        EXPECT_EQ(values(left_start_state(c))[0], tag);
+        EXPECT_EQ(values(right_start_state(c))[1], 20);
+        EXPECT_EQ(values(left_end_state(c))[0], tag);
+        EXPECT_EQ(values(right_end_state(c))[1], 20);
+      }
+    }
     reset_front_intfc_for_tests();
     SetUp();
   }

@@ -6,37 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "front_motion_support.h"
 #include "front_test_support.h"
 
 namespace {
 
-// The test's point propagator: a translation by the velocity of the old point's curve (or the
-// default one), leaving the left state {tag, 10} and the right state {tag, 20} at the new point.
-struct Motion {
-  double v[2] = {0, 0};
-  std::map<HYPER_SURF*, std::pair<double, double>> per_curve;
-  std::map<HYPER_SURF*, double> tag;
-  int calls = 0;
-};
-Motion motion;
-
-void translate(Front* front, POINTER, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF* hs,
-               double dt, double* V) {
-  ++motion.calls;
-  double v[2] = {motion.v[0], motion.v[1]};
-  auto it = motion.per_curve.find(hs);
-  if (it != motion.per_curve.end()) {
-    v[0] = it->second.first;
-    v[1] = it->second.second;
-  }
-  for (int i = 0; i < 2; ++i) {
-    Coords(newp)[i] = Coords(oldp)[i] + dt * v[i];
-    V[i] = v[i];
-  }
-  if (front->sizest == 0) return;
-  fill_state(left_state(newp), {motion.tag[hs], 10});
-  fill_state(right_state(newp), {motion.tag[hs], 20});
-}
+using front_test::motion;
+using front_test::Motion;
+using front_test::translate;
 
 struct Values {
   double a, b;
@@ -333,6 +310,75 @@ TEST_P(NodePropagateTest, SubdomainNodesThatPassEachOtherRaiseOneProblem) {
     EXPECT_EQ(propagate(b, newb), GOOD_NODE);
     EXPECT_EQ(motion.calls, 2);
     EXPECT_EQ(rp_count(rp_), k.problems);
+    free_rp_list(&rp_);
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+}
+
+// A Neumann node n = (5, 0) on the bottom wall between walls with points at every unit, and a physical
+// curve from n upwards (or down into n); the physical curve is translated along the wall or into it, so
+// the propagated node position lies on the wall or beyond it. The new node goes to where the translated
+// curve meets the wall.
+TEST_P(NodePropagateTest, BoundaryNodeMovesToWhereItsTranslatedCurveMeetsTheWall) {
+  struct Case {
+    const char* name;
+    bool into_node;                      // the physical curve ends at n
+    std::pair<double, double> far, mid;  // its far end and its interior point
+    double vx, vy;
+    double x;  // where the translated curve meets the wall
+  } const cases[] = {
+      {"AlongTheWall", false, {5, 5}, {5, 2}, 1.5, 0, 6.5},
+      {"IntoTheWall", false, {5, 5}, {5, 2}, 1.5, -0.5, 6.5},
+      {"SlantedIntoTheWall", false, {8, 3}, {6, 1}, 1, -0.5, 6.5},
+      {"EndingAtTheNodeIntoTheWallBackwards", true, {5, 5}, {5, 2}, -1.5, -0.5, 3.5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    NODE* n = node_at(5, 0);
+    node_type(n) = NEUMANN_NODE;
+    set_is_bdry(n);
+    // Component 2 lies west of the physical curve, 3 east of it, 1 below the wall.
+    CURVE* behind = curve(node_at(0, 0), n, NEUMANN_BOUNDARY, 2, 1, 0, {{1, 0}, {2, 0}, {3, 0}, {4, 0}});
+    CURVE* ahead = curve(n, node_at(10, 0), NEUMANN_BOUNDARY, 3, 1, 0, {{6, 0}, {7, 0}, {8, 0}, {9, 0}});
+    for (CURVE* w : {behind, ahead}) set_is_bdry(w);
+    NODE* far = node_at(k.far.first, k.far.second);
+    CURVE* phys = k.into_node ? curve(far, n, FIRST_PHYSICS_WAVE_TYPE, 3, 2, 4, {k.mid})
+                              : curve(n, far, FIRST_PHYSICS_WAVE_TYPE, 2, 3, 4, {k.mid});
+    motion.per_curve[phys->hs] = {k.vx, k.vy};
+    front_.Redist.delete_point_adjacent_to_node = f_delete_point_adjacent_to_node;
+    copy();
+    // The curve propagation has moved the physical curve's interior point and given it its states.
+    CURVE* newphys = new_of(phys);
+    POINT* mid = newphys->first->end;
+    Coords(mid)[0] += k.vx;
+    Coords(mid)[1] += k.vy;
+    if (states()) fill_point_states(mid, 4, 10, 4, 20);
+    NODE* newn = new_of(n);
+    ASSERT_EQ(propagate(n, newn, 1.0), GOOD_NODE);
+    EXPECT_EQ(propagation_status(newn), PROPAGATED_NODE);
+    EXPECT_NEAR(Coords(newn->posn)[0], k.x, 1e-12);
+    EXPECT_EQ(Coords(newn->posn)[1], 0);
+    EXPECT_NEAR(Node_vel(newn)[0], k.x - 5, 1e-12);
+    EXPECT_NEAR(Node_vel(newn)[1], 0, 1e-12);
+    EXPECT_DOUBLE_EQ(dt_frac_, 1);
+    EXPECT_EQ(rp_, nullptr);
+    // The node still joins the three curves; every wall point stays on the wall, in order.
+    EXPECT_EQ(k.into_node ? newphys->end : newphys->start, newn);
+    CURVE *newbehind = new_of(behind), *newahead = new_of(ahead);
+    EXPECT_EQ(newbehind->end, newn);
+    EXPECT_EQ(newahead->start, newn);
+    for (CURVE* w : {newbehind, newahead})
+      for (BOND* b = w->first; b != NULL; b = b->next) {
+        EXPECT_EQ(Coords(b->end)[1], 0);
+        EXPECT_LT(Coords(b->start)[0], Coords(b->end)[0]);
+      }
+    EXPECT_EQ(i_consistent_interface(new_), YES);
+    if (states()) {
+      int orient = k.into_node ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
+      EXPECT_STATE(Left_state_at_node(newphys, orient), 4, 10);
+      EXPECT_STATE(Right_state_at_node(newphys, orient), 4, 20);
+    }
     free_rp_list(&rp_);
     reset_front_intfc_for_tests();
     SetUp();
