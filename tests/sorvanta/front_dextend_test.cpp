@@ -2,10 +2,13 @@
 // which wave type and wall, the circle's, the line's and the normal's own limits, the exchange of the
 // curves ahead and behind, the preset velocity, the missing crossing's Riemann problem, the direction
 // bonds and the methods' preference list.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "front_extend_support.h"
+#include "front_wall_run_support.h"
 
 namespace {
 
@@ -405,4 +408,80 @@ TEST_F(DExtendDirectionTest, PreferenceListSwitches) {
   EXPECT_EQ(list(), (V{linear_D_extend}));
   reset_front_intfc_for_tests();
   EXPECT_EQ(list(), (V{normal_D_extend, linear_D_extend}));
+}
+
+namespace {
+
+// The line y = x - 1 from (1, 0) on the bottom wall to (4, 3) on the right wall of a box of Neumann
+// walls (the bottom one of type `bottom`), on 32 cells, moved by (0.5, 0.1) in 20 steps of 0.1: its
+// bottom end lifts off the wall in every step and must be extended back to it.
+class DExtendRunTest : public front_test::WallRunTest {
+ protected:
+  void start_lifting_line(int bottom, int wave) {
+    const int walls[4] = {NEUMANN_BOUNDARY, NEUMANN_BOUNDARY, bottom, NEUMANN_BOUNDARY};
+    front_test::WallRunLevel line;
+    line.p[0] = 1;
+    line.n[0] = 1;
+    line.n[1] = -1;
+    start(32, walls, line, kVx, kVy);
+    for (CURVE* c : physical_curves()) wave_type(c->hs) = wave;
+  }
+  // One step; the geometry is recomputed after it, since moving a boundary node does not yet mark
+  // the interface's stored normals stale.
+  void lifting_step() {
+    step(0.1);
+    f_WLSP_set_intfc_geom(&front_, front_.interf);
+  }
+  // The bottom node, exactly on the wall, and its distance in cells from the moved line's foot.
+  double bottom_node_error(int s, int node_type_expected) {
+    std::vector<NODE*> bottom = physical_nodes_on(1, 0.0);
+    EXPECT_EQ(bottom.size(), 1u) << output_;
+    EXPECT_EQ(physical_nodes_on(0, 4.0).size(), 1u) << output_;
+    EXPECT_EQ(i_consistent_interface(front_.interf), YES);
+    if (bottom.size() != 1) return HUGE_VAL;
+    EXPECT_EQ(node_type(bottom[0]), node_type_expected);
+    return std::fabs(Coords(bottom[0]->posn)[0] - (1 + (kVx - kVy) * 0.1 * s)) / h();
+  }
+  static constexpr double kVx = 0.5, kVy = 0.1;
+};
+
+}  // namespace
+
+// At a Dirichlet wall the straight line through the curve's end decides: the node stays within a
+// fiftieth of a cell of the moved line's foot for all 20 steps.
+TEST_F(DExtendRunTest, AtADirichletWallTheLineExtendsTheEndBack) {
+  start_lifting_line(DIRICHLET_BOUNDARY, FIRST_PHYSICS_WAVE_TYPE);
+  for (int s = 1; s <= 20; ++s) {
+    lifting_step();
+    SCOPED_TRACE(s);
+    ASSERT_EQ(physical_curves().size(), 1u) << output_;
+    EXPECT_LT(bottom_node_error(s, DIRICHLET_NODE), 0.02);
+  }
+}
+
+// At a Neumann wall the foot of the normal from the curve's point next to the node decides: the end
+// runs ahead of the straight line's foot, by about a cell after the first step (the next point lies a
+// cell up the line) and by less than 0.12 cells more each further step.
+TEST_F(DExtendRunTest, AtANeumannWallTheNormalFootExtendsTheEndBack) {
+  start_lifting_line(NEUMANN_BOUNDARY, FIRST_PHYSICS_WAVE_TYPE);
+  for (int s = 1; s <= 20; ++s) {
+    lifting_step();
+    SCOPED_TRACE(s);
+    ASSERT_EQ(physical_curves().size(), 1u) << output_;
+    double err = bottom_node_error(s, NEUMANN_NODE);
+    EXPECT_GT(err, 0.9);
+    EXPECT_LT(err, 1.0 + 0.12 * s);
+  }
+}
+
+// A vector curve at a Neumann wall is propagated obliquely until it meets the wall: its end stays on
+// the wall within three cells of the straight line's foot.
+TEST_F(DExtendRunTest, AVectorCurveIsPropagatedObliquelyBackToANeumannWall) {
+  start_lifting_line(NEUMANN_BOUNDARY, FIRST_VECTOR_PHYSICS_WAVE_TYPE);
+  for (int s = 1; s <= 20; ++s) {
+    lifting_step();
+    SCOPED_TRACE(s);
+    ASSERT_EQ(physical_curves().size(), 1u) << output_;
+    EXPECT_LT(bottom_node_error(s, NEUMANN_NODE), 3.0);
+  }
 }

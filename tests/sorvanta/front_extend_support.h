@@ -1,7 +1,7 @@
 // Shared fixture of the extension-search tests: an old interface of curves from a node at the origin
 // over [-5, 5]^2 in unit cells, and its copy after a step in which every curve's interior points moved
-// with that curve's velocity. The point propagator translates by the old point's curve velocity and
-// records the position it was given.
+// with that curve's velocity. The point propagator is the node tests' translation by the old point's
+// curve velocity, recording the old point and its position at each call.
 #ifndef SORVANTA_TESTS_FRONT_EXTEND_SUPPORT_H
 #define SORVANTA_TESTS_FRONT_EXTEND_SUPPORT_H
 
@@ -9,29 +9,24 @@
 #include <utility>
 #include <vector>
 
-#include "front_test_support.h"
+#include "front_motion_support.h"
 
 namespace front_extend {
 
 using XY = std::pair<double, double>;
 
-struct Motion {
-  std::map<HYPER_SURF*, XY> v;
-  std::vector<std::pair<POINT*, XY>> calls;  // the old point and its position at the call
-};
+/// The old points given to the propagator and their positions at the calls.
+inline std::vector<std::pair<POINT*, XY>> calls;
 
-inline Motion& motion() {
-  static Motion m;
-  return m;
+/// The curve velocity of each hypersurface.
+inline std::map<HYPER_SURF*, XY>& velocity() {
+  return front_test::motion.per_curve;
 }
 
-inline void translate(Front*, POINTER, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF* hs,
-                      double dt, double* V) {
-  XY v = motion().v[hs];
-  motion().calls.push_back({oldp, {Coords(oldp)[0], Coords(oldp)[1]}});
-  V[0] = v.first;
-  V[1] = v.second;
-  for (int i = 0; i < 2; ++i) Coords(newp)[i] = Coords(oldp)[i] + dt * V[i];
+inline void translate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT* hse,
+                      HYPER_SURF* hs, double dt, double* V) {
+  calls.push_back({oldp, {Coords(oldp)[0], Coords(oldp)[1]}});
+  front_test::translate(front, wave, oldp, newp, hse, hs, dt, V);
 }
 
 inline BOND* bond_at_opp(O_CURVE* oc) {
@@ -42,7 +37,8 @@ class ExtendTest : public FrontIntfcTest {
  protected:
   void SetUp() override {
     FrontIntfcTest::SetUp();
-    motion() = Motion{};
+    front_test::motion = front_test::Motion{};
+    calls.clear();
     old_ = front_interface(2, 0);
     set_computational_grid(old_, &g_.grid);
     front_.interf = old_;
@@ -51,7 +47,8 @@ class ExtendTest : public FrontIntfcTest {
   }
   void TearDown() override {
     free_rp_list(&rp_);
-    motion() = Motion{};
+    front_test::motion = front_test::Motion{};
+    calls.clear();
     FrontIntfcTest::TearDown();
   }
   // Starts over with a fresh old interface, for the next row of a table.
@@ -64,7 +61,7 @@ class ExtendTest : public FrontIntfcTest {
   CURVE* curve(NODE* a, NODE* b, const std::vector<XY>& interior, int wave, XY v) {
     CURVE* c = curve_through(a, b, interior, 1, 2);
     wave_type(c->hs) = wave;
-    motion().v[c->hs] = v;
+    velocity()[c->hs] = v;
     return c;
   }
   // A curve from n through `points`, the last being its far node.
@@ -83,7 +80,7 @@ class ExtendTest : public FrontIntfcTest {
     newn_ = new_->nodes[k];
     for (NODE** n = new_->nodes; n && *n; ++n) propagation_status(*n) = UNPROPAGATED_NODE;
     for (size_t i = 0; old_->curves[i] != NULL; ++i) {
-      XY v = motion().v[old_->curves[i]->hs];
+      XY v = velocity()[old_->curves[i]->hs];
       CURVE* c = new_->curves[i];
       for (BOND* b = c->first; b != c->last; b = b->next) {
         Coords(b->end)[0] += dt * v.first;

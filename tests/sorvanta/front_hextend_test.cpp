@@ -9,7 +9,6 @@
 
 namespace {
 
-using front_extend::motion;
 using front_extend::XY;
 
 constexpr double kTurn = 4.5 * M_PI / 180.0;
@@ -41,7 +40,7 @@ class HExtendTest : public front_extend::ExtendTest {
   // The positions the oblique propagations started from: old c2's point next to the node, moved.
   std::vector<XY> oblique_starts() {
     std::vector<XY> v;
-    for (auto& call : motion().calls)
+    for (auto& call : front_extend::calls)
       if (call.first == c2_->first->end) v.push_back(call.second);
     return v;
   }
