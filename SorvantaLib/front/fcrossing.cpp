@@ -81,12 +81,7 @@ BOND* real_bond(BOND* b, const CurveCrossing& cc, O_CURVE* newc, NODE_FLAG flag)
 
 // Puts the opposite node's own position back into the end of bdir that pointed at p_opp.
 void restore_bdir(CurveCrossing* cc, O_CURVE* newc, int dim) {
-  if (cc->bdir == NULL || cc->oppn == NULL) return;
-  if (newc->orient == POSITIVE_ORIENTATION)
-    cc->bdir->end = cc->oppn->posn;
-  else
-    cc->bdir->start = cc->oppn->posn;
-  set_bond_length(cc->bdir, dim);
+  restore_opp_node_bond(cc->bdir, cc->oppn, newc->orient, dim);
 }
 
 // Curve 2 first, then curve 1.
@@ -98,16 +93,6 @@ void restore_bdirs(CurveCrossing* c1, O_CURVE* newc1, CurveCrossing* c2, O_CURVE
 void leave(int status) {
   debug_print("crossing", "Left crossing_of_two_propagated_curves()\n");
   if (debugging("crossing")) print_node_status("status = ", status, "\n");
-}
-
-// The search box: the virtual domain widened by the small scaled length in grid spacings.
-void search_box(Front* front, double* L, double* U) {
-  RECT_GRID* gr = front->rect_grid;
-  double tol = i_user_interface(front->interf != NULL ? front->interf : current_interface())._tol_4;
-  for (int i = 0; i < gr->dim; ++i) {
-    L[i] = gr->VL[i] - tol * gr->h[i];
-    U[i] = gr->VU[i] + tol * gr->h[i];
-  }
 }
 
 bool at_far_end(BOND* b, O_CURVE* oc, double s) {
@@ -125,6 +110,15 @@ int search_bonds(BOND* virt, int orient, BOND** bonds) {
 }
 
 }  // namespace
+
+void crossing_search_box(Front* front, double* L, double* U) {
+  RECT_GRID* gr = front->rect_grid;
+  double tol = i_user_interface(front->interf != NULL ? front->interf : current_interface())._tol_4;
+  for (int i = 0; i < gr->dim; ++i) {
+    L[i] = gr->VL[i] - tol * gr->h[i];
+    U[i] = gr->VU[i] + tol * gr->h[i];
+  }
+}
 
 void set_virtual_bond_at_node(POINT* p, BOND* bvirtual, CURVE* c, int orient, Front* front, int dim,
                               NODE_FLAG flag) {
@@ -338,25 +332,17 @@ int no_crossing_of_two_propagated_curves(CrossingSearch* x, int cr_stat) {
                              Node_of_o_curve(x->newc2), x->front);
   if (status == CROSS_NODE_NODE || status == CROSS_PAST_CURVE_NODE) {
     *x->dt_frac = std::min(*x->dt_frac, dt_tmp);
-    NODE* list[9];
-    int n = 0;
-    list[n++] = Node_of_o_curve(x->newc1);
-    list[n++] = Node_of_o_curve(x->oldc1);
-    if (Node_of_o_curve(x->newc2) != Node_of_o_curve(x->newc1)) {
-      list[n++] = Node_of_o_curve(x->newc2);
-      list[n++] = Node_of_o_curve(x->oldc2);
-    }
-    if (interact_node1 != NULL) {
-      list[n++] = interact_node1;
-      list[n++] = Opp_node_of_o_curve(x->oldc1);
-    }
-    if (interact_node2 != NULL) {
-      list[n++] = interact_node2;
-      list[n++] = Opp_node_of_o_curve(x->oldc2);
-    }
-    list[n] = NULL;
-    augment_rproblem_list(x->rp, list, x->dt, dt_tmp, x->oldc1->curve->interface, x->newc1->curve->interface,
-                          x->front, x->wave);
+    NODE* n2 = Node_of_o_curve(x->newc2);
+    NODE* pairs[] = {Node_of_o_curve(x->newc1),
+                     Node_of_o_curve(x->oldc1),
+                     (n2 != Node_of_o_curve(x->newc1)) ? n2 : NULL,
+                     Node_of_o_curve(x->oldc2),
+                     interact_node1,
+                     Opp_node_of_o_curve(x->oldc1),
+                     interact_node2,
+                     Opp_node_of_o_curve(x->oldc2)};
+    augment_rproblem_with_pairs(x->rp, pairs, 4, x->dt, dt_tmp, x->oldc1->curve->interface,
+                                x->newc1->curve->interface, x->front, x->wave);
   }
   restore_both(x);
   leave(status);
@@ -396,7 +382,7 @@ int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* o
   x.c1.p_opp = scratch_point(&P1_opp, sintfc);
   x.c2.p_opp = scratch_point(&P2_opp, sintfc);
   double L[MAXD] = {0.0, 0.0, 0.0}, U[MAXD] = {0.0, 0.0, 0.0};
-  search_box(front, L, U);
+  crossing_search_box(front, L, U);
   int low1 = wave_type(newc1->curve->hs) < FIRST_SCALAR_PHYSICS_WAVE_TYPE;
   int low2 = wave_type(newc2->curve->hs) < FIRST_SCALAR_PHYSICS_WAVE_TYPE;
 

@@ -879,6 +879,13 @@ void set_virtual_opp_node(POINT* p_opp, O_CURVE* oldc, O_CURVE* newc, NODE** opp
                           POINTER wave, double dt);
 void set_virtual_bond_at_node(POINT* p, BOND* bvirtual, CURVE* c, int orient, Front* front, int dim,
                               NODE_FLAG flag);
+/// The virtual domain widened by the small scaled length in grid spacings.
+void crossing_search_box(Front* front, double* L, double* U);
+/// Records a Riemann problem of the (new node, old node) pairs of `pairs` whose new node is not NULL.
+void augment_rproblem_with_pairs(RPROBLEM** rp, NODE* const* pairs, int npairs, double dt, double dt_frac,
+                                 INTERFACE* oldintfc, INTERFACE* newintfc, Front* front, POINTER wave);
+/// Puts the opposite node's position back into the end of bdir at that node.
+void restore_opp_node_bond(BOND* bdir, NODE* oppn, int orient, int dim);
 /// CROSS_RESULT_FLAGS of a crossing at pc of bonds b1 and b2 at parameters s1 and s2.
 int check_cross(BOND* b1, O_CURVE* oc1, BOND* b2, O_CURVE* oc2, POINT* pc, double* L, double s1, double s2,
                 double* U, int dim);
@@ -896,11 +903,35 @@ int D_extend_crossing_of_two_propagated_curves(O_CURVE* oldca, O_CURVE* newca, O
                                                BOND** newb2cr, double* sa, double* s2, Front* front,
                                                POINTER wave, RPROBLEM** rp, double dt, double* dt_frac,
                                                NODE_FLAG flag);
+// fdextend.cpp: the extension methods, the direction bonds and the methods' preference list
+void find_bonds_for_extension_direction(BOND* bvirtual, O_CURVE* oldc, O_CURVE* newc, BOND* newbdir,
+                                        BOND* oldbdir, Front* front);
+BOND* circle_D_extend(D_EXTEND_CURVE* CA, D_EXTEND_CURVE* CB, D_EXTEND_CURVE* C2, D_EXTEND_OUTPUT* dout,
+                      BOND* newb2dir, COMPONENT ahead_comp, int* cr_stat, double* L, double* U,
+                      NODE_FLAG flag, Front* front);
+BOND* normal_D_extend(D_EXTEND_CURVE* CA, D_EXTEND_CURVE* CB, D_EXTEND_CURVE* C2, D_EXTEND_OUTPUT* dout,
+                      BOND* newb2dir, COMPONENT ahead_comp, int* cr_stat, double* L, double* U,
+                      NODE_FLAG flag, Front* front);
+BOND* linear_D_extend(D_EXTEND_CURVE* CA, D_EXTEND_CURVE* CB, D_EXTEND_CURVE* C2, D_EXTEND_OUTPUT* dout,
+                      BOND* newb2dir, COMPONENT ahead_comp, int* cr_stat, double* L, double* U,
+                      NODE_FLAG flag, Front* front);
+void set_use_circle_D_extend(int yes);
+void set_use_normal_D_extend(int yes);
+/// The four method slots of the preference list, NULL-terminated.
+const D_EXTEND_METHOD* D_extend_preference_list();
+void reset_D_extend_for_tests();
 int H_extend_crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2, O_CURVE* newc2,
                                                COMPONENT ahead_comp, COMPONENT propagated_comp, POINT* pc,
                                                BOND** newb1cr, BOND** newb2cr, double* s1, double* s2,
                                                Front* front, POINTER wave, RPROBLEM** rp, double dt,
                                                double* dt_frac, NODE_FLAG flag);
+/// Windows of bonds grown outward from the node on both curves, then prolongations beyond it; pc[0]
+/// receives the crossing, extended (when given) which curves' direction bonds carry it.
+int cross_or_extend_to_cross_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* oldc2,
+                                                   O_CURVE* newc2, POINT** pc, BOND** newb1cr, BOND** newb2cr,
+                                                   double* s1, double* s2, Front* front, POINTER wave,
+                                                   RPROBLEM** rp, double dt, double* dt_frac, NODE_FLAG flag,
+                                                   int* extended);
 void shift_node(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE* c2, int c2_orient, NODE* n,
                 Front* front, Locstate left_st1, Locstate right_st1, Locstate left_st2, Locstate right_st2);
 void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE* c2, int c2_orient,

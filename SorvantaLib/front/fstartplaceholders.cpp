@@ -23,14 +23,6 @@ PLACEHOLDER(int, surface_redistribute, (Front*, int*))
 PLACEHOLDER(int, intersection_of_two_o_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
              Front*, POINTER, NODE_FLAG))
-// Crossing searches and node rebuilding of a boundary node's propagation.
-PLACEHOLDER(int, D_extend_crossing_of_two_propagated_curves,
-            (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, COMPONENT, COMPONENT, POINT*, BOND**,
-             BOND**, double*, double*, Front*, POINTER, RPROBLEM**, double, double*, NODE_FLAG))
-PLACEHOLDER(int, H_extend_crossing_of_two_propagated_curves,
-            (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, COMPONENT, COMPONENT, POINT*, BOND**, BOND**, double*,
-             double*, Front*, POINTER, RPROBLEM**, double, double*, NODE_FLAG))
-
 // Three-dimensional tracking.
 PLACEHOLDER(void, f_tan_point_propagate,
             (Front*, POINT*, POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double, int))
