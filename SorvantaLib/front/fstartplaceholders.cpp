@@ -20,9 +20,6 @@ PLACEHOLDER(int, redistribute3d, (Front*, int, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
 
 // Node states, boundary solvers and crossings that the Riemann-problem solvers call.
-PLACEHOLDER(int, intersection_of_two_o_curves,
-            (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
-             Front*, POINTER, NODE_FLAG))
 // Crossing searches and node rebuilding of a boundary node's propagation.
 PLACEHOLDER(int, D_extend_crossing_of_two_propagated_curves,
             (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, COMPONENT, COMPONENT, POINT*, BOND**,
