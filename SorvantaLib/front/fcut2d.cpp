@@ -43,20 +43,6 @@ bool touches_and_turns_back(BOND* b, int dir, double cut) {
   return false;
 }
 
-/// The bond's endpoint on the removed side when it crosses the line, else NULL. Side 1 removes
-/// x[dir] < cut, side 0 removes x[dir] > cut; the half-open tests count a crossing at a vertex once.
-POINT* removed_end_of_crossing(BOND* b, int dir, int side, double cut) {
-  double a = Coords(b->start)[dir], e = Coords(b->end)[dir];
-  if (side == 1) {
-    if (a <= cut && cut < e) return b->start;
-    if (e <= cut && cut < a) return b->end;
-  } else {
-    if (e < cut && cut <= a) return b->start;
-    if (a < cut && cut <= e) return b->end;
-  }
-  return NULL;
-}
-
 /// The k-th bond before b, or NULL.
 BOND* bond_back(BOND* b, int k) {
   for (; b != NULL && k > 0; --k) b = b->prev;
@@ -90,15 +76,29 @@ BOND* remove_tiny_loop(BOND* b, CURVE* c, int dir, double cut, std::vector<CutCr
   return NULL;
 }
 
+/// How a cut treats its crossings: a whole-line cut of the buffer exchange, or a segment cut of the
+/// rectangle clipper (crossings limited to lo <= x[other] <= hi, snapping within snap_tol, no
+/// deletion beyond the line).
+struct CutMode {
+  int clip = NO;
+  bool segment = false;
+  double lo = 0.0, hi = 0.0;
+  int none_local = 0;
+  double snap_tol = 0.0;
+  bool fatal_snap = false;
+};
+
 /// Crossing search along every curve in list order.
-std::vector<CutCross> find_cut_crosses(INTERFACE* intfc, int dir, int side, double cut) {
+std::vector<CutCross> find_cut_crosses(INTERFACE* intfc, int dir, int side, double cut, const CutMode& mode) {
   std::vector<CutCross> crosses;
   for (CURVE** cc = intfc->curves; cc && *cc; ++cc) {
     CURVE* c = *cc;
     BOND* b = c->first;
     while (b != NULL) {
-      POINT* removed =
-          touches_and_turns_back(b, dir, cut) ? NULL : removed_end_of_crossing(b, dir, side, cut);
+      POINT* removed = NULL;
+      if (!touches_and_turns_back(b, dir, cut))
+        removed = mode.segment ? bond_crosses_cut_segment(b, dir, side, cut, mode.lo, mode.hi)
+                               : removed_end_of_crossing(b, dir, side, cut);
       if (removed != NULL) {
         if (BOND* merged = remove_tiny_loop(b, c, dir, cut, crosses)) {
           b = merged;  // each removal takes points away, so this ends
@@ -159,6 +159,48 @@ void reset_lengths_around(BOND* b) {
   if (b->next) set_bond_length(b->next, 2);
 }
 
+/// A new point at X inserted into crossing k's bond; later crossings on that bond follow its second half.
+POINT* insert_crossing_point(std::vector<CutCross>& crosses, size_t k, double* X) {
+  BOND* b = crosses[k].b;
+  POINT* p = Point(X);
+  if (!insert_point_in_bond(p, b, crosses[k].c)) return NULL;
+  for (size_t j = k + 1; j < crosses.size(); ++j)
+    if (crosses[j].b == b && crosses[j].removed_end == b->next->end) crosses[j].b = b->next;
+  return p;
+}
+
+[[noreturn]] void segment_snap_failed(BOND* b, const double* X, int clipped, double tol, const double* h) {
+  screen("\nERROR In interface_intersection_segment clip = %s\n", clipped ? "YES" : "NO");
+  screen("The defined min_sc_sep = %18.16f failed to catch the cut bond cases\n", tol);
+  for (POINT* p : {b->start, b->end}) {
+    screen("bond end (%g, %g), crossing (%g, %g), scaled separation %g, squared separation %g\n",
+           Coords(p)[0], Coords(p)[1], X[0], X[1], _scaled_separation(Coords(p), X, h, 2),
+           sqr_dist2d(Coords(p), X));
+  }
+  clean_up(ERROR);
+}
+
+/// The point at which a segment cut splits crossing k's curve: an endpoint within the snapping
+/// tolerance, moved onto the line (*clipped YES), else a new point.
+POINT* segment_split_point(INTERFACE* intfc, std::vector<CutCross>& crosses, size_t k, int dir, double cut,
+                           const CutMode& mode, int* clipped) {
+  BOND* b = crosses[k].b;
+  double X[MAXD] = {0, 0, 0};
+  crossing_point(b, dir, cut, X);
+  const double* h = computational_grid(intfc)->h;
+  *clipped = NO;
+  for (POINT* end : {b->start, b->end}) {
+    if (_scaled_separation(Coords(end), X, h, 2) >= mode.snap_tol) continue;
+    move_point_to(end, X);
+    reset_lengths_around(b);
+    *clipped = YES;
+    return end;
+  }
+  POINT* p = insert_crossing_point(crosses, k, X);
+  if (p == NULL && mode.fatal_snap) segment_snap_failed(b, X, *clipped, mode.snap_tol, h);
+  return p;
+}
+
 /// The point at which crossing k splits its curve: an endpoint within 1e-5 spacings moved onto the
 /// line, the recorded endpoint when it is already there, or a new point.
 POINT* split_point(INTERFACE* intfc, std::vector<CutCross>& crosses, size_t k, int dir, double cut,
@@ -184,12 +226,7 @@ POINT* split_point(INTERFACE* intfc, std::vector<CutCross>& crosses, size_t k, i
     reset_lengths_around(b);
     return x.removed_end;
   }
-  POINT* p = Point(X);
-  if (!insert_point_in_bond(p, b, c)) return NULL;
-  // A later crossing recorded on this bond now lies on its second half.
-  for (size_t j = k + 1; j < crosses.size(); ++j)
-    if (crosses[j].b == b && crosses[j].removed_end == b->next->end) crosses[j].b = b->next;
-  return p;
+  return insert_crossing_point(crosses, k, X);
 }
 
 bool bond_on_curve(BOND* b, CURVE* c) {
@@ -198,8 +235,15 @@ bool bond_on_curve(BOND* b, CURVE* c) {
   return false;
 }
 
-void mark_cut_node(NODE* n, CURVE* c, int dir, int clip, int adj, bool is_new) {
-  if (clip) {
+void mark_cut_node(NODE* n, CURVE* c, int dir, const CutMode& mode, int adj, bool is_new, int clipped) {
+  if (mode.segment) {
+    Boundary(n) |= CUT_NODE_FLAG;
+    if (dir == 0) Boundary(n) |= X_CUT_NODE_FLAG;
+    if (clipped) Boundary(n) |= CLIP_NODE_FLAG;
+    if (mode.none_local != 1) Boundary(n) |= LOCAL_NODE_FLAG;
+    if (adj) Boundary(n) |= ADJ_BOND_NODE_FLAG;
+    node_type(n) = ERROR;
+  } else if (mode.clip) {
     Boundary(n) |= CUT_NODE_FLAG | CLIP_NODE_FLAG | LOCAL_NODE_FLAG;
     if (dir == 0) Boundary(n) |= X_CUT_NODE_FLAG;
     if (adj) Boundary(n) |= ADJ_BOND_NODE_FLAG;
@@ -211,24 +255,26 @@ void mark_cut_node(NODE* n, CURVE* c, int dir, int clip, int adj, bool is_new) {
 }
 
 /// Splits the curves at the crossings in order; a failed split ends the splitting.
-void split_at_crosses(INTERFACE* intfc, std::vector<CutCross>& crosses, int dir, int side, int clip,
-                      double cut) {
+void split_at_crosses(INTERFACE* intfc, std::vector<CutCross>& crosses, int dir, int side,
+                      const CutMode& mode, double cut) {
   bool reflecting = intfc->rect_bdry_type[dir][side] == REFLECTION_BOUNDARY;
   for (size_t k = 0; k < crosses.size(); ++k) {
     CURVE* c = crosses[k].c;
     BOND* b = crosses[k].b;
     int adj = adj_bond_cross[k];
-    POINT* p = split_point(intfc, crosses, k, dir, cut, reflecting);
+    int clipped = NO;
+    POINT* p = mode.segment ? segment_split_point(intfc, crosses, k, dir, cut, mode, &clipped)
+                            : split_point(intfc, crosses, k, dir, cut, reflecting);
     if (p == NULL) return;
     if (p == c->start->posn || p == c->end->posn) {
       // The node of a closed loop lying on the line opens the loop there, as a loop node moved onto
       // the line does; the loop's next crossing then splits it.
-      mark_cut_node(p == c->start->posn ? c->start : c->end, c, dir, clip, adj, is_closed_loop(c));
+      mark_cut_node(p == c->start->posn ? c->start : c->end, c, dir, mode, adj, is_closed_loop(c), clipped);
       continue;
     }
     BOND* from = (p == b->start) ? b : b->next;  // the bond that starts at p
     if (is_closed_loop(c) && move_closed_loop_node(c, from) && c->start->posn == p) {
-      mark_cut_node(c->start, c, dir, clip, adj, true);
+      mark_cut_node(c->start, c, dir, mode, adj, true, clipped);
       continue;
     }
     COMPONENT neg = negative_component(c->hs), pos = positive_component(c->hs);
@@ -239,15 +285,10 @@ void split_at_crosses(INTERFACE* intfc, std::vector<CutCross>& crosses, int dir,
     if (pieces == NULL) return;
     CURVE* first = pieces[0];
     CURVE* second = pieces[1];
-    mark_cut_node(first->end, first, dir, clip, adj, true);
+    mark_cut_node(first->end, first, dir, mode, adj, true, clipped);
     for (size_t j = k + 1; j < crosses.size(); ++j)
       if (crosses[j].c == c) crosses[j].c = bond_on_curve(crosses[j].b, first) ? first : second;
   }
-}
-
-[[noreturn]] void deletion_list_failed() {
-  screen("ERROR in delete_curves_outside_of_cut_line(), add_to_pointers() failed\n");
-  clean_up(ERROR);
 }
 
 /// Strictly on the kept side of the line.
@@ -291,7 +332,81 @@ void print_cut_interface(const char* title, INTERFACE* intfc) {
   if (debugging("front_states")) show_intfc_states(intfc);
 }
 
+/// Makes the cut interface current with its state interpolation on, for the span of a cut.
+class CutScope {
+ public:
+  explicit CutScope(INTERFACE* intfc)
+      : intfc_(intfc),
+        saved_intfc_(current_interface()),
+        saved_interpolate_(interpolate_intfc_states(intfc)) {
+    set_current_interface(intfc);
+    interpolate_intfc_states(intfc) = YES;
+  }
+  ~CutScope() {
+    interpolate_intfc_states(intfc_) = saved_interpolate_;
+    set_current_interface(saved_intfc_);
+  }
+  CutScope(const CutScope&) = delete;
+  CutScope& operator=(const CutScope&) = delete;
+
+ private:
+  INTERFACE* intfc_;
+  INTERFACE* saved_intfc_;
+  int saved_interpolate_;
+};
+
+/// The crossing search, adjacency marking and splitting of a cut, with the interface current and its
+/// state interpolation on.
+void split_curves_at_cut(INTERFACE* intfc, int dir, int side, double cut, const CutMode& mode) {
+  std::vector<CutCross> crosses = find_cut_crosses(intfc, dir, side, cut, mode);
+  mark_adjacent_crossings(crosses);
+  if (debugging("fscatter")) {
+    printf("full cross list at top of split loop\n");
+    for (size_t k = 0; k < crosses.size(); ++k)
+      printf("adj_bond_cross[%d] = %s\n", (int)k, adj_bond_cross[k] ? "YES" : "NO");
+  }
+  split_at_crosses(intfc, crosses, dir, side, mode, cut);
+}
+
 }  // namespace
+
+POINT* removed_end_of_crossing(BOND* b, int dir, int side, double cut) {
+  double a = Coords(b->start)[dir], e = Coords(b->end)[dir];
+  if (side == 1) {
+    if (a <= cut && cut < e) return b->start;
+    if (e <= cut && cut < a) return b->end;
+  } else {
+    if (e < cut && cut <= a) return b->start;
+    if (a < cut && cut <= e) return b->end;
+  }
+  return NULL;
+}
+
+void type_lone_cut_nodes(INTERFACE* intfc) {
+  for (NODE** nn = intfc->nodes; nn && *nn; ++nn) {
+    NODE* n = *nn;
+    if ((Boundary(n) & CUT_NODE_FLAG) && node_type(n) != ERROR && node_type(n) <= 9 && curve_ends_at(n) <= 1)
+      node_type(n) = ERROR;
+  }
+}
+
+void deletion_list_failed() {
+  screen("ERROR in delete_curves_outside_of_cut_line(), add_to_pointers() failed\n");
+  clean_up(ERROR);
+}
+
+void split_curves_at_cut_segment(INTERFACE* intfc, int dir, int side, double cut, double lo, double hi,
+                                 int none_local, double snap_tol, int fatal_snap) {
+  CutScope scope(intfc);
+  CutMode mode;
+  mode.segment = true;
+  mode.lo = lo;
+  mode.hi = hi;
+  mode.none_local = none_local;
+  mode.snap_tol = snap_tol;
+  mode.fatal_snap = fatal_snap != 0;
+  split_curves_at_cut(intfc, dir, side, cut, mode);
+}
 
 void print_node_flags(NODE* n) {
   int w = Boundary(n);
@@ -315,29 +430,15 @@ void cut_interface(INTERFACE* intfc, int dir, int side, int clip, double cut) {
     printf("cut = %g, dir = %d, side = %d\n", cut, dir, side);
     print_cut_interface("Interface into cut_interface()", intfc);
   }
-  INTERFACE* saved_intfc = current_interface();
-  set_current_interface(intfc);
-  int saved_interpolate = interpolate_intfc_states(intfc);
-  interpolate_intfc_states(intfc) = YES;
-
-  std::vector<CutCross> crosses = find_cut_crosses(intfc, dir, side, cut);
-  mark_adjacent_crossings(crosses);
-  if (debug) {
-    printf("full cross list at top of split loop\n");
-    for (size_t k = 0; k < crosses.size(); ++k)
-      printf("adj_bond_cross[%d] = %s\n", (int)k, adj_bond_cross[k] ? "YES" : "NO");
+  {
+    CutScope scope(intfc);
+    CutMode mode;
+    mode.clip = clip;
+    split_curves_at_cut(intfc, dir, side, cut, mode);
+    if (debug) printf("delete_curves_outside_of_cut_line\n");
+    delete_curves_outside_of_cut_line(intfc, dir, side, cut);
+    type_lone_cut_nodes(intfc);
   }
-  split_at_crosses(intfc, crosses, dir, side, clip, cut);
-  if (debug) printf("delete_curves_outside_of_cut_line\n");
-  delete_curves_outside_of_cut_line(intfc, dir, side, cut);
-  for (NODE** nn = intfc->nodes; nn && *nn; ++nn) {
-    NODE* n = *nn;
-    if ((Boundary(n) & CUT_NODE_FLAG) && node_type(n) != ERROR && node_type(n) <= 9 && curve_ends_at(n) <= 1)
-      node_type(n) = ERROR;
-  }
-
-  interpolate_intfc_states(intfc) = saved_interpolate;
-  set_current_interface(saved_intfc);
   if (debug) {
     print_cut_interface("Interface at end of cut_interface()", intfc);
     printf("Left %s()\n", "cut_interface");

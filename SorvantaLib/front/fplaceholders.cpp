@@ -11,7 +11,6 @@
 // Curve-family upkeep of Riemann problems.
 
 // Zoom, buffer exchange and redistribution.
-PLACEHOLDER(int, f_intfc_communication1d, (Front*))
 
 // Three-dimensional services.
 PLACEHOLDER(int, f_intfc_communication3d, (Front*))

@@ -418,6 +418,17 @@ int curve_exits_parallel_to_bdry(Front* front, POINTER wave, RPROBLEM* rp);
 int intersection_of_two_o_curves(O_CURVE* newc1, O_CURVE* oldc1, O_CURVE* newc2, O_CURVE* oldc2,
                                  BOND** newb1cr, BOND** newb2cr, double dt, POINT** pc, double* s1,
                                  double* s2, Front* front, POINTER wave, NODE_FLAG flag);
+// fcircle.cpp: a propagated curve against a circle, and the put-back of the two-curve intersection
+int crossing_of_a_propagated_curve_and_circle(O_CURVE* oldc, O_CURVE* newc, POINT* center, POINT* pc,
+                                              BOND** newb, double* s, double radius, double dt, Front* front,
+                                              POINTER wave, RPROBLEM** rp, double* dt_frac, NODE_FLAG flag);
+int no_cross_of_propagated_curve_and_circle(O_CURVE* oldc, O_CURVE* newc, BOND* bvirtual, POINT* p_opp,
+                                            POINT* pc, double* dt_frac, double radius, double dt,
+                                            Front* front, POINTER wave, RPROBLEM** rp);
+void set_vel_of_circle_crossing_node(BOND* oldb, int old_orient, BOND* newb, int new_orient, NODE* center,
+                                     int dim, double radius, double dt);
+void leave_intersection_of_two_o_curves(O_CURVE* oldc1, O_CURVE* oldc2, O_CURVE* newc1, O_CURVE* newc2,
+                                        BOND* bdir1, BOND* bdir2, NODE* oppn1, NODE* oppn2);
 void cut_curve(POINT* newp, BOND* bcut, CURVE* c, int orient, Front* front, Locstate left_st,
                Locstate right_st);
 // fcut2d.cpp: cutting a two-dimensional interface at a line
@@ -426,6 +437,33 @@ void cut_curve(POINT* newp, BOND* bcut, CURVE* c, int orient, Front* front, Locs
 void cut_interface(INTERFACE* intfc, int dir, int side, int clip, double cut);
 void print_node_flags(NODE* n);
 void reset_cut_interface_for_tests();
+/// The bond's endpoint on the removed side (side 1 removes x[dir] < cut, side 0 x[dir] > cut) when
+/// it crosses the line x[dir] = cut, else NULL; the half-open tests count a crossing at a vertex once.
+POINT* removed_end_of_crossing(BOND* b, int dir, int side, double cut);
+/// Every cut node with at most one curve and a settled type of 9 or less gets type ERROR.
+void type_lone_cut_nodes(INTERFACE* intfc);
+/// The fatal stop of a failed growth of a cut's deletion lists.
+[[noreturn]] void deletion_list_failed();
+/// Splits the curves of intfc where they cross the segment x[dir] = cut, lo <= x[other] <= hi, as
+/// cut_interface does, without deleting anything; an endpoint within snap_tol scaled spacings of a
+/// crossing is moved onto the line. fatal_snap: a crossing point that cannot be placed ends the run.
+void split_curves_at_cut_segment(INTERFACE* intfc, int dir, int side, double cut, double lo, double hi,
+                                 int none_local, double snap_tol, int fatal_snap);
+// fclip2d.cpp: clipping a two-dimensional interface with a rectangle
+void clip_interface_with_rect(INTERFACE* intfc, double* L, double* U, int none_local);
+void interface_intersection_segment(INTERFACE* intfc, int dir, int side, int none_local, double cut,
+                                    double lo, double hi);
+/// The bond's endpoint on the removed side when it crosses the segment x[dir] = cut,
+/// lo <= x[other] <= hi, else NULL.
+POINT* bond_crosses_cut_segment(BOND* b, int dir, int side, double cut, double lo, double hi);
+int cross_segments(double* out, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                   double y4);
+void set_cut_none_local_flag(int flag);
+int get_cut_none_local_flag();
+void set_min_sc_sep_val_flag(int flag);
+void set_debug_cut_flag(int flag);
+void set_use_delete_short_bonds_flag();
+void reset_clip2d_for_tests();
 
 // frpdelete.cpp: removal of the null curves of a solved Riemann problem
 void reset_rp_delete_for_tests();
@@ -659,6 +697,13 @@ void summary_of_interface(INTERFACE* intfc);
 void summarize_interface(const char* dir, const char* name, INTERFACE* intfc, int projection,
                          const char* caller, const char* message);
 void detail_of_curve(CURVE* c);
+
+// fgridscat.cpp: buffer layers of grid arrays
+/// Fills the buffer layers of a double array over the nodes of the grid interface's topological grid.
+void scatter_top_grid_float_array(double* array, Front* front);
+/// Fills the buffer cells of a cell-index array (int* / int** / int*** by dimension) with the given widths.
+void scatter_cell_index(Front* front, int* lbuf, int* ubuf, POINTER T);
+void reset_grid_scatter_for_tests();
 
 // fppgrid.cpp: the subdomain lattice
 void find_Cartesian_coordinates(int id, PP_GRID* pp_grid, int* icoords);

@@ -27,6 +27,8 @@ void reset_front_intfc_for_tests() {
   reset_node_states_for_tests();
   reset_grid_untangle_for_tests();
   reset_cut_interface_for_tests();
+  reset_clip2d_for_tests();
+  reset_grid_scatter_for_tests();
   reset_redistribute_for_tests();
   reset_untangle3d_for_tests();
   reset_front_print_for_tests();

@@ -19,10 +19,6 @@ PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 PLACEHOLDER(int, redistribute3d, (Front*, int, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
 
-// Node states, boundary solvers and crossings that the Riemann-problem solvers call.
-PLACEHOLDER(int, intersection_of_two_o_curves,
-            (O_CURVE*, O_CURVE*, O_CURVE*, O_CURVE*, BOND**, BOND**, double, POINT**, double*, double*,
-             Front*, POINTER, NODE_FLAG))
 // Three-dimensional tracking.
 PLACEHOLDER(void, f_tan_point_propagate,
             (Front*, POINT*, POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double, int))
