@@ -199,4 +199,44 @@ TEST_F(FrontGridStateTest, CellCoefficientsAreBilinearWeights) {
   EXPECT_EQ(FrontGetRectCellIntrpCoeffs(far, gr, idx, coef), NO);
 }
 
+TEST(FrontCellInterpolation, BilinearWeightsAreReusedAndBarycentricWeightsClampedOneByOne) {
+  double pts[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  double* rows[4] = {pts[0], pts[1], pts[2], pts[3]};
+  double var[4] = {1, 2, 3, 4};  // 1 + 2x + y at the corners (i, j), (i, j+1), (i+1, j), (i+1, j+1)
+  double* lin[4] = {NULL, NULL, NULL, NULL};
+  double var_lin[4] = {0, 0, 0, 0};
+  BLK_CELL_INTRP cell = {2, YES, 4, var, rows, lin, var_lin};
+  double x[3] = {0.25, 0.5, 0};
+  EXPECT_NEAR(FrontBilinIntrp(x, &cell, NO), 2.0, 1e-15);
+  double far[3] = {2, -1, 0};  // weights clamped: the corner (1, 0)
+  EXPECT_NEAR(FrontBilinIntrp(far, &cell, NO), 3.0, 1e-15);
+  (void)FrontBilinIntrp(x, &cell, NO);
+  var[0] = var[1] = var[2] = 0;
+  EXPECT_NEAR(FrontBilinIntrp(far, &cell, YES), 0.25 * 0.5 * 4, 1e-15);  // the weights of x again
+
+  struct Case {
+    int dim;
+    std::vector<std::vector<double>> p;
+    std::vector<double> v;
+    double x, y, want;
+  } cases[] = {
+      {1, {{0}, {1}}, {10, 20}, 0.25, 0, 12.5},
+      {1, {{0}, {1}}, {10, 20}, -0.5, 0, 10},  // the first ratio capped at 1, the second 0
+      {1, {{0}, {1}}, {10, 20}, 1.5, 0, 25},   // each clamped, the sum not renormalised
+      {2, {{0, 0}, {1, 0}, {0, 1}}, {1, 3, 2}, 0.2, 0.3, 1.7},
+      {2, {{0, 0}, {1, 0}, {0, 1}}, {1, 3, 2}, 1, 1, 5},
+  };
+  for (Case& k : cases) {
+    double q[3][3] = {};
+    for (size_t i = 0; i < k.p.size(); ++i) {
+      for (size_t d = 0; d < k.p[i].size(); ++d) q[i][d] = k.p[i][d];
+      lin[i] = q[i];
+      var_lin[i] = k.v[i];
+    }
+    cell.dim = k.dim;
+    double at[3] = {k.x, k.y, 0};
+    EXPECT_NEAR(FrontLinIntrp(at, &cell), k.want, 1e-12) << k.dim << " " << k.x << " " << k.y;
+  }
+}
+
 }  // namespace
