@@ -267,14 +267,7 @@ void f_tan_curve_propagate(Front* front, Front* newfront, INTERFACE* tempintfc, 
 
     POINT* q = tb->end;
     set_default_tan_stencil(sten);
-    if (r > 0) {
-      states_at_distance_along_curve(q, tb, tempc, NEGATIVE_ORIENTATION, ds, r, sten->left_states - 1,
-                                     sten->right_states - 1, sten->hs - 1, sten->hse - 1, sten->t - 1,
-                                     sten->p - 1, front);
-      states_at_distance_along_curve(q, tb, tempc, POSITIVE_ORIENTATION, ds, r, sten->left_states + 1,
-                                     sten->right_states + 1, sten->hs + 1, sten->hse + 1, sten->t + 1,
-                                     sten->p + 1, front);
-    }
+    fill_tan_stencil_along_curve(sten, q, tb, tempc, ds, r, front);
     for (int i = 0; i < dim; ++i) Coords(sten->p[0])[i] = Coords(q)[i];
     Locstate ql, qr;
     slsr(q, Hyper_surf_element_of_bond(tb), tempc->hs, &ql, &qr);

@@ -648,6 +648,10 @@ void fprint_Tan_stencil(FILE* file, Front* front, Tan_stencil* sten);
 void states_at_distance_along_curve(POINT* p, BOND* b, CURVE* c, int orient, double ds, int npts,
                                     Locstate* lstates, Locstate* rstates, HYPER_SURF** hs,
                                     HYPER_SURF_ELEMENT** hse, double* t, POINT** pts, Front* front);
+/// The nrad stencil entries on either side of p (on bond b of c), ds apart along the curve; the
+/// centre entry is left to the caller.
+void fill_tan_stencil_along_curve(Tan_stencil* sten, POINT* p, BOND* b, CURVE* c, double ds, int nrad,
+                                  Front* front);
 DUMMY_STATE_ARRAY* alloc_dummy_state_array(DUMMY_STATE_ARRAY* a, int n, size_t sizest);
 int no_continuation_along_curve(int k0, int dir, int npts, Locstate* lstates, Locstate* rstates, CURVE* c,
                                 HYPER_SURF** hs, HYPER_SURF_ELEMENT** hse, double* t, POINT** pts, int dim,
@@ -704,6 +708,74 @@ void scatter_top_grid_float_array(double* array, Front* front);
 /// Fills the buffer cells of a cell-index array (int* / int** / int*** by dimension) with the given widths.
 void scatter_cell_index(Front* front, int* lbuf, int* ubuf, POINTER T);
 void reset_grid_scatter_for_tests();
+
+// fgridstate.cpp: states, normals and interpolation at the crossings of the grid-crossing interface
+HYPER_SURF* SV_HyperSurfAtGridCrossing(Front* front, int* icoords, int dir, int wave_type);
+int SV_StateVarAtGridCrossing(Front* front, int* icoords, int dir, COMPONENT comp,
+                              double (*state_func)(Locstate), double* value, double* crx_coords);
+int SV_StateStructAtGridCrossing(Front* front, int* icoords, int dir, COMPONENT comp, Locstate* state,
+                                 HYPER_SURF** hs, double* crx_coords);
+int SV_StateStructAtGridCrossing2(Front* front, int* icoords, int dir, COMPONENT comp, Locstate* state,
+                                  HYPER_SURF** hs, HYPER_SURF_ELEMENT** hse, double* crx_coords);
+int SV_NormalAtGridCrossing(Front* front, int* icoords, int dir, COMPONENT comp, double* normal,
+                            HYPER_SURF** hs, double* crx_coords);
+int FrontNearestIntfcState(Front* front, double* coords, COMPONENT comp, Locstate state);
+int SV_IntrpStateVarAtCoords(Front* front, COMPONENT comp, double* coords, double* grid_values,
+                             double (*state_func)(Locstate), double* value, double* default_value);
+double FrontBilinIntrp(double* coords, BLK_CELL_INTRP* cell, int reuse);
+double FrontLinIntrp(double* coords, BLK_CELL_INTRP* cell);
+int FrontGetRectCellIntrpCoeffs(double* coords, RECT_GRID* grid, int* indices, double* coefficients);
+void reset_gridstate_for_tests();
+
+// fquery.cpp: normals, curvature, stencils, point chains, reflections at walls, rigid-body step
+void SV_NormalAtPoint(POINT* point, Front* front, double* normal, COMPONENT comp);
+void SV_CurvatureAtPoint(POINT* point, Front* front, double* curvature);
+double SV_GridSizeInDir(double* direction, Front* front);
+Nor_stencil* SV_CreateNormalStencil(Front* front, POINT* point, COMPONENT comp, int npts);
+Tan_stencil** FrontGetTanStencils(Front* front, POINT* point, int nrad);
+int FrontGetPointChain(POINT* point, POINT** chain, int n);
+int SV_FindNearestIntfcPointInRange(Front* front, COMPONENT comp, double* coords, double* nearest, double* t,
+                                    HYPER_SURF_ELEMENT** hse, HYPER_SURF** hs, int range);
+int SV_ReflectPointThroughBdry(Front* front, HYPER_SURF* hs, double* coords, COMPONENT comp,
+                               double* coords_bdry, double* coords_ref, double* normal);
+int FrontReflectPointViaNeumannBdry(double* coords, double* coords_ref, double* normal, COMPONENT comp,
+                                    HYPER_SURF* hs, Front* front);
+void SV_GetStatesAtPoint(POINT* point, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, Locstate* left,
+                         Locstate* right);
+int SV_ParallelExchIntfcBuffer(Front* front);
+int FrontCpuAdaptSubdomain(Front* front, double cpu_time, int* lexpand, int* uexpand);
+void reset_query_for_tests();
+
+// farrays.cpp: element arrays, counts and allocation wrappers
+void SV_ScalarMemoryAlloc(POINTER pointer, int size);
+void SV_VectorMemoryAlloc(POINTER pointer, int n, int size);
+void SV_MatrixMemoryAlloc(POINTER pointer, int a, int b, int size);
+void SV_TriArrayMemoryAlloc(POINTER pointer, int a, int b, int c, int size);
+void SV_QuadArrayMemoryAlloc(POINTER pointer, int a, int b, int c, int d, int size);
+void SV_QuinArrayMemoryAlloc(POINTER pointer, int a, int b, int c, int d, int e, int size);
+void SV_SexArrayMemoryAlloc(POINTER pointer, int a, int b, int c, int d, int e, int f, int size);
+void SV_FreeThese(int n, ...);
+int SV_NumOfIntfcNodes(INTERFACE* intfc);
+int SV_NumOfIntfcCurves(INTERFACE* intfc);
+int SV_NumOfIntfcSurfaces(INTERFACE* intfc);
+int SV_NumOfIntfcPoints(INTERFACE* intfc);
+int SV_NumOfIntfcBonds(INTERFACE* intfc);
+int SV_NumOfIntfcTris(INTERFACE* intfc);
+int SV_NumOfCurvePoints(CURVE* curve);
+int SV_NumOfCurveBonds(CURVE* curve);
+int SV_NumOfSurfTris(SURFACE* surface);
+int SV_NumOfNodeCurves(NODE* node);
+int SV_NumOfSurfCurves(SURFACE* surface);
+int SV_NumOfSurfPoints(SURFACE* surface);
+void SV_ArrayOfIntfcCurves(INTERFACE* intfc, CURVE** curves);
+void SV_ArrayOfNodeCurves(NODE* node, CURVE** curves);
+void SV_ArrayOfSurfCurves(SURFACE* surface, CURVE** curves);
+void SV_ArrayOfCurveBonds(CURVE* curve, BOND** bonds);
+void SV_ArrayOfCurvePoints(CURVE* curve, POINT** points);
+void SV_ArrayOfSurfPoints(SURFACE* surface, POINT** points);
+CURVE* SV_CurveOfPoint(INTERFACE* intfc, POINT* point);
+NODE* SV_NodeOfPoint(INTERFACE* intfc, POINT* point);
+int SV_FirstRingTrisAroundPoint(POINT* point, TRI* tri, TRI*** tris);
 
 // fppgrid.cpp: the subdomain lattice
 void find_Cartesian_coordinates(int id, PP_GRID* pp_grid, int* icoords);

@@ -4,7 +4,7 @@
 // geometry's work records, the rows of states along curves, the side-swap state of node states, the
 // tangential stencil, the node propagation's work state, the extension methods' preference list, the grid
 // untangler's box counter, the cut's scratch, the 3-D untangler's triangulation records and colour tables,
-// the print reader's flags and the correspondence list.
+// the print reader's flags and the correspondence list, the query stencils and the interpolation cell.
 #include "front.h"
 
 void reset_front_intfc_for_tests() {
@@ -21,6 +21,8 @@ void reset_front_intfc_for_tests() {
   reset_averaging_for_tests();
   reset_scratch_records_for_tests();
   reset_tan_curve_propagate_for_tests();
+  reset_query_for_tests();
+  reset_gridstate_for_tests();
   reset_node_propagate_for_tests();
   reset_D_extend_for_tests();
   reset_states_along_curve_for_tests();

@@ -12,7 +12,6 @@
 
 // The advance of a step and what it installs.
 PLACEHOLDER(int, advance_front3d_tracking_control, (double, double*, Front*, Front**, POINTER))
-PLACEHOLDER(void, FrontPreAdvance, (Front*))
 PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 
 // Redistribution.

@@ -188,6 +188,17 @@ void states_at_distance_along_curve(POINT* p, BOND* b, CURVE* c, int orient, dou
   }
 }
 
+void fill_tan_stencil_along_curve(Tan_stencil* sten, POINT* p, BOND* b, CURVE* c, double ds, int nrad,
+                                  Front* front) {
+  if (nrad <= 0) return;
+  states_at_distance_along_curve(p, b, c, NEGATIVE_ORIENTATION, ds, nrad, sten->left_states - 1,
+                                 sten->right_states - 1, sten->hs - 1, sten->hse - 1, sten->t - 1,
+                                 sten->p - 1, front);
+  states_at_distance_along_curve(p, b, c, POSITIVE_ORIENTATION, ds, nrad, sten->left_states + 1,
+                                 sten->right_states + 1, sten->hs + 1, sten->hse + 1, sten->t + 1,
+                                 sten->p + 1, front);
+}
+
 void set_states_by_interpolation(CURVE* c, BOND* b1, BOND* b2, int side, Locstate s1, Locstate s2,
                                  size_t sizest) {
   if (side != NEGATIVE_SIDE && side != POSITIVE_SIDE) return;
