@@ -246,6 +246,17 @@ TEST_F(ProblemTimeLoopTest, FailuresLeaveRun) {
     record.onStep = nullptr;
   }
   {
+    // A front so fast that the shrunk step would need more steps than an int counts.
+    ProblemFields fast;
+    fast.velocityX = "1e12";
+    const auto p = make(fast);
+    record.times.clear();
+    const LoopRunResult r = capture([&] { p->run(); });
+    EXPECT_EQ(r.thrown.rfind("front moving at 1e+12 needs more than 2147483647 steps to reach 1", 0), 0u)
+        << r.thrown;
+    EXPECT_TRUE(record.times.empty());
+  }
+  {
     // No inside node near the front: the velocity's own text.
     const auto p = make(f);
     for (MeshElementNode& node : p->impl().getMesh())
