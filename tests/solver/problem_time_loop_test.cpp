@@ -246,6 +246,18 @@ TEST_F(ProblemTimeLoopTest, FailuresLeaveRun) {
     record.onStep = nullptr;
   }
   {
+    // A velocity of place and normal only never looks for an inside node, even with none left; the
+    // boundary list's nodes are no longer boundary nodes when the front moves.
+    ProblemFields still;
+    still.velocityX = "x*normalX";
+    const auto p = make(still);
+    for (MeshElementNode& node : p->impl().getMesh())
+      node.setState(moving_boundary::MeshElementStateful::outStable);
+    const LoopRunResult r = capture([&] { p->run(); });
+    EXPECT_EQ(r.thrown, "MoveFront");
+    EXPECT_NE(r.out.find("run( ) caught MoveFront at iteration 1, time 0"), std::string::npos) << r.out;
+  }
+  {
     // A front so fast that the shrunk step would need more steps than an int counts.
     ProblemFields fast;
     fast.velocityX = "1e12";
