@@ -206,6 +206,17 @@ TEST_F(ProblemTimeLoopTest, ProgressReports) {
   EXPECT_NE(complete, std::string::npos) << r.out;
   // Once running, progress can no longer be set.
   EXPECT_THROW(p->reportProgress(10), std::logic_error);
+
+  // With the time estimate the closing line gives the elapsed time.
+  const auto timed = make(f);
+  timed->reportProgress(50, true);
+  const LoopRunResult t = capture([&] { timed->run(); });
+  ASSERT_EQ(t.thrown, "");
+  // Reports are due every 5 generations, counted from the generation of the initial notification.
+  EXPECT_EQ(progressMarkers(t.out), (std::vector<std::string>{"40", "90", "100"}));
+  EXPECT_TRUE(
+      std::regex_search(t.out, std::regex("\n100 % complete, elasped time [0-9]{2}:[0-9]{2}:[0-9]{2}\n")))
+      << t.out;
 }
 
 TEST_F(ProblemTimeLoopTest, FailuresLeaveRun) {
