@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 #include "Logger.h"
@@ -35,9 +36,17 @@ VELO_FUNC_PACK SetUpRecords<T>::velocity;
 const int kMaxSteps = 1000000;
 const double kOutputInterval = 1e6;
 
-/// Front cells along one axis: mesh nodes times the ratio, truncated toward zero.
-int frontCells(int nodes, double ratio) {
-  return static_cast<int>(static_cast<double>(nodes) * ratio);
+/// Front cells along axis `axis`: mesh nodes times the ratio, computed in double and truncated
+/// toward zero; a count that is not a positive int is refused (the library would end the process, a
+/// conversion out of range is undefined).
+int frontCells(int axis, int nodes, double ratio) {
+  const double cells = std::trunc(static_cast<double>(nodes) * ratio);
+  if (!(cells >= 1.0 && cells <= static_cast<double>(std::numeric_limits<int>::max())))
+    THROW_WITH_POSITION(std::invalid_argument, "TavroFront front cells along "
+                                                   << (axis == 0 ? 'x' : 'y') << ": " << nodes
+                                                   << " nodes times ratio " << ratio
+                                                   << " is not a positive int");
+  return static_cast<int>(cells);
 }
 
 /// Installs the curve redistributors that the setup's mode and version select.
@@ -67,11 +76,6 @@ void setRedistributors(Front* front, unsigned int mode, unsigned int version) {
     default:
       break;
   }
-}
-
-/// Whether `time` is after the front's time (false for a time that is not a number).
-bool isAfter(double time, const Front* front) {
-  return time > front->time;
 }
 
 /// Converts a front coordinate: truncation toward zero for int.
@@ -140,6 +144,8 @@ void TavroFront<T>::init(std::vector<TGeoLimit<double>>& limits,
                          VELO_FUNC velocityFunction, bool objects) {
   if (limits.size() != 2)
     THROW_WITH_POSITION(std::invalid_argument, "TavroFront needs 2 limits, got " << limits.size());
+  const int cells[2] = {frontCells(0, setup.numNodes[0], setup.frontToNodeRatio),
+                        frontCells(1, setup.numNodes[1], setup.frontToNodeRatio)};
   FRONT_BASIC_DATA& basic = SetUpRecords<T>::basic;
   basic.dim = static_cast<int>(limits.size());
   SV_Init(0, nullptr, &basic);
@@ -147,7 +153,7 @@ void TavroFront<T>::init(std::vector<TGeoLimit<double>>& limits,
     limits_[i] = limits[i];
     basic.L[i] = limits[i].low();
     basic.U[i] = limits[i].high();
-    basic.gmax[i] = frontCells(setup.numNodes[i], setup.frontToNodeRatio);
+    basic.gmax[i] = cells[i];
     basic.boundary_types[i][0] = basic.boundary_types[i][1] = SUBDOMAIN_BOUNDARY;
   }
   basic.size_of_intfc_state = 0;
