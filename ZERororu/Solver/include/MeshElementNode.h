@@ -245,6 +245,10 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   const std::vector<double>& getTransMass() const { return transMass; }
   /// Values of the volume symbol table's slots: concentrations, then t, x, y, z and the normals.
   const std::vector<double>& getConcentrations() const { return concValue; }
+  /// Sets the advection velocity (world units per time) of species `species`.
+  void setVelocity(unsigned long species, const CoordVect& v) { velocity.at(species) = v; }
+  /// The advection velocity per species, world units per time.
+  const std::vector<CoordVect>& getVelocities() const { return velocity; }
   /// Slot of t in the value array, -1 before allocateSpecies.
   long long getTIndex() const { return tIndex; }
   double getLastVolume() const { return lastVolume; }
