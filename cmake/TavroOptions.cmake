@@ -38,6 +38,13 @@ endfunction()
 # usual heap addresses, which some prints' comparisons rely on).
 function(tavro_test_code_settings target header)
   target_precompile_headers(${target} PRIVATE ${header})
+  # Test files are compiled in batches of eight, each batch one translation unit: the fixed cost of a
+  # unit (GoogleTest's headers, our own) then falls on eight files, which cuts the test code's build
+  # time by more than half. File-local names (anonymous namespaces, statics) must therefore be unique
+  # within a test program. The subobject-linkage warning only says that a file-local type is used in an
+  # included file, which every batched file now is.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   if(TAVRO_SANITIZE)
     target_compile_options(${target} PRIVATE -Og)
     target_link_options(${target} PRIVATE -no-pie)

@@ -52,7 +52,7 @@ struct Failure {
   std::string message;
 };
 
-Failure failureOf(Node& tree, int mode, double* values) {
+Failure nodeEvaluationFailureOf(Node& tree, int mode, double* values) {
   try {
     tree.evaluate(mode, values);
   } catch (Tavro::Exception& e) {
@@ -86,14 +86,15 @@ TEST_F(Evaluation, IdentifiersReadConstantsArraysAndProxies) {
   };
   for (const auto& f : failures) {
     std::unique_ptr<Node> tree = bound(id(f.name));
-    const Failure failure = failureOf(*tree, f.mode, f.values);
+    const Failure failure = nodeEvaluationFailureOf(*tree, f.mode, f.values);
     ASSERT_NE(failure.type, nullptr) << f.name;
     EXPECT_EQ(*failure.type, f.type) << f.name;
     EXPECT_EQ(failure.message, f.message);
   }
   ASTIdNode unbound(JJTIDNODE);
   unbound.setName("z");
-  EXPECT_EQ(failureOf(unbound, EVALUATE_VECTOR, values).message, "tryin to evaluate unbound identifier 'z'");
+  EXPECT_EQ(nodeEvaluationFailureOf(unbound, EVALUATE_VECTOR, values).message,
+            "tryin to evaluate unbound identifier 'z'");
 }
 
 TEST_F(Evaluation, RootWrapperEvaluatesItsFirstChild) {
@@ -142,7 +143,7 @@ TEST_F(Evaluation, DeferredErrorsYieldToDecidingOperands) {
   };
   for (const DeferredCase& c : cases) {
     std::unique_ptr<Node> tree = bound(c.tree);
-    const Failure failure = failureOf(*tree, EVALUATE_CONSTANT, nullptr);
+    const Failure failure = nodeEvaluationFailureOf(*tree, EVALUATE_CONSTANT, nullptr);
     if (c.type == nullptr) {
       EXPECT_EQ(failure.type, nullptr) << c.what << ": " << failure.message;
       if (failure.type == nullptr) {
@@ -158,7 +159,7 @@ TEST_F(Evaluation, DeferredErrorsYieldToDecidingOperands) {
 
 TEST_F(Evaluation, DeferredMessageIsTheFailedOperandsFullText) {
   std::unique_ptr<Node> tree = bound(mul(num(2), id("k")));
-  EXPECT_EQ(failureOf(*tree, EVALUATE_CONSTANT, nullptr).message,
+  EXPECT_EQ(nodeEvaluationFailureOf(*tree, EVALUATE_CONSTANT, nullptr).message,
             "ExpressionException : Identifier 'k' cannot be evaluated as a constant.");
 }
 
@@ -176,7 +177,7 @@ TEST_F(Evaluation, VectorModeRethrowsAtOnceAsExpressionException) {
   };
   for (const auto& c : cases) {
     std::unique_ptr<Node> tree = bound(c.tree);
-    const Failure failure = failureOf(*tree, EVALUATE_VECTOR, values);
+    const Failure failure = nodeEvaluationFailureOf(*tree, EVALUATE_VECTOR, values);
     ASSERT_NE(failure.type, nullptr) << c.what;
     EXPECT_EQ(*failure.type, typeid(ExpressionException)) << c.what;
     EXPECT_EQ(failure.title, "ExpressionBindingException") << c.what;
@@ -230,7 +231,7 @@ TEST_F(Evaluation, DivisionByExactZero) {
   for (const auto& c : cases) {
     double values[] = {0, c.x};
     std::unique_ptr<Node> tree = bound(div(num(1), id("x")));
-    const Failure failure = failureOf(*tree, EVALUATE_VECTOR, values);
+    const Failure failure = nodeEvaluationFailureOf(*tree, EVALUATE_VECTOR, values);
     if (!c.fails) {
       EXPECT_EQ(failure.type, nullptr) << c.x;
       continue;
@@ -271,7 +272,7 @@ TEST_F(Evaluation, PowerOperatorDomain) {
     ASTPowerNode power;
     power.jjtAddChild(num(c.u));
     power.jjtAddChild(num(c.v));
-    const Failure failure = failureOf(power, EVALUATE_CONSTANT, nullptr);
+    const Failure failure = nodeEvaluationFailureOf(power, EVALUATE_CONSTANT, nullptr);
     if (c.type == nullptr) {
       EXPECT_EQ(failure.type, nullptr) << c.u << "^" << c.v;
       EXPECT_DOUBLE_EQ(power.evaluate(EVALUATE_CONSTANT, nullptr), c.value);
@@ -283,7 +284,7 @@ TEST_F(Evaluation, PowerOperatorDomain) {
                                    "\nv=" + power.jjtGetChild(1)->toString(""));
   }
   std::unique_ptr<Node> wrong(with(new ASTPowerNode(), num(2)));
-  EXPECT_EQ(failureOf(*wrong, EVALUATE_CONSTANT, nullptr).message,
+  EXPECT_EQ(nodeEvaluationFailureOf(*wrong, EVALUATE_CONSTANT, nullptr).message,
             "ASTPowerNode: wrong number of arguments for '^' (1), expected 2");
 }
 
@@ -291,9 +292,10 @@ TEST_F(Evaluation, ComparisonsNeedTwoOperandsAndAnOperation) {
   ASTRelationalNode unset;
   unset.jjtAddChild(num(1));
   unset.jjtAddChild(num(2));
-  EXPECT_EQ(failureOf(unset, EVALUATE_CONSTANT, nullptr).message, "unsupported relational operation");
+  EXPECT_EQ(nodeEvaluationFailureOf(unset, EVALUATE_CONSTANT, nullptr).message,
+            "unsupported relational operation");
   std::unique_ptr<Node> one(with(new ASTRelationalNode(), num(1)));
-  EXPECT_EQ(failureOf(*one, EVALUATE_CONSTANT, nullptr).message, "Expected two children");
+  EXPECT_EQ(nodeEvaluationFailureOf(*one, EVALUATE_CONSTANT, nullptr).message, "Expected two children");
 }
 
 }  // namespace

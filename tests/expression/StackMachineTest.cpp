@@ -186,7 +186,7 @@ TEST(StackMachine, SmallProgramsAndFailures) {
   }
 }
 
-double truth(bool condition) {
+double as_number(bool condition) {
   return condition ? 1.0 : 0.0;
 }
 
@@ -194,21 +194,21 @@ double truth(bool condition) {
 double binary(int opcode, double a, double b) {
   switch (opcode) {
     case StackElement::LT:
-      return truth(a < b);
+      return as_number(a < b);
     case StackElement::GT:
-      return truth(a > b);
+      return as_number(a > b);
     case StackElement::LE:
-      return truth(a <= b);
+      return as_number(a <= b);
     case StackElement::GE:
-      return truth(a >= b);
+      return as_number(a >= b);
     case StackElement::EQ:
-      return truth(a == b);
+      return as_number(a == b);
     case StackElement::NE:
-      return truth(a != b);
+      return as_number(a != b);
     case StackElement::AND:
-      return truth(a != 0.0 && b != 0.0);
+      return as_number(a != 0.0 && b != 0.0);
     case StackElement::OR:
-      return truth(a != 0.0 || b != 0.0);
+      return as_number(a != 0.0 || b != 0.0);
     case StackElement::ADD:
       return a + b;
     default:
@@ -244,7 +244,7 @@ double reference(const std::vector<StackElement>& program, double* values) {
         stack.push_back(e.identifierValue(values));
         break;
       case StackElement::NOT:
-        stack.push_back(truth(pop() == 0.0));
+        stack.push_back(as_number(pop() == 0.0));
         break;
       case StackElement::SUB:
         stack.push_back(-pop());

@@ -136,7 +136,7 @@ TEST(Parser, ParsesOverAGivenScanner) {
 
 /// The getMessage() of what parsing `text` raises as `E`, or "" when it parses.
 template <typename E>
-std::string failure(const std::string& text) {
+std::string parse_failure(const std::string& text) {
   try {
     parse(text);
   } catch (const E& e) {
@@ -178,12 +178,12 @@ const SyntaxErrorCase syntaxErrorCases[] = {
 TEST(Parser, ReportsSyntaxErrorsWithTheExpectedTokens) {
   for (const SyntaxErrorCase& c : syntaxErrorCases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(failure<ParseException>(c.text), c.message);
+    EXPECT_EQ(parse_failure<ParseException>(c.text), c.message);
   }
 }
 
 TEST(Parser, ListsEveryExpectedSequenceOnce) {
-  const std::string message = failure<ParseException>("a < b < c;");
+  const std::string message = parse_failure<ParseException>("a < b < c;");
   ASSERT_NE(message, "");
   EXPECT_NE(message.find("Encountered \"<\" at line 1, column 7."), std::string::npos);
   std::istringstream lines(message);
@@ -196,9 +196,11 @@ TEST(Parser, ListsEveryExpectedSequenceOnce) {
 }
 
 TEST(Parser, PassesOtherFailuresThroughWithTheirClass) {
-  EXPECT_EQ(failure<RuntimeException>("foo(x, y + 1);"), "RuntimeException : unsupported function 'foo'");
-  EXPECT_EQ(failure<RuntimeException>("2 * Sqrt(4);"), "RuntimeException : unsupported function 'Sqrt'");
-  EXPECT_EQ(failure<RuntimeException>("(a + $);"),
+  EXPECT_EQ(parse_failure<RuntimeException>("foo(x, y + 1);"),
+            "RuntimeException : unsupported function 'foo'");
+  EXPECT_EQ(parse_failure<RuntimeException>("2 * Sqrt(4);"),
+            "RuntimeException : unsupported function 'Sqrt'");
+  EXPECT_EQ(parse_failure<RuntimeException>("(a + $);"),
             "RuntimeException : Lexical error at line 1, column 6.  Encountered: \"$\" (36) after : \"\"");
 }
 
@@ -225,12 +227,12 @@ TEST(Parser, BoundsNesting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refused.substr(0, 12));
     EXPECT_NO_THROW(parse(c.allowed));
-    const std::string message = failure<ParserException>(c.refused);
+    const std::string message = parse_failure<ParserException>(c.refused);
     EXPECT_EQ(
         message.rfind("ParserException : expression nested deeper than 256 levels at line 1, column ", 0), 0u)
         << message;
   }
-  EXPECT_NE(failure<ParserException>(repeated("(", 100000)), "");
+  EXPECT_NE(parse_failure<ParserException>(repeated("(", 100000)), "");
 }
 
 }  // namespace

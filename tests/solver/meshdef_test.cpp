@@ -16,7 +16,7 @@
 namespace {
 
 template <class T>
-std::string raw(T value) {
+std::string meshdefRaw(T value) {
   return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
@@ -25,9 +25,9 @@ TEST(MeshDef, ShortDefinitionWritesItsFortySixBytesAndComesBack) {
   const spatial::MeshDef<short, 2> md({2, 3}, {0, 0}, {11, 17});
   std::ostringstream os;
   md.persist(os);
-  const std::string expected = "MeshDef<short,2>" + raw<short>(2) + raw<short>(3) + raw<short>(0) +
-                               raw<short>(0) + raw<size_t>(11) + raw<size_t>(17) + raw<short>(0) +
-                               raw<std::int32_t>(1);
+  const std::string expected = "MeshDef<short,2>" + meshdefRaw<short>(2) + meshdefRaw<short>(3) +
+                               meshdefRaw<short>(0) + meshdefRaw<short>(0) + meshdefRaw<size_t>(11) +
+                               meshdefRaw<size_t>(17) + meshdefRaw<short>(0) + meshdefRaw<std::int32_t>(1);
   EXPECT_EQ(os.str(), expected);
   EXPECT_EQ(os.str().size(), 46u);
   std::istringstream is(os.str());

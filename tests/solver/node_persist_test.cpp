@@ -16,12 +16,12 @@ namespace node_test {
 namespace {
 
 template <class T>
-std::string raw(T value) {
+std::string nodePersistRaw(T value) {
   return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 std::string emptyVolume() {
-  return "Volume<int,double,2>" + raw<std::uint16_t>(0);
+  return "Volume<int,double,2>" + nodePersistRaw<std::uint16_t>(0);
 }
 
 /// A volume record as the volume writes it.
@@ -32,14 +32,14 @@ std::string volumeBytes(const Node::VolumeType& v) {
 }
 
 std::string doubles(const std::vector<double>& values) {
-  std::string s = raw<std::uint64_t>(values.size());
-  for (double v : values) s += raw(v);
+  std::string s = nodePersistRaw<std::uint64_t>(values.size());
+  for (double v : values) s += nodePersistRaw(v);
   return s;
 }
 
 std::string neighborRecord(signed char di, signed char dj, double distance, double edge) {
-  return "MeshElementNeighbor" + std::string("ElementOffset<2>") + raw(di) + raw(dj) + raw(distance) +
-         raw(edge);
+  return "MeshElementNeighbor" + std::string("ElementOffset<2>") + nodePersistRaw(di) + nodePersistRaw(dj) +
+         nodePersistRaw(distance) + nodePersistRaw(edge);
 }
 
 /// The parts of a node record that tests vary.
@@ -52,14 +52,15 @@ struct Record {
   std::vector<double> mass = {0.5, 1.5}, transMass = {0.75}, conc = {2, 6, 0, 0.5, 0.5, 0, 0, 0, 0};
   std::string interior = neighborRecord(1, 0, 10, 10) + neighborRecord(0, -1, 10, 10) +
                          neighborRecord(0, 0, 0, 0) + neighborRecord(-1, 0, 10, 9);
-  std::string boundary = raw<std::uint8_t>(0);
+  std::string boundary = nodePersistRaw<std::uint8_t>(0);
   std::string voronoi = emptyVolume();
   std::int32_t spare = 0;
 
   std::string bytes() const {
-    return "TPoint<int,2>" + raw(x) + raw(y) + "MPoint<int,2>" + raw(i) + raw(j) + "MeshElementNode" +
-           raw(state) + raw(interiorVolume) + control + doubles(mass) + doubles(transMass) + doubles(conc) +
-           interior + boundary + voronoi + raw(spare);
+    return "TPoint<int,2>" + nodePersistRaw(x) + nodePersistRaw(y) + "MPoint<int,2>" + nodePersistRaw(i) +
+           nodePersistRaw(j) + "MeshElementNode" + nodePersistRaw(state) + nodePersistRaw(interiorVolume) +
+           control + doubles(mass) + doubles(transMass) + doubles(conc) + interior + boundary + voronoi +
+           nodePersistRaw(spare);
   }
 };
 
@@ -107,8 +108,9 @@ TEST_F(NodeRecordTest, NeighbourOffsetsAreSignedBytes) {
 TEST_F(NodeRecordTest, BoundaryListOfThreeRecordsComesBackInOrder) {
   Record record;
   record.state = State::bndStable;
-  record.boundary = raw<std::uint8_t>(1) + raw<std::uint64_t>(3) + neighborRecord(1, 1, 14, 3.5) +
-                    neighborRecord(-1, 0, 10, 7.25) + neighborRecord(0, 2, 20, 0);
+  record.boundary = nodePersistRaw<std::uint8_t>(1) + nodePersistRaw<std::uint64_t>(3) +
+                    neighborRecord(1, 1, 14, 3.5) + neighborRecord(-1, 0, 10, 7.25) +
+                    neighborRecord(0, 2, 20, 0);
   const auto node = restore(mesh, record.bytes());
   EXPECT_EQ(persisted(*node), record.bytes());
   EXPECT_FALSE(node->usesInteriorNeighbors());
@@ -156,8 +158,8 @@ TEST_F(NodeRecordTest, RefusesUnnamedStatesAndOverlongBoundaryLists) {
   EXPECT_TRUE(throwsBeginning<std::out_of_range>([&] { Node(mesh.env, badState); },
                                                  "restored node state 22 out of range 0 - 21 at "));
   record.state = State::bndStable;
-  record.boundary =
-      raw<std::uint8_t>(1) + raw<std::uint64_t>(std::uint64_t(1) << 60) + neighborRecord(1, 1, 1, 1);
+  record.boundary = nodePersistRaw<std::uint8_t>(1) + nodePersistRaw<std::uint64_t>(std::uint64_t(1) << 60) +
+                    neighborRecord(1, 1, 1, 1);
   std::istringstream overlong(record.bytes());
   EXPECT_THROW(Node(mesh.env, overlong), std::length_error);
 }
@@ -213,9 +215,10 @@ TEST_F(NodeRecordTest, FailedMeshRestoreLeavesTheMeshAsItWas) {
   const std::string header = bytes.substr(0, bytes.size() - 4 * Record().bytes().size());
   const size_t countsAt = std::string("MeshDef<int,2>").size() + 16;
   std::string huge = header;
-  huge.replace(countsAt, 16, raw<size_t>(size_t(1) << 40) + raw<size_t>(size_t(1) << 40));
+  huge.replace(countsAt, 16,
+               nodePersistRaw<size_t>(size_t(1) << 40) + nodePersistRaw<size_t>(size_t(1) << 40));
   std::string tooMany = header;
-  tooMany.replace(countsAt, 16, raw<size_t>(1000) + raw<size_t>(1000));
+  tooMany.replace(countsAt, 16, nodePersistRaw<size_t>(1000) + nodePersistRaw<size_t>(1000));
   TestNodeMesh target(3, 1);
   Node* before = &target.node(2, 0);
   for (const std::string& bad : {huge, tooMany, bytes.substr(0, bytes.size() - 3)}) {

@@ -98,14 +98,14 @@ const std::string at = " at ZERororu/Solver/src/persist:";
 
 // Uses the registry from a static initialiser, as persistable classes of other files may: it must be
 // ready whatever the order in which files are initialised. Registers nothing new.
-struct StaticUser {
+struct PersistStaticUser {
   std::string doubleToken;
-  StaticUser() {
+  PersistStaticUser() {
     Registrar::registerTypeToken("double", typeid(double));
     doubleToken = getTypeToken(typeid(double));
   }
 };
-const StaticUser staticUser;
+const PersistStaticUser staticUser;
 
 // Runs `body` in a fresh run of this test program, so that the registrations it makes (which last as
 // long as the process) touch no other test and the test holds when repeated.

@@ -302,12 +302,12 @@ TEST_F(SetupTest, CopiesShareTheModel) {
 }
 
 template <class T>
-std::string raw(T value) {
+std::string setupRaw(T value) {
   return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 std::string counted(const std::string& text) {
-  return raw(static_cast<unsigned char>(text.size())) + text;
+  return setupRaw(static_cast<unsigned char>(text.size())) + text;
 }
 
 TEST_F(SetupTest, RecordHoldsTheTokenAndNineFields) {
@@ -316,9 +316,9 @@ TEST_F(SetupTest, RecordHoldsTheTokenAndNineFields) {
   s.hardTime = true;
   std::ostringstream os;
   s.persist(os);
-  const std::string expected = "Moving Boundary Setup" + raw(4.0) + raw(2.5) + counted("0.1") +
-                               counted("0.2") + raw<std::uint8_t>(1) + counted("x*x+y*y-1") + counted("1") +
-                               counted("y") + raw(0.0);
+  const std::string expected = "Moving Boundary Setup" + setupRaw(4.0) + setupRaw(2.5) + counted("0.1") +
+                               counted("0.2") + setupRaw<std::uint8_t>(1) + counted("x*x+y*y-1") +
+                               counted("1") + counted("y") + setupRaw(0.0);
   EXPECT_EQ(os.str(), expected);
   std::istringstream is(os.str());
   const MovingBoundarySetup back(is);

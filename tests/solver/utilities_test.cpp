@@ -26,7 +26,7 @@ std::string hms(D duration) {
 }
 
 // A stream buffer that refuses every character and every sync.
-class FailingBuffer : public std::streambuf {
+class UtilitiesFailingBuffer : public std::streambuf {
  protected:
   int_type overflow(int_type) override { return traits_type::eof(); }
   int sync() override { return -1; }
@@ -128,7 +128,7 @@ TEST(BasicTeebuf, DuplicatesIntoBothBuffers) {
 TEST(BasicTeebuf, FailingTargetStillFeedsOtherButReportsFailure) {
   for (const bool failingFirst : {true, false}) {
     std::ostringstream good;
-    FailingBuffer failing;
+    UtilitiesFailingBuffer failing;
     basic_teebuf<char> tee(failingFirst ? static_cast<std::streambuf*>(&failing) : good.rdbuf(),
                            failingFirst ? good.rdbuf() : static_cast<std::streambuf*>(&failing));
     std::ostream out(&tee);

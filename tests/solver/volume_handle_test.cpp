@@ -23,14 +23,14 @@ class CountingMonitor : public spatial::VolumeMonitor {
   int count = 0;
 };
 
-enum class Kind { empty, polygon, collection };
+enum class VolumeHandleKind { empty, polygon, collection };
 
-Kind kindOf(const VolumeI& v) {
+VolumeHandleKind kindOf(const VolumeI& v) {
   const VolumeI::Impl& impl = v.implementation();
-  if (dynamic_cast<const EmptyI*>(&impl) != nullptr) return Kind::empty;
-  if (dynamic_cast<const PolygonI*>(&impl) != nullptr) return Kind::polygon;
+  if (dynamic_cast<const EmptyI*>(&impl) != nullptr) return VolumeHandleKind::empty;
+  if (dynamic_cast<const PolygonI*>(&impl) != nullptr) return VolumeHandleKind::polygon;
   EXPECT_NE(dynamic_cast<const PolygonsI*>(&impl), nullptr);
-  return Kind::collection;
+  return VolumeHandleKind::collection;
 }
 
 void addSquare(VolumeI& v) {
@@ -76,39 +76,48 @@ struct Transition {
   const char* name;
   Start start;
   std::function<void(VolumeI&)> operation;
-  Kind after;
+  VolumeHandleKind after;
   int notifications;
   bool throws;
 };
 
 const Transition transitions[] = {
-    {"empty add", Start::empty, [](VolumeI& v) { v.add(PointI(3, 4)); }, Kind::polygon, 1, false},
-    {"empty fill", Start::empty, [](VolumeI& v) { v.fillingIterator(3); }, Kind::polygon, 1, false},
-    {"empty nextSection", Start::empty, [](VolumeI& v) { v.nextSection(); }, Kind::empty, 1, false},
-    {"empty clear", Start::empty, [](VolumeI& v) { v.clear(); }, Kind::empty, 1, false},
-    {"empty close", Start::empty, [](VolumeI& v) { v.close(); }, Kind::empty, 1, false},
-    {"polygon add", Start::square, [](VolumeI& v) { v.add(PointI(2, 2)); }, Kind::polygon, 1, false},
-    {"polygon clear", Start::square, [](VolumeI& v) { v.clear(); }, Kind::polygon, 1, false},
-    {"polygon close again", Start::square, [](VolumeI& v) { v.close(); }, Kind::polygon, 1, false},
-    {"polygon fill", Start::square, [](VolumeI& v) { v.fillingIterator(2); }, Kind::polygon, 1, false},
-    {"polygon nextSection", Start::square, [](VolumeI& v) { v.nextSection(); }, Kind::collection, 1, false},
-    {"empty polygon nextSection", Start::emptyPolygon, [](VolumeI& v) { v.nextSection(); }, Kind::polygon, 1,
+    {"empty add", Start::empty, [](VolumeI& v) { v.add(PointI(3, 4)); }, VolumeHandleKind::polygon, 1, false},
+    {"empty fill", Start::empty, [](VolumeI& v) { v.fillingIterator(3); }, VolumeHandleKind::polygon, 1,
      false},
-    {"empty polygon close", Start::emptyPolygon, [](VolumeI& v) { v.close(); }, Kind::polygon, 0, true},
-    {"two points nextSection", Start::twoPoints, [](VolumeI& v) { v.nextSection(); }, Kind::polygon, 0, true},
-    {"collection add", Start::squareCollection, [](VolumeI& v) { v.add(PointI(5, 5)); }, Kind::collection, 1,
+    {"empty nextSection", Start::empty, [](VolumeI& v) { v.nextSection(); }, VolumeHandleKind::empty, 1,
      false},
-    {"collection clear", Start::squareCollection, [](VolumeI& v) { v.clear(); }, Kind::collection, 1, false},
-    {"collection fill", Start::squareCollection, [](VolumeI& v) { v.fillingIterator(4); }, Kind::collection,
+    {"empty clear", Start::empty, [](VolumeI& v) { v.clear(); }, VolumeHandleKind::empty, 1, false},
+    {"empty close", Start::empty, [](VolumeI& v) { v.close(); }, VolumeHandleKind::empty, 1, false},
+    {"polygon add", Start::square, [](VolumeI& v) { v.add(PointI(2, 2)); }, VolumeHandleKind::polygon, 1,
+     false},
+    {"polygon clear", Start::square, [](VolumeI& v) { v.clear(); }, VolumeHandleKind::polygon, 1, false},
+    {"polygon close again", Start::square, [](VolumeI& v) { v.close(); }, VolumeHandleKind::polygon, 1,
+     false},
+    {"polygon fill", Start::square, [](VolumeI& v) { v.fillingIterator(2); }, VolumeHandleKind::polygon, 1,
+     false},
+    {"polygon nextSection", Start::square, [](VolumeI& v) { v.nextSection(); }, VolumeHandleKind::collection,
      1, false},
-    {"collection close empty ring", Start::squareCollection, [](VolumeI& v) { v.close(); }, Kind::collection,
-     0, true},
+    {"empty polygon nextSection", Start::emptyPolygon, [](VolumeI& v) { v.nextSection(); },
+     VolumeHandleKind::polygon, 1, false},
+    {"empty polygon close", Start::emptyPolygon, [](VolumeI& v) { v.close(); }, VolumeHandleKind::polygon, 0,
+     true},
+    {"two points nextSection", Start::twoPoints, [](VolumeI& v) { v.nextSection(); },
+     VolumeHandleKind::polygon, 0, true},
+    {"collection add", Start::squareCollection, [](VolumeI& v) { v.add(PointI(5, 5)); },
+     VolumeHandleKind::collection, 1, false},
+    {"collection clear", Start::squareCollection, [](VolumeI& v) { v.clear(); }, VolumeHandleKind::collection,
+     1, false},
+    {"collection fill", Start::squareCollection, [](VolumeI& v) { v.fillingIterator(4); },
+     VolumeHandleKind::collection, 1, false},
+    {"collection close empty ring", Start::squareCollection, [](VolumeI& v) { v.close(); },
+     VolumeHandleKind::collection, 0, true},
     {"collection nextSection empty ring", Start::squareCollection, [](VolumeI& v) { v.nextSection(); },
-     Kind::collection, 0, true},
+     VolumeHandleKind::collection, 0, true},
     {"empty collection nextSection", Start::emptyCollection, [](VolumeI& v) { v.nextSection(); },
-     Kind::collection, 1, false},
+     VolumeHandleKind::collection, 1, false},
     {"empty collection add", Start::emptyCollection, [](VolumeI& v) { v.add(PointI(1, 1)); },
-     Kind::collection, 1, false},
+     VolumeHandleKind::collection, 1, false},
 };
 
 TEST(VolumeHandle, EachOperationLeavesTheKindTheTransitionTableGivesAndNotifiesOnce) {
@@ -133,9 +142,9 @@ TEST(VolumeHandle, ConstructionSelectsTheKindAndDoesNotNotify) {
   const VolumeI none(0, &monitor);
   const VolumeI one(1, &monitor);
   const VolumeI five(5, &monitor);
-  EXPECT_EQ(kindOf(none), Kind::empty);
-  EXPECT_EQ(kindOf(one), Kind::polygon);
-  EXPECT_EQ(kindOf(five), Kind::collection);
+  EXPECT_EQ(kindOf(none), VolumeHandleKind::empty);
+  EXPECT_EQ(kindOf(one), VolumeHandleKind::polygon);
+  EXPECT_EQ(kindOf(five), VolumeHandleKind::collection);
   for (const VolumeI* v : {&none, &one, &five}) EXPECT_TRUE(v->empty());
   EXPECT_EQ(none.volume(), 0);
   EXPECT_TRUE(none.points().empty());

@@ -20,13 +20,13 @@ typedef spatial::Volume<int, double, 2> VolumeI;
 
 /// The raw bytes of a value.
 template <class T>
-std::string raw(T value) {
+std::string volumeRecordRaw(T value) {
   return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 /// A persisted int point.
 std::string pointI(int x, int y) {
-  return "TPoint<int,2>" + raw(x) + raw(y);
+  return "TPoint<int,2>" + volumeRecordRaw(x) + volumeRecordRaw(y);
 }
 
 const std::string headI = "Volume<int,double,2>";
@@ -92,13 +92,15 @@ TEST_F(VolumeRecord, EveryKindWritesItsExactBytes) {
   const Case cases[] = {
       {"empty", nullptr, headI + std::string("\0\0", 2)},
       {"one point never measured", &onePoint,
-       headI + std::string("\1\0", 2) + raw<std::uint64_t>(1) + pointI(3, 4) + "\1" + raw(0.0)},
+       headI + std::string("\1\0", 2) + volumeRecordRaw<std::uint64_t>(1) + pointI(3, 4) + "\1" +
+           volumeRecordRaw(0.0)},
       {"closed after volume", &measured,
-       headI + std::string("\1\0", 2) + raw<std::uint64_t>(4) + pointI(0, 0) + pointI(1, 0) + pointI(1, 1) +
-           pointI(0, 0) + std::string("\0", 1) + raw(0.5)},
+       headI + std::string("\1\0", 2) + volumeRecordRaw<std::uint64_t>(4) + pointI(0, 0) + pointI(1, 0) +
+           pointI(1, 1) + pointI(0, 0) + std::string("\0", 1) + volumeRecordRaw(0.5)},
       {"collection", &collection,
-       headI + std::string("\2\0", 2) + raw<std::uint64_t>(2) + raw<std::uint64_t>(4) + closedTriangle +
-           raw<std::uint64_t>(4) + secondTriangle + raw<std::uint16_t>(1) + "\1" + raw(0.0)},
+       headI + std::string("\2\0", 2) + volumeRecordRaw<std::uint64_t>(2) +
+           volumeRecordRaw<std::uint64_t>(4) + closedTriangle + volumeRecordRaw<std::uint64_t>(4) +
+           secondTriangle + volumeRecordRaw<std::uint16_t>(1) + "\1" + volumeRecordRaw(0.0)},
   };
   const VolumeI empty(0, nullptr);
   for (const Case& c : cases) {
@@ -109,17 +111,17 @@ TEST_F(VolumeRecord, EveryKindWritesItsExactBytes) {
 }
 
 TEST_F(VolumeRecord, ReadingAnswersFromTheStoredAreaAndCurrentRing) {
-  const std::string square = headI + std::string("\1\0", 2) + raw<std::uint64_t>(5) + pointI(0, 0) +
-                             pointI(1, 0) + pointI(1, 1) + pointI(0, 1) + pointI(0, 0) +
-                             std::string("\0", 1) + raw(42.0);
+  const std::string square = headI + std::string("\1\0", 2) + volumeRecordRaw<std::uint64_t>(5) +
+                             pointI(0, 0) + pointI(1, 0) + pointI(1, 1) + pointI(0, 1) + pointI(0, 0) +
+                             std::string("\0", 1) + volumeRecordRaw(42.0);
   std::istringstream is(square);
   const VolumeI stored(is, nullptr);
   EXPECT_DOUBLE_EQ(stored.volume(), 42);
 
   std::string bytes = record(triangles());
   const size_t currentAt = bytes.size() - 1 - sizeof(double) - 2;
-  ASSERT_EQ(bytes.substr(currentAt, 2), raw<std::uint16_t>(1));
-  bytes.replace(currentAt, 2, raw<std::uint16_t>(0));
+  ASSERT_EQ(bytes.substr(currentAt, 2), volumeRecordRaw<std::uint16_t>(1));
+  bytes.replace(currentAt, 2, volumeRecordRaw<std::uint16_t>(0));
   std::istringstream patched(bytes);
   VolumeI v(patched, nullptr);
   v.add(PointI(9, 9));
@@ -129,21 +131,25 @@ TEST_F(VolumeRecord, ReadingAnswersFromTheStoredAreaAndCurrentRing) {
 }
 
 TEST_F(VolumeRecord, BadRecordsAreRefusedWithTheirTexts) {
-  EXPECT_TRUE(positioned(readFailure<std::out_of_range>(headI + raw<std::uint16_t>(3)),
+  EXPECT_TRUE(positioned(readFailure<std::out_of_range>(headI + volumeRecordRaw<std::uint16_t>(3)),
                          "Volume readback number polys 3out of range 0 - 2"));
-  EXPECT_TRUE(positioned(readFailure<std::out_of_range>(headI + raw<std::uint16_t>(65535)),
+  EXPECT_TRUE(positioned(readFailure<std::out_of_range>(headI + volumeRecordRaw<std::uint16_t>(65535)),
                          "Volume readback number polys -1out of range 0 - 2"));
-  EXPECT_TRUE(
-      positioned(readFailure<std::out_of_range>(headI + raw<std::uint16_t>(2) + raw<std::uint64_t>(0) +
-                                                raw<std::uint16_t>(0) + "\1" + raw(0.0)),
-                 "Retrieved index 0 >= 0"));
   EXPECT_TRUE(positioned(readFailure<std::out_of_range>(
-                             headI + raw<std::uint16_t>(2) + raw<std::uint64_t>(1) + raw<std::uint64_t>(1) +
-                             pointI(1, 1) + raw<std::uint16_t>(1) + "\1" + raw(0.0)),
+                             headI + volumeRecordRaw<std::uint16_t>(2) + volumeRecordRaw<std::uint64_t>(0) +
+                             volumeRecordRaw<std::uint16_t>(0) + "\1" + volumeRecordRaw(0.0)),
+                         "Retrieved index 0 >= 0"));
+  EXPECT_TRUE(positioned(readFailure<std::out_of_range>(
+                             headI + volumeRecordRaw<std::uint16_t>(2) + volumeRecordRaw<std::uint64_t>(1) +
+                             volumeRecordRaw<std::uint64_t>(1) + pointI(1, 1) +
+                             volumeRecordRaw<std::uint16_t>(1) + "\1" + volumeRecordRaw(0.0)),
                          "Retrieved index 1 >= 1"));
-  EXPECT_FALSE(readFailure<std::invalid_argument>("Volume<short,double,2>" + raw<std::uint16_t>(0)).empty());
-  EXPECT_FALSE(readFailure<std::invalid_argument>(headI + raw<std::uint16_t>(1) + raw<std::uint64_t>(1) +
-                                                  "TPoint<int,3>" + raw(1) + raw(1) + "\1" + raw(0.0))
+  EXPECT_FALSE(
+      readFailure<std::invalid_argument>("Volume<short,double,2>" + volumeRecordRaw<std::uint16_t>(0))
+          .empty());
+  EXPECT_FALSE(readFailure<std::invalid_argument>(
+                   headI + volumeRecordRaw<std::uint16_t>(1) + volumeRecordRaw<std::uint64_t>(1) +
+                   "TPoint<int,3>" + volumeRecordRaw(1) + volumeRecordRaw(1) + "\1" + volumeRecordRaw(0.0))
                    .empty());
   const std::string whole = record(triangles());
   for (size_t cut : {size_t(21), size_t(40), whole.size() - 1})

@@ -298,7 +298,7 @@ TEST_F(WorldTest, DestroyClearsEveryWorldUntilTheNextInit) {
 
 /// Persists a world, destroys it, restores it; checks the fields and returns the payload size.
 template <class T>
-size_t roundTrip() {
+size_t worldRoundTrip() {
   World<T, 2>& w = World<T, 2>::get();
   World<T, 2>::registerType();
   const WorldValues before = valuesOf<T>();
@@ -312,9 +312,9 @@ size_t roundTrip() {
 
 TEST_F(WorldTest, PersistRestoreRoundTrips) {
   initBox(3, 5);
-  EXPECT_EQ(roundTrip<short>(), 20u);
-  EXPECT_EQ(roundTrip<int>(), 32u);
-  EXPECT_EQ(roundTrip<double>(), 56u);
+  EXPECT_EQ(worldRoundTrip<short>(), 20u);
+  EXPECT_EQ(worldRoundTrip<int>(), 32u);
+  EXPECT_EQ(worldRoundTrip<double>(), 56u);
   EXPECT_EQ(tavro_persist::getTypeToken(typeid(IntWorld)), "World<int,2>");
   EXPECT_EQ(tavro_persist::getTypeToken(typeid(ShortWorld)), "World<short,2>");
   EXPECT_EQ(tavro_persist::getTypeToken(typeid(DoubleWorld)), "World<double,2>");

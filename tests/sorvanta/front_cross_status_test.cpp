@@ -11,13 +11,13 @@
 namespace {
 
 using front_test::GridFront;
-using XY = std::vector<std::pair<double, double>>;
+using XYPath = std::vector<std::pair<double, double>>;
 
 // Two curves leaving one node (positive orientation), in an old and a new interface, with the new
 // curves' virtual bonds from the propagated node position.
 class CrossStatusTest : public FrontTest {
  protected:
-  void build(const XY& c1_old, const XY& c1_new, const XY& c2_old, const XY& c2_new,
+  void build(const XYPath& c1_old, const XYPath& c1_new, const XYPath& c2_old, const XYPath& c2_new,
              std::pair<double, double> node_new = {0, 0}) {
     old_intfc_ = front_interface(2, 0);
     set_computational_grid(old_intfc_, &g_.grid);
@@ -70,12 +70,12 @@ class CrossStatusTest : public FrontTest {
     return p;
   }
   // The curves share their far node too when they end at the same position.
-  static void make_pair_of_curves(const XY& c1, const XY& c2, O_CURVE* oc1, O_CURVE* oc2) {
+  static void make_pair_of_curves(const XYPath& c1, const XYPath& c2, O_CURVE* oc1, O_CURVE* oc2) {
     NODE* n = node_at(c1[0].first, c1[0].second);
     NODE* far1 = node_at(c1.back().first, c1.back().second);
     NODE* far2 = (c1.back() == c2.back()) ? far1 : node_at(c2.back().first, c2.back().second);
-    oc1->curve = curve_through(n, far1, XY(c1.begin() + 1, c1.end() - 1));
-    oc2->curve = curve_through(n, far2, XY(c2.begin() + 1, c2.end() - 1));
+    oc1->curve = curve_through(n, far1, XYPath(c1.begin() + 1, c1.end() - 1));
+    oc2->curve = curve_through(n, far2, XYPath(c2.begin() + 1, c2.end() - 1));
     oc1->orient = oc2->orient = POSITIVE_ORIENTATION;
   }
   // Each virtual bond has a node end of its own at the propagated node position.

@@ -48,7 +48,7 @@ std::vector<Pt> folded_square(size_t first = 0) {
 }
 
 // A circle of n points turned by 15 degrees, so that none lies on a dual-grid line through its centre.
-std::vector<Pt> circle(double cx, double cy, double radius, int n) {
+std::vector<Pt> grid_untangle_circle(double cx, double cy, double radius, int n) {
   std::vector<Pt> pts;
   const double pi = std::acos(-1.0);
   for (int k = 0; k < n; ++k) {
@@ -237,7 +237,7 @@ TEST_F(GridUntangleTest, TwoCrossesTwoCellsApartShareOneSkippedBox) {
 TEST_F(GridUntangleTest, ASmallCurveTangledWithTheFoldFailsAndRestoresTheGrid) {
   closed_curve(folded_square(), 1, 2);
   // Inside the fold's box, one cell below the fold: its crossings share grid segments with the fold's.
-  closed_curve(circle(1.5, 2.5, 0.25, 12), 3, 1);
+  closed_curve(grid_untangle_circle(1.5, 2.5, 0.25, 12), 3, 1);
   testing::internal::CaptureStdout();
   int status = untangle();
   std::string out = testing::internal::GetCapturedStdout();
@@ -266,7 +266,7 @@ class BoxTest : public GridUntangleTest {
 };
 
 TEST_F(BoxTest, ACurveWhollyInsideTheBoxComesBackFromItsCrossings) {
-  CURVE* old = closed_curve(circle(1.5, 2.5, 0.3, 12), 3, 1);
+  CURVE* old = closed_curve(grid_untangle_circle(1.5, 2.5, 0.3, 12), 3, 1);
   NODE* old_node = old->start;
   place(0.5, 1.5, 2.5, 3.5);
   CROSS* cross = NULL;

@@ -90,7 +90,7 @@ INTERFACE* sample_front_interface(size_t sizest) {
   return intfc;
 }
 
-std::string print_of(INTERFACE* intfc) {
+std::string print_read_of(INTERFACE* intfc) {
   return printed([&](FILE* file) { fprint_interface(file, intfc); });
 }
 
@@ -157,7 +157,7 @@ TEST_F(FrontPrintRead, RoundTripsTheFrontDataInTextAndBinary) {
       for (int dim = 1; dim <= 3; ++dim) f_set_interface_hooks(dim, NULL);
       INTERFACE* source = sample_front_interface(sizest);
       set_binary_output(binary);
-      std::string text = print_of(source);
+      std::string text = print_read_of(source);
       set_binary_output(NO);
       // Read into a fresh table, so that every entry read is the reader's work.
       f_user_hook(2)->_bstates = NULL;
@@ -197,7 +197,7 @@ TEST_F(FrontPrintRead, RoundTripsTheFrontDataInTextAndBinary) {
 
 TEST_F(FrontPrintRead, PrintsTheInterfaceBlocksAsSpecified) {
   INTERFACE* intfc = sample_front_interface(16);
-  std::string text = print_of(intfc);
+  std::string text = print_read_of(intfc);
   for (const char* line :
        {"Interface normal function = first_order_normal2d\n", "Interface tangent function = f_tangent\n",
         "num_bstates = 6\n",
@@ -216,7 +216,7 @@ TEST_F(FrontPrintRead, PrintsTheInterfaceBlocksAsSpecified) {
 
 TEST_F(FrontPrintRead, StateSizeZeroPassesOverABoundaryStateBlock) {
   INTERFACE* source = sample_front_interface(16);
-  std::string text = print_of(source);
+  std::string text = print_read_of(source);
   // The source shares its table with every interface made after it: a read of the block would
   // replace the entry's state.
   Locstate kept = boundary_state(bstate_of_index(source, 2));
@@ -233,7 +233,7 @@ TEST_F(FrontPrintRead, AnInterfaceWithoutDirichletCurvesReadsNoBoundaryStateText
   topological_grid(intfc) = plain_grid(0, 0, 1, 1, 4, 4);  // the computational grid stays unset
   NODE* n = front_node(0, 0, CLOSED_NODE);
   front_curve(n, n, {{1, 0}, {1, 1}}, 1, 2, FIRST_PHYSICS_WAVE_TYPE);
-  std::string text = print_of(intfc);
+  std::string text = print_read_of(intfc);
   EXPECT_NE(text.find("End interface normal and tangent operators\n\n\n"), std::string::npos);
   EXPECT_NE(text.find("Hypersurface Dirichlet boundary state information for interface 1\n"
                       "End hypersurface Dirichlet boundary state information"),
@@ -245,7 +245,7 @@ TEST_F(FrontPrintRead, AnInterfaceWithoutDirichletCurvesReadsNoBoundaryStateText
 }
 
 TEST_F(FrontPrintRead, DamagedBlocksFailTheRead) {
-  std::string text = print_of(sample_front_interface(16));
+  std::string text = print_read_of(sample_front_interface(16));
   struct Case {
     const char* name;
     const char* from;
@@ -285,7 +285,7 @@ TEST_F(FrontPrintRead, OlderPrintsTakeSideTypesFromBoundaryCurves) {
   NODE* p = front_node(0, 1, NEUMANN_NODE);
   NODE* q = front_node(1, 1, NEUMANN_NODE);
   set_is_bdry(front_curve(p, q, {}, 2, 7, NEUMANN_BOUNDARY));
-  std::string text = with_table_block(print_of(source), "");
+  std::string text = with_table_block(print_read_of(source), "");
   f_user_hook(2)->_bstates = NULL;
   new_bstate_table(f_user_hook(2), DEFAULT_NUM_BSTATES);
   INTERFACE* read = read_interface_from(text, 16);
@@ -307,7 +307,7 @@ TEST_F(FrontPrintRead, OlderPrintsCarryRectangularDirichletStates) {
       "State information for state 0x1 - 0.5 -0.25\n"
       "Rect boundary state function = fixed_boundary_state\n"
       "End Dirichlet rectangular boundary state information\n";
-  std::string text = with_table_block(print_of(source), old_block);
+  std::string text = with_table_block(print_read_of(source), old_block);
   f_user_hook(2)->_bstates = NULL;
   new_bstate_table(f_user_hook(2), DEFAULT_NUM_BSTATES);
   INTERFACE* read = read_interface_from(text, 16);
@@ -394,12 +394,12 @@ TEST_F(FrontPrintReadDeathTest, UnknownTypeNamesAndOldPrintsStop) {
   double c[2] = {0, 0};
   NODE* n = make_node(Point(c));
   front_curve(n, n, {{1, 0}, {1, 1}}, 1, 2, FIRST_PHYSICS_WAVE_TYPE);
-  std::string text = print_of(untyped);
+  std::string text = print_read_of(untyped);
   EXPECT_EXIT(read_interface_from(text, 0), testing::ExitedWithCode(255),
               "unknown hypersurface boundary type ERROR");
 
   node_type(n) = CLOSED_NODE;
-  text = print_of(untyped);
+  text = print_read_of(untyped);
   std::string old = text;
   old.replace(old.find("Hypersurface Dirichlet"), 22, "Hypersurface Xirichlet");
   EXPECT_EXIT(

@@ -78,7 +78,7 @@ class PropagateTest : public FrontTest {
   Field field_;
 };
 
-std::vector<POINT*> points_of(CURVE* c) {
+std::vector<POINT*> propagate_points_of(CURVE* c) {
   std::vector<POINT*> pts{c->first->start};
   for (BOND* b = c->first; b != NULL; b = b->next) pts.push_back(b->end);
   return pts;
@@ -153,7 +153,7 @@ TEST_F(PropagateTest, AFrontWithoutVelocityFunctionEndsTheRun) {
 // One turn of the rotation field in n steps of the curve pass; the largest distance of an interior
 // point from where it started.
 double rotation_error(PropagateTest* t, Front* front, CURVE* oldc, CURVE* newc, int n) {
-  std::vector<POINT*> olds = points_of(oldc), news = points_of(newc);
+  std::vector<POINT*> olds = propagate_points_of(oldc), news = propagate_points_of(newc);
   std::vector<std::pair<double, double>> start;
   for (POINT* p : olds) start.push_back({Coords(p)[0], Coords(p)[1]});
   for (int step = 0; step < n; ++step) {
@@ -203,7 +203,7 @@ TEST_F(PropagateTest, TheCurvePassMovesInteriorPointsOnceAndRefreshesEveryBond) 
   CURVE* oldc = circle(8, 1.0);
   INTERFACE* copy = corresponding_copy();
   CURVE* newc = copy->curves[0];
-  std::vector<POINT*> olds = points_of(oldc), news = points_of(newc);
+  std::vector<POINT*> olds = propagate_points_of(oldc), news = propagate_points_of(newc);
   set_point_propagated(news[3]);  // moved already by another pass
   Coords(news[3])[0] = 42.0;
   f_curve_propagate2d(front_, NULL, oldc, newc, kDt);
@@ -230,7 +230,7 @@ TEST_F(PropagateTest, TheCurvePassLeavesCurvesThatDoNotCorrespondOrAFrontWithout
   INTERFACE* copy = corresponding_copy();
   CURVE* newc = copy->curves[0];
   auto unmoved = [&] {
-    std::vector<POINT*> olds = points_of(oldc), news = points_of(newc);
+    std::vector<POINT*> olds = propagate_points_of(oldc), news = propagate_points_of(newc);
     for (size_t i = 0; i < news.size(); ++i)
       if (Coords(news[i])[0] != Coords(olds[i])[0] || point_propagated(news[i])) return false;
     return true;
@@ -311,7 +311,7 @@ TEST_F(PropagateTest, TheTwoStageInterfacePropagationMovesEveryPointOfACircle) {
   INTERFACE* copy = corresponding_copy();
   set_copy_intfc_states(YES);
   f_second_order_intfc_propagate(front_, NULL, g_->intfc, copy, kDt);
-  std::vector<POINT*> olds = points_of(oldc), news = points_of(copy->curves[0]);
+  std::vector<POINT*> olds = propagate_points_of(oldc), news = propagate_points_of(copy->curves[0]);
   for (size_t i = 0; i < news.size(); ++i) {
     EXPECT_NEAR(Coords(news[i])[0], Coords(olds[i])[0] + kDt * 0.5, 1e-15) << i;
     EXPECT_NEAR(Coords(news[i])[1], Coords(olds[i])[1] - kDt * 0.25, 1e-15) << i;
@@ -405,7 +405,7 @@ TEST_F(PropagateTest, TheTangentialPassSolvesAtEachPointOnceAndSkipsMarkedOrUntr
   // An open curve along y = 0 from 0 to 4 through 1, 2, 3, with left states (x, 0).
   CURVE* tempc = curve_through(node_at(0, 0), node_at(4, 0), {{1, 0}, {2, 0}, {3, 0}});
   wave_type(tempc->hs) = FIRST_PHYSICS_WAVE_TYPE;
-  for (POINT* p : points_of(tempc)) fill_point_states(p, Coords(p)[0], 0, 0, 0);
+  for (POINT* p : propagate_points_of(tempc)) fill_point_states(p, Coords(p)[0], 0, 0, 0);
   fill_state(left_start_state(tempc), {0, 0});
   fill_state(left_end_state(tempc), {4, 0});
   INTERFACE* newintfc = corresponding_copy();
@@ -419,9 +419,10 @@ TEST_F(PropagateTest, TheTangentialPassSolvesAtEachPointOnceAndSkipsMarkedOrUntr
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(log.xs[k], (std::vector<double>{k + 0.0, k + 1.0, k + 2.0})) << k;
     EXPECT_EQ(log.left0[k], k + 1.0);
-    EXPECT_EQ(values(left_state(points_of(newc)[k + 1]))[0], k + 1.0);  // the answer went to the point
-    EXPECT_EQ(values(left_state(points_of(newc)[k + 1]))[1], 1.0);      // ds: one cell along x
-    EXPECT_TRUE(point_tan_propagated(points_of(newc)[k + 1]));
+    EXPECT_EQ(values(left_state(propagate_points_of(newc)[k + 1]))[0],
+              k + 1.0);                                                       // the answer went to the point
+    EXPECT_EQ(values(left_state(propagate_points_of(newc)[k + 1]))[1], 1.0);  // ds: one cell along x
+    EXPECT_TRUE(point_tan_propagated(propagate_points_of(newc)[k + 1]));
   }
   EXPECT_EQ(log.second, 0);
   // Done points are not solved again; a marked curve is left alone.
@@ -430,7 +431,7 @@ TEST_F(PropagateTest, TheTangentialPassSolvesAtEachPointOnceAndSkipsMarkedOrUntr
 
   // A closed node at the end: the last bond's answers are the curve's end states, copied to the start.
   CURVE* loop = circle(4, 1.0, 5.0, 5.0);
-  for (POINT* p : points_of(loop)) fill_point_states(p, 9, 9, 9, 9);
+  for (POINT* p : propagate_points_of(loop)) fill_point_states(p, 9, 9, 9, 9);
   INTERFACE* second = corresponding_copy();
   CURVE* newloop = second->curves[1];
   front_->second_tan_step = 1;
@@ -443,7 +444,7 @@ TEST_F(PropagateTest, TheTangentialPassSolvesAtEachPointOnceAndSkipsMarkedOrUntr
 
   // Untracked kinds and curves marked beforehand.
   CURVE* fresh = second->curves[0];
-  for (POINT* p : points_of(fresh)) p->_flags &= ~TAN_PROPAGATED_POINT_FLAG;
+  for (POINT* p : propagate_points_of(fresh)) p->_flags &= ~TAN_PROPAGATED_POINT_FLAG;
   for (int wave : {(int)SUBDOMAIN_BOUNDARY, (int)PASSIVE_BOUNDARY}) {
     wave_type(tempc->hs) = wave;
     f_tan_curve_propagate(front_, &newfront, g_->intfc, tempc, fresh, kDt);
@@ -452,7 +453,7 @@ TEST_F(PropagateTest, TheTangentialPassSolvesAtEachPointOnceAndSkipsMarkedOrUntr
   set_no_tan_propagate(fresh);
   f_tan_curve_propagate(front_, &newfront, g_->intfc, tempc, fresh, kDt);
   EXPECT_EQ(log.xs.size(), 7u);
-  for (POINT* p : points_of(fresh)) EXPECT_TRUE(point_tan_propagated(p));
+  for (POINT* p : propagate_points_of(fresh)) EXPECT_TRUE(point_tan_propagated(p));
   solver_log = nullptr;
 }
 
@@ -481,7 +482,7 @@ TEST_F(PropagateTest, TheTangentialStencilGrowsWithTheStateSize) {
 // ---------------------------------------------------------------------------------------------
 // A started front in a translation field
 
-double unit_circle(POINTER, double* x) {
+double propagate_unit_circle(POINTER, double* x) {
   return std::hypot(x[0], x[1]) - 1.0;
 }
 
@@ -497,7 +498,7 @@ class StartedFrontTest : public FrontSetUpTest {
     LEVEL_FUNC_PACK level = {};
     level.neg_component = 1;
     level.pos_component = 2;
-    level.func = unit_circle;
+    level.func = propagate_unit_circle;
     level.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     SV_InitIntfc(&front_, &level);
     VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&trans_};
@@ -525,7 +526,8 @@ TEST_F(StartedFrontTest, TheCurvePassTranslatesTheCircleExactlyAndLeavesTheBound
   pass();
   int circles = 0;
   for (int i = 0; oldintfc->curves[i] != NULL; ++i) {
-    std::vector<POINT*> olds = points_of(oldintfc->curves[i]), news = points_of(newintfc->curves[i]);
+    std::vector<POINT*> olds = propagate_points_of(oldintfc->curves[i]),
+                        news = propagate_points_of(newintfc->curves[i]);
     const bool physical = wave_type(oldintfc->curves[i]->hs) >= FIRST_PHYSICS_WAVE_TYPE;
     circles += physical;
     for (size_t k = 1; k + 1 < olds.size(); ++k) {
@@ -543,10 +545,10 @@ TEST_F(StartedFrontTest, TheCurvePassTranslatesTheCircleExactlyAndLeavesTheBound
   EXPECT_DOUBLE_EQ(Spfr(&front_)[2], std::hypot(0.5, 0.25));
   // A second pass in the same step moves nothing.
   std::vector<double> before;
-  for (POINT* p : points_of(newintfc->curves[0])) before.push_back(Coords(p)[0]);
+  for (POINT* p : propagate_points_of(newintfc->curves[0])) before.push_back(Coords(p)[0]);
   pass();
   std::vector<double> after;
-  for (POINT* p : points_of(newintfc->curves[0])) after.push_back(Coords(p)[0]);
+  for (POINT* p : propagate_points_of(newintfc->curves[0])) after.push_back(Coords(p)[0]);
   EXPECT_EQ(before, after);
   delete_interface(newintfc);
   set_current_interface(oldintfc);
@@ -564,7 +566,8 @@ TEST_F(StartedFrontTest, ThePropagationPhaseTranslatesTheCircleAndItsClosedNode)
   int circles = 0, closed = 0, fixed = 0;
   for (int i = 0; oldintfc->curves[i] != NULL; ++i) {
     ASSERT_NE(newintfc->curves[i], nullptr);
-    std::vector<POINT*> olds = points_of(oldintfc->curves[i]), news = points_of(newintfc->curves[i]);
+    std::vector<POINT*> olds = propagate_points_of(oldintfc->curves[i]),
+                        news = propagate_points_of(newintfc->curves[i]);
     ASSERT_EQ(olds.size(), news.size());
     const bool physical = wave_type(oldintfc->curves[i]->hs) >= FIRST_PHYSICS_WAVE_TYPE;
     circles += physical;
@@ -600,7 +603,7 @@ TEST_F(PropagateTest, AConstantRegionsStateIsImposedOnTheCurvesBorderingIt) {
   front_->fsr_list = AddToFsrList(NULL);
   // Without regions nothing happens.
   CURVE* inner = circle(6, 1.0);  // components 1 inside (left), 2 outside
-  for (POINT* p : points_of(inner)) fill_point_states(p, 1, 1, 2, 2);
+  for (POINT* p : propagate_points_of(inner)) fill_point_states(p, 1, 1, 2, 2);
   EnforceFlowSpecifedStates2d(front_);
   EXPECT_EQ(values(left_state(inner->first->end))[0], 1.0);
 
@@ -614,11 +617,11 @@ TEST_F(PropagateTest, AConstantRegionsStateIsImposedOnTheCurvesBorderingIt) {
   CURVE* passive = curve_through(node_at(-4, 0), node_at(-4, 2), {{-4, 1}}, 1, 2);
   wave_type(passive->hs) = PASSIVE_BOUNDARY;
   for (CURVE* c : {far, sub, passive})
-    for (POINT* p : points_of(c)) fill_point_states(p, 1, 1, 2, 2);
+    for (POINT* p : propagate_points_of(c)) fill_point_states(p, 1, 1, 2, 2);
   fill_state(left_start_state(inner), {1, 1});
 
   EnforceFlowSpecifedStates2d(front_);
-  std::vector<POINT*> pts = points_of(inner);
+  std::vector<POINT*> pts = propagate_points_of(inner);
   for (size_t i = 1; i + 1 < pts.size(); ++i) {
     EXPECT_EQ(values(left_state(pts[i]))[0], 7.0);
     EXPECT_EQ(values(left_state(pts[i]))[1], 8.0);
@@ -627,7 +630,7 @@ TEST_F(PropagateTest, AConstantRegionsStateIsImposedOnTheCurvesBorderingIt) {
   EXPECT_EQ(values(left_start_state(inner))[1], 8.0);
   EXPECT_EQ(values(left_end_state(inner))[1], 8.0);
   for (CURVE* c : {far, sub, passive})
-    for (POINT* p : points_of(c)) EXPECT_EQ(values(left_state(p))[0], 1.0);
+    for (POINT* p : propagate_points_of(c)) EXPECT_EQ(values(left_state(p))[0], 1.0);
   front_->fsr_list = NULL;
 }
 

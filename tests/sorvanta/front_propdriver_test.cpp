@@ -49,7 +49,7 @@ int scripted_advance(double dt, double* dt_frac, Front* front, Front** newfront,
   return s.status;
 }
 
-int live_interfaces() {
+int propdriver_live_interfaces() {
   int live = 0;
   for (INTERFACE_TABLE* T = interface_table_list(); T != NULL; T = T->next) ++live;
   return live;
@@ -122,7 +122,7 @@ TEST_P(RetryTest, RetriesWithTheStepTheAdvanceAsksFor) {
   const RetryCase& rc = GetParam();
   script = rc.steps;
   ASSERT_NE(SV_MakeGridIntfc(&front_), nullptr);
-  const int live = live_interfaces();
+  const int live = propdriver_live_interfaces();
 
   INTERFACE* grid = SV_Propagate(&front_);
 
@@ -142,7 +142,7 @@ TEST_P(RetryTest, RetriesWithTheStepTheAdvanceAsksFor) {
   EXPECT_EQ(front_.grid_intfc, grid);
   EXPECT_NEAR(max_x(grid), 1.0 + kShift, 1e-6) << "the grid interface is the new interface's";
   EXPECT_GT(table_of_intfc(grid)->n_crx, 0);
-  EXPECT_EQ(live_interfaces(), live) << "the old interface and grid interface are freed";
+  EXPECT_EQ(propdriver_live_interfaces(), live) << "the old interface and grid interface are freed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,10 +173,10 @@ TEST_F(DriverTest, GoodStepWithoutANewFrontKeepsTheInterface) {
   script = {{GOOD_STEP, kKeep, false}};
   INTERFACE* intfc = front_.interf;
   (void)SV_MakeGridIntfc(&front_);
-  const int live = live_interfaces();
+  const int live = propdriver_live_interfaces();
   INTERFACE* grid = SV_Propagate(&front_);
   EXPECT_EQ(front_.interf, intfc);
-  EXPECT_EQ(live_interfaces(), live);
+  EXPECT_EQ(propdriver_live_interfaces(), live);
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(front_.grid_intfc, grid);
   EXPECT_EQ(front_.dt_frac, nullptr);
@@ -232,11 +232,11 @@ TEST_F(DriverTest, AdvanceWithRetriesHandsBackTheNewFrontUntaken) {
 TEST_F(DriverTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
   script = {{REPEAT_TIME_STEP, kKeep, false}, {GOOD_STEP, kKeep, true}};
   INTERFACE* intfc = front_.interf;
-  const int live = live_interfaces();
+  const int live = propdriver_live_interfaces();
   (void)SV_MakeGridIntfc(&front_);  // a grid interface left from before is replaced, not lost
   Front* newfront = NULL;
   SV_Propagate2(&front_, &newfront);
-  EXPECT_EQ(live_interfaces(), live + 1) << "only the new front's interface is added";
+  EXPECT_EQ(propdriver_live_interfaces(), live + 1) << "only the new front's interface is added";
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_NE(calls[0].grid_intfc, nullptr);
   EXPECT_EQ(front_.grid_intfc, nullptr);
@@ -244,7 +244,7 @@ TEST_F(DriverTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
   EXPECT_EQ(front_.dt_frac, nullptr);
   ASSERT_NE(newfront, nullptr);
   FrontSwapAndFree(&front_, newfront);
-  EXPECT_EQ(live_interfaces(), live);
+  EXPECT_EQ(propdriver_live_interfaces(), live);
 
   script = {{ERROR_IN_STEP, kKeep, false}};
   intfc = front_.interf;
@@ -252,7 +252,7 @@ TEST_F(DriverTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
   EXPECT_EQ(newfront, nullptr);
   EXPECT_EQ(front_.interf, intfc);
   EXPECT_EQ(front_.grid_intfc, nullptr);
-  EXPECT_EQ(live_interfaces(), live);
+  EXPECT_EQ(propdriver_live_interfaces(), live);
 }
 
 }  // namespace

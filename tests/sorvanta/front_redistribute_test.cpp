@@ -73,7 +73,7 @@ int failing_insert(POINT*, BOND*, CURVE*) {
 }
 
 // The coordinates of a curve's points, from its start.
-Pts points_of(CURVE* c) {
+Pts redistribute_points_of(CURVE* c) {
   Pts p{{Coords(c->first->start)[0], Coords(c->first->start)[1]}};
   for (BOND* b = c->first; b != NULL; b = b->next) p.push_back({Coords(b->end)[0], Coords(b->end)[1]});
   return p;
@@ -131,7 +131,7 @@ class RedistributeTest : public FrontTest {
   }
   static std::vector<Pts> geometry(INTERFACE* intfc) {
     std::vector<Pts> g;
-    for (CURVE** c = intfc->curves; c && *c; ++c) g.push_back(points_of(*c));
+    for (CURVE** c = intfc->curves; c && *c; ++c) g.push_back(redistribute_points_of(*c));
     return g;
   }
 
@@ -298,7 +298,7 @@ TEST_P(RedistExpandTest, InsertsAndDeletesByTheSpacing) {
   CURVE* c = curve(0, 0, k.interior, k.end, 0);
   EXPECT_EQ(expand_redist_cur(front_, c), YES);
   std::vector<double> xs;
-  for (const auto& p : points_of(c)) xs.push_back(p.first);
+  for (const auto& p : redistribute_points_of(c)) xs.push_back(p.first);
   ASSERT_EQ(xs.size(), k.expected.size());
   for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], k.expected[i], 1e-12) << i;
 }
@@ -364,9 +364,9 @@ TEST_F(RedistributeTest, FullRedistributionSpacesAStraightCurveEvenly) {
 
 TEST_F(RedistributeTest, AShortFourPointCurveIsLeftUnchanged) {
   CURVE* c = curve(0, 0, {{0.5, 0}, {1, 0.1}}, 1.5, 0);
-  const auto before = points_of(c);
+  const auto before = redistribute_points_of(c);
   EXPECT_EQ(full_inc_redist_cur(front_, c, YES), YES);
-  EXPECT_EQ(points_of(c), before);
+  EXPECT_EQ(redistribute_points_of(c), before);
   EXPECT_EQ(equi_curve_redistribute(front_, c, NO), NO);
   EXPECT_EQ(c->num_points, 4);
 }
@@ -771,7 +771,7 @@ int failing_mode(Front*, int* force) {
 }
 
 int enforcements = 0;
-void count_enforcement(Front*) {
+void redistribute_count_enforcement(Front*) {
   ++enforcements;
 }
 
@@ -784,7 +784,7 @@ class RedistAdvanceTest : public RedistStartUpTest {
     start(32);
     VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&trans_};
     SV_InitVeloFunc(&front_, &velo);
-    front_.enforce_flow_specified_states = count_enforcement;
+    front_.enforce_flow_specified_states = redistribute_count_enforcement;
   }
   TRANS_PARAMS trans_ = {2, {0.5, -0.25, 0.0}};
 };
@@ -792,7 +792,7 @@ class RedistAdvanceTest : public RedistStartUpTest {
 TEST_F(RedistAdvanceTest, AFailedRedistributionAsksForTheSmallestFraction) {
   front_.Redist.curve_redist_func = failing_mode;
   INTERFACE* old = front_.interf;
-  const Pts before = points_of(circle());
+  const Pts before = redistribute_points_of(circle());
   double frac = 1.0;
   front_.dt_frac = &frac;
   Front* newfront = nullptr;
@@ -805,7 +805,7 @@ TEST_F(RedistAdvanceTest, AFailedRedistributionAsksForTheSmallestFraction) {
   EXPECT_EQ(newfront, nullptr);
   EXPECT_EQ(enforcements, 0);
   EXPECT_EQ(front_.interf, old);
-  EXPECT_EQ(points_of(circle()), before);
+  EXPECT_EQ(redistribute_points_of(circle()), before);
 }
 
 // Whether the closed curve `after` is `before` moved by (dx, dy), point for point, up to where the
@@ -833,9 +833,9 @@ TEST_F(RedistAdvanceTest, GoodStepsTranslateEveryPointBetweenRedistributions) {
   front_.dt = 0.01;
   testing::internal::CaptureStdout();
   for (int step = 1; step <= 3; ++step) {
-    const Pts before = points_of(circle());
+    const Pts before = redistribute_points_of(circle());
     SV_Propagate(&front_);
-    EXPECT_TRUE(translated_loop(before, points_of(circle()), 0.01 * 0.5, -0.01 * 0.25)) << step;
+    EXPECT_TRUE(translated_loop(before, redistribute_points_of(circle()), 0.01 * 0.5, -0.01 * 0.25)) << step;
   }
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(enforcements, 3);
@@ -880,7 +880,7 @@ TEST_P(RedistScatterTest, ExchangesDecideTheStep) {
   f_user_hook(2)->intfc_communication = scripted_exchange;
   f_user_interface(front_.interf).intfc_communication = scripted_exchange;
   front_.Redist.count = 1;
-  const Pts before = points_of(circle());
+  const Pts before = redistribute_points_of(circle());
   double frac = 1.0;
   front_.dt_frac = &frac;
   Front* newfront = nullptr;
@@ -897,14 +897,14 @@ TEST_P(RedistScatterTest, ExchangesDecideTheStep) {
     ASSERT_NE(newfront, nullptr);
     INTERFACE* old = front_.interf;
     front_.interf = newfront->interf;
-    EXPECT_TRUE(translated_loop(before, points_of(circle()), 0.01 * 0.5, -0.01 * 0.25));
+    EXPECT_TRUE(translated_loop(before, redistribute_points_of(circle()), 0.01 * 0.5, -0.01 * 0.25));
     front_.interf = old;
     f_free_front(newfront);
     set_current_interface(old);
   } else {
     EXPECT_EQ(newfront, nullptr);
   }
-  EXPECT_EQ(points_of(circle()), before);
+  EXPECT_EQ(redistribute_points_of(circle()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RedistScatterTest, testing::ValuesIn(kScatterCases),

@@ -14,7 +14,7 @@ class FrontRedundantTest : public FrontTest {
   POINTER wave_handle() { return (POINTER)&wave; }
 };
 
-double first(Locstate s) {
+double redundant_first(Locstate s) {
   return values(s)[0];
 }
 
@@ -53,10 +53,10 @@ TEST_F(FrontRedundantTest, TwoOutCurvesAreJoinedAfterInvertingTheSecond) {
   EXPECT_EQ(negative_component(c->hs), 1);
   EXPECT_EQ(positive_component(c->hs), 2);
   // The inverted curve's far states changed sides; the other curve's stayed.
-  EXPECT_EQ(first(left_start_state(c)), 6);
-  EXPECT_EQ(first(right_start_state(c)), 5);
-  EXPECT_EQ(first(left_end_state(c)), 7);
-  EXPECT_EQ(first(right_end_state(c)), 8);
+  EXPECT_EQ(redundant_first(left_start_state(c)), 6);
+  EXPECT_EQ(redundant_first(right_start_state(c)), 5);
+  EXPECT_EQ(redundant_first(left_end_state(c)), 7);
+  EXPECT_EQ(redundant_first(right_end_state(c)), 8);
   EXPECT_EQ(interpolate_intfc_states(t.intfc), YES);
 }
 
@@ -159,21 +159,21 @@ TEST_F(FrontRedundantTest, NodeStatesComeFromThePropagatedOldNodeSwappedWhenOrie
   O_CURVE oldoc{oldc, POSITIVE_ORIENTATION, NULL, NULL};
   O_CURVE newoc{newc, POSITIVE_ORIENTATION, NULL, NULL};
   set_states_at_node_by_propagate(&front, wave_handle(), &oldoc, &newoc, 0.1);
-  EXPECT_EQ(first(left_start_state(newc)), 12);
-  EXPECT_EQ(first(right_start_state(newc)), 22);
-  EXPECT_EQ(first(left_state(newc->start->posn)), 0);  // cleared
-  EXPECT_EQ(first(right_state(newc->start->posn)), 0);
+  EXPECT_EQ(redundant_first(left_start_state(newc)), 12);
+  EXPECT_EQ(redundant_first(right_start_state(newc)), 22);
+  EXPECT_EQ(redundant_first(left_state(newc->start->posn)), 0);  // cleared
+  EXPECT_EQ(redundant_first(right_state(newc->start->posn)), 0);
 
   newoc.orient = NEGATIVE_ORIENTATION;  // the old start meets the new end
   set_states_at_node_by_propagate(&front, wave_handle(), &oldoc, &newoc, 0.1);
   EXPECT_DOUBLE_EQ(Coords(newc->end->posn)[0], 3);
-  EXPECT_EQ(first(left_end_state(newc)), 22);
-  EXPECT_EQ(first(right_end_state(newc)), 12);
+  EXPECT_EQ(redundant_first(left_end_state(newc)), 22);
+  EXPECT_EQ(redundant_first(right_end_state(newc)), 12);
 
   fill_state(left_end_state(newc), {-1, 0});
   set_states_at_node_by_propagate(&front, NULL, &oldoc, &newoc, 0.1);  // no wave: nothing
   set_states_at_node_by_propagate(&front, wave_handle(), NULL, &newoc, 0.1);
-  EXPECT_EQ(first(left_end_state(newc)), -1);
+  EXPECT_EQ(redundant_first(left_end_state(newc)), -1);
 }
 
 TEST_F(FrontRedundantTest, ExchangingSidesFollowsALargerStateSize) {
@@ -219,10 +219,10 @@ TEST_F(FrontRedundantTest, ARedundantNodeTakesTheStatesOfItsOldNodePropagated) {
   init_redundant_node_for_deletion(n, old_n, &front, wave_handle(), 0.1);
   CURVE* in = n->in_curves[0];
   CURVE* out = n->out_curves[0];
-  EXPECT_EQ(first(left_end_state(in)), 10);
-  EXPECT_EQ(first(right_end_state(in)), 20);
-  EXPECT_EQ(first(left_start_state(out)), 10);
-  EXPECT_EQ(first(right_start_state(out)), 20);
+  EXPECT_EQ(redundant_first(left_end_state(in)), 10);
+  EXPECT_EQ(redundant_first(right_end_state(in)), 20);
+  EXPECT_EQ(redundant_first(left_start_state(out)), 10);
+  EXPECT_EQ(redundant_first(right_start_state(out)), 20);
 }
 
 TEST_F(FrontRedundantTest, ARedundantNodeWithoutOldCurvesIsFatal) {

@@ -62,7 +62,7 @@ class RpDeleteTest : public FrontTest {
   RPROBLEM* rp_ = nullptr;
 };
 
-double first(Locstate s) {
+double rpdelete_first(Locstate s) {
   return values(s)[0];
 }
 
@@ -112,11 +112,11 @@ TEST_F(RpDeleteTest, ANullBoundaryCurveIsAbsorbedIntoItsNeighbour) {
     ASSERT_EQ(bc1->num_points, 3);  // the old node position stays as a point
     POINT* kink = bc1->last->start;
     EXPECT_DOUBLE_EQ(Coords(kink)[0], 5);
-    EXPECT_EQ(first(left_state(kink)), 1);
-    EXPECT_EQ(first(right_state(kink)), 2);
+    EXPECT_EQ(rpdelete_first(left_state(kink)), 1);
+    EXPECT_EQ(rpdelete_first(right_state(kink)), 2);
     // With the states at m assigned, the absorbed curve's states there are handed on.
-    EXPECT_EQ(first(left_end_state(bc1)), assigned ? 3 : 1);
-    EXPECT_EQ(first(right_end_state(bc1)), assigned ? 4 : 2);
+    EXPECT_EQ(rpdelete_first(left_end_state(bc1)), assigned ? 3 : 1);
+    EXPECT_EQ(rpdelete_first(right_end_state(bc1)), assigned ? 4 : 2);
   }
 }
 
@@ -249,8 +249,8 @@ TEST_F(RpDeleteTest, BoundaryStatesComeFromTheOldCurvePropagated) {
     init_cfamily(&rp_->boundary_curves, c, NEGATIVE_ORIENTATION);
     init_cfamily(&rp_->old_boundary_curves, oldc, k.old_orient);
     delete_null_boundary_curves(rp_, &front_, NULL);
-    EXPECT_EQ(first(left_end_state(c)), k.left);
-    EXPECT_EQ(first(right_end_state(c)), k.right);
+    EXPECT_EQ(rpdelete_first(left_end_state(c)), k.left);
+    EXPECT_EQ(rpdelete_first(right_end_state(c)), k.right);
   }
 }
 

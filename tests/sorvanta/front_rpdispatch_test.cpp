@@ -10,7 +10,7 @@
 namespace {
 
 // What the scripted node propagation answers and what it saw.
-struct NodeScript {
+struct RpdispatchNodeScript {
   int status = GOOD_NODE;
   bool raise = false;               // raise a problem of its own, which the caller must free
   RPROBLEM* clear_slots = nullptr;  // drop every boundary slot of this problem while propagating
@@ -23,10 +23,10 @@ struct NodeScript {
   double dt = 0;
   double vel[2] = {0, 0};
 };
-NodeScript script;
+RpdispatchNodeScript script;
 
-int scripted_node_propagate(Front* front, POINTER, NODE* oldn, NODE* newn, RPROBLEM** rp, double dt,
-                            double* factor, NODE_FLAG flag) {
+int rpdispatch_scripted_node_propagate(Front* front, POINTER, NODE* oldn, NODE* newn, RPROBLEM** rp,
+                                       double dt, double* factor, NODE_FLAG flag) {
   ++script.calls;
   script.oldn = oldn;
   script.newn = newn;
@@ -73,7 +73,7 @@ class RpDispatchTest : public FrontIntfcTest {
  protected:
   void SetUp() override {
     FrontIntfcTest::SetUp();
-    script = NodeScript{};
+    script = RpdispatchNodeScript{};
     forced = ForcedStats{};
     intfc_ = front_interface(2, kState16);
     double L[MAXD] = {0, 0, 0}, U[MAXD] = {10, 10, 0};
@@ -83,7 +83,7 @@ class RpDispatchTest : public FrontIntfcTest {
     front_.rect_grid = &grid_;
     front_.interf = intfc_;
     front_.sizest = kState16;
-    front_.node_propagate = scripted_node_propagate;
+    front_.node_propagate = rpdispatch_scripted_node_propagate;
     front_.init_2drproblem = scripted_init;
     front_.Tstep.apply_cfl_at_nodes = YES;
     front_.Tstep.frac_floor = 0.75;
@@ -228,7 +228,7 @@ TEST_F(RpDispatchTest, OneIncidentCurveWithoutFixedNodePropagatesTheFirstFreeNod
     phys(n, node_at(5, 5));
     forced = {true, NEUMANN_BOUNDARY, NEUMANN_BOUNDARY, 0, 1, 0};
     RPROBLEM* rp = raise({fixed, n});
-    script = NodeScript{};
+    script = RpdispatchNodeScript{};
     script.status = k.node_status;
     script.raise = true;
     if (k.drop_slots) script.clear_slots = rp;
@@ -377,7 +377,7 @@ TEST_F(FixedNodeTest, CrossedNodesArePropagatedAndFailuresAskForAnotherStep) {
   };
   for (const Case& k : cases) {
     rp_->dt_frac = 1.0;
-    script = NodeScript{};
+    script = RpdispatchNodeScript{};
     script.status = k.node_status;
     script.raise = true;
     EXPECT_EQ(run(), k.want) << k.node_status;
@@ -474,7 +474,7 @@ TEST_F(PhysNodeTest, SlowNodeIsSpedUpToPassHalfACellBeyondTheWall) {
   for (const Case& k : cases) {
     Node_vel(p_)[0] = k.vx;
     Node_vel(p_)[1] = k.vy;
-    script = NodeScript{};
+    script = RpdispatchNodeScript{};
     script.status = MODIFY_TIME_STEP_NODE;
     script.raise = true;
     EXPECT_EQ(run(), MODIFY_TIME_STEP);

@@ -48,7 +48,7 @@ void expect_linked(RPROBLEM* rp) {
   EXPECT_EQ(rp->last_rp_node, prev);
 }
 
-std::vector<CURVE*> curves_of(O_CURVE_FAMILY* f) {
+std::vector<CURVE*> rproblem_curves_of(O_CURVE_FAMILY* f) {
   std::vector<CURVE*> all;
   if (f == NULL) return all;
   for (O_CURVE* oc = f->first; oc != NULL; oc = (oc == f->last) ? NULL : oc->next) all.push_back(oc->curve);
@@ -222,17 +222,17 @@ TEST_F(RproblemTest, FamilyRemovals) {
   f = family({a, b, c});
   O_CURVE* first = f->first;
   delete_oc_curve_from_family(&first, &f);
-  EXPECT_EQ(curves_of(f), (std::vector<CURVE*>{b, c}));
+  EXPECT_EQ(rproblem_curves_of(f), (std::vector<CURVE*>{b, c}));
   EXPECT_EQ(f->first->prev, nullptr);
   O_CURVE* last = f->last;
   delete_oc_curve_from_family(&last, &f);
-  EXPECT_EQ(curves_of(f), (std::vector<CURVE*>{b}));
+  EXPECT_EQ(rproblem_curves_of(f), (std::vector<CURVE*>{b}));
   EXPECT_EQ(f->first, f->last);
   free_o_curve_family(f);
   // Every entry of a curve, on a ring too.
   f = family({a, b, a, c, a}, true);
   delete_curve_from_o_curve_family(a, &f);
-  EXPECT_EQ(curves_of(f), (std::vector<CURVE*>{b, c}));
+  EXPECT_EQ(rproblem_curves_of(f), (std::vector<CURVE*>{b, c}));
   EXPECT_EQ(f->last->next, f->first);
   delete_curve_from_o_curve_family(b, &f);
   delete_curve_from_o_curve_family(c, &f);
@@ -241,7 +241,7 @@ TEST_F(RproblemTest, FamilyRemovals) {
   O_CURVE_FAMILY* g = family({a, b}, true);
   join_cfamilies(&f, g);
   join_cfamilies(&f, g);
-  EXPECT_EQ(curves_of(f), (std::vector<CURVE*>{a, b, a, b}));
+  EXPECT_EQ(rproblem_curves_of(f), (std::vector<CURVE*>{a, b, a, b}));
   free_o_curve_family(g);
   free_o_curve_family(f);
   f = NULL;
@@ -251,7 +251,7 @@ TEST_F(RproblemTest, FamilyRemovals) {
   O_CURVE_FAMILY *dst = NULL, *src = family({a});
   relocate_null_pointer(&dst, &src);
   EXPECT_EQ(src, nullptr);
-  EXPECT_EQ(curves_of(dst), (std::vector<CURVE*>{a}));
+  EXPECT_EQ(rproblem_curves_of(dst), (std::vector<CURVE*>{a}));
   free_o_curve_family(dst);
 }
 
@@ -301,9 +301,9 @@ TEST_F(RproblemTest, SplitReplacesByOrientationAndAddsTheSplitNode) {
   ASSERT_NE(split, nullptr);
   CURVE* pieces[2] = {split[0], split[1]};
   roclists_after_split(rp, c, pieces, YES);
-  EXPECT_EQ(curves_of(rp->angle_ordered_curves), (std::vector<CURVE*>{pieces[1], other, pieces[0]}));
+  EXPECT_EQ(rproblem_curves_of(rp->angle_ordered_curves), (std::vector<CURVE*>{pieces[1], other, pieces[0]}));
   // A single boundary entry becomes the two ends of the angle-ordered family.
-  EXPECT_EQ(curves_of(rp->boundary_curves), (std::vector<CURVE*>{pieces[1], pieces[0]}));
+  EXPECT_EQ(rproblem_curves_of(rp->boundary_curves), (std::vector<CURVE*>{pieces[1], pieces[0]}));
   EXPECT_EQ(orients_of(rp->boundary_curves), (std::vector<int>{POSITIVE_ORIENTATION, NEGATIVE_ORIENTATION}));
   EXPECT_EQ(nodes_of(rp), (std::vector<NODE*>{n, pieces[0]->end}));
   EXPECT_EQ(rp->last_rp_node->old_node, nullptr);
@@ -311,7 +311,7 @@ TEST_F(RproblemTest, SplitReplacesByOrientationAndAddsTheSplitNode) {
   CURVE** again = split_curve(pieces[1]->first->end, pieces[1]->first, pieces[1], 1, 2, 1, 2);
   ASSERT_NE(again, nullptr);
   roclists_after_split(rp, pieces[1], again, NO);
-  EXPECT_EQ(curves_of(rp->boundary_curves), (std::vector<CURVE*>{again[1], pieces[0]}));
+  EXPECT_EQ(rproblem_curves_of(rp->boundary_curves), (std::vector<CURVE*>{again[1], pieces[0]}));
   EXPECT_EQ(nodes_of(rp).size(), 2u);
 }
 
@@ -323,9 +323,9 @@ TEST_F(RproblemTest, JoinMergesEntriesAndTheBoundaryBracket) {
   rp->boundary_curves = family({c1, c2});
   O_CURVE oc1 = {c1, POSITIVE_ORIENTATION, NULL, NULL}, oc2 = {c2, NEGATIVE_ORIENTATION, NULL, NULL};
   roclists_after_join(rp, c1, &oc1, c2, &oc2, c);
-  EXPECT_EQ(curves_of(rp->angle_ordered_curves), (std::vector<CURVE*>{c, x}));
+  EXPECT_EQ(rproblem_curves_of(rp->angle_ordered_curves), (std::vector<CURVE*>{c, x}));
   EXPECT_EQ(rp->angle_ordered_curves->last->next, rp->angle_ordered_curves->first);
-  EXPECT_EQ(curves_of(rp->boundary_curves), (std::vector<CURVE*>{c}));
+  EXPECT_EQ(rproblem_curves_of(rp->boundary_curves), (std::vector<CURVE*>{c}));
   EXPECT_EQ(oc1.curve, c);
   EXPECT_EQ(oc2.curve, c);
   // A bracket of one curve goes entirely; an angle-ordered family of the two curves keeps one entry.
@@ -333,7 +333,7 @@ TEST_F(RproblemTest, JoinMergesEntriesAndTheBoundaryBracket) {
   rp->angle_ordered_curves = family({c1, c2}, true);
   roclists_after_join(rp, c1, NULL, c2, NULL, c);
   EXPECT_EQ(rp->boundary_curves, nullptr);
-  EXPECT_EQ(curves_of(rp->angle_ordered_curves), (std::vector<CURVE*>{c}));
+  EXPECT_EQ(rproblem_curves_of(rp->angle_ordered_curves), (std::vector<CURVE*>{c}));
   roclists_after_join(NULL, c1, NULL, c2, NULL, c);
 }
 

@@ -13,7 +13,7 @@ using sorvanta_test::TempDir;
 
 class SummaryTest : public FrontTest {};
 
-int count_of(const std::string& text, const std::string& word) {
+int summary_count_of(const std::string& text, const std::string& word) {
   int n = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
   return n;
@@ -66,7 +66,7 @@ TEST_F(SummaryTest, ThreeDimensionalSummaryListsSurfaces) {
 TEST_F(SummaryTest, NullInterfacePrintsOnlyTheFirstLine) {
   std::string out = captured([] { summarize_interface(".", "none", NULL, 0, "caller", "why"); });
   EXPECT_EQ(out.rfind("summarize_interface() called by caller(), why  intfc = ", 0), 0u);
-  EXPECT_EQ(count_of(out, "\n"), 1);
+  EXPECT_EQ(summary_count_of(out, "\n"), 1);
 }
 
 TEST_F(SummaryTest, SummarizeWritesTheTableAndPlotFiles) {
@@ -94,8 +94,8 @@ TEST_F(SummaryTest, CurveDetailRepeatsBondHeadingsEveryThirtyBonds) {
   EXPECT_NE(out.find("  start of detail_of_curve( "), std::string::npos);
   EXPECT_NE(out.find("num_points = 66\n"), std::string::npos);
   EXPECT_NE(out.find("  c->start = 0 0 0  c ->end = 65 0 0\n"), std::string::npos);
-  EXPECT_EQ(count_of(out, " cnt     bond      prev      next  |     btris [ surf ]  \n"), 3);
-  EXPECT_EQ(count_of(out, "b->start       "), 3);
+  EXPECT_EQ(summary_count_of(out, " cnt     bond      prev      next  |     btris [ surf ]  \n"), 3);
+  EXPECT_EQ(summary_count_of(out, "b->start       "), 3);
   EXPECT_NE(out.find("| 64 0 0 | 65 0 0 | 1\n"), std::string::npos);
   EXPECT_EQ(out.substr(out.size() - 26), "  end of detail_of_curve()");
   delete_interface(intfc);

@@ -20,12 +20,12 @@ class FrontSurgery3dTest : public FrontIntfcTest {
 };
 
 // The linear fields of the test: left (1 + 2x + 3y, 4 - x + 5y), right (-2 + x, 7y - 3x).
-void fill_linear(POINT* p) {
+void surgery3d_fill_linear(POINT* p) {
   double x = Coords(p)[0], y = Coords(p)[1];
   fill_point_states(p, 1 + 2 * x + 3 * y, 4 - x + 5 * y, -2 + x, 7 * y - 3 * x);
 }
 
-void expect_linear(POINT* p) {
+void surgery3d_expect_linear(POINT* p) {
   double x = Coords(p)[0], y = Coords(p)[1];
   EXPECT_NEAR(values(left_state(p))[0], 1 + 2 * x + 3 * y, 1e-13);
   EXPECT_NEAR(values(left_state(p))[1], 4 - x + 5 * y, 1e-13);
@@ -47,23 +47,23 @@ TEST_F(FrontSurgery3dTest, LinksOfAClosedCurveShareTheirStatesAtTheNode) {
 
 TEST_F(FrontSurgery3dTest, InsertionInATriangleReproducesALinearField) {
   POINT *a = point3(0, 0, 0), *b = point3(1, 0, 0), *c = point3(0.2, 0.9, 0);
-  for (POINT* v : {a, b, c}) fill_linear(v);
+  for (POINT* v : {a, b, c}) surgery3d_fill_linear(v);
   TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
   insert_tri_at_tail_of_list(t, s);
   POINT* p = point3(0.3, 0.25, 0);
   ASSERT_EQ(insert_point_in_tri(p, t, s), YES);
-  expect_linear(p);
+  surgery3d_expect_linear(p);
 }
 
 TEST_F(FrontSurgery3dTest, InsertionOnATriangleSideReproducesALinearField) {
   for (double f : {0.1, 0.5, 0.8}) {
     POINT *a = point3(0, 0, 0), *b = point3(1, 0.5, 0), *c = point3(0.2, 0.9, 0);
-    for (POINT* v : {a, b, c}) fill_linear(v);
+    for (POINT* v : {a, b, c}) surgery3d_fill_linear(v);
     TRI* t = make_tri(a, b, c, NULL, NULL, NULL, 0);
     insert_tri_at_tail_of_list(t, s);
     POINT* p = point3(f * 1, f * 0.5, 0);  // on the side from a to b, nearer a for small f
     insert_point_in_tri_side(p, 0, t, s);
-    expect_linear(p);
+    surgery3d_expect_linear(p);
   }
 }
 

@@ -23,7 +23,7 @@ CURVE* straight_curve() {
   return c;
 }
 
-double first(Locstate s) {
+double topology_first(Locstate s) {
   return values(s)[0];
 }
 
@@ -72,12 +72,12 @@ TEST_F(FrontTopologyTest, InversionExchangesSidesOfPointStatesOnlyWhenStatesAreM
       continue;
     }
     bool swapped = k.interpolate == YES;
-    EXPECT_EQ(first(left_start_state(c)), swapped ? 4 : 3);
-    EXPECT_EQ(first(right_start_state(c)), swapped ? 3 : 4);
-    EXPECT_EQ(first(left_end_state(c)), swapped ? 2 : 1);
-    EXPECT_EQ(first(right_end_state(c)), swapped ? 1 : 2);
-    EXPECT_EQ(first(left_state(p)), swapped ? 21 : 11);
-    EXPECT_EQ(first(right_state(p)), swapped ? 11 : 21);
+    EXPECT_EQ(topology_first(left_start_state(c)), swapped ? 4 : 3);
+    EXPECT_EQ(topology_first(right_start_state(c)), swapped ? 3 : 4);
+    EXPECT_EQ(topology_first(left_end_state(c)), swapped ? 2 : 1);
+    EXPECT_EQ(topology_first(right_end_state(c)), swapped ? 1 : 2);
+    EXPECT_EQ(topology_first(left_state(p)), swapped ? 21 : 11);
+    EXPECT_EQ(topology_first(right_state(p)), swapped ? 11 : 21);
   }
 }
 
@@ -87,12 +87,12 @@ TEST_F(FrontTopologyTest, InvertingTwiceRestoresEveryState) {
   CURVE* c = straight_curve();
   invert_curve(c);
   invert_curve(c);
-  EXPECT_EQ(first(left_start_state(c)), 1);
-  EXPECT_EQ(first(right_start_state(c)), 2);
-  EXPECT_EQ(first(left_end_state(c)), 3);
-  EXPECT_EQ(first(right_end_state(c)), 4);
-  EXPECT_EQ(first(left_state(c->first->end)), 11);
-  EXPECT_EQ(first(right_state(c->last->start)), 22);
+  EXPECT_EQ(topology_first(left_start_state(c)), 1);
+  EXPECT_EQ(topology_first(right_start_state(c)), 2);
+  EXPECT_EQ(topology_first(left_end_state(c)), 3);
+  EXPECT_EQ(topology_first(right_end_state(c)), 4);
+  EXPECT_EQ(topology_first(left_state(c->first->end)), 11);
+  EXPECT_EQ(topology_first(right_state(c->last->start)), 22);
 }
 
 TEST_F(FrontTopologyTest, ClosedLoopNodeMovesOnlyWhenItCan) {
@@ -120,10 +120,10 @@ TEST_F(FrontTopologyTest, AMovedLoopNodeHandsItsStatesToTheOldPositionAndTakesTh
   fill_point_states(new_posn, 5, 0, 6, 0);
   ASSERT_EQ(move_closed_loop_node(loop, loop->first->next), YES);
   EXPECT_EQ(loop->start->posn, new_posn);
-  EXPECT_EQ(first(left_state(old_posn)), 1);
-  EXPECT_EQ(first(right_state(old_posn)), 2);
-  for (Locstate s : {left_start_state(loop), left_end_state(loop)}) EXPECT_EQ(first(s), 5);
-  for (Locstate s : {right_start_state(loop), right_end_state(loop)}) EXPECT_EQ(first(s), 6);
+  EXPECT_EQ(topology_first(left_state(old_posn)), 1);
+  EXPECT_EQ(topology_first(right_state(old_posn)), 2);
+  for (Locstate s : {left_start_state(loop), left_end_state(loop)}) EXPECT_EQ(topology_first(s), 5);
+  for (Locstate s : {right_start_state(loop), right_end_state(loop)}) EXPECT_EQ(topology_first(s), 6);
 }
 
 TEST_F(FrontTopologyTest, AttachingSplitsTheStatesAtThePointAndCopiesTheCurveKind) {
@@ -137,13 +137,13 @@ TEST_F(FrontTopologyTest, AttachingSplitsTheStatesAtThePointAndCopiesTheCurveKin
   ASSERT_NE(c2, nullptr);
   EXPECT_EQ(c1->end, n);
   EXPECT_EQ(c2->start, n);
-  EXPECT_EQ(first(left_end_state(c2)), 3);
-  EXPECT_EQ(first(right_end_state(c2)), 4);
-  EXPECT_EQ(first(left_start_state(c2)), 11);
-  EXPECT_EQ(first(right_start_state(c2)), 21);
-  EXPECT_EQ(first(left_end_state(c1)), 11);
-  EXPECT_EQ(first(right_end_state(c1)), 21);
-  EXPECT_EQ(first(left_start_state(c1)), 1);
+  EXPECT_EQ(topology_first(left_end_state(c2)), 3);
+  EXPECT_EQ(topology_first(right_end_state(c2)), 4);
+  EXPECT_EQ(topology_first(left_start_state(c2)), 11);
+  EXPECT_EQ(topology_first(right_start_state(c2)), 21);
+  EXPECT_EQ(topology_first(left_end_state(c1)), 11);
+  EXPECT_EQ(topology_first(right_end_state(c1)), 21);
+  EXPECT_EQ(topology_first(left_start_state(c1)), 1);
   EXPECT_EQ(wave_type(c2->hs), NEUMANN_BOUNDARY);
   EXPECT_EQ(bstate_index(c2->hs), 2);
 }
@@ -154,7 +154,7 @@ TEST_F(FrontTopologyTest, AttachingAtTheEndMakesNoCurveAndKeepsTheStates) {
   NODE* n = node_at(5, 5);
   EXPECT_EQ(attach_curve_to_node(c, c->last->end, c->last, n), nullptr);
   EXPECT_EQ(c->end, n);
-  EXPECT_EQ(first(left_end_state(c)), 3);
+  EXPECT_EQ(topology_first(left_end_state(c)), 3);
 }
 
 // Records every state reflection: the state and the point it was reflected at.

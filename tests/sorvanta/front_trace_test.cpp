@@ -32,7 +32,7 @@ class CrossTraceTest : public FrontTest {
   GridFront g_{2, 1.0};
 };
 
-POINT at(double x, double y) {
+POINT trace_at(double x, double y) {
   POINT p{};
   Coords(&p)[0] = x;
   Coords(&p)[1] = y;
@@ -43,7 +43,7 @@ POINT at(double x, double y) {
 struct Seg {
   POINT a, b;
   BOND bond{};
-  Seg(double x0, double y0, double x1, double y1) : a(at(x0, y0)), b(at(x1, y1)) { link(); }
+  Seg(double x0, double y0, double x1, double y1) : a(trace_at(x0, y0)), b(trace_at(x1, y1)) { link(); }
   Seg(const Seg& o) : a(o.a), b(o.b) { link(); }
   void link() {
     bond.start = &a;
@@ -52,7 +52,7 @@ struct Seg {
 };
 
 // One moving point against one moving bond.
-struct Motion {
+struct TraceMotion {
   double op[2], np[2];
   double ob[4], nb[4];  // x0 y0 x1 y1
 };
@@ -63,8 +63,8 @@ struct TraceResult {
   double pans[2];
 };
 
-TraceResult run_trace(RECT_GRID* gr, const Motion& m) {
-  POINT op = at(m.op[0], m.op[1]), np = at(m.np[0], m.np[1]), pans = at(-99, -99);
+TraceResult run_trace(RECT_GRID* gr, const TraceMotion& m) {
+  POINT op = trace_at(m.op[0], m.op[1]), np = trace_at(m.np[0], m.np[1]), pans = trace_at(-99, -99);
   Seg ob(m.ob[0], m.ob[1], m.ob[2], m.ob[3]), nb(m.nb[0], m.nb[1], m.nb[2], m.nb[3]);
   TraceResult r;
   r.answer = robust_cross_trace(gr, &op, &np, &ob.bond, &nb.bond, &r.t, &pans);
@@ -79,7 +79,7 @@ TEST_F(CrossTraceTest, PointAgainstBondEdgeCases) {
   const double k = 1.0 / 1.03;  // a bond shrinking onto the point, collapsed at t = 1.03
   const struct {
     const char* what;
-    Motion m;
+    TraceMotion m;
     double t;  // kNone: NO
   } cases[] = {
       {"starts within 2^-7 of the bond start", {{0.005, 0}, {3, 3}, {0, 0, 1, 0}, {0, 0, 1, 0}}, 0.0},
@@ -125,7 +125,7 @@ struct Frame {
   double P[2], B0[2], B1[2];
 };
 
-Frame frame_at(const Motion& m, double t) {
+Frame frame_at(const TraceMotion& m, double t) {
   Frame f;
   for (int i = 0; i < 2; ++i) {
     f.P[i] = m.op[i] + t * (m.np[i] - m.op[i]);
@@ -172,7 +172,7 @@ const int kSamples = 1101;
 const double kT0 = -0.05, kT1 = 1.05, kDt = (kT1 - kT0) / (kSamples - 1);
 
 // The oracle's verdict and, for kMeets, the first meeting time.
-Oracle oracle(const Motion& m, double* t_first) {
+Oracle oracle(const TraceMotion& m, double* t_first) {
   double dmin = HUGE_VAL, fmax = 0.0;
   double f[kSamples], d[kSamples];
   for (int k = 0; k < kSamples; ++k) {
@@ -226,9 +226,9 @@ Oracle oracle(const Motion& m, double* t_first) {
 // Random configurations of eight kinds: generic, fixed, rigidly translated bonds, exactly collinear
 // (axis lines), collinear up to rounding (slanted lines), motion nearly parallel to the bond, a bond
 // end moving with the point, and a bond collapsing onto the point.
-Motion random_motion(std::mt19937_64& rng, int kind) {
+TraceMotion random_motion(std::mt19937_64& rng, int kind) {
   std::uniform_real_distribution<double> U(-1.0, 1.0);
-  Motion m;
+  TraceMotion m;
   double* all[6] = {m.op, m.np, m.ob, m.ob + 2, m.nb, m.nb + 2};
   for (double* p : all) {
     p[0] = U(rng);
@@ -288,7 +288,7 @@ TEST_F(CrossTraceTest, PointAgainstBondAgreesWithDenseSampling) {
   size_t heap_before = mallinfo2().uordblks;
   for (int n = 0; n < 10000; ++n) {
     int kind = n % 8;
-    Motion m = random_motion(rng, kind);
+    TraceMotion m = random_motion(rng, kind);
     TraceResult r = run_trace(grid(), m);
     std::string where = "configuration " + std::to_string(n) + " kind " + std::to_string(kind);
     ASSERT_FALSE(std::isnan(r.t)) << where;
@@ -329,7 +329,7 @@ struct Chain {
   std::vector<POINT> pts;
   std::vector<BOND> bonds;
   explicit Chain(const std::vector<std::pair<double, double>>& xy) : pts(xy.size()), bonds(xy.size() - 1) {
-    for (size_t i = 0; i < xy.size(); ++i) pts[i] = at(xy[i].first, xy[i].second);
+    for (size_t i = 0; i < xy.size(); ++i) pts[i] = trace_at(xy[i].first, xy[i].second);
     for (size_t i = 0; i < bonds.size(); ++i) {
       bonds[i] = BOND{};
       bonds[i].start = &pts[i];
@@ -355,7 +355,7 @@ TEST_F(CrossTraceTest, CurvesTraceReportsTheLatestMeeting) {
   Chain old2({{0, 0}, {5, 0}, {10, 0}}), new2({{0, 0}, {5, 0}, {10, 0}});
   const struct { double dt_frac_in, dt_frac_out; } cases[] = {{1.0, 0.7}, {0.5, 0.5}};
   for (const auto& c : cases) {
-    POINT pc = at(-99, -99);
+    POINT pc = trace_at(-99, -99);
     double dt_frac = c.dt_frac_in;
     ASSERT_EQ(curves_trace(old1, new1, old2, new2, &dt_frac, &pc, front()), YES);
     EXPECT_DOUBLE_EQ(dt_frac, c.dt_frac_out);
@@ -367,7 +367,7 @@ TEST_F(CrossTraceTest, CurvesTraceReportsTheLatestMeeting) {
 TEST_F(CrossTraceTest, CurvesTraceNeverRecordsAMeetingAtTheStart) {
   // Curve 1 starts on curve 2's inner point and nothing moves: only t = 0 meetings exist.
   Chain c1({{5, 0.001}, {5, 3}}), c2({{0, 0}, {5, 0}, {10, 0}});
-  POINT pc = at(-99, -99);
+  POINT pc = trace_at(-99, -99);
   double dt_frac = 1.0;
   EXPECT_EQ(curves_trace(c1, c1, c2, c2, &dt_frac, &pc, front()), NO);
   EXPECT_EQ(dt_frac, 0.0);
@@ -380,7 +380,7 @@ TEST_F(CrossTraceTest, CurvesTraceStopsAtTheGivenEndBonds) {
   Chain old1({{12, 1}, {20, 1}}), new1({{12, -1}, {20, -1}});
   Chain c2({{0, 0}, {5, 0}, {10, 0}, {15, 0}});
   double dt_frac = 1.0;
-  POINT pc = at(-99, -99);
+  POINT pc = trace_at(-99, -99);
   EXPECT_EQ(curves_trace(old1, new1, c2, c2, &dt_frac, &pc, front()), YES);
   EXPECT_NEAR(dt_frac, 0.5, 1e-12);
   EXPECT_EQ(
@@ -400,8 +400,8 @@ TEST_F(CrossTraceTest, FixedCircleMeetsAStillPointAtItsDistanceOverTheRadius) {
   } cases[] = {{0.03, 0.0}, {0.06, 0.06}, {0.5, 0.5},    {0.99, 0.99},
                {1.0, 1.0},  {1.04, 1.0},  {1.06, kNone}, {1.5, kNone}};
   for (const auto& c : cases) {
-    POINT centre = at(1, 1), p = at(1 + c.d_over_r * r * dir[0], 1 + c.d_over_r * r * dir[1]),
-          P = at(-99, -99);
+    POINT centre = trace_at(1, 1), p = trace_at(1 + c.d_over_r * r * dir[0], 1 + c.d_over_r * r * dir[1]),
+          P = trace_at(-99, -99);
     double t = -1;
     int answer = robust_circle_cross_trace(&p, &p, &centre, NULL, r, &t, &P);
     if (c.t == kNone) {
@@ -418,12 +418,12 @@ TEST_F(CrossTraceTest, FixedCircleMeetsAStillPointAtItsDistanceOverTheRadius) {
 
 TEST_F(CrossTraceTest, CircleTraceWithMovingCentreAndWithoutAMeeting) {
   // The centre moves from the origin to (1, 0) while the radius grows to 1: it reaches (1.5, 0) at 0.75.
-  POINT oc = at(0, 0), nc = at(1, 0), p = at(1.5, 0), P = at(0, 0);
+  POINT oc = trace_at(0, 0), nc = trace_at(1, 0), p = trace_at(1.5, 0), P = trace_at(0, 0);
   double t = -1;
   ASSERT_EQ(robust_circle_cross_trace(&p, &p, &oc, &nc, 1.0, &t, &P), YES);
   EXPECT_NEAR(t, 0.75, 1e-12);
   // A point that runs sideways faster than the circle grows is never reached (negative discriminant).
-  POINT q0 = at(1, 0), q1 = at(1, 2);
+  POINT q0 = trace_at(1, 0), q1 = trace_at(1, 2);
   t = -1;
   EXPECT_EQ(robust_circle_cross_trace(&q0, &q1, &oc, NULL, 1.0, &t, &P), NO);
   EXPECT_EQ(t, -1);
@@ -483,9 +483,9 @@ TEST_F(CrossTraceTest, HExtendTraceUsesTheFittedCircleOrFallsBackToAStraightTrac
   // The point at (1.5, 0) stands still; the fitted circle is centred on the old centre with radius 3,
   // so it arrives at t = 0.5. The straight trace against a bond the point crosses at 0.375 is used
   // for one position and for collinear ones.
-  POINT op = at(1.5, 0), centre = at(0, 0);
+  POINT op = trace_at(1.5, 0), centre = trace_at(0, 0);
   Seg ob(1, 0.25, 2, 0.25), nb(1, 0.25, 2, 0.25);
-  POINT mover = at(1.5, -0.5), mover_end = at(1.5, 1.5);
+  POINT mover = trace_at(1.5, -0.5), mover_end = trace_at(1.5, 1.5);
   const struct {
     const char* what;
     std::vector<std::pair<double, double>> xy;
@@ -500,7 +500,7 @@ TEST_F(CrossTraceTest, HExtendTraceUsesTheFittedCircleOrFallsBackToAStraightTrac
   for (const auto& c : cases) {
     std::vector<double> m = moments_of(c.xy);
     double dt_frac = 1.0;
-    POINT pc = at(-99, -99);
+    POINT pc = trace_at(-99, -99);
     ASSERT_EQ(robust_H_extend_cross_trace(c.p0, c.p1, &ob.bond, &nb.bond, &centre, m.data(), (int)c.xy.size(),
                                           &dt_frac, &pc, front()),
               YES)
@@ -510,7 +510,7 @@ TEST_F(CrossTraceTest, HExtendTraceUsesTheFittedCircleOrFallsBackToAStraightTrac
   // A straight trace that misses writes +infinity into the fraction.
   std::vector<double> m = moments_of({{7, 7}});
   double dt_frac = 1.0;
-  POINT pc = at(-99, -99), far0 = at(9, 9), far1 = at(9, 10);
+  POINT pc = trace_at(-99, -99), far0 = trace_at(9, 9), far1 = trace_at(9, 10);
   EXPECT_EQ(robust_H_extend_cross_trace(&far0, &far1, &ob.bond, &nb.bond, &centre, m.data(), 1, &dt_frac, &pc,
                                         front()),
             NO);

@@ -31,16 +31,16 @@ class FrontUnravelTest : public FrontTest {
   }
 };
 
-POINT* point_at(double x, double y) {
+POINT* unravel_point_at(double x, double y) {
   double c[2] = {x, y};
   return Point(c);
 }
 
-int curves_of(INTERFACE* intfc) {
+int unravel_curves_of(INTERFACE* intfc) {
   return size_of_pointers(intfc->curves);
 }
 
-int nodes_of(INTERFACE* intfc) {
+int unravel_nodes_of(INTERFACE* intfc) {
   return size_of_pointers(intfc->nodes);
 }
 
@@ -78,15 +78,15 @@ TEST_F(FrontUnravelTest, PangleIsTheCounterClockwiseAngleInZeroToTwoPi) {
       {1, 0, 1, 0, 0.0},           {1, 0, 0, 1, M_PI / 2},     {1, 0, -1, 0, M_PI},
       {1, 0, 0, -1, 3 * M_PI / 2}, {0, 2, 3, 0, 3 * M_PI / 2}, {1, 1, -1, 1, M_PI / 2},
   };
-  POINT* p0 = point_at(2, -1);
+  POINT* p0 = unravel_point_at(2, -1);
   for (const Case& c : cases) {
-    double a = Pangle(p0, point_at(2 + c.x1, -1 + c.y1), point_at(2 + c.x2, -1 + c.y2));
+    double a = Pangle(p0, unravel_point_at(2 + c.x1, -1 + c.y1), unravel_point_at(2 + c.x2, -1 + c.y2));
     EXPECT_NEAR(a, c.angle, 1e-12) << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
     EXPECT_GE(a, 0.0);
     EXPECT_LT(a, kTwoPi);
   }
   // A negative angle is lifted by the fixed constant, not by 2 pi in full precision.
-  EXPECT_EQ(Pangle(p0, point_at(3, -1), point_at(2, -2)), -M_PI / 2 + kTwoPi);
+  EXPECT_EQ(Pangle(p0, unravel_point_at(3, -1), unravel_point_at(2, -2)), -M_PI / 2 + kTwoPi);
 }
 
 TEST_F(FrontUnravelTest, AreaOfLoopIsTwiceTheSignedAreaOfTheSector) {
@@ -185,7 +185,7 @@ void make_lens(Lens& l) {
   l.head = &l.nl;
 }
 
-bool has_curve(INTERFACE* intfc, CURVE* c) {
+bool unravel_has_curve(INTERFACE* intfc, CURVE* c) {
   for (CURVE** cc = intfc->curves; cc && *cc; ++cc)
     if (*cc == c) return true;
   return false;
@@ -203,9 +203,9 @@ TEST_F(FrontUnravelTest, ALensBetweenDifferentSidesIsReplacedByOneCurve) {
   EXPECT_EQ(negative_component(newc->hs), 1);
   EXPECT_EQ(positive_component(newc->hs), 2);
   EXPECT_EQ(wave_type(newc->hs), FIRST_PHYSICS_WAVE_TYPE);
-  EXPECT_FALSE(has_curve(intfc, l.a2));
-  EXPECT_FALSE(has_curve(intfc, l.b2));
-  EXPECT_EQ(curves_of(intfc), 5);
+  EXPECT_FALSE(unravel_has_curve(intfc, l.a2));
+  EXPECT_FALSE(unravel_has_curve(intfc, l.b2));
+  EXPECT_EQ(unravel_curves_of(intfc), 5);
   // The far node's record left the list.
   EXPECT_EQ(l.head, &l.nl);
   EXPECT_EQ(l.nl.next, nullptr);
@@ -231,9 +231,9 @@ TEST_F(FrontUnravelTest, ALensIsDeletedWhenNoSingleCurveCanReplaceIt) {
     EXPECT_EQ(f_replace_unphys_loop(&l.nl, &l.head, &newc, &g.front, 3, 1, 2.0), YES) << change;
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(newc, nullptr);
-    EXPECT_EQ(curves_of(intfc), 4) << change;
-    EXPECT_FALSE(has_curve(intfc, l.a2));
-    EXPECT_FALSE(has_curve(intfc, l.b2));
+    EXPECT_EQ(unravel_curves_of(intfc), 4) << change;
+    EXPECT_FALSE(unravel_has_curve(intfc, l.a2));
+    EXPECT_FALSE(unravel_has_curve(intfc, l.b2));
     EXPECT_EQ(out.find("Unable to find opposite node list") != std::string::npos,
               change == kNoOppositeRecord);
     if (change != kNoOppositeRecord) {
@@ -252,8 +252,8 @@ TEST_F(FrontUnravelTest, AnOppositeNodeWithFewerThanFourCurvesRefusesTheReplacem
   EXPECT_NE(testing::internal::GetCapturedStdout().find(
                 "WARNING in f_replace_unphys_loop(), Opposite node list has < 4 curves"),
             std::string::npos);
-  EXPECT_EQ(curves_of(intfc), 5);
-  EXPECT_TRUE(has_curve(intfc, l.a2));
+  EXPECT_EQ(unravel_curves_of(intfc), 5);
+  EXPECT_TRUE(unravel_has_curve(intfc, l.a2));
 }
 
 TEST_F(FrontUnravelTest, LargeLoopsGoOnlyOnTheThirdAttempt) {
@@ -280,7 +280,7 @@ TEST_F(FrontUnravelTest, LargeLoopsGoOnlyOnTheThirdAttempt) {
                 std::string::npos);
       EXPECT_EQ(result, attempt == 3 ? YES : NO) << r.name << " " << attempt;
       EXPECT_EQ(out.find(r.third) != std::string::npos, attempt == 3);
-      EXPECT_EQ(has_curve(intfc, l.a2), attempt != 3);
+      EXPECT_EQ(unravel_has_curve(intfc, l.a2), attempt != 3);
     }
 }
 
@@ -309,14 +309,14 @@ TEST_F(FrontUnravelTest, NodesWithTwoCurveEndsAreJoinedAway) {
       curve_through(n, right, {{0.5, 0}}, 1, 2);
     node_type(n) = ERROR;
     ASSERT_EQ(correct_and_identify_node_types(&g.front), YES) << shape;
-    ASSERT_EQ(curves_of(intfc), 1) << shape;
+    ASSERT_EQ(unravel_curves_of(intfc), 1) << shape;
     CURVE* c = intfc->curves[0];
     EXPECT_EQ(c->start, left);
     EXPECT_EQ(c->end, right);
     EXPECT_EQ(c->num_points, 5);
     EXPECT_EQ(negative_component(c->hs), 1);
     EXPECT_EQ(positive_component(c->hs), 2);
-    EXPECT_EQ(nodes_of(intfc), 2);
+    EXPECT_EQ(unravel_nodes_of(intfc), 2);
     EXPECT_EQ(interpolate_intfc_states(intfc), YES);
   }
 }
@@ -338,14 +338,14 @@ TEST_F(FrontUnravelTest, NodeTypesAreCorrectedOnlyAtUnsettledNodes) {
   // Every other node is settled.
   for (NODE** n = intfc->nodes; n && *n; ++n)
     if (*n != lone && *n != closed && *n != triple) node_type(*n) = FIXED_NODE;
-  int nodes = nodes_of(intfc);
+  int nodes = unravel_nodes_of(intfc);
   ASSERT_EQ(correct_and_identify_node_types(&g.front), YES);
   EXPECT_EQ(lone->interface, nullptr);
-  EXPECT_EQ(nodes_of(intfc), nodes - 1);
+  EXPECT_EQ(unravel_nodes_of(intfc), nodes - 1);
   EXPECT_EQ(node_type(closed), CLOSED_NODE);
   EXPECT_EQ(identified, 1);
   EXPECT_EQ(fixed->interface, intfc);
-  EXPECT_EQ(curves_of(intfc), 6);
+  EXPECT_EQ(unravel_curves_of(intfc), 6);
 }
 
 TEST_F(FrontUnravelTest, DisagreeingComponentsAtANodeFailTheCorrection) {
@@ -358,7 +358,7 @@ TEST_F(FrontUnravelTest, DisagreeingComponentsAtANodeFailTheCorrection) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find(
                 "WARNING in correct_and_identify_node_types(), Inconsistent components"),
             std::string::npos);
-  EXPECT_EQ(curves_of(intfc), 2);
+  EXPECT_EQ(unravel_curves_of(intfc), 2);
 }
 
 // ----- loops at sink nodes ------------------------------------------------------------------------
@@ -380,8 +380,8 @@ TEST_F(FrontUnravelTest, ASinkLoopGoesWhenItsNeighbouringSidesDisagree) {
     testing::internal::CaptureStdout();
     check_physical_loops_at_sink_nodes(intfc);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(has_curve(intfc, loop), k.loop_stays);
-    EXPECT_EQ(curves_of(intfc), k.loop_stays ? 2 : 1);
+    EXPECT_EQ(unravel_has_curve(intfc, loop), k.loop_stays);
+    EXPECT_EQ(unravel_curves_of(intfc), k.loop_stays ? 2 : 1);
     EXPECT_EQ(out.find("Unphys loop 1 deleted") != std::string::npos, !k.loop_stays) << out;
   }
 }
@@ -453,7 +453,7 @@ TEST_F(FrontUnravelTest, TwoCloseCrossesOnConsecutiveBondsLoseTheSharedPoint) {
   EXPECT_EQ(unravel(&g.front, &cross, 1), CURVES_UNTANGLED);
   EXPECT_EQ(cross, nullptr);
   EXPECT_EQ(dip->num_points, 2);
-  EXPECT_EQ(curves_of(intfc), 2);
+  EXPECT_EQ(unravel_curves_of(intfc), 2);
 }
 
 TEST_F(FrontUnravelTest, TwoCloseCrossesOnUnrelatedBondsAreLeftAlone) {
@@ -466,7 +466,7 @@ TEST_F(FrontUnravelTest, TwoCloseCrossesOnUnrelatedBondsAreLeftAlone) {
   EXPECT_EQ(unravel(&g.front, &cross, 1), ERROR_IN_UNTANGLE);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("WARNING in scalar_unravel(), Nothing done"),
             std::string::npos);
-  EXPECT_EQ(curves_of(intfc), 3);
+  EXPECT_EQ(unravel_curves_of(intfc), 3);
 }
 
 // ----- untangling at split crosses ------------------------------------------------------------------
@@ -490,7 +490,7 @@ double twice_area(const std::vector<std::array<double, 2>>& p) {
 }
 
 // A closed curve through the points, its node at the first one; inside (the left) is component 1.
-CURVE* closed_curve(const std::vector<std::array<double, 2>>& p) {
+CURVE* unravel_closed_curve(const std::vector<std::array<double, 2>>& p) {
   NODE* n = node_at(p[0][0], p[0][1]);
   std::vector<std::pair<double, double>> interior;
   for (size_t k = 1; k < p.size(); ++k) interior.push_back({p[k][0], p[k][1]});
@@ -500,7 +500,7 @@ CURVE* closed_curve(const std::vector<std::array<double, 2>>& p) {
   return c;
 }
 
-int cross_count(CROSS* cross) {
+int unravel_cross_count(CROSS* cross) {
   int n = 0;
   for (CROSS* cr = cross; cr; cr = cr->next) ++n;
   return n;
@@ -537,19 +537,19 @@ TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
   KinkCircle kink;
   const auto& pts = kink.pts;
   const auto& expected = kink.expected;
-  closed_curve(pts);
+  unravel_closed_curve(pts);
   CROSS* cross = nullptr;
   ASSERT_TRUE(intersections(intfc, &cross, YES));
-  ASSERT_EQ(cross_count(cross), 1);
+  ASSERT_EQ(unravel_cross_count(cross), 1);
   EXPECT_EQ(unravel(&g.front, &cross, 1), CURVES_UNTANGLED);
   CROSS* left = nullptr;
   ASSERT_TRUE(intersections(intfc, &left, YES));
   EXPECT_EQ(left, nullptr);
-  ASSERT_EQ(curves_of(intfc), 1);
+  ASSERT_EQ(unravel_curves_of(intfc), 1);
   CURVE* c = intfc->curves[0];
   EXPECT_EQ(c->start, c->end);
   EXPECT_EQ(node_type(c->start), CLOSED_NODE);
-  EXPECT_EQ(nodes_of(intfc), 1);
+  EXPECT_EQ(unravel_nodes_of(intfc), 1);
   EXPECT_TRUE(consistent_interface(intfc));
   EXPECT_EQ(check_comps_at_nodes(intfc, NULL), 0);
   EXPECT_EQ(negative_component(c->hs), 1);
@@ -561,7 +561,7 @@ TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
 TEST_F(FrontUnravelTest, UnderDebuggingTheUntanglerTellsItsSteps) {
   default_debug(0);
   add_to_debug("hypunr");
-  closed_curve(KinkCircle().pts);
+  unravel_closed_curve(KinkCircle().pts);
   CROSS* cross = nullptr;
   ASSERT_TRUE(intersections(intfc, &cross, YES));
   testing::internal::CaptureStdout();
@@ -577,7 +577,7 @@ TEST_F(FrontUnravelTest, OfTwoLobesTheOneHoldingTheAmbientComponentGoes) {
   // A figure eight of two loops under a cell each, crossing at the origin inside a large circle whose
   // inside is component 2. The right lobe is traversed clockwise, so its inside is seen as 2, the
   // ambient component: it goes although it is the larger lobe.
-  CURVE* outer = closed_curve([] {
+  CURVE* outer = unravel_closed_curve([] {
     std::vector<std::array<double, 2>> p;
     for (int k = 0; k < 32; ++k)
       p.push_back({10 * std::cos(2 * M_PI * k / 32), 10 * std::sin(2 * M_PI * k / 32)});
@@ -592,14 +592,14 @@ TEST_F(FrontUnravelTest, OfTwoLobesTheOneHoldingTheAmbientComponentGoes) {
     double scale = (t < M_PI) ? 1.0 : 0.8;
     eight.push_back({scale * std::sin(t), scale * std::sin(t) * std::cos(t)});
   }
-  CURVE* c = closed_curve(eight);
+  CURVE* c = unravel_closed_curve(eight);
   CROSS* cross = nullptr;
   ASSERT_TRUE(intersections(intfc, &cross, YES));
-  ASSERT_EQ(cross_count(cross), 1);
+  ASSERT_EQ(unravel_cross_count(cross), 1);
   testing::internal::CaptureStdout();
   EXPECT_EQ(unravel(&g.front, &cross, 1), CURVES_UNTANGLED);
   std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(curves_of(intfc), 2) << out;
+  ASSERT_EQ(unravel_curves_of(intfc), 2) << out;
   c = (intfc->curves[0] == outer) ? intfc->curves[1] : intfc->curves[0];
   EXPECT_EQ(c->start, c->end);
   EXPECT_EQ(node_type(c->start), CLOSED_NODE);
@@ -632,7 +632,7 @@ TEST_F(FrontUnravelTest, ALargeLensIsRemovedOnlyOnTheThirdAttempt) {
     wave_type(line->hs) = wave_type(dip->hs) = FIRST_PHYSICS_WAVE_TYPE;
     CROSS* cross = nullptr;
     ASSERT_TRUE(intersections(intfc, &cross, YES));
-    ASSERT_EQ(cross_count(cross), 2);
+    ASSERT_EQ(unravel_cross_count(cross), 2);
     testing::internal::CaptureStdout();
     int status = unravel(&g.front, &cross, attempt);
     std::string out = testing::internal::GetCapturedStdout();
@@ -658,7 +658,7 @@ TEST_F(FrontUnravelTest, ACrossMergedIntoACurveEndFailsTheUntangling) {
   wave_type(a->hs) = wave_type(b->hs) = FIRST_PHYSICS_WAVE_TYPE;
   CROSS* cross = nullptr;
   ASSERT_TRUE(intersections(intfc, &cross, YES));
-  ASSERT_EQ(cross_count(cross), 1);
+  ASSERT_EQ(unravel_cross_count(cross), 1);
   testing::internal::CaptureStdout();
   EXPECT_EQ(unravel(&g.front, &cross, 1), ERROR_IN_UNTANGLE);
   std::string out = testing::internal::GetCapturedStdout();
@@ -690,7 +690,7 @@ TEST_F(FrontUnravelTest, RandomTanglesFailOrEndConsistent) {
       int len = 2 + (int)(u(rng) * 3);
       std::reverse(p.begin() + from, p.begin() + std::min(n, from + len));
     }
-    closed_curve(p);
+    unravel_closed_curve(p);
     CROSS* cross = nullptr;
     if (!intersections(intfc, &cross, YES) || cross == nullptr) continue;
     testing::internal::CaptureStdout();

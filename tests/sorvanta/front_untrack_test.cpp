@@ -207,8 +207,8 @@ int keep_node(NODE* n, CURVE*, CURVE*) {
 }
 
 // Gives the new point the states (10 + x, 20 + x) of the old point's abscissa x.
-void states_from_abscissa(Front*, POINTER, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF*, double,
-                          double*) {
+void untrack_states_from_abscissa(Front*, POINTER, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF*,
+                                  double, double*) {
   Coords(newp)[0] = Coords(oldp)[0];
   Coords(newp)[1] = Coords(oldp)[1];
   fill_point_states(newp, 10 + Coords(oldp)[0], 0, 20 + Coords(oldp)[0], 0);
@@ -244,7 +244,7 @@ TEST_F(FrontUntrackTest, ANodeWhoseStatesAreSetIsOnlyOfferedForDeletion) {
     }
     front.interf = intfc;
     front.sizest = kState16;
-    front.point_propagate = states_from_abscissa;
+    front.point_propagate = untrack_states_from_abscissa;
     front.check_delete_redundant_node = keep_node;
     O_CURVE oc = {bc, POSITIVE_ORIENTATION, NULL, NULL};
     O_CURVE oldoc = {old_t.bc, POSITIVE_ORIENTATION, NULL, NULL};

@@ -11,13 +11,13 @@ using testing::ExitedWithCode;
 
 namespace {
 
-std::string captured(const std::function<void()>& f) {
+std::string blk_bdry_captured(const std::function<void()>& f) {
   testing::internal::CaptureStdout();
   f();
   return testing::internal::GetCapturedStdout();
 }
 
-int bond_tri_count(BOND* b) {
+int blk_bdry_bond_tri_count(BOND* b) {
   int n = 0;
   for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt) ++n;
   return n;
@@ -202,7 +202,7 @@ TEST_F(BdryBlkTest, OneCornerMatchesAtEveryCorner) {
     cv[1] = curve(node, F[1]);                          // ends there: bond N -> F
     cv[2] = curve(face_point(0, 0), face_point(0, 1));  // no node at either: N -> F
     for (int d = 0; d < 3; ++d) cross(b, d, bit_of(corner, d), cv[d], F[d]);
-    std::string out = captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
+    std::string out = blk_bdry_captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
     EXPECT_EQ(out, "");
     // Left in the orientation that matched: the corner 101.
     for (int c = 0; c < 8; ++c) EXPECT_EQ(b->comp[ci(c)][cj(c)][ck(c)], c == 5 ? 1 : 2) << c;
@@ -231,7 +231,7 @@ TEST_F(BdryBlkTest, OneCornerMatchesAtEveryCorner) {
       ASSERT_LT(d, 3);
       EXPECT_EQ(bond->start, d == 0 ? F[d] : node) << "curve " << d;
       EXPECT_EQ(bond->end, d == 0 ? node : F[d]) << "curve " << d;
-      EXPECT_EQ(bond_tri_count(bond), 2) << "curve " << d;
+      EXPECT_EQ(blk_bdry_bond_tri_count(bond), 2) << "curve " << d;
     }
     EXPECT_EQ(got, std::set<CURVE*>(cv, cv + 3));
   }
@@ -248,7 +248,7 @@ TEST_F(BdryBlkTest, TwoCornersMatchOnEveryEdge) {
     POINT* F[2] = {face_point(a, 0), face_point(a, 1)};
     CURVE* c = curve(F[0], F[1]);
     for (int side = 0; side < 2; ++side) cross(b, a, side, c, F[side]);
-    std::string out = captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
+    std::string out = blk_bdry_captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
     EXPECT_EQ(out, "");
     EXPECT_EQ(b->comp[1][0][0], 1);
     EXPECT_EQ(b->comp[1][0][1], 1);
@@ -258,7 +258,7 @@ TEST_F(BdryBlkTest, TwoCornersMatchOnEveryEdge) {
     BOND* bond = bt.bonds[bt.ic[0]];
     EXPECT_EQ(bond->start, b->curve_crx[2][1]->p);  // from Z1 to Z0 in the matched orientation
     EXPECT_EQ(bond->end, b->curve_crx[2][0]->p);
-    EXPECT_EQ(bond_tri_count(bond), 2);
+    EXPECT_EQ(blk_bdry_bond_tri_count(bond), 2);
     for (int d = 0; d < 3; ++d) {
       if (d == a) continue;
       int m = entry_of(surf[d]);
@@ -294,7 +294,7 @@ TEST_F(BdryBlkTest, FourCornersMatchOnEveryLayerWithOneAndTwoCurves) {
           cross(b, axes[n], 0, cv.back(), p0);
           cross(b, axes[n], 1, cv.back(), p1);
         }
-        std::string out = captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
+        std::string out = blk_bdry_captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
         EXPECT_EQ(out, "");
         for (int c = 0; c < 8; ++c) EXPECT_EQ(b->comp[ci(c)][cj(c)][ck(c)], ck(c) ? 1 : 2) << c;
         ASSERT_EQ(bt.num_surfaces, 1);
@@ -411,7 +411,7 @@ TEST_F(BdryBlkTest, BondsAreReversedAgainstTheSurfaceOrientation) {
     BOND* bond = bt.bonds[bt.ic[0]];
     EXPECT_EQ(bond->start, k.reversed ? Z0 : Z1);
     EXPECT_EQ(bond->end, k.reversed ? Z1 : Z0);
-    EXPECT_EQ(bond_tri_count(bond), 2);
+    EXPECT_EQ(blk_bdry_bond_tri_count(bond), 2);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(bt.num_null_sides[bt.is[i]], 3) << i;
     // The last surface with an orientation has the bond running as that orientation says.
     int last = (o[1] != U) ? 1 : (o[0] != U) ? 0 : -1;
@@ -452,11 +452,10 @@ TEST_F(BdryBlkTest, NoMatchMakesNothingAndWarns) {
     want += "nv[0] = " + std::to_string(b->nv[0]) + "  comps = " + std::to_string(b->comps[0]) + " " +
             std::to_string(b->comps[1]) + "\n";
     for (int c = 0; c < 8; ++c)
-      want += "comp[" + std::to_string(ci(c)) + "][" + std::to_string(cj(c)) + "][" +
-              std::to_string(ck(c)) + "] = " + std::to_string(b->comp[ci(c)][cj(c)][ck(c)]) +
-              "\n";
+      want += "comp[" + std::to_string(ci(c)) + "][" + std::to_string(cj(c)) + "][" + std::to_string(ck(c)) +
+              "] = " + std::to_string(b->comp[ci(c)][cj(c)][ck(c)]) + "\n";
     bt.num_curves = bt.num_surfaces = 5;  // stale values of an earlier block
-    std::string out = captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
+    std::string out = blk_bdry_captured([&] { EXPECT_EQ(construct_bdry_blk(b, &bt), YES); });
     EXPECT_EQ(out, want);
     EXPECT_EQ(bt.num_curves, 0);
     EXPECT_EQ(bt.num_surfaces, 0);

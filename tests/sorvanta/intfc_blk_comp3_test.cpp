@@ -71,7 +71,7 @@ struct Where {
   int face = -1;                 // a face point
 };
 
-std::vector<TRI*> slot_tris(const BLK_TRI& bt, int slot) {
+std::vector<TRI*> blk_comp3_slot_tris(const BLK_TRI& bt, int slot) {
   std::vector<TRI*> v;
   TRI* t = bt.first[slot];
   for (int n = 0; n < bt.num_tris[slot]; ++n, t = t->next) v.push_back(t);
@@ -132,7 +132,7 @@ void check_comp3_block(const Comp3Rig& r, const Labels& l, const BLK_TRI& bt, bo
     SURFACE* s = bt.surfs[slot];
     EXPECT_TRUE(seen.insert(s).second) << "a surface in two positions";
     COMPONENT pos = positive_component(Hyper_surf(s)), neg = negative_component(Hyper_surf(s));
-    std::vector<TRI*> tris = slot_tris(bt, slot);
+    std::vector<TRI*> tris = blk_comp3_slot_tris(bt, slot);
     ASSERT_FALSE(tris.empty());
     std::set<POINT*> used;
     std::map<std::pair<POINT*, POINT*>, TRI*> side_of;
@@ -601,7 +601,7 @@ TEST_F(Comp3Test, CurveInNeitherListGetsThePositiveBond) {
   EXPECT_EQ(b->end, rig.face_pt[X1]);
   // S02's triangle is linked to the bond all the same.
   int linked = 0;
-  for (TRI* t : slot_tris(bt, bt.is[0]))
+  for (TRI* t : blk_comp3_slot_tris(bt, bt.is[0]))
     for (int i = 0; i < 3; ++i) linked += is_side_bdry(t, i) && Bond_tri_on_side(t, i)->bond == b;
   EXPECT_EQ(linked, 1);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string captured(const std::function<void()>& f) {
+std::string blk_debug_captured(const std::function<void()>& f) {
   testing::internal::CaptureStdout();
   f();
   return testing::internal::GetCapturedStdout();
@@ -28,7 +28,7 @@ TEST_F(BlkTest, VolumeFractionTraceAndStitchPrints) {
   start_surface_rebuild(&info, 0, NO);
   default_debug(0);
   add_to_debug("vol_frac");
-  std::string out = captured([&] { construct_comp2_blk(b, &bt); });
+  std::string out = blk_debug_captured([&] { construct_comp2_blk(b, &bt); });
   // Case 1 after turning: comps[0] = 2 holds the corners x = 1, three quarters of the cell.
   EXPECT_NE(out.find("In blk_case01_comp2() doing volume fraction\nblk_crx->comps = 2 1\nblk_crx->nv = 4 4\n"
                      "blk_crx->comp_vfrac = 2\nneg_component(s) = 1\npos_component(s) = 2\n"
@@ -43,7 +43,7 @@ TEST_F(BlkTest, VolumeFractionTraceAndStitchPrints) {
   add_to_debug("print_blk_tri");
   BLK_TRI again{};
   again.blk_info = &info;
-  out = captured([&] { construct_comp2_blk(b, &again); });
+  out = blk_debug_captured([&] { construct_comp2_blk(b, &again); });
   size_t before = out.find("debugging(print_blk_tri), printing blk_mem BEFORE stitching inside.\n");
   size_t after = out.find("debugging(print_blk_tri), printing blk_mem AFTER stitching inside.\n");
   EXPECT_NE(before, std::string::npos);
@@ -61,8 +61,8 @@ TEST_F(BlkTest, ClosingPrintsBothBlocksUnderChkBm) {
   bm1.blk_info = bm2.blk_info = &info;
   default_debug(0);
   add_to_debug("chk_bm");
-  EXPECT_EQ(captured([&] { remove_null_pair(&bm1, NULL, 0); }), "");
-  std::string out = captured([&] { remove_null_pair(&bm1, &bm2, 0); });
+  EXPECT_EQ(blk_debug_captured([&] { remove_null_pair(&bm1, NULL, 0); }), "");
+  std::string out = blk_debug_captured([&] { remove_null_pair(&bm1, &bm2, 0); });
   EXPECT_EQ(out.find("#bm debug rm \n"), 0u) << out;
   EXPECT_NE(out.find("print_blk_tri()  blk_tri = "), std::string::npos);
   ASSERT_EQ(chdir(old), 0);

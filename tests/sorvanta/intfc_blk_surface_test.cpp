@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Topology {
+struct BlkSurfaceTopology {
   int tris = 0, points = 0, null_sides = 0;
   int euler() const { return points - 3 * tris / 2 + tris; }
 };
 
-Topology topology(SURFACE* s) {
-  Topology t;
+BlkSurfaceTopology topology(SURFACE* s) {
+  BlkSurfaceTopology t;
   std::set<POINT*> pts;
   for (TRI* tri = first_tri(s); !at_end_of_tri_list(tri, s); tri = tri->next) {
     ++t.tris;
@@ -70,7 +70,7 @@ TEST_F(BlkSurfaceTest, SphereClosesAndConverges) {
   for (int n : {16, 32, 64}) {
     BlkGrid* g = grid(n, lo, 2.0 / n, sphere);
     build_blk_grid(g, NO);
-    Topology t = topology(g->s);
+    BlkSurfaceTopology t = topology(g->s);
     EXPECT_EQ(t.null_sides, 0) << n;
     EXPECT_EQ(t.euler(), 2) << n;
     EXPECT_EQ(g->s->num_tri, t.tris);
@@ -90,7 +90,7 @@ TEST_F(BlkSurfaceTest, TorusHasEulerCharacteristicZero) {
   const double lo[3] = {-1, -1, -1};
   BlkGrid* g = grid(32, lo, 2.0 / 32, torus);
   build_blk_grid(g, NO);
-  Topology t = topology(g->s);
+  BlkSurfaceTopology t = topology(g->s);
   EXPECT_EQ(t.null_sides, 0);
   EXPECT_EQ(t.euler(), 0);
   EXPECT_EQ(i_consistent_interface(current_interface()), YES);
@@ -129,7 +129,7 @@ TEST_F(BlkSurfaceTest, HolesBetweenBlocksAreClosedAndOnlyBoxSidesStayOpen) {
     printf("%s: open block sides %d before closing, %d after\n", r.name, g->null_sides_before_closing,
            g->null_sides_after_closing);
     EXPECT_EQ(g->null_sides_before_closing > g->null_sides_after_closing, r.holes) << r.name;
-    Topology t = topology(g->s);
+    BlkSurfaceTopology t = topology(g->s);
     EXPECT_EQ(g->s->num_tri, t.tris) << r.name;
     EXPECT_EQ(t.null_sides, g->null_sides_after_closing) << r.name;
     // Every side still open has both ends on one side of the box.
@@ -175,7 +175,7 @@ TEST_F(BlkSurfaceTest, RebuildingReusesEveryTriangle) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(g->s->num_tri, (int)second.size());
   EXPECT_NEAR(g->area, area, 1e-12);
-  Topology t = topology(g->s);
+  BlkSurfaceTopology t = topology(g->s);
   EXPECT_EQ(t.null_sides, 0);
   EXPECT_EQ(t.euler(), 2);
   EXPECT_EQ(i_consistent_interface(current_interface()), YES);

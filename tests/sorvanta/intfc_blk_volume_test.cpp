@@ -8,7 +8,7 @@
 namespace {
 
 // Corner coordinates at case-frame position c of a (possibly turned) block.
-const double* at(const BLK_CRX* b, int c) {
+const double* blk_volume_at(const BLK_CRX* b, int c) {
   int i = ci(c), j = cj(c), k = ck(c);
   return b->corner_coords[b->ix[i][j][k]][b->iy[i][j][k]][b->iz[i][j][k]];
 }
@@ -22,43 +22,78 @@ struct Routine {
 
 const std::vector<Routine>& routines() {
   static const std::vector<Routine> r = {
-      {"corner_case03", [](const BLK_CRX* b) { return volume_corner_case03(b, at(b, 7)); }, {7}, true},
-      {"corner1_case06", [](const BLK_CRX* b) { return volume_corner1_case06(b, at(b, 6)); }, {6}, true},
-      {"corner2_case06", [](const BLK_CRX* b) { return volume_corner2_case06(b, at(b, 5)); }, {5}, true},
-      {"corner_case08", [](const BLK_CRX* b) { return volume_corner_case08(b, at(b, 4)); }, {4}, true},
-      {"corner2_case09", [](const BLK_CRX* b) { return volume_corner2_case09(b, at(b, 3)); }, {3}, true},
-      {"corner1_case14", [](const BLK_CRX* b) { return volume_corner1_case14(b, at(b, 2)); }, {2}, true},
-      {"corner4_case14", [](const BLK_CRX* b) { return volume_corner4_case14(b, at(b, 1)); }, {1}, true},
+      {"corner_case03",
+       [](const BLK_CRX* b) { return volume_corner_case03(b, blk_volume_at(b, 7)); },
+       {7},
+       true},
+      {"corner1_case06",
+       [](const BLK_CRX* b) { return volume_corner1_case06(b, blk_volume_at(b, 6)); },
+       {6},
+       true},
+      {"corner2_case06",
+       [](const BLK_CRX* b) { return volume_corner2_case06(b, blk_volume_at(b, 5)); },
+       {5},
+       true},
+      {"corner_case08",
+       [](const BLK_CRX* b) { return volume_corner_case08(b, blk_volume_at(b, 4)); },
+       {4},
+       true},
+      {"corner2_case09",
+       [](const BLK_CRX* b) { return volume_corner2_case09(b, blk_volume_at(b, 3)); },
+       {3},
+       true},
+      {"corner1_case14",
+       [](const BLK_CRX* b) { return volume_corner1_case14(b, blk_volume_at(b, 2)); },
+       {2},
+       true},
+      {"corner4_case14",
+       [](const BLK_CRX* b) { return volume_corner4_case14(b, blk_volume_at(b, 1)); },
+       {1},
+       true},
       {"corner1_p2_case14",
-       [](const BLK_CRX* b) { return volume_corner1_p2_case14(b, at(b, 0)); },
+       [](const BLK_CRX* b) { return volume_corner1_p2_case14(b, blk_volume_at(b, 0)); },
        {0},
        true},
       {"edge_case02",
-       [](const BLK_CRX* b) { return volume_edge_case02(b, at(b, 7), at(b, 6)); },
+       [](const BLK_CRX* b) { return volume_edge_case02(b, blk_volume_at(b, 7), blk_volume_at(b, 6)); },
        {6, 7},
        true},
       {"edge_case02 swapped",
-       [](const BLK_CRX* b) { return volume_edge_case02(b, at(b, 6), at(b, 7)); },
+       [](const BLK_CRX* b) { return volume_edge_case02(b, blk_volume_at(b, 6), blk_volume_at(b, 7)); },
        {6, 7},
        true},
       {"plane_case01",
-       [](const BLK_CRX* b) { return volume_plane_case01(b, at(b, 6), at(b, 7), at(b, 4), at(b, 5)); },
+       [](const BLK_CRX* b) {
+         return volume_plane_case01(b, blk_volume_at(b, 6), blk_volume_at(b, 7), blk_volume_at(b, 4),
+                                    blk_volume_at(b, 5));
+       },
        {4, 5, 6, 7},
        true},
       {"glider_case04",
-       [](const BLK_CRX* b) { return volume_glider_case04(b, at(b, 5), at(b, 7), at(b, 6)); },
+       [](const BLK_CRX* b) {
+         return volume_glider_case04(b, blk_volume_at(b, 5), blk_volume_at(b, 7), blk_volume_at(b, 6));
+       },
        {5, 6, 7},
        true},
       {"hexagon_case05",
-       [](const BLK_CRX* b) { return volume_hexagon_case05(b, at(b, 5), at(b, 6), at(b, 3), at(b, 7)); },
+       [](const BLK_CRX* b) {
+         return volume_hexagon_case05(b, blk_volume_at(b, 5), blk_volume_at(b, 6), blk_volume_at(b, 3),
+                                      blk_volume_at(b, 7));
+       },
        {3, 5, 6, 7},
        true},
       {"twister_case07",
-       [](const BLK_CRX* b) { return volume_twister_case07(b, at(b, 4), at(b, 5), at(b, 7), at(b, 3)); },
+       [](const BLK_CRX* b) {
+         return volume_twister_case07(b, blk_volume_at(b, 4), blk_volume_at(b, 5), blk_volume_at(b, 7),
+                                      blk_volume_at(b, 3));
+       },
        {3, 4, 5, 7},
        false},
       {"twister_case10",
-       [](const BLK_CRX* b) { return volume_twister_case10(b, at(b, 4), at(b, 6), at(b, 7), at(b, 3)); },
+       [](const BLK_CRX* b) {
+         return volume_twister_case10(b, blk_volume_at(b, 4), blk_volume_at(b, 6), blk_volume_at(b, 7),
+                                      blk_volume_at(b, 3));
+       },
        {3, 4, 6, 7},
        false},
   };
@@ -149,15 +184,15 @@ TEST_F(BlkTest, VolumeRoutinesAreExactForPlanesInEveryTurn) {
           }
           double vmin = 1e300, vmax = -1e300;
           for (int c = 0; c < 8; ++c) {
-            double v = n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) +
-                       n[2] * (lo[2] + ck(c) * h[2]);
+            double v =
+                n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) + n[2] * (lo[2] + ck(c) * h[2]);
             vmin = std::min(vmin, v), vmax = std::max(vmax, v);
           }
           cval = vmin + (vmax - vmin) * unif(rng);
           bool ok = true;
           for (int c = 0; c < 8; ++c) {
-            double v = n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) +
-                       n[2] * (lo[2] + ck(c) * h[2]);
+            double v =
+                n[0] * (lo[0] + ci(c) * h[0]) + n[1] * (lo[1] + cj(c) * h[1]) + n[2] * (lo[2] + ck(c) * h[2]);
             comp[c] = (v > cval) ? 1 : 0;
             ok = ok && (comp[c] == 1) == want[c];
           }

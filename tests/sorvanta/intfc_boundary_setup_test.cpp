@@ -57,7 +57,7 @@ std::vector<CURVE*> boundary_curves(INTERFACE* intfc) {
   return v;
 }
 
-XY at(NODE* n) {
+XY boundary_setup_at(NODE* n) {
   return {Coords(n->posn)[0], Coords(n->posn)[1]};
 }
 
@@ -72,8 +72,8 @@ TEST_F(Boundary2d, InteriorCurveGetsFourCornersClockwiseAndASecondRunAddsNothing
   ASSERT_EQ(walls.size(), 4u);
   std::vector<XY> corners = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(at(walls[i]->start), corners[i]);
-    EXPECT_EQ(at(walls[i]->end), corners[(i + 1) % 4]);
+    EXPECT_EQ(boundary_setup_at(walls[i]->start), corners[i]);
+    EXPECT_EQ(boundary_setup_at(walls[i]->end), corners[(i + 1) % 4]);
     EXPECT_EQ(negative_component(walls[i]->hs), exterior_component(intfc));
     EXPECT_EQ(positive_component(walls[i]->hs), 2);
     EXPECT_TRUE(is_bdry(walls[i]->start));
@@ -105,8 +105,8 @@ TEST_F(Boundary2d, CurveAcrossTheDomainSplitsTheBoundaryComponents) {
                   {{4, 4}, {4, 2}, 1}, {{4, 2}, {4, 0}, 2}, {{4, 0}, {0, 0}, 2}};
   for (size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(at(walls[i]->start), expected[i].from);
-    EXPECT_EQ(at(walls[i]->end), expected[i].to);
+    EXPECT_EQ(boundary_setup_at(walls[i]->start), expected[i].from);
+    EXPECT_EQ(boundary_setup_at(walls[i]->end), expected[i].to);
     EXPECT_EQ(positive_component(walls[i]->hs), expected[i].inside);
   }
 }
@@ -120,7 +120,7 @@ TEST_F(Boundary2d, EpsLimitsOfTheSideAndCornerTests) {
   ASSERT_EQ(set_boundary(intfc, &gr, 9, 0.25), YES);
   std::vector<CURVE*> walls = boundary_curves(intfc);
   ASSERT_EQ(walls.size(), 3u);
-  EXPECT_EQ(at(walls[0]->start), XY(0, 4));
+  EXPECT_EQ(boundary_setup_at(walls[0]->start), XY(0, 4));
   for (CURVE* c : walls) EXPECT_TRUE(c->start != corner && c->end != corner);
 }
 

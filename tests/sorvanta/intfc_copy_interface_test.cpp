@@ -7,7 +7,7 @@ namespace {
 
 using Copy = IntfcTest;
 
-std::vector<XY> points_of(CURVE* c) {
+std::vector<XY> copy_interface_points_of(CURVE* c) {
   std::vector<XY> v = {{Coords(c->first->start)[0], Coords(c->first->start)[1]}};
   for (BOND* b = c->first; b; b = b->next) v.push_back({Coords(b->end)[0], Coords(b->end)[1]});
   return v;
@@ -46,7 +46,7 @@ TEST_F(Copy, KeepsNodeAndCurveOrderComponentsAndTheRandomSequence) {
     CURVE *src = intfc->curves[i], *dst = copy->curves[i];
     EXPECT_EQ(dst->start, copy->nodes[index_of_node(src->start, intfc->nodes)]);
     EXPECT_EQ(dst->end, copy->nodes[index_of_node(src->end, intfc->nodes)]);
-    EXPECT_EQ(points_of(dst), points_of(src));
+    EXPECT_EQ(copy_interface_points_of(dst), copy_interface_points_of(src));
     EXPECT_EQ(negative_component(dst->hs), negative_component(src->hs));
     EXPECT_EQ(positive_component(dst->hs), positive_component(src->hs));
     EXPECT_EQ(is_bdry(dst), is_bdry(src));

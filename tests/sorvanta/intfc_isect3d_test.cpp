@@ -45,7 +45,7 @@ class IsectTest : public SurfaceTest {
 };
 
 // The statement ends the run with the message; its debug views go to the scratch directory.
-#define EXPECT_FATAL(stmt, regex)                             \
+#define EXPECT_FATAL_IN_SCRATCH(stmt, regex)                  \
   EXPECT_EXIT(                                                \
       {                                                       \
         sorvanta_test::stdout_to_stderr();                    \
@@ -134,24 +134,26 @@ TEST_F(IsectTest, TrisOnOneBondDoNotCross) {
 
 TEST_F(IsectTest, InconsistentOrDegeneratePairsEndTheRun) {
   POINT *a = point3(0, 0, 0), *b = point3(1, 0, 0), *c = point3(0.5, 1, 0);
-  EXPECT_FATAL(test_cross(tri(a, b, c), tri(a, c, b), intfc), "unexpected case num_com_vertex == 3");
+  EXPECT_FATAL_IN_SCRATCH(test_cross(tri(a, b, c), tri(a, c, b), intfc),
+                          "unexpected case num_com_vertex == 3");
   // A common side whose tris are not each other's neighbours.
-  EXPECT_FATAL(test_cross(tri(a, b, c), tri(b, a, point3(0.5, -1, 0.3)), intfc),
-               "inconsistent neighboring tris with common side!");
+  EXPECT_FATAL_IN_SCRATCH(test_cross(tri(a, b, c), tri(b, a, point3(0.5, -1, 0.3)), intfc),
+                          "inconsistent neighboring tris with common side!");
   CURVE* k1 = make_curve(COMP_NONE, COMP_NONE, make_node(a), make_node(b));
   CURVE* k2 = make_curve(COMP_NONE, COMP_NONE, make_node(a), make_node(b));
   TRI* on1 = tri(a, b, c);
   link_tri_to_bond(NULL, on1, s, k1->first, k1);
-  EXPECT_FATAL(test_cross(on1, tri(b, a, point3(0.5, -1, 0.3)), intfc),
-               "inconsistent side boundarys of tris with common side, is_side_bdry\\(t0,sd0\\) = 1, "
-               "is_side_bdry\\(t1,sd1\\) = 0");
+  EXPECT_FATAL_IN_SCRATCH(
+      test_cross(on1, tri(b, a, point3(0.5, -1, 0.3)), intfc),
+      "inconsistent side boundarys of tris with common side, is_side_bdry\\(t0,sd0\\) = 1, "
+      "is_side_bdry\\(t1,sd1\\) = 0");
   TRI* on2 = tri(b, a, point3(0.5, -1, 0.3));
   link_tri_to_bond(NULL, on2, s, k2->first, k2);
-  EXPECT_FATAL(test_cross(on1, on2, intfc), "inconsisent bonds on common side of tris");
+  EXPECT_FATAL_IN_SCRATCH(test_cross(on1, on2, intfc), "inconsisent bonds on common side of tris");
   // Folded onto each other in one plane on the same bond.
   TRI* folded = tri(b, a, point3(0.3, 0.8, 0));
   link_tri_to_bond(NULL, folded, s, k1->first, k1);
-  EXPECT_FATAL(test_cross(on1, folded, intfc), "overlapping coplanar tris with common side");
+  EXPECT_FATAL_IN_SCRATCH(test_cross(on1, folded, intfc), "overlapping coplanar tris with common side");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,17 +183,21 @@ TEST_F(IsectTest, CoplanarTrisMustNotOverlap) {
   int status = YES;
   test_coplanar_cross(t0, tri(V3{1.2, 0.2, 0}, V3{2, 0.2, 0}, V3{1.2, 1, 0}), 0, &status, intfc);
   EXPECT_EQ(status, YES);
-  EXPECT_FATAL(test_coplanar_cross(t0, tri(V3{0.3, 0.2, 0}, V3{2, 0.2, 0}, V3{0.3, 1, 0}), 0, &status, intfc),
-               "overlapping tris with no common vertices");
+  EXPECT_FATAL_IN_SCRATCH(
+      test_coplanar_cross(t0, tri(V3{0.3, 0.2, 0}, V3{2, 0.2, 0}, V3{0.3, 1, 0}), 0, &status, intfc),
+      "overlapping tris with no common vertices");
   // Corner on corner: two points at one place.
-  EXPECT_FATAL(test_coplanar_cross(t0, tri(V3{1, 0, 0}, V3{2, 0, 0}, V3{2, -1, 0}), 0, &status, intfc),
-               "overlapping tris with no common vertices");
+  EXPECT_FATAL_IN_SCRATCH(
+      test_coplanar_cross(t0, tri(V3{1, 0, 0}, V3{2, 0, 0}, V3{2, -1, 0}), 0, &status, intfc),
+      "overlapping tris with no common vertices");
   POINT* P = Point_of_tri(t0)[1];
   test_coplanar_cross(t0, tri(P, point3(2, 0, 0), point3(2, -1, 0)), 1, &status, intfc);
   EXPECT_EQ(status, YES);
-  EXPECT_FATAL(test_coplanar_cross(t0, tri(P, point3(0.2, 0.5, 0), point3(0.2, 0.1, 0)), 1, &status, intfc),
-               "overlapping tris with common vertex");
-  EXPECT_FATAL(test_coplanar_cross(t0, t0, 2, &status, intfc), "distinct tris with identical vertices");
+  EXPECT_FATAL_IN_SCRATCH(
+      test_coplanar_cross(t0, tri(P, point3(0.2, 0.5, 0), point3(0.2, 0.1, 0)), 1, &status, intfc),
+      "overlapping tris with common vertex");
+  EXPECT_FATAL_IN_SCRATCH(test_coplanar_cross(t0, t0, 2, &status, intfc),
+                          "distinct tris with identical vertices");
 }
 
 POINT* twin(POINT* p) {

@@ -44,7 +44,7 @@ double perturbed_circle_func(POINTER, double* x) {
   return r - ((1 + e * std::cos(5 * theta)) + 2 * e * std::cos(7 * theta));
 }
 
-double signed_area(CURVE* c) {
+double level_curves_signed_area(CURVE* c) {
   double a = 0;
   for (BOND* b = c->first; b != NULL; b = b->next)
     a += Coords(b->start)[0] * Coords(b->end)[1] - Coords(b->end)[0] * Coords(b->start)[1];
@@ -99,8 +99,8 @@ TEST_F(LevelCurves, CircleGivesOneClosedCounterClockwiseCurve) {
   EXPECT_EQ(curve->start, curve->end);
   EXPECT_EQ(curve->num_points, crossed_edges(gr, circle_func, &c) + 1);
   EXPECT_EQ(curve->num_points, bond_count(curve) + 1);
-  EXPECT_GT(signed_area(curve), 0.0);
-  EXPECT_NEAR(signed_area(curve), M_PI * 0.09, 0.05 * 0.3);
+  EXPECT_GT(level_curves_signed_area(curve), 0.0);
+  EXPECT_NEAR(level_curves_signed_area(curve), M_PI * 0.09, 0.05 * 0.3);
   EXPECT_EQ(negative_component(curve->hs), 1);
   EXPECT_EQ(positive_component(curve->hs), 2);
   expect_crossings_off_nodes(curves, n, gr, 0.004 * gr.h[0]);
@@ -138,7 +138,7 @@ TEST_F(LevelCurves, ZeroAtAGridNodeCountsAsNegativeAndCrossingsStayOffIt) {
     double d = std::hypot(Coords(b->start)[0] - 0.5, Coords(b->start)[1] - 0.5);
     EXPECT_NEAR(d, 0.004 * 0.125, 1e-12);
   }
-  EXPECT_GT(signed_area(curves[0]), 0.0);
+  EXPECT_GT(level_curves_signed_area(curves[0]), 0.0);
 }
 
 TEST_F(LevelCurves, SaddleBlockCutsOffLowerLeftAndUpperRight) {
@@ -168,7 +168,7 @@ TEST_F(LevelCurves, TwoClosedSetsGiveTwoCurvesInBlockOrder) {
   EXPECT_GT(Coords(curves[1]->start->posn)[0], 0.5);
   for (int k = 0; k < n; ++k) {
     EXPECT_EQ(curves[k]->start, curves[k]->end);
-    EXPECT_NEAR(signed_area(curves[k]), M_PI * 0.0225, 0.01);
+    EXPECT_NEAR(level_curves_signed_area(curves[k]), M_PI * 0.0225, 0.01);
   }
 }
 
@@ -221,7 +221,7 @@ TEST_F(LevelCurves, PerturbedCircleOfTheExampleOnItsGrid) {
   EXPECT_EQ(curves[0]->start, curves[0]->end);
   expect_crossings_off_nodes(curves, n, gr, 0.004 * gr.h[0]);
   double exact = M_PI * (1 + 0.5 * (0.01 + 0.04));
-  EXPECT_NEAR(signed_area(curves[0]), exact, gr.h[0]);
+  EXPECT_NEAR(level_curves_signed_area(curves[0]), exact, gr.h[0]);
 }
 
 TEST_F(LevelCurves, RootFinderOnAGridLine) {
@@ -268,7 +268,7 @@ TEST_F(LevelCurves, ArrayCurvesOpenAndClosed) {
   ASSERT_NE(closed, nullptr);
   EXPECT_EQ(closed->start, closed->end);
   EXPECT_EQ(closed->num_points, 5);
-  EXPECT_DOUBLE_EQ(signed_area(closed), 1.0);
+  EXPECT_DOUBLE_EQ(level_curves_signed_area(closed), 1.0);
   EXPECT_EQ(make_array_curve(intfc, 1, 2, 1, pts, NO), nullptr);
 }
 

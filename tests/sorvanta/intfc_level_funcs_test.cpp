@@ -30,7 +30,7 @@ void expect_values(LEVEL_FUNC f, POINTER params, const std::vector<Value>& value
 }
 
 // (x, y) turned by +30 degrees about the origin: the cosmos and taegeuk functions turn it back.
-Value turned(double x, double y, double expected) {
+Value level_funcs_turned(double x, double y, double expected) {
   const double c = std::cos(PI / 6), s = std::sin(PI / 6);
   return {c * x - s * y, s * x + c * y, 0, expected};
 }
@@ -84,14 +84,14 @@ TEST_F(LevelFuncs, ValuesOfEveryShape) {
 
   COSMOS_PARAMS cosmos{-1, 1, 0, 0, 0.5, 0.5, 2};
   expect_values(cosmos_func, &cosmos,
-                {turned(0.5, 1, std::hypot(0.5, 1) - 2), turned(-1, -0.2, 0.3), turned(1, -0.3, 0.3 - 0.5),
-                 turned(0, -1, std::sqrt(2.0) - 0.5)},
+                {level_funcs_turned(0.5, 1, std::hypot(0.5, 1) - 2), level_funcs_turned(-1, -0.2, 0.3),
+                 level_funcs_turned(1, -0.3, 0.3 - 0.5), level_funcs_turned(0, -1, std::sqrt(2.0) - 0.5)},
                 "cosmos");
 
   TAEGEUK_PARAMS taegeuk{-1, 1, 0, -0.5, 0.5, 0, 0.3, 0.2};
   expect_values(taegeuk_func, &taegeuk,
-                {turned(0.5, 0.1, 0.2), turned(-0.5, 0.05, 0.05 - 0.2), turned(1, -0.1, 0.1 - 0.2),
-                 turned(0, -1, std::sqrt(2.0) - 0.3)},
+                {level_funcs_turned(0.5, 0.1, 0.2), level_funcs_turned(-0.5, 0.05, 0.05 - 0.2),
+                 level_funcs_turned(1, -0.1, 0.1 - 0.2), level_funcs_turned(0, -1, std::sqrt(2.0) - 0.3)},
                 "taegeuk");
 
   WING_PARAMS wing{0, 0, 0, 0, 2, 1, 1, 0.5};

@@ -10,7 +10,7 @@
 
 namespace {
 
-double at(LEVEL_FUNC f, void* params, double x, double y, double z) {
+double level_surface_funcs_at(LEVEL_FUNC f, void* params, double x, double y, double z) {
   double c[3] = {x, y, z};
   return f((POINTER)params, c);
 }
@@ -31,55 +31,57 @@ class LevelFuncsTest : public DialogueTest {};
 
 TEST_F(LevelFuncsTest, ValuesOfEveryFunction) {
   ELLIP_PARAMS e{{0, 0, 0}, {1, 2, 3}};
-  EXPECT_DOUBLE_EQ(at(ellipsoid_func, &e, 0, 0, 0), -1.0);
-  EXPECT_DOUBLE_EQ(at(ellipsoid_func, &e, 1, 0, 0), 0.0);
-  EXPECT_DOUBLE_EQ(at(ellipsoid_func, &e, 0, 2, 0), 0.0);
-  EXPECT_DOUBLE_EQ(at(ellipsoid_func, &e, 0, 0, 3), 0.0);
-  EXPECT_DOUBLE_EQ(at(ellipsoid_func, &e, 2, 0, 0), 3.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(ellipsoid_func, &e, 0, 0, 0), -1.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(ellipsoid_func, &e, 1, 0, 0), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(ellipsoid_func, &e, 0, 2, 0), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(ellipsoid_func, &e, 0, 0, 3), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(ellipsoid_func, &e, 2, 0, 0), 3.0);
 
   DUMBBELL_PARAMS d{0, 4, 0, 0, 1, 0.5};
-  EXPECT_DOUBLE_EQ(at(dumbbell_func, &d, 2, 0, 0), 0.5);  // the bar
-  EXPECT_DOUBLE_EQ(at(dumbbell_func, &d, 0, 0, 0), 1.0);  // the first sphere
-  EXPECT_DOUBLE_EQ(at(dumbbell_func, &d, 4, 0, 0), 1.0);  // the second sphere
-  EXPECT_DOUBLE_EQ(at(dumbbell_func, &d, 2, 0.5, 0), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(dumbbell_func, &d, 2, 0, 0), 0.5);  // the bar
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(dumbbell_func, &d, 0, 0, 0), 1.0);  // the first sphere
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(dumbbell_func, &d, 4, 0, 0), 1.0);  // the second sphere
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(dumbbell_func, &d, 2, 0.5, 0), 0.0);
 
   PLANE_PARAMS p{{0, 0, 1}, {0, 0, 0.5}};
-  EXPECT_DOUBLE_EQ(at(plane_func, &p, 3, -2, 1.25), 0.75);
-  EXPECT_DOUBLE_EQ(at(plane_func, &p, 0, 0, 0.5), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(plane_func, &p, 3, -2, 1.25), 0.75);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(plane_func, &p, 0, 0, 0.5), 0.0);
 
   double cen[2][3] = {{0, 0, 0}, {4, 0, 0}}, rad[2][3] = {{1, 1, 1}, {2, 2, 2}};
   double* cens[2] = {cen[0], cen[1]};
   double* rads[2] = {rad[0], rad[1]};
   M_ELLIP_PARAMS m{2, cens, rads};
-  EXPECT_DOUBLE_EQ(at(multi_ellipsoid_func, &m, 2, 0, 0), 3.0);  // midway: the first ellipsoid
-  EXPECT_NEAR(at(multi_ellipsoid_func, &m, 2.1, 0, 0), -(1.0 - 1.9 * 1.9 / 4), 1e-12);
-  EXPECT_DOUBLE_EQ(at(multi_ellipsoid_func, &m, 0, 0, 0), -1.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(multi_ellipsoid_func, &m, 2, 0, 0),
+                   3.0);  // midway: the first ellipsoid
+  EXPECT_NEAR(level_surface_funcs_at(multi_ellipsoid_func, &m, 2.1, 0, 0), -(1.0 - 1.9 * 1.9 / 4), 1e-12);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(multi_ellipsoid_func, &m, 0, 0, 0), -1.0);
 
   ELLIP_PARAMS h{{0, 0, 0}, {1, 1, 1}};
-  EXPECT_DOUBLE_EQ(at(hyperboloid_func, &h, 0, 0, 0), -1.0);
-  EXPECT_DOUBLE_EQ(at(hyperboloid_func, &h, 1, 0, 0), 0.0);
-  EXPECT_DOUBLE_EQ(at(hyperboloid_func, &h, 0, 0, 1), -2.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(hyperboloid_func, &h, 0, 0, 0), -1.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(hyperboloid_func, &h, 1, 0, 0), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(hyperboloid_func, &h, 0, 0, 1), -2.0);
 
   ELLIP_PARAMS a{{0, 0, 1}, {1, 2, 0}};
-  EXPECT_DOUBLE_EQ(at(paraboloid_func, &a, 0, 0, 1), 0.0);
-  EXPECT_DOUBLE_EQ(at(paraboloid_func, &a, 1, 2, 0), -3.0);
-  EXPECT_DOUBLE_EQ(at(paraboloid_func, &a, 1, 2, 3), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(paraboloid_func, &a, 0, 0, 1), 0.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(paraboloid_func, &a, 1, 2, 0), -3.0);
+  EXPECT_DOUBLE_EQ(level_surface_funcs_at(paraboloid_func, &a, 1, 2, 3), 0.0);
 
   double nu0[2] = {1.0, 2.0};
   double* nu[1] = {nu0};
   double A[1] = {0.25}, phase[1] = {0.5};
   FOURIER_POLY f{1, 3, nu, 0.75, A, phase, NULL, NULL};
-  EXPECT_NEAR(at(i_random_pert_func, &f, 0.3, 0.2, 1.0), 1.0 - (0.75 + 0.25 * std::sin(1.2)), 1e-12);
+  EXPECT_NEAR(level_surface_funcs_at(i_random_pert_func, &f, 0.3, 0.2, 1.0),
+              1.0 - (0.75 + 0.25 * std::sin(1.2)), 1e-12);
 
   INTERFACE* intfc = make_interface(3);
   double L[3] = {0, 0, 0}, U[3] = {1, 1, 1};
   BDRY_BOX_PARAMS b{L, U, intfc};
   for (int i = 0; i < 3; ++i) intfc->rect_bdry_type[i][0] = intfc->rect_bdry_type[i][1] = SUBDOMAIN_BOUNDARY;
-  EXPECT_EQ(at(bdry_box_func, &b, -5, 7, 0.5), 1.0);
-  intfc->rect_bdry_type[2][1] = 2;                       // a reflecting upper z side
-  EXPECT_EQ(at(bdry_box_func, &b, 0.5, 0.5, 1.0), 1.0);  // on the face: inside
-  EXPECT_EQ(at(bdry_box_func, &b, 0.5, 0.5, 1.5), -1.0);
-  EXPECT_EQ(at(bdry_box_func, &b, 0.5, -3, 0.5), 1.0);  // the y sides are not tested
+  EXPECT_EQ(level_surface_funcs_at(bdry_box_func, &b, -5, 7, 0.5), 1.0);
+  intfc->rect_bdry_type[2][1] = 2;                                           // a reflecting upper z side
+  EXPECT_EQ(level_surface_funcs_at(bdry_box_func, &b, 0.5, 0.5, 1.0), 1.0);  // on the face: inside
+  EXPECT_EQ(level_surface_funcs_at(bdry_box_func, &b, 0.5, 0.5, 1.5), -1.0);
+  EXPECT_EQ(level_surface_funcs_at(bdry_box_func, &b, 0.5, -3, 0.5), 1.0);  // the y sides are not tested
 }
 
 namespace {

@@ -15,7 +15,7 @@ namespace {
 
 const char* const LONG_CALL = "#long_nearest_interface_point3d is called";
 
-struct Answer {
+struct Nearest3dAnswer {
   int found = NO;
   double ans[3] = {-7, -7, -7};
   double bary[3] = {-7, -7, -7};
@@ -25,9 +25,9 @@ struct Answer {
 };
 
 // The windowed search, its range-limited form (range >= 0) or the similar search (similar set).
-Answer nearest(INTERFACE* intfc, const double* x, COMPONENT comp = -1, int bdry = 1, HYPER_SURF* hs = nullptr,
-               int range = -1) {
-  Answer a;
+Nearest3dAnswer nearest3d_nearest(INTERFACE* intfc, const double* x, COMPONENT comp = -1, int bdry = 1,
+                                  HYPER_SURF* hs = nullptr, int range = -1) {
+  Nearest3dAnswer a;
   double p[3] = {x[0], x[1], x[2]};
   testing::internal::CaptureStdout();
   if (range >= 0)
@@ -39,8 +39,8 @@ Answer nearest(INTERFACE* intfc, const double* x, COMPONENT comp = -1, int bdry 
   return a;
 }
 
-Answer similar(INTERFACE* intfc, const double* x, COMPONENT neg, COMPONENT pos, int bdry = 1) {
-  Answer a;
+Nearest3dAnswer similar(INTERFACE* intfc, const double* x, COMPONENT neg, COMPONENT pos, int bdry = 1) {
+  Nearest3dAnswer a;
   double p[3] = {x[0], x[1], x[2]};
   testing::internal::CaptureStdout();
   a.found = nearest_similar_interface_point(p, neg, pos, intfc, bdry, nullptr, a.ans, a.bary, &a.hse, &a.hs);
@@ -95,7 +95,7 @@ double check_against_scan(INTERFACE* intfc, const double* c, double r, double re
     for (int i = 0; i < 3; ++i) x[i] = c[i] + rho * d[i] / len;
     if (!in_front_block(intfc, x)) continue;
     ++tested;
-    Answer a = nearest(intfc, x);
+    Nearest3dAnswer a = nearest3d_nearest(intfc, x);
     EXPECT_EQ(a.found, YES);
     if (a.found != YES) return HUGE_VAL;
     EXPECT_EQ(a.out.find(LONG_CALL), std::string::npos) << a.out;
@@ -131,7 +131,7 @@ TEST_F(Nearest3dTest, PolyhedralSphereAgreesWithAScanOfEveryTri) {
   check_against_scan(intfc, c, 0.3, 0.099, 400);
   // Far beyond the domain the window is empty: the exhaustive scan answers and says so.
   double far[3] = {40, 0.5, 0.5};
-  Answer a = nearest(intfc, far);
+  Nearest3dAnswer a = nearest3d_nearest(intfc, far);
   ASSERT_EQ(a.found, YES);
   EXPECT_NE(a.out.find(LONG_CALL), std::string::npos);
   EXPECT_NEAR(dist(a.ans, far), scan_distance(intfc, far), 1e-12);
@@ -179,7 +179,7 @@ TEST_F(Nearest3dTest, WindowCentreTieGoesToTheLowerX) {
   // In block (2, 2, 2) off the front, nearer to the tri along x; both front blocks are 3 away.
   double x[3] = {0.29, 0.21, 0.25};
   ASSERT_LT(dist(x, Coords(Point_of_tri(along_x)[0])), dist(x, Coords(Point_of_tri(along_y)[0])));
-  Answer a = nearest(intfc, x);
+  Nearest3dAnswer a = nearest3d_nearest(intfc, x);
   ASSERT_EQ(a.found, YES);
   EXPECT_EQ(Tri_of_hse(a.hse), along_y);
   EXPECT_EQ(a.out.find(LONG_CALL), std::string::npos);
@@ -190,7 +190,7 @@ TEST_F(Nearest3dTest, WindowCentreTieGoesToTheLowerX) {
   TRI* near = tri_in_block(s, 0, 0, 0);
   use_grid(30);
   double y[3] = {0.95, 0.95, 0.95};
-  a = nearest(intfc, y);
+  a = nearest3d_nearest(intfc, y);
   ASSERT_EQ(a.found, YES);
   EXPECT_EQ(Tri_of_hse(a.hse), near);
   EXPECT_NE(a.out.find(LONG_CALL), std::string::npos);
@@ -206,7 +206,7 @@ TEST_F(Nearest3dTest, RangeLimitsTheWindow) {
     int found;
   } cases[] = {{off, 0, NO}, {off, 2, NO}, {off, 3, YES}, {on, 0, YES}};
   for (const Case& c : cases) {
-    Answer a = nearest(intfc, c.x, -1, 1, nullptr, c.range);
+    Nearest3dAnswer a = nearest3d_nearest(intfc, c.x, -1, 1, nullptr, c.range);
     EXPECT_EQ(a.found, c.found) << c.x[0] << " range " << c.range;
     EXPECT_EQ(a.out.find(LONG_CALL), std::string::npos);
     if (c.found)
@@ -239,7 +239,7 @@ TEST_F(Nearest3dTest, FiltersChooseTheSurfaces) {
   };
   for (const Case& c : cases) {
     intfc->rect_bdry_type[0][0] = c.subdomain_x_low;
-    Answer a = nearest(intfc, x, c.comp, c.bdry, c.hs ? Hyper_surf(c.hs) : nullptr);
+    Nearest3dAnswer a = nearest3d_nearest(intfc, x, c.comp, c.bdry, c.hs ? Hyper_surf(c.hs) : nullptr);
     std::string label = "comp " + std::to_string(c.comp) + " bdry " + std::to_string(c.bdry);
     if (c.want == nullptr) {
       EXPECT_EQ(a.found, NO) << label;
@@ -257,7 +257,7 @@ TEST_F(Nearest3dTest, FiltersChooseTheSurfaces) {
     SURFACE* want;
   } pairs[] = {{-1, -1, wall}, {1, 2, s}, {1, -1, s}, {-1, 4, wall}, {3, 2, nullptr}, {2, 1, nullptr}};
   for (const Pair& p : pairs) {
-    Answer a = similar(intfc, x, p.neg, p.pos);
+    Nearest3dAnswer a = similar(intfc, x, p.neg, p.pos);
     EXPECT_EQ(a.found, p.want ? YES : NO) << p.neg << " " << p.pos;
     if (p.want) {
       EXPECT_EQ(a.hs, Hyper_surf(p.want)) << p.neg << " " << p.pos;
@@ -272,23 +272,23 @@ TEST_F(Nearest3dTest, DegenerateTrisFindNothing) {
   insert_tri_at_tail_of_list(flat, s);
   use_grid(10);
   double x[3] = {0.25, 0.25, 0.25};
-  Answer a = nearest(intfc, x);
+  Nearest3dAnswer a = nearest3d_nearest(intfc, x);
   EXPECT_EQ(a.found, NO);
   EXPECT_EQ(a.ans[0], -7.0);
   double bad[3] = {NAN, 0.5, 0.5};
-  EXPECT_EQ(nearest(intfc, bad).found, NO);
+  EXPECT_EQ(nearest3d_nearest(intfc, bad).found, NO);
 }
 
 TEST_F(Nearest3dTest, ListsRebuildAfterAChange) {
   sheet_at_x(s, 0.55);
   use_grid(10);
   double x[3] = {0.5, 0.5, 0.5};
-  ASSERT_EQ(nearest(intfc, x).found, YES);
+  ASSERT_EQ(nearest3d_nearest(intfc, x).found, YES);
   EXPECT_EQ(intfc->modified, NO);
   SURFACE* other = make_surface(1, 2, NULL, NULL);
   sheet_at_x(other, 0.52);
   ASSERT_EQ(intfc->modified, YES);
-  Answer a = nearest(intfc, x);
+  Nearest3dAnswer a = nearest3d_nearest(intfc, x);
   ASSERT_EQ(a.found, YES);
   EXPECT_EQ(a.hs, Hyper_surf(other));
 }

@@ -20,7 +20,7 @@ using sorvanta_test::read_file;
 using sorvanta_test::TempDir;
 using testing::HasSubstr;
 
-RECT_GRID box_grid(double x, double y, double z, int n) {
+RECT_GRID plot3d_box_grid(double x, double y, double z, int n) {
   REMAP_INFO remap;
   set_remap(3, IDENTITY_REMAP, &remap);
   double L[3] = {0, 0, 0}, U[3] = {x, y, z};
@@ -36,7 +36,7 @@ class PlotFiles3d : public IntfcTest {
   // surface of the triangles (a, m, b) and (m, c, b); the curve a -> m -> c; the box [0, 1]x[0, 2]x[0, 3].
   INTERFACE* sample() {
     INTERFACE* intfc = make_interface(3);
-    topological_grid(intfc) = box_grid(1, 2, 3, 2);
+    topological_grid(intfc) = plot3d_box_grid(1, 2, 3, 2);
     SURFACE* wall = make_surface(1, 2, NULL, NULL);
     set_is_bdry(wall);
     POINT* d = point3(0, 0, 1);
@@ -238,7 +238,7 @@ TEST_F(Xgraph3d, OneFilePerSurface) {
 }
 
 TEST_F(Xgraph3d, GridFilesOfAThreeDimensionalGrid) {
-  RECT_GRID gr = box_grid(1, 2, 3, 1);
+  RECT_GRID gr = plot3d_box_grid(1, 2, 3, 1);
   xgraph_RECT_GRID(dir_.path().c_str(), &gr);
   for (const char* plane : {"XY", "YZ", "XZ"})
     for (const char* kind : {"_REAL.xg", "_VIRT.xg"})

@@ -129,7 +129,7 @@ bool same_segment(const Segment& s, const Segment& t) {
   return forward || backward;
 }
 
-struct Frame {
+struct Print3dFrame {
   std::vector<std::string> commands;  ///< the command words in order
   std::vector<Segment> lines;
   double window[4] = {0, 0, 0, 0};
@@ -167,7 +167,8 @@ class PlotDrawing : public Print3dTest {
   }
 
   // Draws the current interface on the grid [L, U] of 6 cells a side and parses the frame written.
-  Frame draw(INTERFACE* intfc, std::array<double, 3> L = {-3, -3, -3}, std::array<double, 3> U = {3, 3, 3}) {
+  Print3dFrame draw(INTERFACE* intfc, std::array<double, 3> L = {-3, -3, -3},
+                    std::array<double, 3> U = {3, 3, 3}) {
     REMAP_INFO remap;
     set_remap(3, IDENTITY_REMAP, &remap);
     int gmax[3] = {6, 6, 6};
@@ -177,7 +178,7 @@ class PlotDrawing : public Print3dTest {
     std::string text = read_file(dir_.file("plots/test.0"));
     std::string added = text.substr(read_so_far_);
     read_so_far_ = text.size();
-    Frame frame;
+    Print3dFrame frame;
     size_t start = added.find("V 0 0 1 1\n");
     EXPECT_NE(start, std::string::npos);
     std::istringstream in(added.substr(start));
@@ -220,7 +221,7 @@ TEST_F(PlotDrawing, EdgeSharedByTwoTrianglesIsDrawnOnce) {
   POINT* d = view_point(1, 1, 0.3);
   tri(a, b, c);
   tri(b, d, c);
-  Frame f = draw(intfc);
+  Print3dFrame f = draw(intfc);
   EXPECT_EQ(f.lines.size(), 5u);
   EXPECT_EQ(f.count(picture(1, 0, 0, 1)), 1);
   EXPECT_EQ(f.count(picture(0, 0, 1, 0)), 1);
@@ -236,7 +237,7 @@ TEST_F(PlotDrawing, TriangleBehindALargerOneIsRemovedAndInFrontIsDrawnWhole) {
     INTERFACE* intfc = make_interface(3);
     view_tri(-2, -2, 4, -2, -2, 4, 0);
     view_tri(0, 0, 0.5, 0, 0, 0.5, w);
-    Frame f = draw(intfc);
+    Print3dFrame f = draw(intfc);
     EXPECT_EQ(f.lines.size(), w < 0 ? 3u : 6u) << w;
     EXPECT_EQ(f.count(picture(4, -2, -2, 4)), 1);
     EXPECT_EQ(f.count(picture(0, 0, 0.5, 0)), w < 0 ? 0 : 1);
@@ -249,7 +250,7 @@ TEST_F(PlotDrawing, EdgesPassingBehindAreCutWhereTheyAreCovered) {
   INTERFACE* intfc = make_interface(3);
   view_tri(0, 0, 2, 0, 0, 2, 1);
   view_tri(-1, 0.5, 3, 0.5, -1, 0.6, -1);
-  Frame f = draw(intfc);
+  Print3dFrame f = draw(intfc);
   EXPECT_EQ(f.lines.size(), 8u);
   EXPECT_EQ(f.count(picture(-1, 0.5, 0, 0.5)), 1);
   EXPECT_EQ(f.count(picture(1.5, 0.5, 3, 0.5)), 1);
@@ -261,7 +262,7 @@ TEST_F(PlotDrawing, EdgeLeavingFromBehindKeepsTheUncoveredPart) {
   INTERFACE* intfc = make_interface(3);
   view_tri(0, 0, 2, 0, 0, 2, 1);
   view_tri(0.5, 0.5, 3, 0.5, 3, 3, -1);
-  Frame f = draw(intfc);
+  Print3dFrame f = draw(intfc);
   EXPECT_EQ(f.count(picture(1.5, 0.5, 3, 0.5)), 1);
   EXPECT_EQ(f.count(picture(3, 0.5, 3, 3)), 1);
   EXPECT_EQ(f.count(picture(1, 1, 3, 3)), 1);
@@ -273,7 +274,7 @@ TEST_F(PlotDrawing, EdgePassingInFrontStaysWhole) {
   INTERFACE* intfc = make_interface(3);
   view_tri(0, 0, 2, 0, 0, 2, -1);
   view_tri(-1, 0.5, 3, 0.5, -1, 0.6, 1);
-  Frame f = draw(intfc);
+  Print3dFrame f = draw(intfc);
   EXPECT_EQ(f.count(picture(-1, 0.5, 3, 0.5)), 1);
 }
 
@@ -282,7 +283,7 @@ TEST_F(PlotDrawing, EdgeCutIntoManyPiecesKeepsThemAll) {
   INTERFACE* intfc = make_interface(3);
   view_tri(-1, 0.5, 25, 0.5, 25, -3, -1);
   for (int k = 0; k < 12; ++k) view_tri(2 * k, 0, 2 * k + 1, 0, 2 * k, 1, 1);
-  Frame f = draw(intfc);
+  Print3dFrame f = draw(intfc);
   EXPECT_EQ(f.count(picture(-1, 0.5, 0, 0.5)), 1);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(f.count(picture(2 * k + 0.5, 0.5, 2 * k + 2, 0.5)), 1) << k;
   EXPECT_EQ(f.count(picture(22.5, 0.5, 25, 0.5)), 1);
@@ -290,7 +291,7 @@ TEST_F(PlotDrawing, EdgeCutIntoManyPiecesKeepsThemAll) {
 
 TEST_F(PlotDrawing, EmptyInterfaceStillGetsViewportWindowAndErase) {
   INTERFACE* intfc = make_interface(3);
-  Frame f = draw(intfc);
+  Print3dFrame f = draw(intfc);
   EXPECT_EQ(f.commands, (std::vector<std::string>{"V", "W"}));
 }
 
@@ -314,8 +315,8 @@ TEST_F(PlotDrawing, MissingPlotDirectoryEndsTheRun) {
 TEST_F(PlotDrawing, LaterCallsAppendFramesWithTheirOwnWindow) {
   INTERFACE* intfc = make_interface(3);
   view_tri(0, 0, 1, 0, 0, 1, 0);
-  Frame small = draw(intfc, {0, 0, 0}, {1, 1, 1});
-  Frame large = draw(intfc, {-2, -2, -2}, {2, 2, 2});
+  Print3dFrame small = draw(intfc, {0, 0, 0}, {1, 1, 1});
+  Print3dFrame large = draw(intfc, {-2, -2, -2}, {2, 2, 2});
   std::string text = read_file(dir_.file("plots/test.0"));
   EXPECT_EQ(text.find("MACHINE PARAMETERS"), text.rfind("MACHINE PARAMETERS"));
   EXPECT_EQ(small.lines.size(), 3u);
@@ -354,7 +355,7 @@ TEST_F(PlotDrawing, WindowFramesThePictureOfTheDomain) {
       expected[1] = ymin - t, expected[3] = ymax + t, expected[0] = xc - 0.5 * dY - t,
       expected[2] = xc + 0.5 * dY + t;
     }
-    Frame f = draw(intfc, c.L, c.U);
+    Print3dFrame f = draw(intfc, c.L, c.U);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(f.window[i], expected[i], 1e-4) << c.wide << i;
   }
 }

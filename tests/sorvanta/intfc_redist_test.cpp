@@ -36,7 +36,7 @@ class RedistTest : public FrontTest {
   INTERFACE* intfc_ = nullptr;
 };
 
-std::vector<std::pair<double, double>> coords_of(CURVE* c) {
+std::vector<std::pair<double, double>> redist_coords_of(CURVE* c) {
   std::vector<std::pair<double, double>> v = {{Coords(c->first->start)[0], Coords(c->first->start)[1]}};
   for (BOND* b = c->first; b != NULL; b = b->next) v.push_back({Coords(b->end)[0], Coords(b->end)[1]});
   return v;
@@ -84,7 +84,7 @@ TEST_F(RedistTest, WholeClosedCurveWithOneBondKeepsItsBondCount) {
   CURVE* c = curve_through(n, n, {{3, 0}, {3, 1}, {0, 1}});
   equi_redist_curve_seg(c, c->first, c->last, 1, 8.0, 1.0, grid());
   const std::vector<std::pair<double, double>> want = {{0, 0}, {2, 0}, {3, 1}, {1, 1}, {0, 0}};
-  const auto got = coords_of(c);
+  const auto got = redist_coords_of(c);
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_NEAR(got[i].first, want[i].first, 1e-14) << i;
@@ -112,10 +112,10 @@ TEST_F(RedistTest, SegmentsLeftAlone) {
       {line, 3, 2.0, 1.0, 0},        // an order other than 1 and 2
   };
   for (const Case& k : cases) {
-    const auto before = coords_of(k.c);
+    const auto before = redist_coords_of(k.c);
     k.c->redist_order = k.order;
     equi_redist_curve_seg(k.c, k.c->first, k.c->last, k.n, k.len, k.sp, grid());
-    EXPECT_EQ(coords_of(k.c), before) << k.len << " " << k.sp;
+    EXPECT_EQ(redist_coords_of(k.c), before) << k.len << " " << k.sp;
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(RedistTest, PointsOnALineStayOnItForBothOrders) {
     CURVE* c = open_curve(pts);
     c->redist_order = order;
     equi_redist_curve_seg(c, c->first, c->last, 0, scaled_length(c, grid()), 0.75, grid());
-    for (const auto& p : coords_of(c)) EXPECT_NEAR(p.second, 0.5 * p.first + 1.0, 1e-13) << order;
+    for (const auto& p : redist_coords_of(c)) EXPECT_NEAR(p.second, 0.5 * p.first + 1.0, 1e-13) << order;
     EXPECT_GT(c->num_points, 10);
     delete_curve(c);
   }
@@ -168,7 +168,8 @@ double circle_error(double h, int order) {
   RECT_GRID* gr = computational_grid(c->interface);
   equi_redist_curve_seg(c, c->first, c->last, 0, scaled_length(c, gr), 1.0, gr);
   double worst = 0.0;
-  for (const auto& p : coords_of(c)) worst = std::max(worst, std::fabs(std::hypot(p.first, p.second) - 1.0));
+  for (const auto& p : redist_coords_of(c))
+    worst = std::max(worst, std::fabs(std::hypot(p.first, p.second) - 1.0));
   EXPECT_NEAR(c->num_points, n + 1, 2) << "about the old number of bonds";
   return worst;
 }
@@ -222,7 +223,7 @@ TEST_F(RedistTest, ClosedCurveNodesMoveToABondStartAndKeepTheArea) {
   NODE* bn = node_at(-8, -8);
   CURVE* wall = curve_through(bn, bn, {{8, -8}, {8, 8}, {-8, 8}});
   set_is_bdry(wall);
-  const auto before = coords_of(c);
+  const auto before = redist_coords_of(c);
   auto area = [](const std::vector<std::pair<double, double>>& v) {
     double s = 0.0;
     for (size_t i = 0; i + 1 < v.size(); ++i)
@@ -233,7 +234,7 @@ TEST_F(RedistTest, ClosedCurveNodesMoveToABondStartAndKeepTheArea) {
     EXPECT_EQ(closed_curve_node_redistribute(intfc_, round % 2 ? YES : NO), round % 2 ? YES : NO);
     EXPECT_EQ(c->first->start, c->start->posn);
     EXPECT_EQ(c->last->end, c->start->posn);
-    EXPECT_NEAR(area(coords_of(c)), area(before), 1e-12);
+    EXPECT_NEAR(area(redist_coords_of(c)), area(before), 1e-12);
     EXPECT_EQ(c->num_points, (int)before.size());
     bool on_old_point = false;
     for (const auto& p : before)

@@ -5,7 +5,7 @@
 
 namespace {
 
-class SurfaceTest : public IntfcTest {
+class SurfaceLinksTest : public IntfcTest {
  protected:
   void SetUp() override {
     IntfcTest::SetUp();
@@ -19,7 +19,7 @@ class SurfaceTest : public IntfcTest {
   }
 };
 
-TEST_F(SurfaceTest, NewSurfaceHasEmptyListAndNextNumber) {
+TEST_F(SurfaceLinksTest, NewSurfaceHasEmptyListAndNextNumber) {
   SURFACE* s1 = make_surface(1, 2, NULL, NULL);
   SURFACE* s2 = make_surface(3, 4, NULL, NULL);
   ASSERT_NE(s1, nullptr);
@@ -36,7 +36,7 @@ TEST_F(SurfaceTest, NewSurfaceHasEmptyListAndNextNumber) {
   EXPECT_EQ(size_of_pointers(intfc->surfaces), 2);
 }
 
-TEST_F(SurfaceTest, RemovingOnlyTriangleRestoresEmptyList) {
+TEST_F(SurfaceLinksTest, RemovingOnlyTriangleRestoresEmptyList) {
   SURFACE* s = make_surface(1, 2, NULL, NULL);
   TRI* t = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
   ASSERT_NE(t, nullptr);
@@ -51,7 +51,7 @@ TEST_F(SurfaceTest, RemovingOnlyTriangleRestoresEmptyList) {
   EXPECT_EQ(last_tri(s), head_of_tri_list(s));
 }
 
-TEST_F(SurfaceTest, HeadAndTailInsertionKeepOrderAndNumbers) {
+TEST_F(SurfaceLinksTest, HeadAndTailInsertionKeepOrderAndNumbers) {
   SURFACE* s = make_surface(1, 2, NULL, NULL);
   Fan f = make_fan(s, 3, false);
   TRI* t = make_tri(f.centre, f.outer[3], f.outer[0], NULL, NULL, NULL, 0);
@@ -66,7 +66,7 @@ TEST_F(SurfaceTest, HeadAndTailInsertionKeepOrderAndNumbers) {
   EXPECT_EQ(first_tri(s), f.tris[0]);
 }
 
-TEST_F(SurfaceTest, RemovalCutsNeighbourLinksUnlessKept) {
+TEST_F(SurfaceLinksTest, RemovalCutsNeighbourLinksUnlessKept) {
   SURFACE* s = make_surface(1, 2, NULL, NULL);
   Fan f = make_fan(s, 3, false);
   remove_tri_from_surface(f.tris[2], s, YES);
@@ -77,7 +77,7 @@ TEST_F(SurfaceTest, RemovalCutsNeighbourLinksUnlessKept) {
   EXPECT_EQ(s->num_tri, 1);
 }
 
-TEST_F(SurfaceTest, NeighboursAtVertexFollowSideDirections) {
+TEST_F(SurfaceLinksTest, NeighboursAtVertexFollowSideDirections) {
   SURFACE* s = make_surface(1, 2, NULL, NULL);
   Fan f = make_fan(s, 3, false);
   EXPECT_EQ(Prev_tri_at_vertex(f.tris[1], f.centre), f.tris[2]);
@@ -88,7 +88,7 @@ TEST_F(SurfaceTest, NeighboursAtVertexFollowSideDirections) {
   EXPECT_EQ(Next_tri_at_vertex(f.tris[1], f.centre), nullptr);
 }
 
-TEST_F(SurfaceTest, LinkNeighbourTrisNeedsOppositeDirections) {
+TEST_F(SurfaceLinksTest, LinkNeighbourTrisNeedsOppositeDirections) {
   POINT* a = point3(0, 0, 0);
   POINT* b = point3(1, 0, 0);
   TRI* t1 = make_tri(a, b, point3(0, 1, 0), NULL, NULL, NULL, 0);
@@ -101,7 +101,7 @@ TEST_F(SurfaceTest, LinkNeighbourTrisNeedsOppositeDirections) {
   EXPECT_EQ(Tri_on_side(opposite, 0), t1);
 }
 
-TEST_F(SurfaceTest, RotateRenumbersAndRotatingBackRestores) {
+TEST_F(SurfaceLinksTest, RotateRenumbersAndRotatingBackRestores) {
   POINT* p[3] = {point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0)};
   int marks[3];
   TRI* t = make_tri(p[0], p[1], p[2], (POINTER)&marks[0], (POINTER)&marks[1], (POINTER)&marks[2], 8 | 2);
@@ -118,7 +118,7 @@ TEST_F(SurfaceTest, RotateRenumbersAndRotatingBackRestores) {
   EXPECT_EQ(Boundary_tri(t), 8u | 2u);
 }
 
-TEST_F(SurfaceTest, StoredNormalIsCounterClockwiseCross) {
+TEST_F(SurfaceLinksTest, StoredNormalIsCounterClockwiseCross) {
   TRI* t = make_tri(point3(0, 0, 0), point3(2, 0, 0), point3(0, 3, 0), NULL, NULL, NULL, 0);
   const TRI_NORMAL_STORE* ts = (const TRI_NORMAL_STORE*)t;
   EXPECT_DOUBLE_EQ(ts->tri_nor[0], 0.0);
@@ -128,7 +128,7 @@ TEST_F(SurfaceTest, StoredNormalIsCounterClockwiseCross) {
 }
 
 // Every way a bond can lie on a triangle: which side it takes and with which orientation.
-TEST_F(SurfaceTest, LinkTriToBondFindsSideAndOrientation) {
+TEST_F(SurfaceLinksTest, LinkTriToBondFindsSideAndOrientation) {
   struct Case {
     int from, to, side, orient;
   } cases[] = {{0, 1, 0, POSITIVE_ORIENTATION}, {1, 0, 0, NEGATIVE_ORIENTATION},
@@ -156,7 +156,7 @@ TEST_F(SurfaceTest, LinkTriToBondFindsSideAndOrientation) {
   }
 }
 
-TEST_F(SurfaceTest, LinkTriToBondOffTheTriangleIsFatal) {
+TEST_F(SurfaceLinksTest, LinkTriToBondOffTheTriangleIsFatal) {
   SURFACE* s = make_surface(1, 2, NULL, NULL);
   TRI* t = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
   CURVE* c = curve_between(point3(5, 5, 5), point3(6, 6, 6));
@@ -167,7 +167,7 @@ TEST_F(SurfaceTest, LinkTriToBondOffTheTriangleIsFatal) {
                "ERROR in i_link_tri_to_bond\\(\\), btri not in bond tri list of b");
 }
 
-TEST_F(SurfaceTest, ReverseBondTwiceRestores) {
+TEST_F(SurfaceLinksTest, ReverseBondTwiceRestores) {
   POINT* p[3] = {point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0)};
   SURFACE* s = make_surface(1, 2, NULL, NULL);
   CURVE* c = curve_between(p[0], p[1]);
@@ -190,7 +190,7 @@ TEST_F(SurfaceTest, ReverseBondTwiceRestores) {
   EXPECT_EQ(bu->orient, NEGATIVE_ORIENTATION);
 }
 
-TEST_F(SurfaceTest, CurveSurfaceListsInstallAndRemoveTogether) {
+TEST_F(SurfaceLinksTest, CurveSurfaceListsInstallAndRemoveTogether) {
   SURFACE* s = make_surface(1, 2, NULL, NULL);
   CURVE* c = curve_between(point3(0, 0, 0), point3(1, 0, 0));
   int orient = 0;
@@ -213,7 +213,7 @@ TEST_F(SurfaceTest, CurveSurfaceListsInstallAndRemoveTogether) {
 
 // Two surfaces on the two sides of a two-bond curve; sorting puts every bond's links in the order of
 // the first bond's, and deleting one surface takes its links off every bond.
-TEST_F(SurfaceTest, SortBondTrisThenDeleteSurface) {
+TEST_F(SurfaceLinksTest, SortBondTrisThenDeleteSurface) {
   POINT* a = point3(0, 0, 0);
   POINT* m = point3(1, 0, 0);
   POINT* b = point3(2, 0, 0);
@@ -257,7 +257,7 @@ TEST_F(SurfaceTest, SortBondTrisThenDeleteSurface) {
   EXPECT_NE(out.find("WARNING in find_surfaces_to_join_at_curve(), c->pos_surfaces"), std::string::npos);
 }
 
-TEST_F(SurfaceTest, SortBondTrisWarnsOnMissingOrUnmatchedLink) {
+TEST_F(SurfaceLinksTest, SortBondTrisWarnsOnMissingOrUnmatchedLink) {
   POINT* a = point3(0, 0, 0);
   POINT* m = point3(1, 0, 0);
   POINT* b = point3(2, 0, 0);

@@ -41,7 +41,7 @@ double volume_of(SURFACE* s) {
   return v;
 }
 
-std::set<POINT*> vertices_of(SURFACE* s) {
+std::set<POINT*> surface_redist_vertices_of(SURFACE* s) {
   std::set<POINT*> v;
   for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
     for (int k = 0; k < 3; ++k) v.insert(Point_of_tri(t)[k]);
@@ -213,7 +213,7 @@ TEST_F(SurfaceRedistTest, BadlyShapedPairIsSplitOnce) {
     EXPECT_EQ(redistribute_surface(s, &gr, lim), YES);
     EXPECT_EQ(s->num_tri, 4);
     EXPECT_EQ(interface_reconstructed(intfc), NO);
-    std::set<POINT*> v = vertices_of(s);
+    std::set<POINT*> v = surface_redist_vertices_of(s);
     EXPECT_EQ(v.size(), 5u);
     for (POINT* p : v)
       if (std::find(cs.pts.begin(), cs.pts.end(), p) == cs.pts.end()) {
@@ -246,7 +246,7 @@ TEST_F(SurfaceRedistTest, LongestSideOnCurveIsLeftAlone) {
   EXPECT_EQ(redistribute_surface(s, &gr, lim), YES);
   EXPECT_EQ(s->num_tri, 4);
   for (TRI* t : d.fan.tris) EXPECT_EQ(Tri_workspace(t), nullptr);
-  EXPECT_EQ(vertices_of(s).size(), 5u);
+  EXPECT_EQ(surface_redist_vertices_of(s).size(), 5u);
 }
 
 // The short side e0 (0, 0) - e1 (0.2, 0) between pT (0.1, 1) and pN (0.1, -1), with one more
@@ -256,7 +256,7 @@ TEST_F(SurfaceRedistTest, ShortSideCollapses) {
                            {{0, 1, 2}, {1, 0, 3}, {0, 2, 4}, {0, 4, 3}, {1, 5, 2}, {1, 3, 5}});
   EXPECT_EQ(redistribute_surface(s, &gr, only_small(0.04)), YES);
   EXPECT_EQ(s->num_tri, 4);
-  std::set<POINT*> v = vertices_of(s);
+  std::set<POINT*> v = surface_redist_vertices_of(s);
   EXPECT_EQ(v.size(), 5u);
   EXPECT_EQ(v.count(cs.pts[0]) + v.count(cs.pts[1]), 0u);
   POINT* M = NULL;
@@ -283,7 +283,7 @@ TEST_F(SurfaceRedistTest, SharedNeighbourCutsOutAndReseals) {
   ClosedSurface cs = patch(SHARED_XY, SHARED_FACES);
   EXPECT_EQ(redistribute_surface(s, &gr, only_small(0.004)), YES);
   EXPECT_EQ(s->num_tri, 12);
-  std::set<POINT*> v = vertices_of(s);
+  std::set<POINT*> v = surface_redist_vertices_of(s);
   for (int gone : {0, 1, 3}) EXPECT_EQ(v.count(cs.pts[gone]), 0u) << gone;
   POINT* centre = NULL;
   for (POINT* p : v)
@@ -322,7 +322,7 @@ TEST_F(SurfaceRedistTest, SecondOrderResealsByEars) {
   EXPECT_NE(plot.find("ZONE T=\"in_tris\""), std::string::npos);
   EXPECT_NE(plot.find("ZONE T=\"new_tris\""), std::string::npos);
   EXPECT_EQ(s->num_tri, 10);
-  std::set<POINT*> v = vertices_of(s);
+  std::set<POINT*> v = surface_redist_vertices_of(s);
   EXPECT_EQ(v.size(), 8u);
   for (POINT* p : v) EXPECT_NE(std::find(cs.pts.begin(), cs.pts.end(), p), cs.pts.end());
   int nulls = 0;
@@ -406,11 +406,11 @@ TEST_F(SurfaceRedistTest, LevelSphereComesToRest) {
 
 // Mean distance of the vertices a pass adds from the sphere (centre 0, radius r).
 double mean_new_vertex_error(SURFACE* s, double r, RECT_GRID* g, SURFACE_REDIST_LIMITS lim) {
-  std::set<POINT*> old = vertices_of(s);
+  std::set<POINT*> old = surface_redist_vertices_of(s);
   EXPECT_EQ(redistribute_surface(s, g, lim), YES);
   double sum = 0;
   int n = 0;
-  for (POINT* p : vertices_of(s))
+  for (POINT* p : surface_redist_vertices_of(s))
     if (!old.count(p)) {
       sum += std::fabs(mag_vector(Coords(p), 3) - r);
       ++n;

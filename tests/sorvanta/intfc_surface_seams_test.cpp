@@ -115,7 +115,7 @@ LooseDisc make_loose_disc(SURFACE* s, const std::vector<std::array<double, 2>>& 
   return d;
 }
 
-std::vector<std::array<double, 2>> polygon(int n, double r) {
+std::vector<std::array<double, 2>> surface_seams_polygon(int n, double r) {
   std::vector<std::array<double, 2>> v;
   for (int i = 0; i < n; ++i)
     v.push_back(
@@ -131,7 +131,7 @@ TEST_F(SeamTest, LooseDiscIsZippedOntoItsCurveInOneClosedFan) {
     SCOPED_TRACE("n " + std::to_string(c.n) + " m " + std::to_string(c.m));
     intfc = make_interface(3);
     s = make_surface(1, 2, NULL, NULL);
-    LooseDisc d = make_loose_disc(s, polygon(c.n, 1.0), polygon(c.m, 2.0));
+    LooseDisc d = make_loose_disc(s, surface_seams_polygon(c.n, 1.0), surface_seams_polygon(c.m, 2.0));
     std::vector<TRI*> old = surface_tris();
     identify_detached_surface_curve_pair(intfc);
     std::vector<TRI*> all = surface_tris();

@@ -30,7 +30,7 @@ class TriDistanceTest : public SurfaceTest {
 };
 
 // The filled record describes one point of the triangle: query - offset = sum of bary * vertices.
-void expect_consistent(const CLOSEST_ON_TRI& cl, double tol) {
+void tri_distance_expect_consistent(const CLOSEST_ON_TRI& cl, double tol) {
   POINT** p = Point_of_tri(cl.tri);
   double bsum = cl.bary[0] + cl.bary[1] + cl.bary[2];
   EXPECT_NEAR(bsum, 1.0, tol);
@@ -75,7 +75,7 @@ TEST_F(TriDistanceTest, ClosestFeatureTable) {
     EXPECT_NEAR(cl.dist2, c.dist2, 1e-14);
     EXPECT_NEAR(cl.plane_dist2, c.plane_dist2, 1e-14);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(cl.bary[k], c.bary[k], 1e-14);
-    expect_consistent(cl, 1e-14);
+    tri_distance_expect_consistent(cl, 1e-14);
     EXPECT_EQ(cl.vertex, (c.side == ONVERTEX) ? p[c.index] : nullptr);
     EXPECT_EQ(cl.edge_start, (c.side == ONEDGE) ? p[c.index] : nullptr);
     EXPECT_EQ(cl.edge_end, (c.side == ONEDGE) ? p[(c.index + 1) % 3] : nullptr);
@@ -156,7 +156,7 @@ TEST_F(TriDistanceTest, AgreesWithTextbookClosestPoint) {
     double ref_dist = std::sqrt(oracle_dot(oracle_sub(q, ref), oracle_sub(q, ref)));
     ASSERT_NEAR(cl.dist, ref_dist, 1e-12 * size) << i;
     for (int k = 0; k < 3; ++k) ASSERT_NEAR(cl.query[k] - cl.offset[k], ref[k], 1e-12 * size) << i;
-    expect_consistent(cl, 1e-12 * size);
+    tri_distance_expect_consistent(cl, 1e-12 * size);
   }
   EXPECT_GT(checked, 9900);
 }

@@ -20,14 +20,14 @@ Kernel::Triangle_3 exact_tri(const Vec3* v, const Vec3& shift = {0, 0, 0}) {
   return Kernel::Triangle_3(point(v[0]), point(v[1]), point(v[2]));
 }
 
-Vec3 normal_of(const Vec3* v) {
+Vec3 exact_normal_of(const Vec3* v) {
   Vec3 a = oracle_sub(v[1], v[0]), b = oracle_sub(v[2], v[0]);
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
 // The sine of the angle between the planes, well away from the test's parallel limit 0.001745.
 bool clearly_not_parallel(const Vec3* p, const Vec3* q) {
-  Vec3 np = normal_of(p), nq = normal_of(q);
+  Vec3 np = exact_normal_of(p), nq = exact_normal_of(q);
   Vec3 c = {np[1] * nq[2] - np[2] * nq[1], np[2] * nq[0] - np[0] * nq[2], np[0] * nq[1] - np[1] * nq[0]};
   double sine = std::sqrt(oracle_dot(c, c) / (oracle_dot(np, np) * oracle_dot(nq, nq)));
   return sine > 0.01;

@@ -11,7 +11,7 @@ namespace {
 // ----- two dimensions ----------------------------------------------------------------------------
 
 // The points of a curve in order, the end node's position last (once for a closed curve).
-std::vector<POINT*> points_of(CURVE* c) {
+std::vector<POINT*> wlsp_points_of(CURVE* c) {
   std::vector<POINT*> pts{c->first->start};
   for (BOND* b = c->first; b != NULL; b = b->next)
     if (b->end != c->first->start) pts.push_back(b->end);
@@ -19,7 +19,7 @@ std::vector<POINT*> points_of(CURVE* c) {
 }
 
 // A counter-clockwise closed curve of n points on the circle of radius r about the origin.
-CURVE* circle(double r, int n) {
+CURVE* wlsp_circle(double r, int n) {
   NODE* nd = node_at(r, 0);
   std::vector<std::pair<double, double>> interior;
   for (int i = 1; i < n; ++i)
@@ -44,7 +44,7 @@ class WlspCurveTest : public IntfcTest {
 
 TEST_F(WlspCurveTest, ChainOnAnOpenCurveCentresThePointWhereItCan) {
   CURVE* c = line_curve(7);
-  std::vector<POINT*> pts = points_of(c);
+  std::vector<POINT*> pts = wlsp_points_of(c);
   ASSERT_EQ(pts.size(), 7u);
   struct Case {
     int n;
@@ -62,8 +62,8 @@ TEST_F(WlspCurveTest, ChainOnAnOpenCurveCentresThePointWhereItCan) {
 }
 
 TEST_F(WlspCurveTest, ChainOnAClosedCurveWrapsAround) {
-  CURVE* c = circle(1.0, 6);
-  std::vector<POINT*> pts = points_of(c);
+  CURVE* c = wlsp_circle(1.0, 6);
+  std::vector<POINT*> pts = wlsp_points_of(c);
   ASSERT_EQ(pts.size(), 6u);
   for (int i = 0; i < 6; ++i) {
     POINT* chain[5];
@@ -74,8 +74,8 @@ TEST_F(WlspCurveTest, ChainOnAClosedCurveWrapsAround) {
 
 TEST_F(WlspCurveTest, CirclesGiveOutwardNormalsAndCurvatureOneOverRadius) {
   for (double r : {0.5, 1.0, 4.0}) {
-    CURVE* c = circle(r, 256);
-    for (POINT* p : points_of(c)) {
+    CURVE* c = wlsp_circle(r, 256);
+    for (POINT* p : wlsp_points_of(c)) {
       ASSERT_EQ(WLSP_compute_normal2d(p, Hyper_surf_element(p), c->hs), YES);
       bool node = (p == c->start->posn);
       const double* nor = node ? start_normal(c) : normal_at_point(p);
@@ -89,7 +89,7 @@ TEST_F(WlspCurveTest, CirclesGiveOutwardNormalsAndCurvatureOneOverRadius) {
 
 TEST_F(WlspCurveTest, StraightLineHasZeroCurvatureAndTheRightHandNormal) {
   CURVE* c = line_curve(9);
-  POINT* p = points_of(c)[4];
+  POINT* p = wlsp_points_of(c)[4];
   ASSERT_EQ(WLSP_compute_normal2d(p, Hyper_surf_element(p), c->hs), YES);
   EXPECT_NEAR(normal_at_point(p)[0], 0.0, 1e-14);
   EXPECT_NEAR(normal_at_point(p)[1], -1.0, 1e-14);
@@ -103,7 +103,7 @@ TEST_F(WlspCurveTest, NodePointsWriteTheCurveSlots) {
   for (int i = 0; i < 8; ++i) h.push_back(i * i / 8.0);
   CURVE* c = line_curve(8, h);
   Coords(c->end->posn)[1] = 49.0 / 8.0;
-  std::vector<POINT*> pts = points_of(c);
+  std::vector<POINT*> pts = wlsp_points_of(c);
   struct Case {
     POINT* node;
     BOND* bond;
@@ -125,13 +125,13 @@ TEST_F(WlspCurveTest, NodePointsWriteTheCurveSlots) {
 
 TEST_F(WlspCurveTest, UnusableInputAnswersNo) {
   CURVE* shortc = line_curve(4);
-  POINT* p = points_of(shortc)[1];
+  POINT* p = wlsp_points_of(shortc)[1];
   EXPECT_EQ(WLSP_compute_normal2d(p, Hyper_surf_element(p), shortc->hs), NO);
   EXPECT_EQ(WLSP_compute_normal2d(p, NULL, shortc->hs), NO);
   EXPECT_EQ(WLSP_compute_normal2d(p, Hyper_surf_element(p), NULL), NO);
   // A bond that does not hold the point.
   CURVE* c = line_curve(7);
-  std::vector<POINT*> pts = points_of(c);
+  std::vector<POINT*> pts = wlsp_points_of(c);
   EXPECT_EQ(WLSP_compute_normal2d(pts[4], Hyper_surf_element_of_bond(c->first), c->hs), NO);
   // Coincident points leave no tangent.
   for (int i = 1; i <= 5; ++i) Coords(pts[i])[0] = Coords(pts[i])[1] = 0.0;

@@ -28,7 +28,7 @@ std::string reversed_bytes_of(double x) {
   return std::string(bytes.rbegin(), bytes.rend());
 }
 
-FILE* stream_with(const std::string& text) {
+FILE* simpleio_stream_with(const std::string& text) {
   FILE* file = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), file);
   std::rewind(file);
@@ -152,7 +152,7 @@ TEST_F(NumberIo, ReadsAFileWrittenInTheOtherByteOrder) {
   std::string text =
       foreign_parameters("Big Endian", 8) + "one: \x0c\x01" + reversed_bytes_of(values[0]) + "\nrun: ";
   for (double x : values) text += reversed_bytes_of(x);
-  FILE* file = stream_with(text);
+  FILE* file = simpleio_stream_with(text);
   IO_TYPE io;
   determine_io_type(file, &io);
   EXPECT_EQ(io.read_endian, SV_BIG_ENDIAN);
@@ -173,7 +173,7 @@ TEST_F(NumberIo, ReadsFourByteFloatsWhenTheBlockSaysSo) {
   const float values[] = {0.25f, -8.5f};
   std::string text = foreign_parameters("Little Endian", 4) + "run: ";
   text.append(reinterpret_cast<const char*>(values), sizeof(values));
-  FILE* file = stream_with(text);
+  FILE* file = simpleio_stream_with(text);
   IO_TYPE io;
   determine_io_type(file, &io);
   EXPECT_EQ(io.read_float_size, 4u);
@@ -186,7 +186,7 @@ TEST_F(NumberIo, ReadsFourByteFloatsWhenTheBlockSaysSo) {
 }
 
 TEST_F(NumberIo, FileWithoutParametersKeepsDefaultsAndPosition) {
-  FILE* file = stream_with("just text\nand more\n");
+  FILE* file = simpleio_stream_with("just text\nand more\n");
   std::fseek(file, 5L, SEEK_SET);
   IO_TYPE io;
   determine_io_type(file, &io);
@@ -202,7 +202,7 @@ TEST_F(NumberIo, ReadsReversedIntegerArrays) {
   const uint64_t wide[] = {0x0102030405060708ull};
   std::string text(reinterpret_cast<const char*>(ints), sizeof(ints));
   text.append(reinterpret_cast<const char*>(wide), sizeof(wide));
-  FILE* file = stream_with(text);
+  FILE* file = simpleio_stream_with(text);
   IO_TYPE io;
   default_io_type(file, &io);
   io.reverse_endian = YES;
@@ -216,7 +216,7 @@ TEST_F(NumberIo, ReadsReversedIntegerArrays) {
 }
 
 TEST_F(NumberIo, ReadsInfinitiesInAnyCase) {
-  FILE* file = stream_with("-INF\nInf\ninfinity\n");
+  FILE* file = simpleio_stream_with("-INF\nInf\ninfinity\n");
   IO_TYPE io;
   default_io_type(file, &io);
   EXPECT_EQ(fread_float(nullptr, &io), -infinity);
@@ -230,7 +230,7 @@ TEST_F(NumberIo, ReadsInfinitiesInAnyCase) {
 }
 
 TEST(NumberIoDeathTest, UnreadableValuesEndTheRun) {
-  FILE* file = stream_with("abc maybe");
+  FILE* file = simpleio_stream_with("abc maybe");
   IO_TYPE io;
   default_io_type(file, &io);
   EXPECT_EXIT(
@@ -260,14 +260,14 @@ TEST(ScanFloat, AcceptsNumbersAndInfinities) {
     EXPECT_EQ(sscan_float(c.text, &x), c.result) << c.text;
     EXPECT_EQ(x, c.value) << c.text;
   }
-  FILE* file = stream_with("  ");
+  FILE* file = simpleio_stream_with("  ");
   double x = 1.0;
   EXPECT_EQ(fscan_float(file, &x), NO);
   std::fclose(file);
 }
 
 TEST(FreadBoolean, ReadsYesNoWordsAndIntegers) {
-  FILE* file = stream_with("yes No Y n 1 0");
+  FILE* file = simpleio_stream_with("yes No Y n 1 0");
   for (int expected : {YES, NO, YES, NO, YES, NO}) EXPECT_EQ(fread_boolean(file), expected);
   std::fclose(file);
 }

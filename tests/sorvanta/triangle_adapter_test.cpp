@@ -12,7 +12,7 @@
 
 namespace {
 
-using Points = std::vector<double>;  // x, y pairs
+using Coords = std::vector<double>;  // x, y pairs
 using Segments = std::vector<int>;   // point-number pairs
 
 struct Options {
@@ -23,9 +23,9 @@ struct Options {
 
 // An input and an output record; the output's arrays are released at the end.
 struct Trial {
-  Points points;
+  Coords points;
   Segments segments;
-  Points holes;
+  Coords holes;
   triangulateio in{};
   triangulateio out{};
 
@@ -102,7 +102,7 @@ double check_triangulation(const Trial& r, int base) {
   return area;
 }
 
-double polygon_area(const Points& p, int nv) {
+double polygon_area(const Coords& p, int nv) {
   double a = 0;
   for (int i = 0; i < nv; ++i) {
     int j = (i + 1) % nv;
@@ -122,7 +122,7 @@ Segments polygon_sides(int nv, int base = 0) {
 
 struct PolygonCase {
   const char* name;
-  Points points;  // the polygon's vertices in order, then interior points
+  Coords points;  // the polygon's vertices in order, then interior points
   int nv;
 };
 
@@ -219,7 +219,7 @@ TEST(TriangleAdapterTest, SegmentThroughAPointIsSplitThere) {
 
 struct RefusalCase {
   const char* name;
-  Points points;
+  Coords points;
   Segments segments;
 };
 

@@ -149,7 +149,7 @@ TEST(ArrayT, TracesTheCallAtLevelTwo) {
   EXPECT_THAT(text, testing::HasSubstr("Request to free "));
 }
 
-struct RefusalCase {
+struct VectorRefusalCase {
   int order;
   int dims[3];
   int size;
@@ -157,14 +157,14 @@ struct RefusalCase {
 };
 
 TEST(ArrayTDeathTest, RefusesBadRequestsThroughCleanUp) {
-  const RefusalCase cases[] = {
+  const VectorRefusalCase cases[] = {
       {11, {1, 1, 1}, 8, "ERROR in array_T\\(\\), order too large\n"},
       {-1, {1, 1, 1}, 8, "ERROR in array_T\\(\\), order \\(-1\\) negative\n"},
       {2, {3, -2, 1}, 8, "negative dim\\[1\\] = -2\n"},
       {1, {3, 1, 1}, -8, "negative size = -8\n"},
       {3, {INT_MAX, INT_MAX, INT_MAX}, INT_MAX, "array size exceeds the address space\n"},
   };
-  for (const RefusalCase& c : cases) {
+  for (const VectorRefusalCase& c : cases) {
     void* p = nullptr;
     EXPECT_EXIT(
         {
