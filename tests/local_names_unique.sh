@@ -3,16 +3,19 @@
 # function of one file can silently overload, or collide with, one of the same name in another file of
 # its batch or in a shared test header, and a type alias can name two types. This check lists, per test
 # program folder, every function name defined at namespace scope (a definition starting in the first
-# column, as the formatter leaves it) in more than one of its files, every alias given two different
-# types, and every type name defined in two files. Usage: local_names_unique.sh FOLDER...
+# column, as the formatter leaves it; GoogleTest's PrintTo overloads are meant to be many) in more than
+# one of its files, every alias given two different types, and every type name defined in two files.
+# Usage: local_names_unique.sh FOLDER...
 status=0
 for dir in "$@"; do
   files=$(ls "$dir"/*.cpp "$dir"/*.h 2>/dev/null)
   functions=$(for f in $files; do
+                # a header whose helpers live in a namespace of its own cannot collide
+                case "$f" in *.h) if grep -qE '^namespace [A-Za-z_]+ \{' "$f"; then continue; fi ;; esac
                 grep -hE '^([A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&])?[A-Za-z_][A-Za-z0-9_]* ?\(' "$f" | grep -v ';$' |
                   grep -oE '^([A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&])?[A-Za-z_][A-Za-z0-9_]* ?\(' |
                   grep -vE '^(TEST|TYPED_TEST|INSTANTIATE|REGISTER|return|if|for|while|switch|namespace)' |
-                  grep -oE '[A-Za-z_][A-Za-z0-9_]* ?\($' | tr -d ' (' | sort -u | sed "s|\$| $(basename "$f")|"
+                  grep -oE '[A-Za-z_][A-Za-z0-9_]* ?\($' | tr -d ' (' | grep -vx 'PrintTo' | sort -u | sed "s|\$| $(basename "$f")|"
               done | awk '{n[$1]++; f[$1] = f[$1] " " $2} END {for (k in n) if (n[k] > 1) print k ":" f[k]}' |
               sort)
   aliases=$(for f in $files; do

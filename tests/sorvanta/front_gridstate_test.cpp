@@ -16,7 +16,7 @@ double field(double x, double y) {
   return 2 * x + 3 * y + 1;
 }
 
-double first_value(Locstate s) {
+double gridstate_first_value(Locstate s) {
   return values(s)[0];
 }
 
@@ -74,7 +74,7 @@ class FrontGridStateTest : public StatedFrontTest {
   }
   double interpolate(COMPONENT comp, double x, double y, int* status, double* dflt = NULL) {
     double crd[2] = {x, y}, value = -99;
-    *status = SV_IntrpStateVarAtCoords(front(), comp, crd, grid_.data(), first_value, &value, dflt);
+    *status = SV_IntrpStateVarAtCoords(front(), comp, crd, grid_.data(), gridstate_first_value, &value, dflt);
     return value;
   }
   CURVE* square_ = nullptr;
@@ -97,11 +97,11 @@ TEST_F(FrontGridStateTest, QueriesTakeTheCrossingNearestTheNodeOnTheSideOfTheCom
     EXPECT_EQ(SV_HyperSurfAtGridCrossing(front(), k.node, k.dir, FIRST_PHYSICS_WAVE_TYPE), hs);
     EXPECT_EQ(SV_HyperSurfAtGridCrossing(front(), k.node, k.dir, NEUMANN_BOUNDARY), nullptr);
     double v = 0, crx[2] = {0, 0};
-    ASSERT_EQ(SV_StateVarAtGridCrossing(front(), k.node, k.dir, 3, first_value, &v, crx), YES);
+    ASSERT_EQ(SV_StateVarAtGridCrossing(front(), k.node, k.dir, 3, gridstate_first_value, &v, crx), YES);
     EXPECT_NEAR(crx[0], k.x, 1e-9);
     EXPECT_NEAR(crx[1], 3.0, 1e-12);
     EXPECT_NEAR(v, field(k.x, 3), 1e-9);  // inside: the left state
-    ASSERT_EQ(SV_StateVarAtGridCrossing(front(), k.node, k.dir, 2, first_value, &v, crx), YES);
+    ASSERT_EQ(SV_StateVarAtGridCrossing(front(), k.node, k.dir, 2, gridstate_first_value, &v, crx), YES);
     EXPECT_NEAR(v, -field(k.x, 3), 1e-9);  // outside: the right state
     Locstate st = NULL;
     HYPER_SURF* shs = NULL;
@@ -117,7 +117,7 @@ TEST_F(FrontGridStateTest, QueriesTakeTheCrossingNearestTheNodeOnTheSideOfTheCom
     testing::internal::CaptureStdout();
     EXPECT_EQ(SV_StateStructAtGridCrossing(front(), k.node, k.dir, 7, &st, &shs, crx), NO);
     EXPECT_EQ(st, nullptr);
-    EXPECT_EQ(SV_StateVarAtGridCrossing(front(), k.node, k.dir, 7, first_value, &v, crx), NO);
+    EXPECT_EQ(SV_StateVarAtGridCrossing(front(), k.node, k.dir, 7, gridstate_first_value, &v, crx), NO);
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
                   "ERROR: In SV_StateVarAtGridCrossing(),component does not match\n"),
               std::string::npos);
@@ -127,7 +127,7 @@ TEST_F(FrontGridStateTest, QueriesTakeTheCrossingNearestTheNodeOnTheSideOfTheCom
   Locstate st;
   HYPER_SURF* hs;
   EXPECT_EQ(SV_HyperSurfAtGridCrossing(front(), empty, EAST, UNKNOWN_WAVE_TYPE), nullptr);
-  EXPECT_EQ(SV_StateVarAtGridCrossing(front(), empty, EAST, 2, first_value, &v, crx), NO);
+  EXPECT_EQ(SV_StateVarAtGridCrossing(front(), empty, EAST, 2, gridstate_first_value, &v, crx), NO);
   EXPECT_EQ(SV_StateStructAtGridCrossing(front(), empty, EAST, 2, &st, &hs, crx), NO);
   EXPECT_EQ(SV_NormalAtGridCrossing(front(), empty, EAST, 2, nor, &hs, crx), NO);
 }

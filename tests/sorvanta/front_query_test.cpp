@@ -25,7 +25,7 @@ class FrontQueryTest : public StatedFrontTest {
   }
 };
 
-std::vector<POINT*> curve_points(CURVE* c) {
+std::vector<POINT*> query_curve_points(CURVE* c) {
   std::vector<POINT*> pts{c->first->start};
   for (BOND* b = c->first; b != NULL; b = b->next) pts.push_back(b->end);
   return pts;
@@ -33,7 +33,7 @@ std::vector<POINT*> curve_points(CURVE* c) {
 
 TEST_F(FrontQueryTest, TheNormalPointsIntoTheGivenComponent) {
   CURVE* c = line(5);
-  POINT* p = curve_points(c)[2];
+  POINT* p = query_curve_points(c)[2];
   double pos[2], neg[2];
   SV_NormalAtPoint(p, front(), pos, 2);
   SV_NormalAtPoint(p, front(), neg, 1);
@@ -53,7 +53,7 @@ TEST_F(FrontQueryTest, TheNormalStencilStepsAlongTheNormalAndRegrows) {
   node_type(n) = CLOSED_NODE;
   wave_type(c->hs) = FIRST_PHYSICS_WAVE_TYPE;
   set_points_on_curve(c);
-  POINT* top = curve_points(c)[16];  // (0, 2)
+  POINT* top = query_curve_points(c)[16];  // (0, 2)
   Nor_stencil* s1 = SV_CreateNormalStencil(front(), top, 1, 1);
   ASSERT_EQ(s1->npts, 1);
   EXPECT_EQ(s1->comp, 1);
@@ -80,12 +80,12 @@ TEST_F(FrontQueryTest, TheNormalStencilStepsAlongTheNormalAndRegrows) {
 
 TEST_F(FrontQueryTest, TheTangentialStencilHoldsThePointAndStatesOneCellApart) {
   CURVE* c = line(9);
-  for (POINT* p : curve_points(c)) fill_point_states(p, Coords(p)[0], 0, -Coords(p)[0], 0);
+  for (POINT* p : query_curve_points(c)) fill_point_states(p, Coords(p)[0], 0, -Coords(p)[0], 0);
   fill_state(left_start_state(c), {0, 0});
   fill_state(right_start_state(c), {0, 0});
   fill_state(left_end_state(c), {8, 0});
   fill_state(right_end_state(c), {-8, 0});
-  POINT* p = curve_points(c)[4];
+  POINT* p = query_curve_points(c)[4];
   Tan_stencil** st = FrontGetTanStencils(front(), p, 2);
   ASSERT_NE(st, nullptr);
   Tan_stencil* s = st[0];
@@ -107,11 +107,11 @@ TEST_F(FrontQueryTest, TheTangentialStencilHoldsThePointAndStatesOneCellApart) {
 
 TEST_F(FrontQueryTest, PointChainsAreCentralWhereTheCurveAllows) {
   CURVE* open = line(6);  // points at x = 0 .. 5
-  std::vector<POINT*> op = curve_points(open);
+  std::vector<POINT*> op = query_curve_points(open);
   NODE* n = node_at(10, 10);
   CURVE* loop = curve_through(n, n, {{11, 10}, {11, 11}, {10, 11}});  // 4 distinct points
   set_points_on_curve(loop);
-  std::vector<POINT*> lp = curve_points(loop);
+  std::vector<POINT*> lp = query_curve_points(loop);
   struct Case {
     POINT* p;
     int n;
