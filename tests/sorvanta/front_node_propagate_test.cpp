@@ -376,8 +376,8 @@ TEST_P(NodePropagateTest, BoundaryNodeMovesToWhereItsTranslatedCurveMeetsTheWall
     EXPECT_EQ(i_consistent_interface(new_), YES);
     if (states()) {
       int orient = k.into_node ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
-      EXPECT_STATE(Left_state_at_node(newphys, orient), 4, 10);
-      EXPECT_STATE(Right_state_at_node(newphys, orient), 4, 20);
+      EXPECT_NODE_STATE(Left_state_at_node(newphys, orient), 4, 10);
+      EXPECT_NODE_STATE(Right_state_at_node(newphys, orient), 4, 20);
     }
     free_rp_list(&rp_);
     reset_front_intfc_for_tests();

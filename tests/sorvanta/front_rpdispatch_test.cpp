@@ -23,31 +23,31 @@ struct RpdispatchNodeScript {
   double dt = 0;
   double vel[2] = {0, 0};
 };
-RpdispatchNodeScript script;
+RpdispatchNodeScript rp_script;
 
 int rpdispatch_scripted_node_propagate(Front* front, POINTER, NODE* oldn, NODE* newn, RPROBLEM** rp,
                                        double dt, double* factor, NODE_FLAG flag) {
-  ++script.calls;
-  script.oldn = oldn;
-  script.newn = newn;
-  script.flag = flag;
-  script.cfl_seen = Apply_CFL_at_nodes(front);
-  script.factor = *factor;
-  script.dt = dt;
-  script.vel[0] = Node_vel(newn)[0];
-  script.vel[1] = Node_vel(newn)[1];
-  if (script.raise) {
+  ++rp_script.calls;
+  rp_script.oldn = oldn;
+  rp_script.newn = newn;
+  rp_script.flag = flag;
+  rp_script.cfl_seen = Apply_CFL_at_nodes(front);
+  rp_script.factor = *factor;
+  rp_script.dt = dt;
+  rp_script.vel[0] = Node_vel(newn)[0];
+  rp_script.vel[1] = Node_vel(newn)[1];
+  if (rp_script.raise) {
     NODE* pairs[] = {newn, oldn, NULL};
     augment_rproblem_list(rp, pairs, dt, 1.0, NULL, newn->interface, front, NULL);
   }
-  if (script.clear_slots != nullptr)
-    for (Rp_node* r = script.clear_slots->first_rp_node; r != NULL; r = r->next)
+  if (rp_script.clear_slots != nullptr)
+    for (Rp_node* r = rp_script.clear_slots->first_rp_node; r != NULL; r = r->next)
       for (O_CURVE** s :
            {&r->neumann1, &r->neumann2, &r->dirichlet1, &r->dirichlet2, &r->subdomain1, &r->subdomain2}) {
         f_ree((POINTER)*s, "slot");
         *s = NULL;
       }
-  return script.status;
+  return rp_script.status;
 }
 
 // Statistics forced onto a problem after its set-up, when `on`.
@@ -73,7 +73,7 @@ class RpDispatchTest : public FrontIntfcTest {
  protected:
   void SetUp() override {
     FrontIntfcTest::SetUp();
-    script = RpdispatchNodeScript{};
+    rp_script = RpdispatchNodeScript{};
     forced = ForcedStats{};
     intfc_ = front_interface(2, kState16);
     double L[MAXD] = {0, 0, 0}, U[MAXD] = {10, 10, 0};
@@ -167,7 +167,7 @@ TEST_F(RpDispatchTest, RefusesProblemsWithoutBoundaryCurvesLeavingTheInterfaceAl
   raise({a, b});
   std::string before = intfc_text();
   EXPECT_EQ(solve(), ERROR_IN_STEP);
-  EXPECT_EQ(script.calls, 0);
+  EXPECT_EQ(rp_script.calls, 0);
   EXPECT_EQ(intfc_text(), before);
 }
 
@@ -180,7 +180,7 @@ TEST_F(RpDispatchTest, UnexpectedStatisticsAreAnError) {
   raise({n});
   EXPECT_EQ(solve(), ERROR_IN_STEP);
   EXPECT_TRUE(said("WARNING: unexpected case in f_2drproblem")) << out_;
-  EXPECT_EQ(script.calls, 0);
+  EXPECT_EQ(rp_script.calls, 0);
 }
 
 TEST_F(RpDispatchTest, NothingIncidentAndNoFixedPairDeletesNullCurves) {
@@ -205,7 +205,7 @@ TEST_F(RpDispatchTest, NothingIncidentAndNoFixedPairDeletesNullCurves) {
     EXPECT_EQ(solve(), k.want) << out_;
     EXPECT_FALSE(pointer_is_in_array(null_phys, intfc_->curves));
     EXPECT_EQ(pointer_is_in_array(n, intfc_->nodes), k.physical_at_n ? YES : NO);
-    EXPECT_EQ(script.calls, 0);
+    EXPECT_EQ(rp_script.calls, 0);
     free_rp_list(&rp_);
   }
 }
@@ -228,18 +228,18 @@ TEST_F(RpDispatchTest, OneIncidentCurveWithoutFixedNodePropagatesTheFirstFreeNod
     phys(n, node_at(5, 5));
     forced = {true, NEUMANN_BOUNDARY, NEUMANN_BOUNDARY, 0, 1, 0};
     RPROBLEM* rp = raise({fixed, n});
-    script = RpdispatchNodeScript{};
-    script.status = k.node_status;
-    script.raise = true;
-    if (k.drop_slots) script.clear_slots = rp;
+    rp_script = RpdispatchNodeScript{};
+    rp_script.status = k.node_status;
+    rp_script.raise = true;
+    if (k.drop_slots) rp_script.clear_slots = rp;
     EXPECT_EQ(solve(), k.want) << k.node_status;
-    EXPECT_EQ(script.calls, 1);
-    EXPECT_EQ(script.newn, n);
-    EXPECT_EQ(script.flag.node_shift_only, YES);
-    EXPECT_EQ(script.flag.node_flag_3, YES);
-    EXPECT_EQ(script.flag.continue_past_fixed_node, NO);
-    EXPECT_EQ(script.factor, 1.0);
-    EXPECT_DOUBLE_EQ(script.dt, 0.1);
+    EXPECT_EQ(rp_script.calls, 1);
+    EXPECT_EQ(rp_script.newn, n);
+    EXPECT_EQ(rp_script.flag.node_shift_only, YES);
+    EXPECT_EQ(rp_script.flag.node_flag_3, YES);
+    EXPECT_EQ(rp_script.flag.continue_past_fixed_node, NO);
+    EXPECT_EQ(rp_script.factor, 1.0);
+    EXPECT_DOUBLE_EQ(rp_script.dt, 0.1);
     EXPECT_EQ(said("WARNING: in bdry_rp_1i_0f()\nnode propagation failed"), k.node_status != GOOD_NODE);
     free_rp_list(&rp_);
   }
@@ -267,7 +267,7 @@ TEST_F(RpDispatchTest, CurveAtSubdomainWall) {
     propagation_status(s) = PROPAGATED_NODE;
     raise({s});
     EXPECT_EQ(solve(), k.want) << k.name << "\n" << out_;
-    EXPECT_EQ(script.calls, 0) << k.name;
+    EXPECT_EQ(rp_script.calls, 0) << k.name;
     if (k.physical && k.subdomain_s) {
       // Turned into a Dirichlet node still to be propagated; no fixed node ahead, so a larger step.
       EXPECT_EQ(node_type(s), DIRICHLET_NODE);
@@ -318,7 +318,7 @@ TEST_F(RpDispatchTest, SubdomainWallsOnBothSidesTakeTheOldNodeStates) {
     augment_rproblem_list(&rp_, pairs, 0.1, 1.0, intfc_, newi, &front_, NULL);
     forced = {true, SUBDOMAIN_BOUNDARY, SUBDOMAIN_BOUNDARY, 1, 0, 0};
     EXPECT_EQ(solve(), k.want) << out_;
-    EXPECT_EQ(script.calls, 0);
+    EXPECT_EQ(rp_script.calls, 0);
     EXPECT_EQ(rp_->first_rp_node->states_assigned_at_node, k.fresh_curve ? NO : YES);
     EXPECT_EQ(propagation_status(news), k.fresh_curve ? UNPROPAGATED_NODE : PROPAGATED_NODE);
     if (!k.fresh_curve)
@@ -377,16 +377,16 @@ TEST_F(FixedNodeTest, CrossedNodesArePropagatedAndFailuresAskForAnotherStep) {
   };
   for (const Case& k : cases) {
     rp_->dt_frac = 1.0;
-    script = RpdispatchNodeScript{};
-    script.status = k.node_status;
-    script.raise = true;
+    rp_script = RpdispatchNodeScript{};
+    rp_script.status = k.node_status;
+    rp_script.raise = true;
     EXPECT_EQ(run(), k.want) << k.node_status;
-    EXPECT_EQ(script.calls, 1);
-    EXPECT_EQ(script.newn, a_);
-    EXPECT_EQ(script.cfl_seen, NO);
-    EXPECT_EQ(script.flag.continue_past_fixed_node, YES);
-    EXPECT_EQ(script.flag.node_flag_3, YES);
-    EXPECT_EQ(script.flag.node_shift_only, NO);
+    EXPECT_EQ(rp_script.calls, 1);
+    EXPECT_EQ(rp_script.newn, a_);
+    EXPECT_EQ(rp_script.cfl_seen, NO);
+    EXPECT_EQ(rp_script.flag.continue_past_fixed_node, YES);
+    EXPECT_EQ(rp_script.flag.node_flag_3, YES);
+    EXPECT_EQ(rp_script.flag.node_shift_only, NO);
     EXPECT_EQ(Apply_CFL_at_nodes(&front_), YES) << k.node_status;
     EXPECT_DOUBLE_EQ(rp_->dt_frac, k.dt_frac) << k.node_status;
     EXPECT_EQ(said("WARNING in incident_curve_crosses_fixed_node(), node propagation returns"), k.warned)
@@ -394,7 +394,7 @@ TEST_F(FixedNodeTest, CrossedNodesArePropagatedAndFailuresAskForAnotherStep) {
   }
   // apply_cfl_at_nodes comes back as it was, NO included.
   Apply_CFL_at_nodes(&front_) = NO;
-  script.status = ERROR_NODE;
+  rp_script.status = ERROR_NODE;
   run();
   EXPECT_EQ(Apply_CFL_at_nodes(&front_), NO);
 }
@@ -406,7 +406,7 @@ TEST_F(FixedNodeTest, NoFixedNodeAsksForALargerStep) {
   first->orient = POSITIVE_ORIENTATION;
   EXPECT_EQ(run(), MODIFY_TIME_STEP);
   EXPECT_DOUBLE_EQ(rp_->dt_frac, 1.25);
-  EXPECT_EQ(script.calls, 0);
+  EXPECT_EQ(rp_script.calls, 0);
   EXPECT_EQ(Apply_CFL_at_nodes(&front_), YES);
   EXPECT_TRUE(said("No fixed node in incident_curve_crosses_fixed_node()")) << out_;
 }
@@ -414,10 +414,10 @@ TEST_F(FixedNodeTest, NoFixedNodeAsksForALargerStep) {
 TEST_F(FixedNodeTest, IncidentCountAtAFixedNodeDispatchesHere) {
   forced = {true, NEUMANN_BOUNDARY, NEUMANN_BOUNDARY, 0, 3, 1};
   // The set-up rebuilds the families; the fixed corner still comes first or last.
-  script.status = GOOD_NODE;
+  rp_script.status = GOOD_NODE;
   EXPECT_EQ(solve(), GOOD_STEP) << out_;
-  EXPECT_EQ(script.calls, 1);
-  EXPECT_EQ(script.cfl_seen, NO);
+  EXPECT_EQ(rp_script.calls, 1);
+  EXPECT_EQ(rp_script.cfl_seen, NO);
   EXPECT_EQ(Apply_CFL_at_nodes(&front_), YES);
 }
 
@@ -474,33 +474,33 @@ TEST_F(PhysNodeTest, SlowNodeIsSpedUpToPassHalfACellBeyondTheWall) {
   for (const Case& k : cases) {
     Node_vel(p_)[0] = k.vx;
     Node_vel(p_)[1] = k.vy;
-    script = RpdispatchNodeScript{};
-    script.status = MODIFY_TIME_STEP_NODE;
-    script.raise = true;
+    rp_script = RpdispatchNodeScript{};
+    rp_script.status = MODIFY_TIME_STEP_NODE;
+    rp_script.raise = true;
     EXPECT_EQ(run(), MODIFY_TIME_STEP);
-    ASSERT_EQ(script.calls, 1);
-    EXPECT_EQ(script.flag.node_shift_only, YES);
-    EXPECT_EQ(script.flag.node_flag_3, YES);
-    EXPECT_EQ(script.flag.node_velocity_preset, YES);
-    EXPECT_EQ(script.flag.continue_past_fixed_node, NO);
+    ASSERT_EQ(rp_script.calls, 1);
+    EXPECT_EQ(rp_script.flag.node_shift_only, YES);
+    EXPECT_EQ(rp_script.flag.node_flag_3, YES);
+    EXPECT_EQ(rp_script.flag.node_velocity_preset, YES);
+    EXPECT_EQ(rp_script.flag.continue_past_fixed_node, NO);
     double dt = rp_->dt;
-    double past[2] = {5 + dt * script.vel[0] - k.hit_x, 5 + dt * script.vel[1] - k.hit_y};
+    double past[2] = {5 + dt * rp_script.vel[0] - k.hit_x, 5 + dt * rp_script.vel[1] - k.hit_y};
     if (k.sped_up) {
       EXPECT_NEAR(scaled_hypot(past, grid_.h, 2), 0.5, 1e-12) << k.vx << "," << k.vy;
       // Same direction, longer.
-      EXPECT_NEAR(script.vel[0] * k.vy - script.vel[1] * k.vx, 0.0, 1e-9);
-      EXPECT_GT(std::hypot(script.vel[0], script.vel[1]), std::hypot(k.vx, k.vy));
+      EXPECT_NEAR(rp_script.vel[0] * k.vy - rp_script.vel[1] * k.vx, 0.0, 1e-9);
+      EXPECT_GT(std::hypot(rp_script.vel[0], rp_script.vel[1]), std::hypot(k.vx, k.vy));
     } else {
-      EXPECT_EQ(script.vel[0], k.vx);
-      EXPECT_EQ(script.vel[1], k.vy);
+      EXPECT_EQ(rp_script.vel[0], k.vx);
+      EXPECT_EQ(rp_script.vel[1], k.vy);
     }
   }
 }
 
 TEST_F(PhysNodeTest, NodePropagationFailureIsAnError) {
   Node_vel(p_)[0] = 1;
-  script.status = ERROR_NODE;
-  script.raise = true;
+  rp_script.status = ERROR_NODE;
+  rp_script.raise = true;
   EXPECT_EQ(run(), ERROR_IN_STEP);
   EXPECT_TRUE(said("WARNING in phys_node_crosses_bdry(), node propagate failed for rp, status = ")) << out_;
 }
@@ -511,10 +511,10 @@ TEST_F(PhysNodeTest, TwoDirichletWallsAndOnePhysicalNodeDispatchHere) {
   wall(p_, node_at(5, 0), DIRICHLET_BOUNDARY);
   set_not_bdry(p_);
   forced = {true, DIRICHLET_BOUNDARY, DIRICHLET_BOUNDARY, 1, 2, 0};
-  script.status = MODIFY_TIME_STEP_NODE;
+  rp_script.status = MODIFY_TIME_STEP_NODE;
   EXPECT_EQ(solve(), MODIFY_TIME_STEP) << out_;
-  EXPECT_EQ(script.calls, 1);
-  EXPECT_EQ(script.flag.node_velocity_preset, YES);
+  EXPECT_EQ(rp_script.calls, 1);
+  EXPECT_EQ(rp_script.flag.node_velocity_preset, YES);
 }
 
 using PhysNodeDeathTest = PhysNodeTest;
