@@ -123,7 +123,7 @@ double tavroFrontMeanRadius(const std::vector<spatial::TPoint<double, 2>>& point
 }  // namespace
 
 TEST_F(TavroFrontTest, StepsToTheRequestedTimeAndNotToTheCurrentOne) {
-  TavroFrontCallbacks cb({{0, 0, 5}});
+  TavroFrontCallbacks cb({{0, 0, 1.5}});
   TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);
   Front* fr = front.c_ptr();
   EXPECT_EQ(fr->time, 0.0);
@@ -150,13 +150,26 @@ TEST_F(TavroFrontTest, StepsToTheRequestedTimeAndNotToTheCurrentOne) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), line.str());
   EXPECT_EQ(fr->step, 1);
   EXPECT_EQ(fr->time, dt / 3);
+  EXPECT_NEAR(fr->dt, dt, 1e-12 * dt);  // grown from the step before the cut (constant speed)
+  Logger::instance.set(Logger::info);
+
+  // A step falling short of the time by a rounding amount ends there; a real shortfall takes a step.
+  const double t2 = fr->time + fr->dt * (1 + 1e-14);
+  EXPECT_TRUE(front.propagateTo(t2));
+  EXPECT_EQ(fr->step, 2);
+  EXPECT_EQ(fr->time, t2);
+  const double t4 = fr->time + fr->dt * (1 + 1e-6);
+  EXPECT_TRUE(front.propagateTo(t4));
+  EXPECT_EQ(fr->step, 4);
+  EXPECT_EQ(fr->time, t4);
+  EXPECT_NEAR(fr->dt, dt, 1e-12 * dt);
 
   // Several steps, the last cut to end exactly at the time.
-  Logger::instance.set(Logger::info);
-  EXPECT_TRUE(front.propagateTo(4.0 / 3));
-  EXPECT_GE(fr->step, 3);
-  EXPECT_EQ(fr->time, 4.0 / 3);
-  EXPECT_FALSE(front.propagateTo(4.0 / 3));
+  const double t7 = fr->time + 2.5 * fr->dt;
+  EXPECT_TRUE(front.propagateTo(t7));
+  EXPECT_EQ(fr->step, 7);
+  EXPECT_EQ(fr->time, t7);
+  EXPECT_FALSE(front.propagateTo(t7));
 }
 
 TEST_F(TavroFrontTest, TheStepLimitStopsBeforeTheTimeWithAWarning) {
