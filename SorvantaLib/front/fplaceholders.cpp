@@ -15,5 +15,4 @@ PLACEHOLDER(int, f_intfc_communication1d, (Front*))
 
 // Three-dimensional services.
 PLACEHOLDER(int, f_intfc_communication3d, (Front*))
-PLACEHOLDER(int, f_consistent_interface, (INTERFACE*))
 PLACEHOLDER(SURFACE*, copy_buffer_surface, (SURFACE*, POINTER*, int))
