@@ -151,4 +151,34 @@ TEST_F(Clip3dTest, CurvesLoseOnlyTheirTriLessBondsAndHighTypesKeepAll) {
   }
 }
 
+// A tri wholly beyond the plane with exactly one vertex P on a curve: the fan A, T, C around P ends in
+// tris on the curve's two bonds; T goes only when an end tri of the fan lies beyond with its bond.
+TEST_F(Clip3dTest, ATriWithOneCurveVertexGoesOnlyWithAnEndOfItsFan) {
+  for (double xq : {-1.0, 3.0}) {
+    POINT *q2 = point3(xq, 1, 0), *p = point3(1, 0, 0), *q = point3(xq, -1, 0);
+    CURVE* c = bond_curve(q2, q);
+    insert_point_in_bond(p, c->first, c);
+    p->_flags |= 1u;
+    POINT *r = point3(2, -1, 0), *sp = point3(2, 1, 0);
+    SURFACE* s = surface();
+    TRI* t = tri_on(s, p, r, sp);
+    TRI* a = tri_on(s, p, q, r);
+    TRI* cc = tri_on(s, p, sp, q2);
+    link_neighbor_tris(a, t);
+    link_neighbor_tris(t, cc);
+    link_tri_to_bond(NULL, a, s, c->last, c);
+    link_tri_to_bond(NULL, cc, s, c->first, c);
+    cut();
+    if (xq < 0) {
+      EXPECT_EQ(s->num_tri, 3);
+      EXPECT_EQ(first_tri(s), t);
+      (void)delete_surface(s);
+    } else {
+      EXPECT_EQ(surface_count(), 0);
+    }
+    (void)delete_curve(c);
+    cut_out_curves_in_buffer(intfc);
+  }
+}
+
 }  // namespace
