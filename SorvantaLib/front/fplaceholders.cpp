@@ -14,5 +14,4 @@
 
 // Three-dimensional services.
 PLACEHOLDER(int, f_intfc_communication3d, (Front*))
-PLACEHOLDER(int, f_consistent_interface, (INTERFACE*))
 PLACEHOLDER(SURFACE*, copy_buffer_surface, (SURFACE*, POINTER*, int))

@@ -506,6 +506,7 @@ void reset_node_states_for_tests();
 // Operations the hook tables install whose bodies later work provides.
 INTERFACE* f_zoom_interface(INTERFACE* intfc, RECT_GRID* gr, double* L, double* U, double** Q);
 void f_gview_plot_interface(const char* dname, INTERFACE* intfc);
+// fconsistent3d.cpp: consistency of a three-dimensional front interface with its states
 int f_consistent_interface(INTERFACE* intfc);
 int f_intfc_communication1d(Front* front);
 int f_intfc_communication2d(Front* front);
@@ -514,6 +515,12 @@ int f_intfc_communication3d(Front* front);
 void copy_tri_state_to_btri(BOND_TRI* btri, BOND* bond, int end, INTERFACE* intfc);
 void strip_bdry_curves(INTERFACE* intfc, int hsbdry_type);
 void strip_curve_from_surf(CURVE* curve, SURFACE* surf, int orientation);
+void communicate_default_comp(Front* front);
+void set_floating_point_tolerance1(const double* h);
+int tri_bond_out_domain(TRI* tri, const double* L, const double* U, int dir, int side);
+void remove_out_domain_tri(TRI* tri, SURFACE* surf);
+void open_null_sides1(INTERFACE* intfc, const double* L, const double* U, int dir, int side);
+void cut_out_curves_in_buffer(INTERFACE* intfc);
 int f_perform_redistribution(HS* hs, Front* front, int force);
 MaxFrontSpeed* f_alloc_MaxFrontSpeed(MaxFrontSpeed* mxsp, INTERFACE* intfc, size_t sizest);
 SURFACE* copy_buffer_surface(SURFACE* s, POINTER* table, int size);
@@ -803,6 +810,7 @@ int overlap_list(Front* front, OVERLAP** list, int dir);
 OVERLAP* new_overlap(OVERLAP* prev, CURVE* c, int orient, int dir);
 void print_overlap(OVERLAP* ol);
 void reset_scatter2d_for_tests();
+void reset_scatter3d_for_tests();
 
 // fgridintfc.cpp: the grid-crossing interface, its crossing tables and node components
 INTERFACE* make_grid_intfc(INTERFACE* intfc, int grid_type, COMPONENT* vol_frac_request);

@@ -282,3 +282,254 @@ void strip_subdomain_bdry_curves(INTERFACE* intfc) {
   strip_bdry_curves(intfc, SUBDOMAIN_HSBDRY);
   debug_print("fscatter", "Left %s()\n", "strip_subdomain_bdry_curves");
 }
+
+namespace {
+
+// floor(log2(m)) + 1 for the largest subdomain count m of the process grid.
+int default_comp_pass_limit(const int* gmax, int dim) {
+  int m = 1;
+  for (int i = 0; i < dim; ++i) m = std::max(m, gmax[i]);
+  int limit = 0;
+  for (; m > 0; m >>= 1) ++limit;
+  return limit;
+}
+
+// The process number and coordinates (him) of the subdomain across side `side` of direction dir,
+// wrapping round the process grid.
+int neighbour_across(const int* me, const int* G, int dim, int dir, int side, int* him) {
+  for (int i = 0; i < MAXD; ++i) him[i] = me[i];
+  him[dir] = (me[dir] + G[dir] + (side == 0 ? -1 : 1)) % G[dir];
+  return domain_id(him, G, dim);
+}
+
+void print_him(const int* him) {
+  printf("him = %d %d %d\n", him[0], him[1], him[2]);
+}
+
+// Offers the neighbour across side `side` of direction dir the component just inside that face
+// (taking it as the default component when there is one), else the current default component.
+void send_default_comp(Front* front, const int* me, int dir, int side) {
+  INTERFACE* intfc = front->interf;
+  const int* G = front->pp_grid->gmax;
+  int dim = intfc->dim;
+  int him[MAXD];
+  int dst_id = neighbour_across(me, G, dim, dir, side, him);
+  int comp_buf = intfc->default_comp;
+  if (intfc->surfaces != NULL && intfc->surfaces[0] != NULL) {
+    RECT_GRID* gr = computational_grid(intfc);
+    double p[MAXD] = {0, 0, 0};
+    for (int i = 0; i < dim; ++i) p[i] = 0.5 * (gr->L[i] + gr->U[i]);
+    p[dir] = (side == 0) ? gr->L[dir] + 0.001 * gr->h[dir] : gr->U[dir] - 0.001 * gr->h[dir];
+    COMPONENT comp = component(p, intfc);
+    if (comp != -1) comp_buf = intfc->default_comp = comp;
+  }
+  u_pp_send(0, &comp_buf, sizeof(int), dst_id, __FILE__, __LINE__);
+  if (debugging("default_comp")) {
+    printf("comp_buf = %d\n", comp_buf);
+    printf("Send dst_id = %d\n", dst_id);
+    print_him(him);
+  }
+}
+
+// Takes over the component offered from across side `side` of direction dir unless it is -1.
+void recv_default_comp(Front* front, const int* me, int dir, int side) {
+  INTERFACE* intfc = front->interf;
+  const int* G = front->pp_grid->gmax;
+  int him[MAXD];
+  int src_id = neighbour_across(me, G, intfc->dim, dir, side, him);
+  int comp_buf = -1;
+  u_pp_recv(0, src_id, &comp_buf, sizeof(int), __FILE__, __LINE__);
+  if (comp_buf != -1) intfc->default_comp = comp_buf;
+  if (debugging("default_comp")) {
+    printf("received comp_buf = %d\n", comp_buf);
+    printf("Receive dst_id = %d\n", src_id);
+    print_him(him);
+  }
+}
+
+}  // namespace
+
+void communicate_default_comp(Front* front) {
+  INTERFACE* intfc = front->interf;
+  PP_GRID* pp_grid = front->pp_grid;
+  int dim = intfc->dim;
+  COMPONENT saved = intfc->default_comp;
+  int myid = pp_mynode();
+  int me[MAXD] = {0, 0, 0};
+  find_Cartesian_coordinates(myid, pp_grid, me);
+  const int* G = pp_grid->gmax;
+  bool debug = debugging("default_comp");
+  if (debug) {
+    printf("Entering communicate_default_comp()\n");
+    printf("myid = %d\n", myid);
+    printf("G = %d %d %d\n", G[0], G[1], G[2]);
+    printf("me = %d %d %d\n", me[0], me[1], me[2]);
+    printf("default_comp = %d\n", saved);
+  }
+  intfc->default_comp = -1;
+  int limit = default_comp_pass_limit(G, dim);
+  // Every pass gives each shared face one message each way, lower sides first. After pass limit + 1
+  // the saved component is put back, and pass limit + 2 is the last whatever the components are,
+  // so a run where no subdomain ever finds one still ends.
+  for (int r = 0;; ++r) {
+    if (debug) printf("Round %d\n", r);
+    for (int dir = 0; dir < dim; ++dir) {
+      for (int side = 0; side < 2; ++side) {
+        if (debug) printf("\n#comm buf %d %d\n", dir, side);
+        pp_gsync();
+        if (intfc->rect_bdry_type[dir][side] == SUBDOMAIN_BOUNDARY) send_default_comp(front, me, dir, side);
+        if (intfc->rect_bdry_type[dir][1 - side] == SUBDOMAIN_BOUNDARY)
+          recv_default_comp(front, me, dir, 1 - side);
+      }
+    }
+    int done = (intfc->default_comp != -1) ? YES : NO;
+    if (r > limit) intfc->default_comp = saved;
+    if (pp_min_status(done) == YES || r >= limit + 2) break;
+  }
+  if (debug) printf("Leaving communicate_default_comp()\n");
+}
+
+// ----- clipping at a grid plane ------------------------------------------------------------------
+// A cut removes whole tris beyond the plane x[dir] = L[dir] (side 0) or U[dir] (side 1); nothing is
+// split, so the cut edge is the zigzag of sides left without a neighbour.
+
+namespace {
+
+double tol1[MAXD] = {0, 0, 0};
+
+bool coord_beyond(double x, const double* L, const double* U, int dir, int side) {
+  return (side == 0) ? L[dir] - x > tol1[dir] : x - U[dir] > tol1[dir];
+}
+
+bool tri_beyond(TRI* t, const double* L, const double* U, int dir, int side) {
+  for (int k = 0; k < 3; ++k)
+    if (!coord_beyond(Coords(Point_of_tri(t)[k])[dir], L, U, dir, side)) return false;
+  return true;
+}
+
+// Rule 3 of the cut: a tri with exactly one vertex on a curve goes only when the first or the last
+// tri of the fan around that vertex lies beyond as well. Without a fan the tri stays.
+bool single_curve_vertex_allows_removal(TRI* t, const double* L, const double* U, int dir, int side) {
+  POINT* bv = NULL;
+  int nb = 0;
+  for (int k = 0; k < 3; ++k)
+    if (Boundary_point(Point_of_tri(t)[k])) {
+      bv = Point_of_tri(t)[k];
+      ++nb;
+    }
+  if (nb != 1) return true;
+  TRI** fan = NULL;
+  int n = set_tri_list_around_point(bv, t, &fan, t->surf->interface);
+  if (n <= 0 || fan == NULL) return false;
+  return tri_bond_out_domain(fan[0], L, U, dir, side) || tri_bond_out_domain(fan[n - 1], L, U, dir, side);
+}
+
+}  // namespace
+
+void set_floating_point_tolerance1(const double* h) {
+  for (int i = 0; i < MAXD; ++i) tol1[i] = std::max(4e-5 * h[i], 2.220446049250313e-15);
+}
+
+void reset_scatter3d_for_tests() {
+  for (double& t : tol1) t = 0;
+}
+
+int tri_bond_out_domain(TRI* tri, const double* L, const double* U, int dir, int side) {
+  for (int k = 0; k < 3; ++k) {
+    if (!is_side_bdry(tri, k) || Bond_tri_on_side(tri, k) == NULL) continue;
+    BOND* b = Bond_tri_on_side(tri, k)->bond;
+    for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt)
+      if (!tri_beyond((*bt)->tri, L, U, dir, side)) return NO;
+  }
+  return YES;
+}
+
+void remove_out_domain_tri(TRI* tri, SURFACE* surf) {
+  for (int k = 0; k < 3; ++k) {
+    if (is_side_bdry(tri, k)) {
+      BOND_TRI* bt = Bond_tri_on_side(tri, k);
+      if (bt != NULL) (void)delete_from_pointers(bt, &Bond_tris(bt->bond));
+      continue;
+    }
+    TRI* nb = Tri_on_side(tri, k);
+    if (nb == NULL) continue;
+    for (int j = 0; j < 3; ++j)
+      if (!is_side_bdry(nb, j) && Tri_on_side(nb, j) == tri) {
+        nb->neighbor[j] = NULL;
+        break;
+      }
+  }
+  remove_tri_from_surface(tri, surf, NO);
+}
+
+void open_null_sides1(INTERFACE* intfc, const double* L, const double* U, int dir, int side) {
+  if (debugging("fscatter")) {
+    const char* axis[3] = {"x", "y", "z"};
+    printf("Clipping interface in at %s %s side\n", side == 0 ? "lower" : "upper", axis[dir]);
+    printf("U = ( %g %g %g )\n", U[0], U[1], U[2]);
+    printf("L = ( %g %g %g )\n", L[0], L[1], L[2]);
+  }
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    TRI* next;
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = next) {
+      next = t->next;
+      if (tri_beyond(t, L, U, dir, side) && tri_bond_out_domain(t, L, U, dir, side) &&
+          single_curve_vertex_allows_removal(t, L, U, dir, side))
+        remove_out_domain_tri(t, *s);
+    }
+  }
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL;) {
+    if ((*s)->num_tri == 0 && delete_surface(*s)) continue;
+    ++s;
+  }
+}
+
+namespace {
+
+[[noreturn]] void cut_curve_failed(const char* what, CURVE* c, INTERFACE* intfc) {
+  screen("ERROR in cut_out_curves_in_buffer(), can't %s %llu\n", what, curve_number(c));
+  print_curve(c);
+  print_interface(intfc);
+  clean_up(ERROR);
+}
+
+bool bond_without_tris(BOND* b) {
+  return Bond_tris(b) == NULL || Bond_tris(b)[0] == NULL;
+}
+
+// One scan: the first curve with a run of tri-less bonds is deleted or split; YES when one changed.
+bool cut_first_tri_less_run(INTERFACE* intfc) {
+  for (CURVE** cp = intfc->curves; cp != NULL && *cp != NULL; ++cp) {
+    CURVE* c = *cp;
+    if (carries_states(intfc) && curve_type(c) > 9) continue;  // such curves are never cut
+    BOND* b0 = c->first;
+    while (b0 != NULL && !bond_without_tris(b0)) b0 = b0->next;
+    if (b0 == NULL) continue;
+    BOND* b1 = b0;
+    while (b1->next != NULL && bond_without_tris(b1->next)) b1 = b1->next;
+    bool closed = c->start == c->end;
+    if (b0 == c->first && b1 == c->last) {
+      if (!delete_curve(c)) cut_curve_failed("delete curve", c, intfc);
+    } else if (b1 == c->last) {
+      if (closed) (void)change_node_of_closed_curve(b1->end, c);
+      if (split_curve(b0->start, b0, c, -1, -1, -1, -1) == NULL)
+        cut_curve_failed("split end section of curve", c, intfc);
+    } else {
+      if (closed) (void)change_node_of_closed_curve(b0->start, c);
+      if (split_curve(b1->end, b1, c, -1, -1, -1, -1) == NULL)
+        cut_curve_failed("split start section of curve", c, intfc);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void cut_out_curves_in_buffer(INTERFACE* intfc) {
+  while (cut_first_tri_less_run(intfc)) {
+  }
+  std::vector<NODE*> nodes;
+  for (NODE** n = intfc->nodes; n != NULL && *n != NULL; ++n) nodes.push_back(*n);
+  for (NODE* n : nodes) (void)delete_node(n);
+}

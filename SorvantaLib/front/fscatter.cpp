@@ -142,6 +142,7 @@ void clip_front_to_rect_boundary_type(Front* front) {
     if (pp_numnodes() > 1) {
       delete_outside_surface(intfc);
       (void)scatter_front(front);
+      communicate_default_comp(front);
     }
     return;
   }
