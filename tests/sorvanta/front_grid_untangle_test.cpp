@@ -91,7 +91,7 @@ void observe_box(const BOX* box, BOX_INFO* info) {
       chosen_nodes.push_back({box_line(box, 0, i), box_line(box, 1, j), info->C(box, i, j)});
 }
 
-bool inside(const Pt& p, const std::vector<double>& rect) {
+bool inside_box(const Pt& p, const std::vector<double>& rect) {
   return p.x >= rect[0] && p.x <= rect[1] && p.y >= rect[2] && p.y <= rect[3];
 }
 
@@ -165,13 +165,13 @@ TEST_F(GridUntangleTest, AFoldCrossingItselfThreeTimesIsRebuiltFromTheGrid) {
     EXPECT_EQ(check_comps_at_nodes(intfc, NULL), 0);
     ASSERT_EQ(size_of_pointers(intfc->curves), 1);
     EXPECT_EQ(intfc->curves[0], c);
-    EXPECT_FALSE(inside({Coords(c->start->posn)[0], Coords(c->start->posn)[1]}, box));
+    EXPECT_FALSE(inside_box({Coords(c->start->posn)[0], Coords(c->start->posn)[1]}, box));
     // Points outside the box stay where they were.
     std::vector<Pt> after = all_points(intfc);
     std::set<std::pair<double, double>> now;
     for (const Pt& p : after) now.insert({p.x, p.y});
     for (const Pt& p : before) {
-      if (inside(p, box)) continue;
+      if (inside_box(p, box)) continue;
       EXPECT_TRUE(now.count({p.x, p.y})) << p.x << " " << p.y;
     }
     // The rebuilt front puts every grid node of the box in the component the box chose for it.
@@ -293,7 +293,7 @@ TEST_F(BoxTest, AClosedCurveLeavingTheBoxGetsItsNodeOutside) {
   ASSERT_EQ(box_untangle(&g.front, &box, &cross), YES);
   ASSERT_EQ(c->interface, intfc);
   Pt node{Coords(c->start->posn)[0], Coords(c->start->posn)[1]};
-  EXPECT_FALSE(inside(node, {-1.5, 1.5, 1.5, 3.5}));
+  EXPECT_FALSE(inside_box(node, {-1.5, 1.5, 1.5, 3.5}));
   EXPECT_EQ(consistent_interface(intfc), YES);
 }
 

@@ -24,7 +24,7 @@ double two_circles_func(POINTER, double* x) {
   return std::min(std::hypot(x[0] - 0.25, x[1] - 0.5), std::hypot(x[0] - 0.75, x[1] - 0.5)) - 0.15;
 }
 
-double line_func(POINTER, double* x) {
+double level_curves_line(POINTER, double* x) {
   return x[1] - 0.3 - 0.2 * x[0];
 }
 
@@ -110,7 +110,7 @@ TEST_F(LevelCurves, LineGivesOneOpenCurveWithTheNegativeSideOnItsLeft) {
   INTERFACE* intfc = make_interface(2);
   RECT_GRID gr = grid(0, 1, 10);
   int n = -1;
-  CURVE** curves = make_level_curves(&gr, intfc, 1, 2, line_func, nullptr, NO, &n);
+  CURVE** curves = make_level_curves(&gr, intfc, 1, 2, level_curves_line, nullptr, NO, &n);
   ASSERT_EQ(n, 1);
   CURVE* c = curves[0];
   EXPECT_NE(c->start, c->end);
@@ -123,7 +123,7 @@ TEST_F(LevelCurves, LineGivesOneOpenCurveWithTheNegativeSideOnItsLeft) {
                      0.5 * (Coords(b->start)[1] + Coords(b->end)[1])};
     double dx = Coords(b->end)[0] - Coords(b->start)[0], dy = Coords(b->end)[1] - Coords(b->start)[1];
     double len = std::hypot(dx, dy), left[2] = {mid[0] - 0.01 * dy / len, mid[1] + 0.01 * dx / len};
-    EXPECT_LE(line_func(nullptr, left), 0.0);
+    EXPECT_LE(level_curves_line(nullptr, left), 0.0);
   }
 }
 

@@ -129,7 +129,7 @@ const Method kMethods[] = {{"plane fit", plane_fit_normal3d},
                            {"sine weighted", sine_weighted_normal3d}};
 
 // v rotated by `angle` about the unit axis (Rodrigues' formula), into out.
-void rotate_vector(const double* v, const double* axis, double angle, double* out) {
+void tri_normals_rotate(const double* v, const double* axis, double angle, double* out) {
   double c = std::cos(angle), sn = std::sin(angle), d = scalar_product(axis, v, 3), cr[3];
   vector_product(axis, v, cr, 3);
   for (int k = 0; k < 3; ++k) out[k] = v[k] * c + cr[k] * sn + axis[k] * d * (1 - c);
@@ -140,7 +140,7 @@ void rotate_points(const std::vector<POINT*>& pts, const std::vector<TRI*>& tris
                    double angle) {
   for (POINT* p : pts) {
     double y[3];
-    rotate_vector(Coords(p), axis, angle, y);
+    tri_normals_rotate(Coords(p), axis, angle, y);
     for (int k = 0; k < 3; ++k) Coords(p)[k] = y[k];
   }
   for (TRI* t : tris) set_normal_of_tri(t);
@@ -162,7 +162,7 @@ TEST_F(TriNormalTest, FlatAndTiltedFansGiveThePlaneNormalByEveryMethod) {
     done = c.angle;
     const double z[3] = {0, 0, 1};
     double want[3];
-    rotate_vector(z, axis, c.angle, want);
+    tri_normals_rotate(z, axis, c.angle, want);
     for (const Method& m : kMethods)
       for (TRI* t : {f.tris[0], f.tris[3]}) {
         double nor[3];
