@@ -234,9 +234,7 @@ TEST_F(TavroFrontTest, RetrievesTheFirstInteriorCurveClosedWithItsNormals) {
   EXPECT_EQ(persisted.str(), "");
 }
 
-// Disabled: the library's least-squares normal is not recomputed on the interface a propagation step
-// swaps in (the zero-length step at construction already gives (0, 0)); enable with that mended.
-TEST_F(TavroFrontTest, DISABLED_RetrievedPointsCarryOutwardUnitNormals) {
+TEST_F(TavroFrontTest, RetrievedPointsCarryOutwardUnitNormals) {
   TavroFrontCallbacks cb({{0, 0, 4}});
   TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);
   for (double t : {0.0, 0.5}) {
