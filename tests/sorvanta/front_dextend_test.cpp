@@ -426,12 +426,7 @@ class DExtendRunTest : public front_test::WallRunTest {
     start(32, walls, line, kVx, kVy);
     for (CURVE* c : physical_curves()) wave_type(c->hs) = wave;
   }
-  // One step; the geometry is recomputed after it, since moving a boundary node does not yet mark
-  // the interface's stored normals stale.
-  void lifting_step() {
-    step(0.1);
-    f_WLSP_set_intfc_geom(&front_, front_.interf);
-  }
+  void lifting_step() { step(0.1); }
   // The bottom node, exactly on the wall, and its distance in cells from the moved line's foot.
   double bottom_node_error(int s, int node_type_expected) {
     std::vector<NODE*> bottom = physical_nodes_on(1, 0.0);
