@@ -750,6 +750,8 @@ int FrontReflectPointViaNeumannBdry(double* coords, double* coords_ref, double* 
 void SV_GetStatesAtPoint(POINT* point, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, Locstate* left,
                          Locstate* right);
 int SV_ParallelExchIntfcBuffer(Front* front);
+void SV_ParallelExchGridArrayBuffer(double* array, Front* front, int* symmetry);
+void SV_ParallelExchCellIndex(Front* front, int* lbuf, int* ubuf, POINTER index_map);
 int FrontCpuAdaptSubdomain(Front* front, double cpu_time, int* lexpand, int* uexpand);
 void reset_query_for_tests();
 

@@ -221,6 +221,15 @@ int SV_ParallelExchIntfcBuffer(Front* front) {
   return scatter_front(front);
 }
 
+// The symmetry flags are not read: each side's own boundary type decides between copying and mirroring.
+void SV_ParallelExchGridArrayBuffer(double* array, Front* front, int* /*symmetry*/) {
+  scatter_top_grid_float_array(array, front);
+}
+
+void SV_ParallelExchCellIndex(Front* front, int* lbuf, int* ubuf, POINTER index_map) {
+  scatter_cell_index(front, lbuf, ubuf, index_map);
+}
+
 int FrontCpuAdaptSubdomain(Front* front, double cpu_time, int* lexpand, int* uexpand) {
   return cpu_adapt_front(front, lexpand, uexpand, cpu_time);
 }

@@ -84,7 +84,7 @@ TEST_F(GridScatTest, AOneDimensionalReflectingEndMirrors) {
   ASSERT_GT(lbuf, 0);
   std::vector<double> a(n);
   for (int k = 0; k < n; ++k) a[k] = k;
-  scatter_top_grid_float_array(a.data(), &front_);
+  SV_ParallelExchGridArrayBuffer(a.data(), &front_, nullptr);  // the programming interface's forward
   for (int k = 0; k < lbuf; ++k) EXPECT_EQ(a[lbuf - 1 - k], lbuf + k) << k;
   for (int m = 0; m < ubuf; ++m) EXPECT_EQ(a[n - ubuf + m], n - ubuf - 1 - m) << m;
   for (int k = lbuf; k < n - ubuf; ++k) EXPECT_EQ(a[k], k);
@@ -114,7 +114,8 @@ TEST_F(GridScatTest, CellIndicesMirrorAtReflectingSides) {
   CellIndex2d T(8, 2);
   for (int i = 2; i < 10; ++i)
     for (int j = 2; j < 10; ++j) T.at(i, j) = i + 100 * j;
-  scatter_cell_index(&front_, lbuf, ubuf, (POINTER)T.rows.data());
+  SV_ParallelExchCellIndex(&front_, lbuf, ubuf,
+                           (POINTER)T.rows.data());  // the programming interface's forward
   for (int i = 0; i < 12; ++i)
     for (int j = 0; j < 12; ++j)
       ASSERT_EQ(T.at(i, j), mirror_source(i, 2, 8) + 100 * mirror_source(j, 2, 8)) << i << " " << j;
