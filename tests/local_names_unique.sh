@@ -11,42 +11,51 @@
 folders=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do folders+=("$1"); shift; done
 [ $# -gt 0 ] && shift
-library=$(find "$@" -name '*.h' -exec grep -hoE '^[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&][A-Za-z_][A-Za-z0-9_]*\(' {} + 2>/dev/null |
-          grep -oE '[A-Za-z_][A-Za-z0-9_]*\($' | tr -d '(' | sort -u)
+library=$(mktemp)
+trap 'rm -f "$library"' EXIT
+if [ $# -gt 0 ]; then
+  find "$@" -name '*.h' -exec grep -hoE '^[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&][A-Za-z_][A-Za-z0-9_]*\(' {} + |
+    grep -oE '[A-Za-z_][A-Za-z0-9_]*\($' | tr -d '(' | sort -u > "$library"
+fi
 status=0
 for dir in "${folders[@]}"; do
-  files=$(ls "$dir"/*.cpp "$dir"/*.h 2>/dev/null)
-  functions=$(for f in $files; do
-                # a header whose helpers live in a namespace of its own cannot collide
-                case "$f" in *.h) if grep -qE '^namespace [A-Za-z_]+ \{' "$f"; then continue; fi ;; esac
-                grep -hE '^([A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&])?[A-Za-z_][A-Za-z0-9_]* ?\(' "$f" | grep -v ';$' |
-                  grep -oE '^([A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&])?[A-Za-z_][A-Za-z0-9_]* ?\(' |
-                  grep -vE '^(TEST|TYPED_TEST|INSTANTIATE|REGISTER|return|if|for|while|switch|namespace)' |
-                  grep -oE '[A-Za-z_][A-Za-z0-9_]* ?\($' | tr -d ' (' | grep -vx 'PrintTo' | sort -u | sed "s|\$| $(basename "$f")|"
-              done | awk '{n[$1]++; f[$1] = f[$1] " " $2} END {for (k in n) if (n[k] > 1) print k ":" f[k]}' |
-              sort)
-  aliases=$(for f in $files; do
-              grep -hE '^using [A-Za-z_][A-Za-z0-9_]* =' "$f" | sed -E 's/^using ([A-Za-z0-9_]+) = *([^;]*);.*/\1\t\2/'
-            done | tr -d ' ' | sort -u |
-            awk -F'\t' '{n[$1]++; t[$1] = t[$1] " " $2} END {for (k in n) if (n[k] > 1) print k ":" t[k]}' | sort)
-  types=$(for f in $files; do
-            grep -hoE '^(struct|class|enum class|enum) [A-Za-z_][A-Za-z0-9_]* *(\{|:|final)' "$f" |
-              sed -E 's/^(struct|class|enum class|enum) ([A-Za-z0-9_]+).*/\2/' | sort -u | sed "s|\$| $(basename "$f")|"
-          done | awk '{n[$1]++; f[$1] = f[$1] " " $2} END {for (k in n) if (n[k] > 1) print k ":" f[k]}' | sort)
-  shadowing=$(for f in $files; do
-                grep -hE '^([A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&])?[A-Za-z_][A-Za-z0-9_]* ?\(' "$f" | grep -v ';$' |
-                  grep -oE '^([A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&])?[A-Za-z_][A-Za-z0-9_]* ?\(' |
-                  grep -vE '^(TEST|TYPED_TEST|INSTANTIATE|REGISTER|return|if|for|while|switch|namespace)' |
-                  grep -oE '[A-Za-z_][A-Za-z0-9_]* ?\($' | tr -d ' (' | sort -u | sed "s|\$| $(basename "$f")|"
-              done | while read -r name file; do
-                if grep -qx "$name" <<<"$library"; then echo "$name: $file"; fi
-              done)
-  if [ -n "$functions$aliases$types$shadowing" ]; then
+  # a header whose helpers live in a namespace of its own cannot collide
+  namespaced=$(grep -lE '^namespace [A-Za-z_]+ \{' "$dir"/*.h 2>/dev/null)
+  report=$(awk -v namespaced="$namespaced" '
+    BEGIN { n = split(namespaced, list, "\n"); for (i = 1; i <= n; i++) skip[list[i]] = 1 }
+    NR == FNR { library[$1] = 1; next }
+    function note(kind, name, where) {
+      key = kind SUBSEP name
+      if (index(seen[key], " " where " ") == 0) { seen[key] = seen[key] " " where " "; count[key]++ }
+    }
+    {
+      file = FILENAME; sub(/.*\//, "", file)
+      if (match($0, /^([A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&])?[A-Za-z_][A-Za-z0-9_]* ?\(/) && $0 !~ /;$/ &&
+          $0 !~ /^(TEST|TYPED_TEST|INSTANTIATE|REGISTER|return|if|for|while|switch|namespace)/ &&
+          !(FILENAME in skip)) {
+        head = substr($0, 1, RLENGTH - 1); sub(/ $/, "", head); name = head; sub(/.*[^A-Za-z0-9_]/, "", name)
+        if (name != "PrintTo") { note("F", name, file); if (name in library) shadow[name] = shadow[name] " " file }
+      }
+      if (match($0, /^using [A-Za-z_][A-Za-z0-9_]* =[^;]*;/)) {
+        text = substr($0, 7, RLENGTH - 7); name = text; sub(/ =.*/, "", name); type = text; sub(/^[^=]*= */, "", type)
+        gsub(/ /, "", type); note("A", name, type)
+      }
+      if (match($0, /^(struct|class|enum class|enum) [A-Za-z_][A-Za-z0-9_]* *(\{|:|final)/)) {
+        text = substr($0, 1, RLENGTH); sub(/^(struct|class|enum class|enum) /, "", text); sub(/[ {:].*$/, "", text)
+        sub(/final$/, "", text); note("T", text, file)
+      }
+    }
+    END {
+      for (key in count) if (count[key] > 1) {
+        split(key, part, SUBSEP)
+        kind = part[1] == "F" ? "" : (part[1] == "A" ? "alias " : "type ")
+        print "  " kind part[2] ":" seen[key]
+      }
+      for (name in shadow) print "  library function " name ":" shadow[name]
+    }' "$library" "$dir"/*.cpp $(ls "$dir"/*.h 2>/dev/null) | sort)
+  if [ -n "$report" ]; then
     echo "$dir: file-local names defined in more than one file:"
-    if [ -n "$functions" ]; then echo "$functions" | sed 's/^/  /'; fi
-    if [ -n "$aliases" ]; then echo "$aliases" | sed 's/^/  alias /'; fi
-    if [ -n "$types" ]; then echo "$types" | sed 's/^/  type /'; fi
-    if [ -n "$shadowing" ]; then echo "$shadowing" | sed 's/^/  library function /'; fi
+    echo "$report"
     status=1
   fi
 done
