@@ -2,29 +2,12 @@
 // where each search finds its crossing, what it reports, and that the new curves' bonds are put back
 // on every exit.
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "front_test_support.h"
+#include "front_motion_support.h"
 
 namespace {
-
-// Translation by the velocity of the old point's curve; counts its calls.
-struct CircleMotion {
-  std::map<HYPER_SURF*, std::pair<double, double>> v;
-  int calls = 0;
-};
-CircleMotion circle_motion;
-
-void circle_translate(Front*, POINTER, POINT* oldp, POINT* newp, HYPER_SURF_ELEMENT*, HYPER_SURF* hs,
-                      double dt, double* V) {
-  ++circle_motion.calls;
-  auto v = circle_motion.v[hs];
-  V[0] = v.first;
-  V[1] = v.second;
-  for (int i = 0; i < 2; ++i) Coords(newp)[i] = Coords(oldp)[i] + dt * V[i];
-}
 
 BOND* circle_bond_at(O_CURVE* oc) {
   return (oc->orient == POSITIVE_ORIENTATION) ? oc->curve->first : oc->curve->last;
@@ -40,11 +23,11 @@ class CircleCrossTest : public FrontIntfcTest {
  protected:
   void SetUp() override {
     FrontIntfcTest::SetUp();
-    circle_motion = CircleMotion{};
+    front_test::motion = front_test::Motion{};
     old_ = front_interface(2, 0);
     set_computational_grid(old_, &g_.grid);
     front_.interf = old_;
-    front_.point_propagate = circle_translate;
+    front_.point_propagate = front_test::translate;
   }
   void TearDown() override {
     free_rp_list(&rp_);
@@ -55,7 +38,7 @@ class CircleCrossTest : public FrontIntfcTest {
     set_current_interface(old_);
     CURVE* c = curve_through(node_at(a.first, a.second), node_at(b.first, b.second), interior, 1, 2);
     wave_type(c->hs) = FIRST_PHYSICS_WAVE_TYPE;
-    circle_motion.v[c->hs] = v;
+    front_test::motion.per_curve[c->hs] = v;
     return c;
   }
   void copy() {
@@ -200,7 +183,7 @@ TEST_F(IntersectionTest, ACurveAgainstItselfInOneOrientationChangesNothing) {
   EXPECT_EQ(b1_, sentinel);
   EXPECT_EQ(b2_, sentinel);
   EXPECT_EQ(p_, nullptr);
-  EXPECT_EQ(circle_motion.calls, 0);
+  EXPECT_EQ(front_test::motion.calls, 0);
   expect_curves_whole();
 }
 
@@ -212,7 +195,7 @@ TEST_F(IntersectionTest, CurvesMeetingOnlyAtTheirCommonNodeDoNotCross) {
   copy();
   O_CURVE o1{new_of(c1), POSITIVE_ORIENTATION, NULL, NULL}, o2{new_of(c2), POSITIVE_ORIENTATION, NULL, NULL};
   EXPECT_EQ(intersect(&o1, NULL, &o2, NULL), NO);
-  EXPECT_EQ(circle_motion.calls, 0);  // nothing propagated without old curves
+  EXPECT_EQ(front_test::motion.calls, 0);  // nothing propagated without old curves
   expect_curves_whole();
 }
 
