@@ -29,7 +29,11 @@ using moving_boundary::MovingBoundarySetup;
 
 /// The fields of a test setup; tests change the few they need.
 struct ProblemFields {
+  std::string low = "-1";  ///< low limit of both axes
+  std::string high = "1";  ///< high limit of both axes
   int nodes = 10;
+  std::string frontToNodeRatio = "2";
+  std::string redistributionMode = "0";
   std::string maxTime = "1";
   std::string frontTimeStep = "0.25";
   std::string outputTimeStep;  ///< empty: no element
@@ -46,11 +50,13 @@ struct ProblemFields {
 inline std::string problemXml(const ProblemFields& f) {
   std::string doc =
       "<MovingBoundarySetup><problem>"
-      "<xLimits><low>-1</low><high>1</high></xLimits><yLimits><low>-1</low><high>1</high></yLimits>"
-      "<numNodesX>" +
-      std::to_string(f.nodes) + "</numNodesX><numNodesY>" + std::to_string(f.nodes) +
-      "</numNodesY><frontToNodeRatio>2</frontToNodeRatio>"
-      "<redistributionMode>0</redistributionMode><redistributionVersion>0</redistributionVersion>"
+      "<xLimits><low>" +
+      f.low + "</low><high>" + f.high + "</high></xLimits><yLimits><low>" + f.low + "</low><high>" + f.high +
+      "</high></yLimits><numNodesX>" + std::to_string(f.nodes) + "</numNodesX><numNodesY>" +
+      std::to_string(f.nodes) + "</numNodesY><frontToNodeRatio>" + f.frontToNodeRatio +
+      "</frontToNodeRatio><redistributionMode>" + f.redistributionMode +
+      "</redistributionMode>"
+      "<redistributionVersion>0</redistributionVersion>"
       "<redistributionFrequency>1</redistributionFrequency><extrapolationMethod>0</extrapolationMethod>"
       "<maxTime>" +
       f.maxTime + "</maxTime>" +
@@ -79,6 +85,29 @@ inline MovingBoundarySetup problemSetup(const ProblemFields& f) {
   tinyxml2::XMLDocument doc;
   EXPECT_EQ(doc.Parse(problemXml(f).c_str()), tinyxml2::XML_SUCCESS);
   return MovingBoundarySetup::setupProblem(*doc.RootElement(), -1);
+}
+
+/// What a call printed on standard output and what it threw: the std::exception's what() or the
+/// std::string itself, empty when nothing. Standard error is swallowed.
+struct CapturedRun {
+  std::string failure;
+  std::string out;
+};
+template <class F>
+CapturedRun capturedRun(F call) {
+  CapturedRun r;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  try {
+    call();
+  } catch (const std::exception& e) {
+    r.failure = e.what();
+  } catch (const std::string& s) {
+    r.failure = s;
+  }
+  ::testing::internal::GetCapturedStderr();
+  r.out = ::testing::internal::GetCapturedStdout();
+  return r;
 }
 
 /// A circle about the origin whose radius (problem units) is radius(t), sampled at `points` angles;

@@ -57,9 +57,7 @@ StillRun runStillCircle(const char* level) {
   f.species = {{"a", "1+x*x", "0", "0.01", ""}};
   const MovingBoundarySetup setup = problemSetup(f);
   StillRun r;
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  try {
+  const CapturedRun run = capturedRun([&] {
     MovingBoundaryParabolicProblem p(setup);
     r.massBefore = ProblemTrackedFrontTest::totalMass(p);
     p.run();
@@ -74,14 +72,8 @@ StillRun runStillCircle(const char* level) {
     r.endTime = impl.getCurrentTime();
     r.generations = impl.getGenerationCount();
     r.description = p.frontDescription();
-  } catch (const std::exception& e) {
-    r.failure = e.what();
-  } catch (const std::string& s) {
-    r.failure = s;
-  }
-  ::testing::internal::GetCapturedStderr();
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  if (!r.failure.empty()) r.failure += "\n" + out.substr(0, 2000);
+  });
+  if (!run.failure.empty()) r.failure = run.failure + "\n" + run.out.substr(0, 2000);
   return r;
 }
 
