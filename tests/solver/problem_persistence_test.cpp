@@ -115,9 +115,8 @@ struct PersistenceRestore {
   std::streamsize left = 0;
 };
 
-PersistenceRestore persistenceRestore(const MovingBoundarySetup& setup, const std::string& bytes) {
+PersistenceRestore persistenceRestore(const MovingBoundarySetup& setup, std::istream& in) {
   PersistenceRestore r;
-  std::istringstream in(bytes);
   ::testing::internal::CaptureStdout();
   try {
     r.problem = std::make_unique<MovingBoundaryParabolicProblem>(setup, in);
@@ -135,10 +134,27 @@ PersistenceRestore persistenceRestore(const MovingBoundarySetup& setup, const st
     r.thrown = e.what();
   }
   ::testing::internal::GetCapturedStdout();
+  return r;
+}
+
+PersistenceRestore persistenceRestore(const MovingBoundarySetup& setup, const std::string& bytes) {
+  std::istringstream in(bytes);
+  PersistenceRestore r = persistenceRestore(setup, in);
   in.clear();
   r.left = static_cast<std::streamsize>(bytes.size()) - static_cast<std::streamsize>(in.tellg());
   return r;
 }
+
+/// A stream buffer over bytes that cannot seek, so it cannot tell how many bytes are left.
+class PersistenceOneWayBuffer : public std::streambuf {
+ public:
+  explicit PersistenceOneWayBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(&bytes_[0], &bytes_[0], &bytes_[0] + bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+};
 
 class ProblemPersistenceTest : public ProblemFixture {
  protected:
@@ -212,7 +228,7 @@ TEST_F(ProblemPersistenceTest, TruncatedRecordsAreRefusedWhereverTheyEnd) {
       cuts.push_back(s + d);
     }
   }
-  for (size_t c = 3; c < valid.bytes.size(); c += 211) cuts.push_back(c);
+  for (size_t c = 3; c < valid.bytes.size(); c += valid.bytes.size() / 40) cuts.push_back(c);
   for (size_t cut : cuts) {
     if (cut >= valid.bytes.size()) continue;
     SCOPED_TRACE(cut);
@@ -279,6 +295,20 @@ TEST_F(ProblemPersistenceTest, CountsAndPositionsBeyondTheRecordAreRefused) {
   ASSERT_TRUE(r.problem) << r.thrown;
   EXPECT_EQ(r.problem->impl().getReservedNodesB().front(),
             r.problem->impl().getMesh().query(IndexVect(9, 9)));
+
+  // A stream that cannot tell its length: the huge counts are read on until something does not fit,
+  // nothing reserved for them up front.
+  for (const char* which : {"front", "boundary"}) {
+    SCOPED_TRACE(which);
+    PersistenceLayout l;
+    (which[0] == 'f' ? l.frontCount : l.boundaryCount) = std::uint64_t(1) << 40;
+    PersistenceOneWayBuffer buffer(persistenceWrite(impl, l).bytes);
+    std::istream oneWay(&buffer);
+    const PersistenceRestore r = persistenceRestore(problem->setup(), oneWay);
+    EXPECT_FALSE(r.problem);
+    // Read on, the next record's bytes make a wrong token or a position beyond the mesh.
+    EXPECT_FALSE(r.kind.empty());
+  }
 
   // Another record's token is refused before anything is read.
   std::string wrong = persistenceWrite(impl, PersistenceLayout()).bytes;
