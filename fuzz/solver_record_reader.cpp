@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <ios>
 #include <memory>
 #include <sstream>
@@ -127,11 +128,14 @@ void readProblem(const std::string& bytes) {
   Input in(bytes);
   const moving_boundary::MovingBoundaryParabolicProblem problem(problemSetup.setup, in);
   const moving_boundary::MovingBoundaryParabolicProblemImpl& impl = problem.impl();
+  // Every listed node is one of the restored mesh's (its record may carry any index).
+  const MeshElementNode* first = impl.getMesh().at({0, 0});
+  const std::less<const MeshElementNode*> before;
   for (const std::vector<MeshElementNode*>* list :
        {&impl.getBoundaryNodes(), &impl.getReservedNodesA(), &impl.getReservedNodesB()}) {
     for (const MeshElementNode* node : *list) {
-      const IndexVect index(static_cast<int>(node->indexOf(0)), static_cast<int>(node->indexOf(1)));
-      if (impl.getMesh().query(index) != node) std::abort();
+      if (first == nullptr || before(node, first) || !before(node, first + impl.getMesh().size()))
+        std::abort();
     }
   }
 }

@@ -82,7 +82,7 @@ class ValidationBase : public spatial::SorvantaLevel, public spatial::SorvantaVe
 }  // namespace problem_detail
 
 /// The problem's state and its operations; MovingBoundaryParabolicProblem forwards to it.
-class MovingBoundaryParabolicProblemImpl : public problem_detail::ValidationBase {
+class MovingBoundaryParabolicProblemImpl final : public problem_detail::ValidationBase {
  public:
   typedef spatial::Mesh<int, 2, MeshElementNode> NodeMesh;
   typedef std::vector<spatial::TPoint<int, 2>> FrontPoints;
