@@ -1,18 +1,24 @@
 // Fuzz target of the solver's records: the first byte chooses a setup record, a node record (restored
-// into a 4 x 4 node mesh), a whole node mesh record or a fixed-boundary front record (restored on a
-// fixed universe, cleared again afterwards); the rest is the record. What is restored is written and
-// restored again, and must then write the same bytes (a restored front must also give the same
-// points). Only the documented failures may come out: std::invalid_argument (tokens, keys),
-// std::length_error (counts), std::out_of_range (kinds, states, points outside the world),
-// std::domain_error (angle steps) and std::ios_base::failure (short records).
+// into a 4 x 4 node mesh), a whole node mesh record, a fixed-boundary front record (restored on a
+// fixed universe, cleared again afterwards) or a saved problem (restored over a fixed setup); the rest
+// is the record. What is restored is written and restored again, and must then write the same bytes
+// (a restored front must also give the same points; a restored problem's node lists must point into
+// its restored mesh). Only the documented failures may come out: std::invalid_argument (tokens,
+// keys), std::length_error (counts), std::out_of_range (kinds, states, points outside the world, node
+// positions beyond the mesh), std::domain_error (angle steps) and std::ios_base::failure (short
+// records).
+#include <tinyxml2.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <ios>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "FrontProvider.h"
 #include "GeoLimit.h"
@@ -92,6 +98,48 @@ void readFront(const std::string& bytes) {
   if (back->retrieveFront() != front->retrieveFront()) std::abort();
 }
 
+/// The setup a saved problem is restored over: 4 x 4 nodes on [-1, 1] x [-1, 1] and one species. It
+/// initialises the universe, which is cleared again when the record is done.
+struct ProblemSetup {
+  ProblemSetup() : setup(make()) {}
+  ~ProblemSetup() { moving_boundary::Universe<2>::get().destroy(); }
+  static moving_boundary::MovingBoundarySetup make() {
+    static const char xml[] =
+        "<MovingBoundarySetup><problem><xLimits><low>-1</low><high>1</high></xLimits>"
+        "<yLimits><low>-1</low><high>1</high></yLimits><numNodesX>4</numNodesX><numNodesY>4</numNodesY>"
+        "<frontToNodeRatio>2</frontToNodeRatio><redistributionMode>0</redistributionMode>"
+        "<redistributionVersion>0</redistributionVersion><redistributionFrequency>1</redistributionFrequency>"
+        "<extrapolationMethod>0</extrapolationMethod><maxTime>1</maxTime><frontTimeStep>0.25</frontTimeStep>"
+        "<solverTimeStep>0.1</solverTimeStep><hardTime>false</hardTime>"
+        "<frontVelocityFunctionX>0</frontVelocityFunctionX><frontVelocityFunctionY>0</frontVelocityFunctionY>"
+        "<levelFunction>x*x+y*y-0.25</levelFunction><physiology><subdomain type=\"volume\" name=\"cell\">"
+        "<species name=\"a\" type=\"volume\"><initial>1</initial><source>0</source><diffusion>1</diffusion>"
+        "</species></subdomain></physiology></problem></MovingBoundarySetup>";
+    moving_boundary::Universe<2>::get().destroy();
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(xml) != tinyxml2::XML_SUCCESS) std::abort();
+    return moving_boundary::MovingBoundarySetup::setupProblem(*doc.RootElement(), -1);
+  }
+  moving_boundary::MovingBoundarySetup setup;
+};
+
+void readProblem(const std::string& bytes) {
+  const ProblemSetup problemSetup;
+  Input in(bytes);
+  const moving_boundary::MovingBoundaryParabolicProblem problem(problemSetup.setup, in);
+  const moving_boundary::MovingBoundaryParabolicProblemImpl& impl = problem.impl();
+  // Every listed node is one of the restored mesh's (its record may carry any index).
+  const MeshElementNode* first = impl.getMesh().at({0, 0});
+  const std::less<const MeshElementNode*> before;
+  for (const std::vector<MeshElementNode*>* list :
+       {&impl.getBoundaryNodes(), &impl.getReservedNodesA(), &impl.getReservedNodesB()}) {
+    for (const MeshElementNode* node : *list) {
+      if (first == nullptr || before(node, first) || !before(node, first + impl.getMesh().size()))
+        std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
       case 0:
         readSetup(bytes);
         break;
@@ -115,8 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readMesh(m, bytes);
         break;
       }
-      default:
+      case 3:
         readFront(bytes);
+        break;
+      default:
+        readProblem(bytes);
         break;
     }
   } catch (const std::invalid_argument&) {

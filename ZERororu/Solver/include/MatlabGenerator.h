@@ -18,6 +18,8 @@ class MatlabGenerator {
 
   /// The name, followed by the number in decimal when it is not 0.
   std::string vName() const { return number_ == 0 ? name_ : name_ + std::to_string(number_); }
+  /// Sets the instance number.
+  void setNumber(int number) { number_ = number; }
 
  protected:
   /// Writes v(i,1) = x; and v(i,2) = y; for each point, i from 1, separated by `comma` (",1" or ", 1"

@@ -22,6 +22,10 @@ class Patch : public MatlabGenerator {
   void setValue(double value);
   /// Appends a vertex in drawing order.
   void add(double x, double y) { points_.emplace_back(x, y); }
+  /// Removes every vertex, so one patch (with its running minimum and maximum) can draw many polygons.
+  void clearPoints() { points_.clear(); }
+  /// Turns the MATLAB check on or off; on is meaningful only for a patch made with a check function.
+  void setCheck(bool on) { hasCheck_ = on; }
   /// The value.
   double value() const { return value_; }
   /// Smallest value set (the largest finite double before any).

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,7 @@ class ValidationBase : public spatial::SorvantaLevel, public spatial::SorvantaVe
 }  // namespace problem_detail
 
 /// The problem's state and its operations; MovingBoundaryParabolicProblem forwards to it.
-class MovingBoundaryParabolicProblemImpl : public problem_detail::ValidationBase {
+class MovingBoundaryParabolicProblemImpl final : public problem_detail::ValidationBase {
  public:
   typedef spatial::Mesh<int, 2, MeshElementNode> NodeMesh;
   typedef std::vector<spatial::TPoint<int, 2>> FrontPoints;
@@ -96,6 +98,12 @@ class MovingBoundaryParabolicProblemImpl : public problem_detail::ValidationBase
   static constexpr std::uint64_t noProgress = ~std::uint64_t(0);
 
   MovingBoundaryParabolicProblemImpl(const MovingBoundarySetup& setup, const FrontProviderFactory& factory);
+  /// Restores counters, front points, mesh definition, mesh, full volume, node lists and progress
+  /// settings from their saved layout. The restored problem has no front provider, expressions or value
+  /// arrays: it answers the accessors that do not reach the front and can be plotted, but not run.
+  /// Counts beyond the bytes left throw std::length_error, node positions beyond the restored mesh
+  /// std::out_of_range, a stream that ends early std::ios_base::failure.
+  MovingBoundaryParabolicProblemImpl(const MovingBoundarySetup& setup, std::istream& is);
   ~MovingBoundaryParabolicProblemImpl();
   MovingBoundaryParabolicProblemImpl(const MovingBoundaryParabolicProblemImpl&) = delete;
   MovingBoundaryParabolicProblemImpl& operator=(const MovingBoundaryParabolicProblemImpl&) = delete;
@@ -130,6 +138,19 @@ class MovingBoundaryParabolicProblemImpl : public problem_detail::ValidationBase
   void reportProgress(unsigned char percent, bool estimateTime);
   bool noReaction() const;
 
+  /// Writes nothing: a problem is not saved.
+  void persist(std::ostream& os) const;
+  /// MATLAB picture of every node's control volume coloured by the first species' concentration.
+  void plotPolygons(std::ostream& os) const;
+  /// MATLAB picture of every node's control volume coloured by its area, each single-ring area
+  /// checked in MATLAB against polyarea.
+  void plotAreas(std::ostream& os) const;
+  /// Writes "frontmove<generation, at least 3 digits><marker>.m": every node marked by position class
+  /// and distance from the boundary, with the current front.
+  void debugDump(std::uint64_t generation, char marker) const;
+  /// Test support: the full-dump choice is read from its channel again at the next dump.
+  static void resetDebugDumpChoice();
+
   const spatial::MeshDef<int, 2>& getMeshDef() const { return meshDef; }
   NodeMesh& getMesh() { return mesh; }
   const NodeMesh& getMesh() const { return mesh; }
@@ -142,13 +163,26 @@ class MovingBoundaryParabolicProblemImpl : public problem_detail::ValidationBase
   std::uint64_t getGenerationCount() const { return generationCount; }
   const FrontPoints& getCurrentFront() const { return currentFront; }
   const std::vector<MeshElementNode*>& getBoundaryNodes() const { return boundaryNodes; }
-  spatial::FrontProvider<int>& getFrontProvider() const { return *frontProvider; }
+  const std::vector<MeshElementNode*>& getReservedNodesA() const { return reservedNodesA; }
+  const std::vector<MeshElementNode*>& getReservedNodesB() const { return reservedNodesB; }
+  double getFullVolume() const { return environment.fullVolume; }
+  double getStepBaseTime() const { return stepBaseTime; }
+  int getStepBaseGeneration() const { return stepBaseGeneration; }
+  unsigned char getProgressPercent() const { return progressPercent; }
+  bool getEstimateTime() const { return estimateTime; }
+  /// The front provider; std::logic_error for a restored problem, which has none.
+  spatial::FrontProvider<int>& getFrontProvider() const;
   const ProgressPercentInfo& getPercentInfo() const { return percentInfo; }
 
   /// Switch for comparing the problem's offsets with the node-side propagation; false.
   static bool compareOldNewBoundaryOffsets;
 
  private:
+  /// How a problem comes to be: built from its setup or restored from its saved layout.
+  enum class Origin { built, restored };
+  /// The part both constructors share: the setup checked and copied, the counters zero, the node
+  /// statics set; a built problem's mesh from the world, a restored problem's mesh empty until read.
+  MovingBoundaryParabolicProblemImpl(const MovingBoundarySetup& setup, Origin origin);
   void setInitialValues();
   void setConcentrations(MeshElementNode& node);
   void setPointInitialValues();
@@ -159,7 +193,10 @@ class MovingBoundaryParabolicProblemImpl : public problem_detail::ValidationBase
   void calculateNextProgress(std::uint64_t generation, double step);
   void reportStepProgress();
   void sendEvent(int status, double progress, double time, const char* message) const;
-  void debugDump(char marker) const;
+  /// The "tiling" and "tilingmovie" scripts of the node control volumes, when their channels are on.
+  void tilingDebug() const;
+  /// Reads one saved node list: a count, then 2-byte storage positions in the restored mesh.
+  void restoreNodeList(std::istream& is, std::vector<MeshElementNode*>& nodes, const char* what);
   void fillSpeciesFromInitial() const;
   /// pointValues: t = currentTime and every point variable's current value.
   void loadPointValues();
@@ -204,6 +241,8 @@ class MovingBoundaryParabolicProblem {
  public:
   /// Builds a problem whose front the front-tracking library moves.
   explicit MovingBoundaryParabolicProblem(const MovingBoundarySetup& setup);
+  /// Restores a problem from its saved layout (see MovingBoundaryParabolicProblemImpl).
+  MovingBoundaryParabolicProblem(const MovingBoundarySetup& setup, std::istream& is);
   /// Builds a problem whose front `factory` provides.
   MovingBoundaryParabolicProblem(const MovingBoundarySetup& setup, const FrontProviderFactory& factory);
 
@@ -229,6 +268,9 @@ class MovingBoundaryParabolicProblem {
   void add(MovingBoundaryElementClient& client) { sharedImpl->add(client); }
   void run() { sharedImpl->run(); }
   std::string getOutputFiles() const { return sharedImpl->getOutputFiles(); }
+  void persist(std::ostream& os) const { sharedImpl->persist(os); }
+  void plotPolygons(std::ostream& os) const { sharedImpl->plotPolygons(os); }
+  void plotAreas(std::ostream& os) const { sharedImpl->plotAreas(os); }
 
   /// The implementation, for callers that need its services directly.
   MovingBoundaryParabolicProblemImpl& impl() const { return *sharedImpl; }

@@ -3,8 +3,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -19,6 +17,7 @@
 #include "MapTable.h"
 #include "MatLabDebug.h"
 #include "Physiology.h"
+#include "ProblemFailure.h"
 #include "ReverseLengthException.h"
 #include "SimulationMessaging.h"
 #include "TavroFront.h"
@@ -34,14 +33,7 @@ namespace {
 
 using tavro_util::Logger;
 
-/// Throws E with `message`, then " at ", this file's project path, ':', `line` and a NUL: the fixed
-/// positions users know these failures by.
-template <class E>
-[[noreturn]] void throwAt(const std::ostringstream& message, int line) {
-  std::ostringstream text;
-  text << message.str() << " at ZERororu/Solver/src/MovingBoundaryParabolicProblem:" << line << std::ends;
-  throw E(text.str());
-}
+using problem_detail::throwAt;
 
 /// Writes a built line to the logger's destination whatever the level.
 void logAlways(const std::ostringstream& line) {
@@ -130,7 +122,7 @@ spatial::MeshDef<int, 2> MovingBoundaryParabolicProblemImpl::makeMeshDef(const W
 }
 
 MovingBoundaryParabolicProblemImpl::MovingBoundaryParabolicProblemImpl(const MovingBoundarySetup& s,
-                                                                       const FrontProviderFactory& factory)
+                                                                       Origin origin)
     : ValidationBase(s),
       running(false),
       world(World<int, 2>::get()),
@@ -142,14 +134,15 @@ MovingBoundaryParabolicProblemImpl::MovingBoundaryParabolicProblemImpl(const Mov
       stepBaseTime(0),
       stepBaseGeneration(0),
       meshInterval(0),
-      noReactionState(2),
-      meshDef(makeMeshDef(world)),
+      noReactionState(origin == Origin::restored ? 0 : 2),
+      meshDef(origin == Origin::restored ? spatial::MeshDef<int, 2>({0, 0}, {0, 0}, {0, 0})
+                                         : makeMeshDef(world)),
       physiology(s.physiology()),
       environment{mesh, physiology, static_cast<int>(physiology->getNumVolumeVariables()),
                   static_cast<double>(meshDef.interval(spatial::cX)) * meshDef.interval(spatial::cY) /
                       (world.theScale() * world.theScale())},
       mesh(meshDef, environment),
-      voronoiMesh(mesh),
+      voronoiMesh(),
       progressPercent(0),
       estimateTime(false),
       startClock() {
@@ -157,6 +150,13 @@ MovingBoundaryParabolicProblemImpl::MovingBoundaryParabolicProblemImpl(const Mov
   const double scale = world.theScale();
   MeshElementNode::distanceScaled = scale;
   MeshElementNode::distanceScaledSquared = scale * scale;
+}
+
+MovingBoundaryParabolicProblemImpl::MovingBoundaryParabolicProblemImpl(const MovingBoundarySetup& s,
+                                                                       const FrontProviderFactory& factory)
+    : MovingBoundaryParabolicProblemImpl(s, Origin::built) {
+  voronoiMesh.setMesh(mesh);
+  const double scale = world.theScale();
 
   // The largest constant diffusion bounds the stable step.
   double maxD = DBL_MIN;
@@ -221,10 +221,16 @@ MovingBoundaryParabolicProblemImpl::MovingBoundaryParabolicProblemImpl(const Mov
     throw std::invalid_argument(m.str());
   }
 
+  tilingDebug();
   checkMeshSpacing();
 }
 
 MovingBoundaryParabolicProblemImpl::~MovingBoundaryParabolicProblemImpl() = default;
+
+spatial::FrontProvider<int>& MovingBoundaryParabolicProblemImpl::getFrontProvider() const {
+  if (!frontProvider) throw std::logic_error("a restored problem has no front provider");
+  return *frontProvider;
+}
 
 void MovingBoundaryParabolicProblemImpl::checkMeshSpacing() const {
   const int hx = meshDef.interval(spatial::cX);
@@ -615,13 +621,6 @@ void MovingBoundaryParabolicProblemImpl::reportStepProgress() {
   sendEvent(WorkerEvent::STATUS_PROGRESS, percent / 100.0, percentInfo.lastProgressTime, nullptr);
 }
 
-void MovingBoundaryParabolicProblemImpl::debugDump(char) const {
-  // Link placeholder until the problem's debug dumps land.
-  std::printf("ERROR in debugDump(), not yet implemented\n");
-  std::fflush(stdout);
-  std::exit(EXIT_FAILURE);
-}
-
 // ---- time loop
 
 void MovingBoundaryParabolicProblemImpl::notifyClients(unsigned int generation, bool nodesChanged) {
@@ -637,6 +636,7 @@ void MovingBoundaryParabolicProblemImpl::notifyClients(unsigned int generation, 
 }
 
 void MovingBoundaryParabolicProblemImpl::run() {
+  if (!frontProvider) throw std::logic_error("a restored problem has no front provider and cannot run");
   LOGGER_MESSAGE(Logger::info, "commence simulation");
   sendEvent(WorkerEvent::STATUS_MESSAGE, 0, 0, "Simulation started");
   ExplicitSolver solver(mesh);
@@ -655,7 +655,7 @@ void MovingBoundaryParabolicProblemImpl::run() {
     }
     notifyClients(static_cast<unsigned int>(generationCount), true);
     sendEvent(WorkerEvent::STATUS_DATA, 0, 0, nullptr);
-    if (debugFront) debugDump('s');
+    if (debugFront) debugDump(generationCount, 's');
     generationCount++;
     while (maxTime > currentTime) {
       step(solver, debugFront);
@@ -752,7 +752,7 @@ void MovingBoundaryParabolicProblemImpl::step(ExplicitSolver& solver, bool debug
   if (cache != nullptr) cache->finish();
   solvePointVariables(dt);
   currentTime = tNext;
-  if (debugFront) debugDump('b');
+  if (debugFront) debugDump(generationCount, 'b');
 
   const bool nodesChanged = voronoiMesh.adjustNodes(boundaryNodes);
   for (MeshElementNode* node : boundaryNodes) {
@@ -773,7 +773,7 @@ void MovingBoundaryParabolicProblemImpl::step(ExplicitSolver& solver, bool debug
     node.endOfCycle();
   }
   setBoundaryOffsetValues();
-  if (debugFront) debugDump('a');
+  if (debugFront) debugDump(generationCount, 'a');
 
   const std::uint64_t generation = generationCount++;
   notifyClients(static_cast<unsigned int>(generation), nodesChanged);
@@ -788,6 +788,10 @@ MovingBoundaryParabolicProblem::MovingBoundaryParabolicProblem(const MovingBound
 MovingBoundaryParabolicProblem::MovingBoundaryParabolicProblem(const MovingBoundarySetup& setup,
                                                                const FrontProviderFactory& factory)
     : sharedImpl(std::make_shared<MovingBoundaryParabolicProblemImpl>(setup, factory)) {}
+
+MovingBoundaryParabolicProblem::MovingBoundaryParabolicProblem(const MovingBoundarySetup& setup,
+                                                               std::istream& is)
+    : sharedImpl(std::make_shared<MovingBoundaryParabolicProblemImpl>(setup, is)) {}
 
 long long MovingBoundaryParabolicProblem::numberTimeSteps() const {
   const double steps = sharedImpl->getMaxTime() / sharedImpl->getFrontTimeStep();

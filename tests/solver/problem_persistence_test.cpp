@@ -1,0 +1,475 @@
+// A problem's restored form (through a local writer of its saved layout: nothing in the solver writes
+// it), the MATLAB debug dumps and tiling scripts behind the debug channels, and the two mesh plots.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ios>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "MatLabDebug.h"
+#include "ProblemSupport.h"
+#include "persist.h"
+
+namespace {
+
+using namespace problem_test;
+using moving_boundary::MeshElementNode;
+
+/// The saved layout's fields that are not taken from the problem, and deliberate faults.
+struct PersistenceLayout {
+  std::uint64_t generation = 7;
+  double time = 1.5;
+  double frontStep = 0.125;
+  double baseTime = 0.5;
+  int baseGeneration = 3;
+  double interval = 0.2;
+  std::vector<std::uint16_t> boundary;  ///< storage positions; empty: the problem's boundary nodes
+  std::vector<std::uint16_t> reservedA = {0, 23, 99};
+  std::vector<std::uint16_t> reservedB;
+  unsigned char percent = 10;
+  unsigned char estimate = 1;
+  std::optional<std::uint64_t> frontCount;     ///< written in place of the front's size
+  std::optional<std::uint64_t> boundaryCount;  ///< written in place of the boundary list's size
+};
+
+/// Bytes of the saved layout and where its sections begin.
+struct PersistenceBytes {
+  std::string bytes;
+  std::vector<size_t> sections;  ///< offsets: counters, front, mesh definition, mesh, lists, progress
+};
+
+template <class T>
+void persistenceRaw(std::ostream& os, const T& value) {
+  tavro_persist::binaryWrite(os, value);
+}
+
+void persistenceList(std::ostream& os, const std::vector<std::uint16_t>& positions,
+                     std::optional<std::uint64_t> count = std::nullopt) {
+  persistenceRaw(os, count.value_or(positions.size()));
+  for (std::uint16_t p : positions) persistenceRaw(os, p);
+}
+
+/// Writes `impl` in the saved layout, with counters, lists and progress from `l`.
+PersistenceBytes persistenceWrite(const MovingBoundaryParabolicProblemImpl& impl,
+                                  const PersistenceLayout& l) {
+  std::ostringstream os;
+  PersistenceBytes out;
+  auto mark = [&] { out.sections.push_back(static_cast<size_t>(os.tellp())); };
+  mark();
+  tavro_persist::TokenT<bool>::insert(os, typeid(MovingBoundaryParabolicProblemImpl));
+  persistenceRaw(os, l.generation);
+  persistenceRaw(os, l.time);
+  persistenceRaw(os, l.frontStep);
+  persistenceRaw(os, l.baseTime);
+  persistenceRaw(os, l.baseGeneration);
+  persistenceRaw(os, l.interval);
+  mark();
+  persistenceRaw(os, l.frontCount.value_or(impl.getCurrentFront().size()));
+  for (const spatial::TPoint<int, 2>& p : impl.getCurrentFront()) p.persist(os);
+  mark();
+  impl.getMeshDef().persist(os);
+  mark();
+  impl.getMesh().persist(os);
+  persistenceRaw(os, impl.getFullVolume());
+  mark();
+  std::vector<std::uint16_t> boundary = l.boundary;
+  if (boundary.empty()) {
+    for (const MeshElementNode* n : impl.getBoundaryNodes())
+      boundary.push_back(static_cast<std::uint16_t>(impl.getMesh().position({n->indexOf(0), n->indexOf(1)})));
+  }
+  persistenceList(os, boundary, l.boundaryCount);
+  persistenceList(os, l.reservedA);
+  persistenceList(os, l.reservedB);
+  mark();
+  persistenceRaw(os, l.percent);
+  if (l.percent != 0) persistenceRaw(os, l.estimate);
+  out.bytes = os.str();
+  return out;
+}
+
+/// Each node's saved record, in storage order.
+std::vector<std::string> persistenceNodeRecords(const MovingBoundaryParabolicProblemImpl::NodeMesh& mesh) {
+  std::vector<std::string> records;
+  for (const MeshElementNode& n : mesh) {
+    std::ostringstream os;
+    n.persist(os);
+    records.push_back(os.str());
+  }
+  return records;
+}
+
+/// Restores from `bytes`; what it threw ("" when it did not), and how many bytes were left unread.
+struct PersistenceRestore {
+  std::unique_ptr<MovingBoundaryParabolicProblem> problem;
+  std::string thrown;
+  std::string kind;
+  std::streamsize left = 0;
+};
+
+PersistenceRestore persistenceRestore(const MovingBoundarySetup& setup, std::istream& in) {
+  PersistenceRestore r;
+  ::testing::internal::CaptureStdout();
+  try {
+    r.problem = std::make_unique<MovingBoundaryParabolicProblem>(setup, in);
+  } catch (const std::ios_base::failure& e) {
+    r.kind = "failure";
+    r.thrown = e.what();
+  } catch (const std::length_error& e) {
+    r.kind = "length";
+    r.thrown = e.what();
+  } catch (const std::out_of_range& e) {
+    r.kind = "range";
+    r.thrown = e.what();
+  } catch (const std::invalid_argument& e) {
+    r.kind = "argument";
+    r.thrown = e.what();
+  }
+  ::testing::internal::GetCapturedStdout();
+  return r;
+}
+
+PersistenceRestore persistenceRestore(const MovingBoundarySetup& setup, const std::string& bytes) {
+  std::istringstream in(bytes);
+  PersistenceRestore r = persistenceRestore(setup, in);
+  in.clear();
+  r.left = static_cast<std::streamsize>(bytes.size()) - static_cast<std::streamsize>(in.tellg());
+  return r;
+}
+
+/// A stream buffer over bytes that cannot seek, so it cannot tell how many bytes are left.
+class PersistenceOneWayBuffer : public std::streambuf {
+ public:
+  explicit PersistenceOneWayBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(&bytes_[0], &bytes_[0], &bytes_[0] + bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+};
+
+class ProblemPersistenceTest : public ProblemFixture {
+ protected:
+  void SetUp() override { problem = make(ProblemFields()); }
+  std::unique_ptr<MovingBoundaryParabolicProblem> problem;
+};
+
+TEST_F(ProblemPersistenceTest, RoundTripRestoresCountersFrontMeshAndLists) {
+  MovingBoundaryParabolicProblem::registerType();
+  const MovingBoundaryParabolicProblemImpl& original = problem->impl();
+  for (unsigned char percent : {10, 0}) {
+    SCOPED_TRACE(static_cast<int>(percent));
+    PersistenceLayout layout;
+    layout.percent = percent;
+    const PersistenceRestore r =
+        persistenceRestore(problem->setup(), persistenceWrite(original, layout).bytes);
+    ASSERT_TRUE(r.problem) << r.thrown;
+    EXPECT_EQ(r.left, 0);  // with percent 0 no estimate byte is read
+    const MovingBoundaryParabolicProblemImpl& back = r.problem->impl();
+    EXPECT_EQ(back.getGenerationCount(), 7u);
+    EXPECT_EQ(back.getCurrentTime(), 1.5);
+    EXPECT_EQ(back.getFrontTimeStep(), 0.125);
+    EXPECT_EQ(back.getStepBaseTime(), 0.5);
+    EXPECT_EQ(back.getStepBaseGeneration(), 3);
+    EXPECT_EQ(back.getMeshInterval(), 0.2);
+    EXPECT_EQ(back.getMaxTime(), original.getMaxTime());
+    EXPECT_EQ(back.getProgressPercent(), percent);
+    EXPECT_EQ(back.getEstimateTime(), percent != 0);
+    EXPECT_EQ(back.getFullVolume(), original.getFullVolume());
+    EXPECT_EQ(back.getCurrentFront(), original.getCurrentFront());
+    EXPECT_EQ(back.getMeshDef().checkvalue(), original.getMeshDef().checkvalue());
+    EXPECT_EQ(back.getMeshDef().numCells(spatial::cX), 10u);
+    EXPECT_EQ(persistenceNodeRecords(back.getMesh()), persistenceNodeRecords(original.getMesh()));
+
+    // Lists point into the restored mesh: position p is node (p mod nx, p div nx).
+    ASSERT_EQ(back.getBoundaryNodes().size(), original.getBoundaryNodes().size());
+    for (size_t k = 0; k < back.getBoundaryNodes().size(); k++) {
+      const MeshElementNode* n = back.getBoundaryNodes()[k];
+      EXPECT_EQ(
+          n, back.getMesh().query(IndexVect(static_cast<int>(original.getBoundaryNodes()[k]->indexOf(0)),
+                                            static_cast<int>(original.getBoundaryNodes()[k]->indexOf(1)))));
+    }
+    const std::vector<MeshElementNode*>& a = back.getReservedNodesA();
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0], back.getMesh().query(IndexVect(0, 0)));
+    EXPECT_EQ(a[1], back.getMesh().query(IndexVect(3, 2)));
+    EXPECT_EQ(a[2], back.getMesh().query(IndexVect(9, 9)));
+    EXPECT_TRUE(back.getReservedNodesB().empty());
+
+    // Plotted alike; but there is no front to report or run.
+    std::ostringstream before, after;
+    original.plotAreas(before);
+    back.plotAreas(after);
+    EXPECT_EQ(after.str(), before.str());
+    EXPECT_FALSE(r.problem->noReaction());
+    EXPECT_THROW(r.problem->frontDescription(), std::logic_error);
+    EXPECT_THROW(r.problem->run(), std::logic_error);
+  }
+  std::ostringstream saved;
+  problem->persist(saved);
+  EXPECT_TRUE(saved.str().empty());
+}
+
+TEST_F(ProblemPersistenceTest, TruncatedRecordsAreRefusedWhereverTheyEnd) {
+  MovingBoundaryParabolicProblem::registerType();
+  const PersistenceBytes valid = persistenceWrite(problem->impl(), PersistenceLayout());
+  std::vector<size_t> cuts = {0, 1, valid.bytes.size() - 1};
+  for (size_t s : valid.sections) {
+    for (size_t d : {1, 2, 9}) {
+      if (s >= d) cuts.push_back(s - d);
+      cuts.push_back(s + d);
+    }
+  }
+  for (size_t c = 3; c < valid.bytes.size(); c += valid.bytes.size() / 40) cuts.push_back(c);
+  for (size_t cut : cuts) {
+    if (cut >= valid.bytes.size()) continue;
+    SCOPED_TRACE(cut);
+    const PersistenceRestore r = persistenceRestore(problem->setup(), valid.bytes.substr(0, cut));
+    EXPECT_FALSE(r.problem);
+    EXPECT_FALSE(r.kind.empty()) << "no documented failure";
+  }
+  // Ending inside a node list or before the estimate byte names the field.
+  const size_t progress = valid.sections.back();
+  EXPECT_EQ(persistenceRestore(problem->setup(), valid.bytes.substr(0, progress - 1))
+                .thrown.rfind("restored problem ends in reservedNodesB", 0),
+            0u);
+  EXPECT_EQ(persistenceRestore(problem->setup(), valid.bytes.substr(0, progress + 1))
+                .thrown.rfind("restored problem ends in estimateTime", 0),
+            0u);
+}
+
+TEST_F(ProblemPersistenceTest, CountsAndPositionsBeyondTheRecordAreRefused) {
+  MovingBoundaryParabolicProblem::registerType();
+  const MovingBoundaryParabolicProblemImpl& impl = problem->impl();
+  struct Case {
+    const char* what;
+    PersistenceLayout layout;
+    const char* kind;
+    const char* text;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, const char* kind, const char* text, auto change) {
+    PersistenceLayout l;
+    change(l);
+    cases.push_back({what, l, kind, text});
+  };
+  add("front count far beyond the bytes", "length", "larger than the",
+      [](PersistenceLayout& l) { l.frontCount = std::uint64_t(1) << 40; });
+  add("front count of 2^64 - 1", "length", "larger than the largest vector",
+      [](PersistenceLayout& l) { l.frontCount = ~std::uint64_t(0); });
+  add("boundary count beyond the bytes", "length", "larger than the",
+      [](PersistenceLayout& l) { l.boundaryCount = std::uint64_t(1) << 33; });
+  add("boundary count one past its entries, into the next list", "failure", "restored problem ends in",
+      [](PersistenceLayout& l) {
+        l.boundary = {1, 2};
+        l.reservedA.clear();
+        l.percent = 0;
+        // 13 positions fit the 21 bytes left but only 10 can be read from them.
+        l.boundaryCount = 13;
+      });
+  add("position nx * ny", "range", "restored reservedNodesA position 100 beyond the 100 nodes of the mesh",
+      [](PersistenceLayout& l) {
+        l.reservedA = {5, 100};
+      });
+  add("position 65535", "range", "restored reservedNodesB position 65535 beyond",
+      [](PersistenceLayout& l) { l.reservedB = {65535}; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PersistenceRestore r = persistenceRestore(problem->setup(), persistenceWrite(impl, c.layout).bytes);
+    EXPECT_FALSE(r.problem);
+    EXPECT_EQ(r.kind, c.kind) << r.thrown;
+    EXPECT_NE(r.thrown.find(c.text), std::string::npos) << r.thrown;
+  }
+  // The last node is the last position accepted.
+  PersistenceLayout last;
+  last.reservedB = {99};
+  const PersistenceRestore r = persistenceRestore(problem->setup(), persistenceWrite(impl, last).bytes);
+  ASSERT_TRUE(r.problem) << r.thrown;
+  EXPECT_EQ(r.problem->impl().getReservedNodesB().front(),
+            r.problem->impl().getMesh().query(IndexVect(9, 9)));
+
+  // A stream that cannot tell its length: the huge counts are read on until something does not fit,
+  // nothing reserved for them up front.
+  for (const char* which : {"front", "boundary"}) {
+    SCOPED_TRACE(which);
+    PersistenceLayout l;
+    (which[0] == 'f' ? l.frontCount : l.boundaryCount) = std::uint64_t(1) << 40;
+    PersistenceOneWayBuffer buffer(persistenceWrite(impl, l).bytes);
+    std::istream oneWay(&buffer);
+    const PersistenceRestore r = persistenceRestore(problem->setup(), oneWay);
+    EXPECT_FALSE(r.problem);
+    // Read on, the next record's bytes make a wrong token or a position beyond the mesh.
+    EXPECT_FALSE(r.kind.empty());
+  }
+
+  // Another record's token is refused before anything is read.
+  std::string wrong = persistenceWrite(impl, PersistenceLayout()).bytes;
+  wrong[0] ^= 1;
+  EXPECT_EQ(persistenceRestore(problem->setup(), wrong).kind, "argument");
+}
+
+// ---- debug dumps, tiling scripts and mesh plots
+
+/// Files land in a fresh scratch directory; the debug channels are switched off and the full-dump
+/// choice forgotten afterwards.
+class ProblemDebugOutputTest : public ProblemFixture {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    SimulationMessaging::create();
+    previous_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "tavro-problem-debug-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern;
+    fs::current_path(scratch_);
+    MovingBoundaryParabolicProblemImpl::resetDebugDumpChoice();
+  }
+  void TearDown() override {
+    for (const char* channel : {"frontmove", "frontmovefull", "tiling", "tilingmovie"})
+      matlabBridge::MatLabDebug::instance.set(channel, false);
+    MovingBoundaryParabolicProblemImpl::resetDebugDumpChoice();
+    std::filesystem::current_path(previous_);
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    ProblemFixture::TearDown();
+  }
+  static void channel(const char* name) { matlabBridge::MatLabDebug::instance.set(name, true); }
+  /// The names of the files written into the scratch directory, sorted.
+  std::vector<std::string> written() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(scratch_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string contents(const std::string& name) {
+    std::ifstream in(name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  /// A one-step problem run to its end, its output swallowed; 20 x 20 nodes, so that some inside nodes
+  /// lie two cells or more from the boundary.
+  void runOneStep() {
+    ProblemFields f;
+    f.nodes = 20;
+    f.maxTime = "0.25";
+    const auto p = make(f);
+    ::testing::internal::CaptureStdout();
+    p->run();
+    ::testing::internal::GetCapturedStdout();
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path scratch_;
+};
+
+TEST_F(ProblemDebugOutputTest, ChannelsOffWriteNothing) {
+  runOneStep();
+  EXPECT_TRUE(written().empty());
+}
+
+TEST_F(ProblemDebugOutputTest, FrontMoveDumpsOfARunAndTheirContent) {
+  channel("frontmove");
+  runOneStep();
+  EXPECT_EQ(written(), (std::vector<std::string>{"frontmove000s.m", "frontmove001a.m", "frontmove001b.m"}));
+  const std::string start = contents("frontmove000s.m");
+  EXPECT_EQ(start.rfind("fprintf(1,'Time 0\\n');\nfigure('Name','Time 0');\n", 0), 0u) << start.substr(0, 80);
+  EXPECT_EQ(contents("frontmove001b.m").rfind("fprintf(1,'Time 0.25\\n');", 0), 0u);
+
+  // After the offsets: the far corner is outside at distance class 2, every set is drawn in order,
+  // then the front; no control volumes without full dumps.
+  const std::string after = contents("frontmove001a.m");
+  EXPECT_NE(after.find(",'0,0-2');\n"), std::string::npos);
+  const size_t openBlue = after.find(",3,'b');");
+  const size_t filledBlue = after.find(",2,'b', 'fill');");
+  const size_t green = after.find(",2,'g', 'fill');");
+  const size_t filledRed = after.find(",2,'r', 'fill');");
+  const size_t openRed = after.find(",3,'r');");
+  const size_t front = after.find("plot(plotPolygonMatrix(:,1),plotPolygonMatrix(:,2),'k','LineWidth',1);");
+  ASSERT_NE(openBlue, std::string::npos);
+  EXPECT_LT(openBlue, filledBlue);
+  EXPECT_LT(filledBlue, green);
+  EXPECT_LT(green, filledRed);
+  EXPECT_LT(filledRed, openRed);
+  EXPECT_LT(openRed, front);
+  EXPECT_NE(front, std::string::npos);
+  EXPECT_EQ(after.find("plotPolygonsMatrix"), std::string::npos);
+}
+
+TEST_F(ProblemDebugOutputTest, DumpNamesAndTheFullDumpChoiceReadOnce) {
+  const auto p = make(ProblemFields());
+  const MovingBoundaryParabolicProblemImpl& impl = p->impl();
+  impl.debugDump(1234, 'b');
+  impl.debugDump(7, 'a');
+  EXPECT_EQ(written(), (std::vector<std::string>{"frontmove007a.m", "frontmove1234b.m"}));
+  EXPECT_EQ(contents("frontmove007a.m").find("plotPolygonsMatrix"), std::string::npos);
+  // The choice was made at the first dump: switching the channel on later changes nothing...
+  channel("frontmovefull");
+  impl.debugDump(8, 'a');
+  EXPECT_EQ(contents("frontmove008a.m").find("plotPolygonsMatrix"), std::string::npos);
+  // ...until it is read again.
+  MovingBoundaryParabolicProblemImpl::resetDebugDumpChoice();
+  impl.debugDump(9, 'a');
+  EXPECT_NE(contents("frontmove009a.m").find("plot(plotPolygonsMatrix(:,1),plotPolygonsMatrix(:,2),'k');"),
+            std::string::npos);
+}
+
+TEST_F(ProblemDebugOutputTest, TilingScriptsAtConstruction) {
+  channel("tiling");
+  channel("tilingmovie");
+  make(ProblemFields());
+  const std::string master = contents("tilingMaster.m");
+  EXPECT_NE(master.find("tilingX5Y5\npause(0.5);\n"), std::string::npos);
+  EXPECT_EQ(master.find("tilingX0Y0"), std::string::npos);  // outside: no control volume
+  const std::string node = contents("tilingX5Y5.m");
+  EXPECT_EQ(node.rfind("cla;\n", 0), 0u);
+  EXPECT_NE(node.find("'b');"), std::string::npos);  // the front, blue
+  EXPECT_NE(node.find("text("), std::string::npos);  // the node's own description
+  EXPECT_FALSE(std::filesystem::exists("tilingX0Y0.m"));
+
+  const std::string movie = contents("tilingMovie.m");
+  EXPECT_EQ(movie.rfind(
+                "% move 'axis' command to beginning of file\nfigure('Name','Tiling, the movie');\ncla;\n", 0),
+            0u);
+  EXPECT_NE(movie.find("movieStore(1) = getframe;"), std::string::npos);
+  const size_t tail = movie.find("% move this to top before executing \naxis([");
+  ASSERT_NE(tail, std::string::npos);
+  const std::string end = "movie(movieStore,1,12);\n";
+  EXPECT_EQ(movie.substr(movie.size() - end.size()), end);
+}
+
+TEST_F(ProblemDebugOutputTest, MeshPlotsByAreaAndByConcentration) {
+  const auto p = make(ProblemFields());
+  std::ostringstream areas;
+  p->plotAreas(areas);
+  const std::string a = areas.str();
+  // Node (5, 5) is number 56: a single square of 0.2 x 0.2, checked against polyarea.
+  EXPECT_NE(a.find("patchMatrix56volume = 0.04;\npatchMatrix56check = polyarea(patchMatrix56(:,1),"
+                   "patchMatrix56(:,2));\nassert( abs(patchMatrix56check - 0.04) < 1e-3);\n"),
+            std::string::npos);
+  EXPECT_NE(a.find("plot(plotPolygonMatrix(:,1),plotPolygonMatrix(:,2),'k','LineWidth',3);"),
+            std::string::npos);
+  EXPECT_NE(a.find("fprintf(1,'[0,0]empty\\n');"), std::string::npos);
+  EXPECT_NE(a.find("fprintf(1,'[5,5]\\n');"), std::string::npos);
+  const size_t axis = a.find("caxis( [");
+  ASSERT_NE(axis, std::string::npos);
+  EXPECT_LT(axis, a.find(",2,'g', 'fill');"));
+  EXPECT_LT(a.find(",2,'g', 'fill');"), a.find(",2,'r', 'fill');"));
+
+  std::ostringstream concentrations;
+  p->plotPolygons(concentrations);
+  const std::string c = concentrations.str();
+  EXPECT_NE(c.find("patch(patchMatrix56(:,1),patchMatrix56(:,2),1,'CDataMapping','scaled');"),
+            std::string::npos);
+  EXPECT_EQ(c.find("check"), std::string::npos);
+  EXPECT_NE(c.find("caxis( [1 1]);"), std::string::npos);
+  EXPECT_TRUE(written().empty());
+}
+
+}  // namespace
