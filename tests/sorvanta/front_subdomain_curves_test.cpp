@@ -321,6 +321,29 @@ TEST_F(SubdomainCurvesTest, CutWithInsertionSplitsEachCrossingSideAtTheRegionEdg
   }
 }
 
+// A disc bounded by a closed curve, cut by the half plane x < 0.3 with insertion: the two curve bonds
+// crossing the edge are split there, the curve keeps only the part with tris, and the new edge
+// becomes a curve joining its two ends.
+TEST_F(SubdomainCurvesTest, CutAcrossABoundingCurveSplitsItsBondsAndTheNewEdgeJoinsItsEnds) {
+  make_disc(s);
+  SubcurvesRegion g{0, 0, -0.3};
+  cut_surface(s, subcurves_inside, &g, YES);
+  cut_out_curves_in_buffer(intfc);
+  ASSERT_EQ(size_of_pointers(intfc->curves), 1);
+  CURVE* kept = intfc->curves[0];
+  EXPECT_EQ(num_bonds(kept), 4);  // p -> outer 1 -> outer 2 -> outer 3 -> q
+  for (NODE* n : {kept->start, kept->end}) EXPECT_LE(g.edge_distance(Coords(n->posn)), std::ldexp(2.0, -20));
+  install_subdomain_bdry_curves(intfc);
+  ASSERT_EQ(size_of_pointers(intfc->curves), 2);
+  CURVE* edge = intfc->curves[1];
+  EXPECT_EQ(edge->start, kept->end);
+  EXPECT_EQ(edge->end, kept->start);
+  EXPECT_EQ(num_bonds(edge), 2);  // q -> the point placed on the spoke -> p
+  EXPECT_EQ(size_of_pointers(intfc->nodes), 2);
+  EXPECT_TRUE(no_null_side());
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
 int subcurves_below(POINTER params, double* x) {
   return x[2] < *static_cast<double*>(params) ? YES : NO;
 }
