@@ -355,11 +355,25 @@ void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type) {
 
 namespace {
 
-// Splits null side k of t at p: t keeps the part from vertex k to p, a new tri takes the rest and
-// whatever was across side k + 1.
+// Gives p, placed between a and b, the states interpolated from theirs when the interface keeps
+// states up to date, as an insertion into a side shared by two tris does.
+void interpolate_placed_point_states(POINT* p, POINT* a, POINT* b, INTERFACE* intfc) {
+  if (!carries_states(intfc) || !interpolate_intfc_states(intfc) || size_of_state(intfc) == 0) return;
+  double da = distance_between_positions(Coords(p), Coords(a), 3);
+  double db = distance_between_positions(Coords(p), Coords(b), 3);
+  double alpha = (da + db > 0) ? db / (da + db) : 0.5;
+  bi_interpolate_intfc_states(intfc, alpha, 1 - alpha, Coords(a), left_state(a), Coords(b), left_state(b),
+                              left_state(p));
+  bi_interpolate_intfc_states(intfc, alpha, 1 - alpha, Coords(a), right_state(a), Coords(b), right_state(b),
+                              right_state(p));
+}
+
+// Splits null side k of t at p (a side no other tri shares, which the shared-side insertion refuses):
+// t keeps the part from vertex k to p, a new tri takes the rest and whatever was across side k + 1.
 void split_tri_at_null_side(POINT* p, int k, TRI* t, SURFACE* s) {
   int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
   POINT** v = Point_of_tri(t);
+  interpolate_placed_point_states(p, v[k], v[k1], s->interface);
   POINT* q[3];
   q[k] = p, q[k1] = v[k1], q[k2] = v[k2];
   TRI* t1 = make_tri(q[0], q[1], q[2], NULL, NULL, NULL, 0);

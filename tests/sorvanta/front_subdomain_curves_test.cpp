@@ -302,6 +302,8 @@ TEST_F(SubdomainCurvesTest, CutWithInsertionSplitsEachCrossingSideAtTheRegionEdg
         if (subcurves_inside(&g, Coords(a)) != subcurves_inside(&g, Coords(b)))
           crossing.insert({std::min(a, b), std::max(a, b)});
       }
+    // States linear in the position: every placed point gets its position's states.
+    for (POINT* p : cs.pts) fill_point_states(p, Coords(p)[0], Coords(p)[1], -Coords(p)[0], 1);
     const double longest = std::sqrt(2.0) / 8;
     cut_surface(sheet, subcurves_inside, &g, YES);
     std::set<POINT*> old(cs.pts.begin(), cs.pts.end()), placed;
@@ -312,7 +314,11 @@ TEST_F(SubdomainCurvesTest, CutWithInsertionSplitsEachCrossingSideAtTheRegionEdg
         if (old.count(p) == 0) placed.insert(p);
       }
     EXPECT_EQ(placed.size(), crossing.size()) << g.r;
-    for (POINT* p : placed) EXPECT_LE(g.edge_distance(Coords(p)), longest * std::ldexp(1.0, -20)) << g.r;
+    for (POINT* p : placed) {
+      EXPECT_LE(g.edge_distance(Coords(p)), longest * std::ldexp(1.0, -20)) << g.r;
+      EXPECT_NEAR(values(left_state(p))[1], Coords(p)[1], 1e-12) << g.r;
+      EXPECT_NEAR(values(right_state(p))[0], -Coords(p)[0], 1e-12) << g.r;
+    }
     install_subdomain_bdry_curves(intfc);
     EXPECT_EQ(size_of_pointers(sheet->pos_curves), c.curves) << g.r;
     EXPECT_EQ(i_consistent_interface(intfc), YES) << g.r;
