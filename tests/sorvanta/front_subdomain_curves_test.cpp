@@ -115,6 +115,33 @@ TEST_F(SubdomainCurvesTest, ChainBetweenCurvesJoinsTheirNodesAndTakesTheirStates
   EXPECT_DOUBLE_EQ(values(right_end_btri_state(last))[1], 10);
 }
 
+// Two discs of one surface touching at P, each bordered by a closed chain of null sides that starts
+// at P: two closed curves whose nodes at P merge into one.
+TEST_F(SubdomainCurvesTest, TwoChainsMeetingAtAPointShareOneNode) {
+  Fan f = make_fan(s, 4, true);
+  POINT* P = f.outer[0];  // (1, 0, 0)
+  POINT* c2 = point3(2, 0, 0);
+  POINT* q[4] = {P, point3(2, -1, 0), point3(3, 0, 0), point3(2, 1, 0)};
+  std::vector<TRI*> second;
+  for (int i = 0; i < 4; ++i) {
+    second.push_back(make_tri(c2, q[i], q[(i + 1) % 4], NULL, NULL, NULL, 0));
+    insert_tri_at_tail_of_list(second.back(), s);
+  }
+  for (int i = 0; i < 4; ++i) link_neighbor_tris(second[i], second[(i + 1) % 4]);
+  install_subdomain_bdry_curves(intfc);
+  ASSERT_EQ(size_of_pointers(intfc->curves), 2);
+  ASSERT_EQ(size_of_pointers(intfc->nodes), 1);
+  NODE* n = intfc->nodes[0];
+  EXPECT_EQ(n->posn, P);
+  for (CURVE** c = intfc->curves; *c != NULL; ++c) {
+    EXPECT_EQ((*c)->start, n);
+    EXPECT_EQ((*c)->end, n);
+    EXPECT_EQ(num_bonds(*c), 4);
+  }
+  EXPECT_TRUE(no_null_side());
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
 TEST_F(SubdomainCurvesTest, NodeCurvesWithoutALinkOnTheSurfaceStopTheRun) {
   Fan f = make_fan(s, 4, false);
   // A curve leaving outer 1 that is linked only to another surface.
