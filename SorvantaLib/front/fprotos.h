@@ -513,6 +513,10 @@ int f_intfc_communication2d(Front* front);
 int f_intfc_communication3d(Front* front);
 // fscat3d1.cpp: subdomain boundary curves along the open edges (null tri sides) of surfaces
 void copy_tri_state_to_btri(BOND_TRI* btri, BOND* bond, int end, INTERFACE* intfc);
+// Further forms of the installer and a diagnostic; nothing in the library calls them.
+void install_subdomain_bdry_curves_org(INTERFACE* intfc);
+void install_subdomain_bdry_curves_prev(INTERFACE* intfc);
+void search_the_point(INTERFACE* intfc);
 void strip_bdry_curves(INTERFACE* intfc, int hsbdry_type);
 void strip_curve_from_surf(CURVE* curve, SURFACE* surf, int orientation);
 void communicate_default_comp(Front* front);

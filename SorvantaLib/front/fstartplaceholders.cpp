@@ -24,5 +24,3 @@ PLACEHOLDER(void, f_tan_point_propagate,
 PLACEHOLDER(int, rebuild_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))
-PLACEHOLDER(void, cut_surface, (SURFACE*, int (*)(POINTER, double*), POINTER, int))
-PLACEHOLDER(void, install_hsbdry_on_surface, (SURFACE*, int))

@@ -1,7 +1,10 @@
 // Clipping a triangulated interface at a grid plane: which tris a cut removes, the tolerance of the
 // plane, surfaces left empty, and the curves and nodes trimmed after a cut.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "front_test_support.h"
@@ -125,30 +128,121 @@ TEST_F(Clip3dTest, RemovingATriClearsItsNeighbourAndItsBondLink) {
   EXPECT_TRUE(Bond_tris(c->first) == NULL || Bond_tris(c->first)[0] == NULL);
 }
 
-// Only the tri-less run of a curve is cut off: a three-bond curve that lost the tris of its last
-// bond is shortened there; a curve of a type above 9 keeps all its bonds.
-TEST_F(Clip3dTest, CurvesLoseOnlyTheirTriLessBondsAndHighTypesKeepAll) {
-  for (bool high : {false, true}) {
-    POINT* pts[4] = {point3(0, 0, 0), point3(0, 1, 0), point3(0, 2, 0), point3(0, 3, 0)};
-    CURVE* c = bond_curve(pts[0], pts[3]);
-    insert_point_in_bond(pts[1], c->last, c);
-    insert_point_in_bond(pts[2], c->last, c);
-    if (high) curve_type(c) = 10;
+// Curve cuts after a clip, one case per pattern of bonds that kept a tri: only tri-less runs go, a
+// closed curve losing a middle section becomes one open curve, a curve of a type above 9 keeps all,
+// and nodes left without curves go.
+TEST_F(Clip3dTest, CurveCutsRemoveOnlyTheTriLessRuns) {
+  struct Case {
+    const char* name;
+    bool closed;             // four bonds round a square, else three along a line
+    unsigned kept;           // bit i: bond i keeps its tri
+    int type;                // curve type
+    std::vector<int> bonds;  // bonds of the curves left, in list order
+    bool left_closed;        // the first curve left is closed
+    int nodes;
+  } cases[] = {
+      {"lost the last bond", false, 0x3, 0, {2}, false, 2},
+      {"lost the first bond", false, 0x6, 0, {2}, false, 2},
+      {"lost the middle bond", false, 0x5, 0, {1, 1}, false, 4},
+      {"lost every bond", false, 0x0, 0, {}, false, 0},
+      {"type above 9", false, 0x3, 10, {3}, false, 2},
+      {"closed, lost a middle section", true, 0x9, 0, {2}, false, 2},
+      {"closed, kept every bond", true, 0xf, 0, {4}, true, 1},
+  };
+  for (const Case& c : cases) {
+    int n = c.closed ? 4 : 3;
+    std::vector<POINT*> pts;
+    for (int i = 0; i < 4; ++i)
+      pts.push_back(c.closed ? point3(i == 1 || i == 2 ? 1 : 0, i >= 2 ? 1 : 0, 0) : point3(0, i, 0));
+    CURVE* curve;
+    if (c.closed) {
+      NODE* node = make_node(pts[0]);
+      curve = make_curve(COMP_NONE, COMP_NONE, node, node);
+    } else {
+      curve = bond_curve(pts[0], pts[3]);
+    }
+    for (int i = 1; i < (c.closed ? 4 : 3); ++i) insert_point_in_bond(pts[i], curve->last, curve);
+    curve_type(curve) = c.type;
     SURFACE* s = surface();
-    BOND* b = c->first;
-    for (int i = 0; i < 2; ++i, b = b->next)
-      link_tri_to_bond(NULL, tri_on(s, pts[i], pts[i + 1], point3(-1, 0.5 + i, 0)), s, b, c);
+    BOND* b = curve->first;
+    for (int i = 0; i < n; ++i, b = b->next)
+      if (c.kept & (1u << i))
+        link_tri_to_bond(NULL, tri_on(s, b->start, b->end, point3(5, 0.5 + i, 0)), s, b, curve);
     cut_out_curves_in_buffer(intfc);
-    int bonds = 0;
-    for (CURVE** cp = intfc->curves; cp && *cp; ++cp)
-      for (BOND* bb = (*cp)->first; bb != NULL; bb = bb->next) ++bonds;
-    EXPECT_EQ(curve_count(), 1) << high;
-    EXPECT_EQ(bonds, high ? 3 : 2) << high;
-    EXPECT_EQ(Coords(intfc->curves[0]->end->posn)[1], high ? 3.0 : 2.0) << high;
-    for (CURVE** cp = intfc->curves; cp && *cp;) (void)delete_curve(*cp);
+    std::vector<int> bonds;
+    for (CURVE** cp = intfc->curves; cp && *cp; ++cp) {
+      int k = 0;
+      for (BOND* bb = (*cp)->first; bb != NULL; bb = bb->next) {
+        EXPECT_TRUE((Bond_tris(bb) != NULL && Bond_tris(bb)[0] != NULL) || c.type > 9) << c.name;
+        ++k;
+      }
+      bonds.push_back(k);
+    }
+    EXPECT_EQ(bonds, c.bonds) << c.name;
+    if (!bonds.empty()) {
+      EXPECT_EQ(intfc->curves[0]->start == intfc->curves[0]->end, c.left_closed) << c.name;
+    }
+    EXPECT_EQ(node_count(), c.nodes) << c.name;
     (void)delete_surface(s);
+    while (intfc->curves && *intfc->curves) (void)delete_curve(*intfc->curves);
     cut_out_curves_in_buffer(intfc);
   }
+}
+
+// A curve that cannot be deleted or split ends the run, naming the section it failed on.
+TEST_F(Clip3dTest, CurveCutFailuresEndTheRun) {
+  struct Case {
+    unsigned kept;  // bit i: bond i of three keeps its tri
+    bool broken;    // the curve is missing from its start node's list, so deletion fails
+    const char* message;
+  } cases[] = {
+      {0x0, true, "ERROR in cut_out_curves_in_buffer\\(\\), can't delete curve"},
+      {0x3, false, "ERROR in cut_out_curves_in_buffer\\(\\), can't split end section of curve"},
+      {0x6, false, "ERROR in cut_out_curves_in_buffer\\(\\), can't split start section of curve"},
+  };
+  auto cut_curve = [this](const Case& c) {
+    POINT* pts[4] = {point3(0, 0, 0), point3(0, 1, 0), point3(0, 2, 0), point3(0, 3, 0)};
+    CURVE* curve = bond_curve(pts[0], pts[3]);
+    insert_point_in_bond(pts[1], curve->last, curve);
+    insert_point_in_bond(pts[2], curve->last, curve);
+    SURFACE* s = surface();
+    BOND* b = curve->first;
+    for (int i = 0; i < 3; ++i, b = b->next)
+      if (c.kept & (1u << i))
+        link_tri_to_bond(NULL, tri_on(s, b->start, b->end, point3(5, i, 0)), s, b, curve);
+    if (c.broken)
+      (void)delete_from_pointers(curve, &curve->start->out_curves);
+    else
+      (void)make_interface(3);  // splits work only in the current interface
+    cut_out_curves_in_buffer(intfc);
+  };
+  for (const Case& c : cases) EXPECT_FATAL(cut_curve(c), c.message);
+}
+
+// Under "fscatter" each cut prints its plane and leaves a summary of the interface before it in a
+// directory numbered per direction and side.
+TEST_F(Clip3dTest, DebuggedCutsLeaveNumberedSummaries) {
+  sorvanta_test::TempDir dir;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  SURFACE* s = surface();
+  tri_on(s, point3(-1, 0, 0), point3(-1, 1, 0), point3(-1, 0, 1));
+  default_debug(0);
+  add_to_debug("fscatter");
+  testing::internal::CaptureStdout();
+  cut();
+  cut();
+  open_null_sides1(intfc, L, U, 1, 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Clipping interface in at upper x side\nU = ( 0 10 10 )\nL = ( -10 -10 -10 )\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("Clipping interface in at lower y side\n"), std::string::npos);
+  for (const char* d : {"Into0-X_UPPER", "Into1-X_UPPER", "Into0-Y_LOWER"})
+    EXPECT_TRUE(std::filesystem::is_directory(std::string("fscatter/open_null_sides1/") + d)) << d;
+  EXPECT_FALSE(std::filesystem::exists("fscatter/open_null_sides1/Into2-X_UPPER"));
+  EXPECT_EQ(s->num_tri, 1);
+  ASSERT_EQ(chdir(old), 0);
 }
 
 // A tri wholly beyond the plane with exactly one vertex P on a curve: the fan A, T, C around P ends in
