@@ -454,19 +454,29 @@ TEST_F(DExtendRunTest, AtADirichletWallTheLineExtendsTheEndBack) {
   }
 }
 
-// At a Neumann wall the foot of the normal from the curve's point next to the node decides: the end
-// runs ahead of the straight line's foot, by about a cell after the first step (the next point lies a
-// cell up the line) and by less than 0.12 cells more each further step.
+// At a Neumann wall the first step takes the foot of the normal from the curve's point next to the
+// node: the curve is bent to meet the wall at a right angle, 1.08 cells ahead of the straight line's
+// foot. From then on the three points nearest the node are no longer collinear and the circle
+// through them decides; it carries the bend on, so the end gains 0.10 to 0.12 cells a step on the
+// line's foot and ends 3.09 cells ahead after 20 steps. These are the measured figures of the
+// extension as designed, not a tolerance: a change in them means a change in the method.
 TEST_F(DExtendRunTest, AtANeumannWallTheNormalFootExtendsTheEndBack) {
   start_lifting_line(NEUMANN_BOUNDARY, FIRST_PHYSICS_WAVE_TYPE);
+  double last = 0;
   for (int s = 1; s <= 20; ++s) {
     lifting_step();
     SCOPED_TRACE(s);
     ASSERT_EQ(physical_curves().size(), 1u) << output_;
     double err = bottom_node_error(s, NEUMANN_NODE);
-    EXPECT_GT(err, 0.9);
-    EXPECT_LT(err, 1.0 + 0.12 * s);
+    if (s == 1) {
+      EXPECT_NEAR(err, 1.08, 0.005);
+    } else {
+      EXPECT_GT(err - last, 0.095);
+      EXPECT_LT(err - last, 0.12);
+    }
+    last = err;
   }
+  EXPECT_NEAR(last, 3.09, 0.01);
 }
 
 // A vector curve at a Neumann wall is propagated obliquely until it meets the wall: its end stays on
