@@ -100,17 +100,7 @@ void set_crossing_node_velocity(D_EXTEND_CURVE* C1, D_EXTEND_CURVE* C2, double d
 }
 
 // The arguments both searches carry between their steps, and their two curves.
-struct SearchArgs {
-  O_CURVE *oldc1, *newc1, *oldc2, *newc2;
-  POINT* pc;
-  BOND **newb1cr, **newb2cr;
-  double *s1, *s2;
-  Front* front;
-  POINTER wave;
-  RPROBLEM** rp;
-  double dt;
-  double* dt_frac;
-  NODE_FLAG flag;
+struct SearchArgs : CrossingSearchArgs {
   D_EXTEND_CURVE C1, C2;
   BOND b1virtual, b2virtual;
 };
@@ -272,9 +262,12 @@ int H_extend_crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O
                                                double* dt_frac, NODE_FLAG flag) {
   debug_print("H_extend", "Entered H_extend_crossing_of_two_propagated_curves()\n");
   HExtend x{};
-  static_cast<SearchArgs&>(x) =
-      SearchArgs{oldc1, newc1, oldc2, newc2,   pc,   newb1cr, newb2cr, s1, s2, front,
-                 wave,  rp,    dt,    dt_frac, flag, {},      {},      {}, {}};
+  static_cast<SearchArgs&>(x) = SearchArgs{
+      {oldc1, newc1, oldc2, newc2, pc, newb1cr, newb2cr, s1, s2, front, wave, rp, dt, dt_frac, flag},
+      {},
+      {},
+      {},
+      {}};
   x.ahead_comp = ahead_comp;
   x.propagated_comp = propagated_comp;
   RECT_GRID* gr = front->rect_grid;
@@ -464,9 +457,12 @@ int cross_or_extend_to_cross_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc
     }
   }
   CrossOrExtend x{};
-  static_cast<SearchArgs&>(x) =
-      SearchArgs{oldc1, newc1, oldc2, newc2,   pc[0], newb1cr, newb2cr, s1, s2, front,
-                 wave,  rp,    dt,    dt_frac, flag,  {},      {},      {}, {}};
+  static_cast<SearchArgs&>(x) = SearchArgs{
+      {oldc1, newc1, oldc2, newc2, pc[0], newb1cr, newb2cr, s1, s2, front, wave, rp, dt, dt_frac, flag},
+      {},
+      {},
+      {},
+      {}};
   x.extended = extended;
   *newb1cr = *newb2cr = NULL;
   if (extended != NULL) extended[0] = extended[1] = 0;
