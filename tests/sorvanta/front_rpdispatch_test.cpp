@@ -784,3 +784,33 @@ TEST_F(RpDispatchTest, TwoCrossingsOfOneCurveKeepTheOneNearerItsInteractingEnd) 
     free_rp_list(&rp_);
   }
 }
+
+// Both ends of one curve on the wall, passed each other within the step (the node at the start moved
+// to x = 6.5, the one at the end to 3.5): its first and last bonds cross at (5, 0.6), where the curve is
+// closed at a new node. The start and end states there become the mean of the two interpolated ones.
+TEST_F(RpDispatchTest, TheTwoEndsOfOneCurveCloseItAtTheirCrossing) {
+  front_._state_interpolator = linear_state_interpolator;
+  NODE *a = node_at(6.5, 0), *b = node_at(3.5, 0);
+  CURVE* c = phys(a, b, {{4, 1}, {5, 3}, {6, 1}});
+  fill_state(left_start_state(c), {100, 0});
+  fill_state(left_end_state(c), {0, 0});
+  fill_state(left_state(c->first->end), {14, 0});
+  fill_state(left_state(c->last->start), {16, 0});
+  for (BOND* bd = c->first; bd != NULL; bd = bd->next) set_bond_length(bd, 2);
+  raise({a, b});
+  O_CURVE first = {c, POSITIVE_ORIENTATION, NULL, NULL}, last = {c, NEGATIVE_ORIENTATION, NULL, NULL};
+  O_CURVE* pair[2] = {&first, &last};
+  NODE* newn = NULL;
+  CURVE* newc = NULL;
+  ASSERT_EQ(join_propagated_curves(&newn, &newc, pair, NULL, NO, &front_, &front_, NULL, rp_), YES);
+  EXPECT_EQ(newc, c);
+  ASSERT_NE(newn, nullptr);
+  EXPECT_EQ(node_type(newn), CLOSED_NODE);
+  EXPECT_TRUE(c->start == newn && c->end == newn);
+  EXPECT_NEAR(Coords(newn->posn)[0], 5, 1e-12);
+  EXPECT_NEAR(Coords(newn->posn)[1], 0.6, 1e-12);
+  EXPECT_EQ(num_points_on_curve(c), 5);
+  // 0.4 * 100 + 0.6 * 14 at the start, 0.6 * 16 + 0.4 * 0 at the end.
+  EXPECT_NEAR(values(left_start_state(c))[0], (48.4 + 9.6) / 2, 1e-12);
+  EXPECT_NEAR(values(left_end_state(c))[0], (48.4 + 9.6) / 2, 1e-12);
+}
