@@ -284,3 +284,26 @@ TEST_F(FrontQueryTest, MissingHooksAndElementsEndTheRun) {
 }
 
 }  // namespace
+
+// In one dimension both reflections mirror through the wall point: 0.3 inside a wall at -8 goes to
+// -8.3, whichever side's component is asked for.
+using FrontQuery1dTest = FrontIntfcTest;
+
+TEST_F(FrontQuery1dTest, ReflectionsMirrorThroughTheWallPoint) {
+  front_test::GridFront g(1, 1.0);
+  INTERFACE* intfc = front_interface(1, 0);
+  set_computational_grid(intfc, &g.grid);
+  g.front.interf = intfc;
+  double x = -8;
+  POINT* wall = make_point(&x, 3, 1);
+  wave_type(Hyper_surf(wall)) = NEUMANN_BOUNDARY;
+  for (COMPONENT comp : {1, 3}) {
+    double crd[1] = {-7.7}, bdry[1] = {0}, ref[1] = {0}, nor[1] = {0};
+    ASSERT_EQ(SV_ReflectPointThroughBdry(&g.front, Hyper_surf(wall), crd, comp, bdry, ref, nor), YES);
+    EXPECT_NEAR(ref[0], -8.3, 1e-12) << comp;
+    ref[0] = 0;
+    ASSERT_EQ(FrontReflectPointViaNeumannBdry(crd, ref, nor, comp, Hyper_surf(wall), &g.front), YES);
+    EXPECT_NEAR(ref[0], -8.3, 1e-12) << comp;
+    EXPECT_EQ(std::fabs(nor[0]), 1.0);
+  }
+}
