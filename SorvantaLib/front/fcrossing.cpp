@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "front.h"
+#include "fextend.h"
 
 namespace {
 
@@ -21,21 +21,9 @@ constexpr int kLengtheningTests = 10;
 ScratchPoint P1, P2, P1_opp, P2_opp, Old_mid, Extended_cross;
 ScratchPoint Pseudo_p1, Pseudo_p2, Pseudo_p1_opp, Pseudo_p2_opp;
 
-BOND* bond_at_node(CURVE* c, int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? c->first : c->last;
-}
-
-BOND* bond_at_opp_node(CURVE* c, int orient) {
-  return (orient == NEGATIVE_ORIENTATION) ? c->first : c->last;
-}
-
-BOND* away_from_node(BOND* b, int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? b->next : b->prev;
-}
-
-int opposite_of(int orient) {
-  return (orient == POSITIVE_ORIENTATION) ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
-}
+using extend_walk::away_from_node;
+using extend_walk::bond_at_node;
+using extend_walk::bond_at_opp_node;
 
 size_t state_size(Front* front, CURVE* c) {
   if (front->sizest == 0 || size_of_state(c->interface) == 0) return 0;
@@ -146,7 +134,7 @@ void set_virtual_bond_at_node(POINT* p, BOND* bvirtual, CURVE* c, int orient, Fr
 void set_virtual_opp_node(POINT* p_opp, O_CURVE* oldc, O_CURVE* newc, NODE** oppn, BOND** bdir, Front* front,
                           POINTER wave, double dt) {
   CURVE* c = newc->curve;
-  int opp_orient = opposite_of(newc->orient);
+  int opp_orient = opposite_orient(newc->orient);
   *oppn = Opp_node_of_o_curve(newc);
   BOND* b = bond_at_opp_node(c, newc->orient);
   if (bdir != NULL) *bdir = b;
@@ -283,18 +271,8 @@ void set_vel_of_crossing_node(BOND* b1, BOND* b2, int w1, int w2, double dt, NOD
 namespace {
 
 // What one call of the crossing search carries between its steps.
-struct CrossingSearch {
-  O_CURVE *oldc1, *newc1, *oldc2, *newc2;
+struct CrossingSearch : CrossingSearchArgs {
   CurveCrossing c1, c2;
-  POINT* pc;
-  BOND **newb1cr, **newb2cr;
-  double *s1, *s2;
-  Front* front;
-  POINTER wave;
-  RPROBLEM** rp;
-  double dt;
-  double* dt_frac;
-  NODE_FLAG flag;
   int dim;
 };
 
@@ -374,8 +352,11 @@ int crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O_CURVE* o
                                       Front* front, POINTER wave, RPROBLEM** rp, double dt, double* dt_frac,
                                       NODE_FLAG flag) {
   debug_print("crossing", "Entered crossing_of_two_propagated_curves()\n");
-  CrossingSearch x{oldc1, newc1, oldc2, newc2, {}, {}, pc,      newb1cr, newb2cr,
-                   s1,    s2,    front, wave,  rp, dt, dt_frac, flag,    newc1->curve->interface->dim};
+  CrossingSearch x{
+      {oldc1, newc1, oldc2, newc2, pc, newb1cr, newb2cr, s1, s2, front, wave, rp, dt, dt_frac, flag},
+      {},
+      {},
+      newc1->curve->interface->dim};
   INTERFACE* sintfc = scratch_interface(front, newc1);
   x.c1.p = scratch_point(&P1, sintfc);
   x.c2.p = scratch_point(&P2, sintfc);

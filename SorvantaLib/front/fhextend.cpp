@@ -100,17 +100,7 @@ void set_crossing_node_velocity(D_EXTEND_CURVE* C1, D_EXTEND_CURVE* C2, double d
 }
 
 // The arguments both searches carry between their steps, and their two curves.
-struct SearchArgs {
-  O_CURVE *oldc1, *newc1, *oldc2, *newc2;
-  POINT* pc;
-  BOND **newb1cr, **newb2cr;
-  double *s1, *s2;
-  Front* front;
-  POINTER wave;
-  RPROBLEM** rp;
-  double dt;
-  double* dt_frac;
-  NODE_FLAG flag;
+struct SearchArgs : CrossingSearchArgs {
   D_EXTEND_CURVE C1, C2;
   BOND b1virtual, b2virtual;
 };
@@ -272,9 +262,12 @@ int H_extend_crossing_of_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc1, O
                                                double* dt_frac, NODE_FLAG flag) {
   debug_print("H_extend", "Entered H_extend_crossing_of_two_propagated_curves()\n");
   HExtend x{};
-  static_cast<SearchArgs&>(x) =
-      SearchArgs{oldc1, newc1, oldc2, newc2,   pc,   newb1cr, newb2cr, s1, s2, front,
-                 wave,  rp,    dt,    dt_frac, flag, {},      {},      {}, {}};
+  static_cast<SearchArgs&>(x) = SearchArgs{
+      {oldc1, newc1, oldc2, newc2, pc, newb1cr, newb2cr, s1, s2, front, wave, rp, dt, dt_frac, flag},
+      {},
+      {},
+      {},
+      {}};
   x.ahead_comp = ahead_comp;
   x.propagated_comp = propagated_comp;
   RECT_GRID* gr = front->rect_grid;
@@ -464,9 +457,12 @@ int cross_or_extend_to_cross_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc
     }
   }
   CrossOrExtend x{};
-  static_cast<SearchArgs&>(x) =
-      SearchArgs{oldc1, newc1, oldc2, newc2,   pc[0], newb1cr, newb2cr, s1, s2, front,
-                 wave,  rp,    dt,    dt_frac, flag,  {},      {},      {}, {}};
+  static_cast<SearchArgs&>(x) = SearchArgs{
+      {oldc1, newc1, oldc2, newc2, pc[0], newb1cr, newb2cr, s1, s2, front, wave, rp, dt, dt_frac, flag},
+      {},
+      {},
+      {},
+      {}};
   x.extended = extended;
   *newb1cr = *newb2cr = NULL;
   if (extended != NULL) extended[0] = extended[1] = 0;
@@ -544,45 +540,51 @@ int cross_or_extend_to_cross_two_propagated_curves(O_CURVE* oldc1, O_CURVE* newc
     }
     return true;
   };
-  BOND *b1 = &x.b1virtual, *b2 = &x.b2virtual;
-  bool open1 = true, open2 = true;
-  while (open1 || open2) {
-    bool open1_at_start = open1;
-    if (open1)
-      for (BOND* w = &x.b2virtual;; w = away_from_node(w, o2)) {
-        if (pair_hit(b1, w, &r1, &r2)) return found_c_or_e_2_pc(&x, r1, r2);
-        if (w == b2) break;
-      }
-    if (open2) {
-      if (b2 != &x.b2virtual) {
-        BOND* u2 = toward_node(b2, o2);
-        BOND* t2 = (u2 == real2) ? &x.b2virtual : u2;
-        if (prolong_c1(t2, u2)) return found_c_or_e_2_pc(&x, r1, r2);
-      }
-      BOND* next = away_from_node(b2, o2);
-      if (next == NULL) {
-        open2 = false;
-      } else {
-        b2 = next;
-        for (BOND* w = &x.b1virtual;; w = away_from_node(w, o1)) {
-          if (pair_hit(w, b2, &r1, &r2)) return found_c_or_e_2_pc(&x, r1, r2);
-          if (w == b1) break;
-        }
-      }
+  // The window of each curve: its bonds from the virtual bond at the node out to `cur`, growing one
+  // bond a round until the curve ends.
+  struct Window {
+    BOND *virt, *real, *cur;
+    int orient;
+    bool open;
+  };
+  Window w1{&x.b1virtual, real1, &x.b1virtual, o1, true}, w2{&x.b2virtual, real2, &x.b2virtual, o2, true};
+  // Bond b of one curve against every bond of the other curve's window.
+  auto against_window = [&](BOND* b, const Window& w, bool b_on_c1) {
+    for (BOND* v = w.virt;; v = away_from_node(v, w.orient)) {
+      if (b_on_c1 ? pair_hit(b, v, &r1, &r2) : pair_hit(v, b, &r1, &r2)) return true;
+      if (v == w.cur) return false;
+    }
+  };
+  // The bond of the window just inside `cur` (`own`), and the bond a prolongation aims at: the
+  // virtual bond in place of the real one at the node.
+  auto inside_cur = [](const Window& w, BOND** t, BOND** own) {
+    if (w.cur == w.virt) return false;
+    *own = toward_node(w.cur, w.orient);
+    *t = (*own == w.real) ? w.virt : *own;
+    return true;
+  };
+  auto grow = [](Window* w) {
+    BOND* next = away_from_node(w->cur, w->orient);
+    if (next == NULL)
+      w->open = false;
+    else
+      w->cur = next;
+    return next != NULL;
+  };
+  BOND *t = NULL, *own = NULL;
+  while (w1.open || w2.open) {
+    bool open1_at_start = w1.open;
+    if (w1.open && against_window(w1.cur, w2, true)) return found_c_or_e_2_pc(&x, r1, r2);
+    if (w2.open) {
+      if (inside_cur(w2, &t, &own) && prolong_c1(t, own)) return found_c_or_e_2_pc(&x, r1, r2);
+      if (grow(&w2) && against_window(w2.cur, w1, false)) return found_c_or_e_2_pc(&x, r1, r2);
     }
     if (open1_at_start) {
-      if (b1 != &x.b1virtual) {
-        BOND* u1 = toward_node(b1, o1);
-        BOND* t1 = (u1 == real1) ? &x.b1virtual : u1;
-        if (prolong_c2(t1, u1)) return found_c_or_e_2_pc(&x, r1, r2);
-      }
-      BOND* next = away_from_node(b1, o1);
-      if (next == NULL)
-        open1 = false;
-      else
-        b1 = next;
+      if (inside_cur(w1, &t, &own) && prolong_c2(t, own)) return found_c_or_e_2_pc(&x, r1, r2);
+      grow(&w1);
     }
   }
+  BOND *b1 = w1.cur, *b2 = w2.cur;
 
   // Nothing inside the windows: c1 prolonged onto c2's last bond, c2 onto c1's, then both.
   if (prolong_c1(b2, b2) || prolong_c2(b1, b1)) return found_c_or_e_2_pc(&x, r1, r2);

@@ -58,6 +58,20 @@ int wall_point_and_normal(Front* front, HYPER_SURF* hs, INTERFACE* intfc, double
   return YES;
 }
 
+// The mirror image of coords across the wall's tangent at its nearest wall point: the offset from
+// the wall keeps its tangential part and loses twice its part along the normal.
+void mirror_across_wall(int dim, const double* coords, const double* coords_bdry, const double* normal,
+                        double* coords_ref) {
+  double d[MAXD], dn = 0.0, nn = 0.0;
+  for (int i = 0; i < dim; ++i) {
+    d[i] = coords[i] - coords_bdry[i];
+    dn += d[i] * normal[i];
+    nn += normal[i] * normal[i];
+  }
+  double s = (nn > 0.0) ? 2.0 * dn / nn : 0.0;
+  for (int i = 0; i < dim; ++i) coords_ref[i] = coords_bdry[i] + d[i] - s * normal[i];
+}
+
 }  // namespace
 
 void reset_query_for_tests() {
@@ -184,16 +198,7 @@ int SV_ReflectPointThroughBdry(Front* front, HYPER_SURF* hs, double* coords, COM
   int dim = front->rect_grid->dim;
   if (dim > 1 && hs->interface == NULL) return NO;
   if (!wall_point_and_normal(front, hs, hs->interface, coords, comp, coords_bdry, normal)) return NO;
-  // The mirror image across the wall's tangent at the nearest point: the offset from the wall keeps
-  // its tangential part and loses twice its part along the unit normal.
-  double d[MAXD], dn = 0.0, nn = 0.0;
-  for (int i = 0; i < dim; ++i) {
-    d[i] = coords[i] - coords_bdry[i];
-    dn += d[i] * normal[i];
-    nn += normal[i] * normal[i];
-  }
-  double s = (nn > 0.0) ? 2.0 * dn / nn : 0.0;
-  for (int i = 0; i < dim; ++i) coords_ref[i] = coords_bdry[i] + d[i] - s * normal[i];
+  mirror_across_wall(dim, coords, coords_bdry, normal, coords_ref);
   return YES;
 }
 
@@ -207,8 +212,7 @@ int FrontReflectPointViaNeumannBdry(double* coords, double* coords_ref, double* 
     if (hs == NULL || hs->interface != front->interf) return NO;
   }
   if (!wall_point_and_normal(front, hs, front->interf, coords, comp, coords_bdry, normal)) return NO;
-  for (int i = 0; i < dim; ++i)
-    coords_ref[i] = coords[i] + 2.0 * (1.0 - std::fabs(normal[i])) * (coords_bdry[i] - coords[i]);
+  mirror_across_wall(dim, coords, coords_bdry, normal, coords_ref);
   return YES;
 }
 

@@ -122,6 +122,36 @@ int interface_is_tangled(CROSS* cross) {
 // ---------------------------------------------------------------------------------------------
 // One dimension: fronts are only untangled.
 
+// Whether p lies at or beyond the outer end of a buffer that the exchange refills (a periodic or
+// reflecting side): the exchange after the step drops such a point and rebuilds that buffer.
+static bool beyond_refilled_buffer(POINT* p, INTERFACE* intfc) {
+  const RECT_GRID* gr = computational_grid(intfc);
+  const double x = Coords(p)[0];
+  for (int side = 0; side < 2; ++side) {
+    const int type = intfc->rect_bdry_type[0][side];
+    if (type != SUBDOMAIN_BOUNDARY && type != REFLECTION_BOUNDARY) continue;
+    if ((side == 0) ? x <= gr->VL[0] : x >= gr->VU[0]) return true;
+  }
+  return false;
+}
+
+// Removes the crosses made only of boundary points and points beyond a refilled buffer: a buffer copy
+// carried past the fixed boundary point at the end of its buffer is not a tangle of the interface.
+static void drop_buffer_end_crosses(CROSS** cross, INTERFACE* intfc) {
+  for (CROSS* cr = *cross; cr != NULL;) {
+    CROSS* next = cr->next;
+    bool buffer_only = true;
+    for (int i = 0; i < cr->npt && buffer_only; ++i)
+      buffer_only = is_bdry(cr->pts[i]) || beyond_refilled_buffer(cr->pts[i], intfc);
+    if (buffer_only) {
+      if (cr->prev != NULL) cr->prev->next = next;
+      if (next != NULL) next->prev = cr->prev;
+      if (cr == *cross) *cross = next;
+    }
+    cr = next;
+  }
+}
+
 int redistribute1d(Front* front, int, int) {
   debug_print("redist1d", "Entered redistribute1d()\n");
   INTERFACE* intfc = front->interf;
@@ -138,6 +168,7 @@ int redistribute1d(Front* front, int, int) {
     debug_print("redist1d", "WARNING in redistribute1d(), intersections() failed\n");
     return BAD_REDISTRIBUTION;
   }
+  drop_buffer_end_crosses(&cross, intfc);
   if (!interface_is_tangled(cross)) {
     debug_print("redist1d", "Left redistribute1d()\n");
     return GOOD_REDISTRIBUTION;

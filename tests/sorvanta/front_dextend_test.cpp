@@ -185,15 +185,26 @@ TEST_F(DExtendTest, AShortDirectionBondAddsItsFarNodeToTheRiemannProblem) {
 
 namespace {
 
-// Direct calls of one method: ca along y = 0 from the origin to (4, 0) in unit bonds, c2 a separate
-// curve through the given points, whose first bond is the direction bond.
-class DExtendMethodTest : public FrontIntfcTest {
+// A new stateless interface on [-5, 5]^2 in unit cells, the front's interface.
+class DExtendIntfcTest : public FrontIntfcTest {
  protected:
   void SetUp() override {
     FrontIntfcTest::SetUp();
     intfc_ = front_interface(2, 0);
     set_computational_grid(intfc_, &g_.grid);
     front_.interf = intfc_;
+  }
+  INTERFACE* intfc_ = nullptr;
+  front_test::GridFront g_{2, 1.0, 5.0};
+  Front& front_ = g_.front;
+};
+
+// Direct calls of one method: ca along y = 0 from the origin to (4, 0) in unit bonds, c2 a separate
+// curve through the given points, whose first bond is the direction bond.
+class DExtendMethodTest : public DExtendIntfcTest {
+ protected:
+  void SetUp() override {
+    DExtendIntfcTest::SetUp();
     ca_ = curve_through(node_at(0, 0), node_at(4, 0), {{1, 0}, {2, 0}, {3, 0}}, 1, 2);
     wave_type(ca_->hs) = NEUMANN_BOUNDARY;
     crossing_search_box(&front_, L_, U_);
@@ -221,9 +232,6 @@ class DExtendMethodTest : public FrontIntfcTest {
     return b;
   }
 
-  INTERFACE* intfc_ = nullptr;
-  front_test::GridFront g_{2, 1.0, 5.0};
-  Front& front_ = g_.front;
   CURVE* ca_ = nullptr;
   double L_[MAXD] = {0, 0, 0}, U_[MAXD] = {0, 0, 0};
   O_CURVE olda_{}, newa_{}, new2_{};
@@ -326,22 +334,13 @@ TEST_F(DExtendMethodTest, PastAFixedNodeTheCircleIsCentredThere) {
 namespace {
 
 // The direction bond from the node end of a curve of many short bonds.
-class DExtendDirectionTest : public FrontIntfcTest {
+class DExtendDirectionTest : public DExtendIntfcTest {
  protected:
-  void SetUp() override {
-    FrontIntfcTest::SetUp();
-    intfc_ = front_interface(2, 0);
-    set_computational_grid(intfc_, &g_.grid);
-    front_.interf = intfc_;
-  }
   CURVE* line(int bonds, double step) {
     std::vector<XY> interior;
     for (int k = 1; k < bonds; ++k) interior.push_back({k * step, 0});
     return curve_through(node_at(0, 0), node_at(bonds * step, 0), interior, 1, 2);
   }
-  INTERFACE* intfc_ = nullptr;
-  front_test::GridFront g_{2, 1.0, 5.0};
-  Front& front_ = g_.front;
 };
 
 }  // namespace
@@ -426,7 +425,18 @@ class DExtendRunTest : public front_test::WallRunTest {
     start(32, walls, line, kVx, kVy);
     for (CURVE* c : physical_curves()) wave_type(c->hs) = wave;
   }
-  void lifting_step() { step(0.1); }
+  // Starts the line and makes the 20 steps, calling check(s) after step s while the front still has
+  // its one physical curve.
+  template <class Check>
+  void run_lifting_line(int bottom, int wave, Check check) {
+    start_lifting_line(bottom, wave);
+    for (int s = 1; s <= 20; ++s) {
+      step(0.1);
+      SCOPED_TRACE(s);
+      ASSERT_EQ(physical_curves().size(), 1u) << output_;
+      check(s);
+    }
+  }
   // The bottom node, exactly on the wall, and its distance in cells from the moved line's foot.
   double bottom_node_error(int s, int node_type_expected) {
     std::vector<NODE*> bottom = physical_nodes_on(1, 0.0);
@@ -445,38 +455,34 @@ class DExtendRunTest : public front_test::WallRunTest {
 // At a Dirichlet wall the straight line through the curve's end decides: the node stays within a
 // fiftieth of a cell of the moved line's foot for all 20 steps.
 TEST_F(DExtendRunTest, AtADirichletWallTheLineExtendsTheEndBack) {
-  start_lifting_line(DIRICHLET_BOUNDARY, FIRST_PHYSICS_WAVE_TYPE);
-  for (int s = 1; s <= 20; ++s) {
-    lifting_step();
-    SCOPED_TRACE(s);
-    ASSERT_EQ(physical_curves().size(), 1u) << output_;
-    EXPECT_LT(bottom_node_error(s, DIRICHLET_NODE), 0.02);
-  }
+  run_lifting_line(DIRICHLET_BOUNDARY, FIRST_PHYSICS_WAVE_TYPE,
+                   [&](int s) { EXPECT_LT(bottom_node_error(s, DIRICHLET_NODE), 0.02); });
 }
 
-// At a Neumann wall the foot of the normal from the curve's point next to the node decides: the end
-// runs ahead of the straight line's foot, by about a cell after the first step (the next point lies a
-// cell up the line) and by less than 0.12 cells more each further step.
+// At a Neumann wall the first step takes the foot of the normal from the curve's point next to the
+// node: the curve is bent to meet the wall at a right angle, 1.08 cells ahead of the straight line's
+// foot. From then on the three points nearest the node are no longer collinear and the circle
+// through them decides; it carries the bend on, so the end gains 0.10 to 0.12 cells a step on the
+// line's foot and ends 3.09 cells ahead after 20 steps. These are the measured figures of the
+// extension as designed, not a tolerance: a change in them means a change in the method.
 TEST_F(DExtendRunTest, AtANeumannWallTheNormalFootExtendsTheEndBack) {
-  start_lifting_line(NEUMANN_BOUNDARY, FIRST_PHYSICS_WAVE_TYPE);
-  for (int s = 1; s <= 20; ++s) {
-    lifting_step();
-    SCOPED_TRACE(s);
-    ASSERT_EQ(physical_curves().size(), 1u) << output_;
+  double last = 0;
+  run_lifting_line(NEUMANN_BOUNDARY, FIRST_PHYSICS_WAVE_TYPE, [&](int s) {
     double err = bottom_node_error(s, NEUMANN_NODE);
-    EXPECT_GT(err, 0.9);
-    EXPECT_LT(err, 1.0 + 0.12 * s);
-  }
+    if (s == 1) {
+      EXPECT_NEAR(err, 1.08, 0.005);
+    } else {
+      EXPECT_GT(err - last, 0.095);
+      EXPECT_LT(err - last, 0.12);
+    }
+    last = err;
+  });
+  EXPECT_NEAR(last, 3.09, 0.01);
 }
 
 // A vector curve at a Neumann wall is propagated obliquely until it meets the wall: its end stays on
 // the wall within three cells of the straight line's foot.
 TEST_F(DExtendRunTest, AVectorCurveIsPropagatedObliquelyBackToANeumannWall) {
-  start_lifting_line(NEUMANN_BOUNDARY, FIRST_VECTOR_PHYSICS_WAVE_TYPE);
-  for (int s = 1; s <= 20; ++s) {
-    lifting_step();
-    SCOPED_TRACE(s);
-    ASSERT_EQ(physical_curves().size(), 1u) << output_;
-    EXPECT_LT(bottom_node_error(s, NEUMANN_NODE), 3.0);
-  }
+  run_lifting_line(NEUMANN_BOUNDARY, FIRST_VECTOR_PHYSICS_WAVE_TYPE,
+                   [&](int s) { EXPECT_LT(bottom_node_error(s, NEUMANN_NODE), 3.0); });
 }

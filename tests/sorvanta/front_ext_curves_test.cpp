@@ -16,18 +16,9 @@ using Points = std::vector<std::pair<double, double>>;
 constexpr COMPONENT kOutside = 1;  // the exterior component, excluded
 constexpr COMPONENT kMain = 2;
 
-double x_of(Locstate s) {
-  return values(s)[0];
-}
 double tag_of(Locstate s) {
   return values(s)[1];
 }
-
-#define EXPECT_STATE(s, x, tag)         \
-  do {                                  \
-    EXPECT_NEAR(x_of(s), x, 1e-12);     \
-    EXPECT_NEAR(tag_of(s), tag, 1e-12); \
-  } while (0)
 
 // Every state of c: (x of the point, ltag) on the left, (x, rtag) on the right.
 void fill_curve_states(CURVE* c, double ltag, double rtag) {
@@ -168,20 +159,20 @@ TEST_F(ExtCurveTest, AnExteriorCurveHandsItsSideToTheBoundaryUnlessASubdomainIsN
     EXPECT_EQ(size_of_pointers(intfc_->curves), k.deleted ? 6 : 7);
     if (!k.deleted) {
       EXPECT_EQ(negative_component(b.pq->hs), 3);
-      EXPECT_STATE(left_start_state(b.pq), -2, 50);
+      EXPECT_STATE_VALUES(left_start_state(b.pq), -2, 50);
       continue;
     }
     // PQ runs the way c does: c's left side, interpolated at the nearest points of c.
     EXPECT_EQ(negative_component(b.pq->hs), kMain);
     EXPECT_EQ(positive_component(b.pq->hs), kOutside);
-    EXPECT_STATE(left_start_state(b.pq), -2, 100);
-    EXPECT_STATE(left_state(b.pq->first->end), 0, 100);
-    EXPECT_STATE(left_end_state(b.pq), 2, 100);
+    EXPECT_STATE_VALUES(left_start_state(b.pq), -2, 100);
+    EXPECT_STATE_VALUES(left_state(b.pq->first->end), 0, 100);
+    EXPECT_STATE_VALUES(left_end_state(b.pq), 2, 100);
     double rtag = k.other_side_cleared ? 0 : 7;
     EXPECT_EQ(tag_of(right_start_state(b.pq)), rtag);
     EXPECT_EQ(tag_of(right_state(b.pq->first->end)), rtag);
     EXPECT_EQ(tag_of(right_end_state(b.pq)), rtag);
-    EXPECT_STATE(left_start_state(b.sides[0]), -8, 50);  // the neighbours keep theirs
+    EXPECT_STATE_VALUES(left_start_state(b.sides[0]), -8, 50);  // the neighbours keep theirs
   }
 }
 
@@ -224,10 +215,10 @@ TEST_F(ExtCurveTest, AOneBondChordIsExteriorWhileTheOldInterfaceIsUnmodified) {
     // Both corner curves run against c and take its right side; the nearest point to A is the chord's
     // middle (-5, -5).
     for (CURVE* bc : {ap, ra}) EXPECT_EQ(negative_component(bc->hs), kMain);
-    EXPECT_STATE(left_start_state(ap), -5, 200);
-    EXPECT_STATE(left_end_state(ap), -2, 200);
-    EXPECT_STATE(left_start_state(ra), -8, 200);
-    EXPECT_STATE(left_end_state(ra), -5, 200);
+    EXPECT_STATE_VALUES(left_start_state(ap), -5, 200);
+    EXPECT_STATE_VALUES(left_end_state(ap), -2, 200);
+    EXPECT_STATE_VALUES(left_start_state(ra), -8, 200);
+    EXPECT_STATE_VALUES(left_end_state(ra), -5, 200);
   }
 }
 
@@ -257,8 +248,8 @@ TEST_F(ExtCurveTest, AClosedExteriorLoopGoesWithoutTransferAndItsNodeIsJoinedAwa
   ASSERT_NE(a->out_curves, nullptr);
   CURVE* bottom = a->out_curves[0];
   EXPECT_EQ(negative_component(bottom->hs), kMain);
-  EXPECT_STATE(left_start_state(bottom), -8, 50);
-  EXPECT_STATE(left_end_state(bottom), 8, 50);
+  EXPECT_STATE_VALUES(left_start_state(bottom), -8, 50);
+  EXPECT_STATE_VALUES(left_end_state(bottom), 8, 50);
   EXPECT_EQ(bottom->num_points, 3);
 }
 
@@ -368,7 +359,7 @@ TEST_F(ExtCurveTest, TheStateShiftStopsWithAWarningWhereTheBoundaryEnds) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("WARNING in shift_c_states_to_bdry_curves(), next_boundary() failed  cp"),
             std::string::npos);
-  EXPECT_STATE(left_start_state(pm), -2, 100);  // the first curve got its states
+  EXPECT_STATE_VALUES(left_start_state(pm), -2, 100);  // the first curve got its states
 }
 
 TEST_F(ExtCurveTest, NearestBoundaryPointsComeFromBoundaryLikeBondsOnly) {
@@ -459,8 +450,8 @@ TEST_F(ExtCurveTest, TheBoundaryCurveTakesThePairedSideOfThePhysicalCurve) {
     EXPECT_EQ(interpolate_intfc_states(intfc_), YES);
     bool neg = k.physical_side == NEGATIVE_SIDE;
     EXPECT_EQ(neg ? negative_component(cb->hs) : positive_component(cb->hs), k.comp);
-    EXPECT_STATE(neg ? left_start_state(cb) : right_start_state(cb), k.start_x, k.tag);
-    EXPECT_STATE(neg ? left_end_state(cb) : right_end_state(cb), k.end_x, k.tag);
+    EXPECT_STATE_VALUES(neg ? left_start_state(cb) : right_start_state(cb), k.start_x, k.tag);
+    EXPECT_STATE_VALUES(neg ? left_end_state(cb) : right_end_state(cb), k.end_x, k.tag);
   }
 }
 
@@ -535,8 +526,8 @@ TEST_F(ExtCurveTest, AnExteriorCurveIsReplacedByTheBoundaryCurveJoiningItsNodes)
     ASSERT_EQ(b.pq->num_points, 4);  // c's two points projected
     EXPECT_DOUBLE_EQ(Coords(b.pq->first->end)[0], -1);
     EXPECT_DOUBLE_EQ(Coords(b.pq->last->start)[0], 1);
-    EXPECT_STATE(left_start_state(b.pq), -2, 100);
-    EXPECT_STATE(left_end_state(b.pq), 2, 100);
+    EXPECT_STATE_VALUES(left_start_state(b.pq), -2, 100);
+    EXPECT_STATE_VALUES(left_end_state(b.pq), 2, 100);
   }
 }
 
@@ -558,10 +549,10 @@ TEST_F(ExtCurveTest, ACornerCorrectionSucceedsAndTheScanGoesOn) {
   EXPECT_EQ(negative_component(pb->hs), kMain);
   EXPECT_EQ(negative_component(br->hs), kMain);
   EXPECT_EQ(pb->num_points, 2);
-  EXPECT_STATE(left_start_state(pb), 6, 100);  // c's start state
-  EXPECT_STATE(left_end_state(pb), 5, 100);    // the corner: the mean of c's two end states
-  EXPECT_STATE(left_start_state(br), 5, 100);
-  EXPECT_STATE(left_end_state(br), 4, 100);  // c's end state
+  EXPECT_STATE_VALUES(left_start_state(pb), 6, 100);  // c's start state
+  EXPECT_STATE_VALUES(left_end_state(pb), 5, 100);    // the corner: the mean of c's two end states
+  EXPECT_STATE_VALUES(left_start_state(br), 5, 100);
+  EXPECT_STATE_VALUES(left_end_state(br), 4, 100);  // c's end state
   EXPECT_EQ(negative_component(p0q0->hs), kMain);
 }
 

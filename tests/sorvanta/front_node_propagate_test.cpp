@@ -15,20 +15,10 @@ using front_test::motion;
 using front_test::Motion;
 using front_test::translate;
 
-struct Values {
+// The two values a sector state is expected to hold.
+struct NodePropagateValues {
   double a, b;
 };
-
-Values node_propagate_at(Locstate s) {
-  return {values(s)[0], values(s)[1]};
-}
-
-#define EXPECT_NODE_STATE(s, a_, b_)   \
-  do {                                 \
-    Values got = node_propagate_at(s); \
-    EXPECT_DOUBLE_EQ(got.a, a_) << #s; \
-    EXPECT_DOUBLE_EQ(got.b, b_) << #s; \
-  } while (0)
 
 // A 10 x 10-cell square of side 10 whose interface, built by the test, is then copied with its
 // correspondence recorded; the node operations run from the old interface to the copy.
@@ -144,8 +134,8 @@ TEST_P(NodePropagateTest, PassiveNodeStaysAndClearsOnlyItsPassiveCurveEnds) {
   EXPECT_EQ(Node_vel(newn)[1], 0);
   EXPECT_EQ(Coords(newn->posn)[0], 5);
   EXPECT_EQ(motion.calls, 0);
-  for (Locstate s : passive_ends) EXPECT_NODE_STATE(s, 0, 0);
-  for (Locstate s : kept) EXPECT_NODE_STATE(s, 1, 2);
+  for (Locstate s : passive_ends) EXPECT_STATE_VALUES(s, 0, 0);
+  for (Locstate s : kept) EXPECT_STATE_VALUES(s, 1, 2);
 }
 
 // A fixed node f = (5, 5) with a Dirichlet curve east, a Neumann curve north and physical curves west
@@ -174,7 +164,7 @@ int neumann_is_fixed(COMPONENT, CURVE* c, double, double) {
 TEST_P(FixedNodePropagateTest, StaysInPlaceAndSettlesTheSectorStates) {
   struct Case {
     bool neumann_fixed;  // the front's fixed-node predicate answers YES for the Neumann curve
-    Values d_left, n_left, n_right, w_right;
+    NodePropagateValues d_left, n_left, n_right, w_right;
   } const cases[] = {
       // Dirichlet over Neumann, physical over Neumann.
       {false, {1, 10}, {3, 20}, {1, 10}, {3, 20}},
@@ -195,14 +185,14 @@ TEST_P(FixedNodePropagateTest, StaysInPlaceAndSettlesTheSectorStates) {
     EXPECT_EQ(propagation_status(newf), PROPAGATED_NODE);
     if (!states()) continue;
     CURVE *d = new_of(d_), *n = new_of(n_), *w = new_of(w_), *s = new_of(s_);
-    EXPECT_NODE_STATE(right_start_state(d), 4, 10);  // physical south over the Dirichlet curve
-    EXPECT_NODE_STATE(left_start_state(d), k.d_left.a, k.d_left.b);
-    EXPECT_NODE_STATE(left_start_state(n), k.n_left.a, k.n_left.b);
-    EXPECT_NODE_STATE(right_start_state(n), k.n_right.a, k.n_right.b);
-    EXPECT_NODE_STATE(right_start_state(w), k.w_right.a, k.w_right.b);
+    EXPECT_STATE_VALUES(right_start_state(d), 4, 10);  // physical south over the Dirichlet curve
+    EXPECT_STATE_VALUES(left_start_state(d), k.d_left.a, k.d_left.b);
+    EXPECT_STATE_VALUES(left_start_state(n), k.n_left.a, k.n_left.b);
+    EXPECT_STATE_VALUES(right_start_state(n), k.n_right.a, k.n_right.b);
+    EXPECT_STATE_VALUES(right_start_state(w), k.w_right.a, k.w_right.b);
     // Two physical curves share their mean.
-    EXPECT_NODE_STATE(left_start_state(w), 3.5, 15);
-    EXPECT_NODE_STATE(right_start_state(s), 3.5, 15);
+    EXPECT_STATE_VALUES(left_start_state(w), 3.5, 15);
+    EXPECT_STATE_VALUES(right_start_state(s), 3.5, 15);
   }
 }
 
@@ -223,10 +213,10 @@ TEST_P(NodePropagateTest, ClosedNodeMovesLikeAPointOnce) {
   EXPECT_DOUBLE_EQ(c->first->length, std::hypot(6 - 4.0625, 4 - 3.96875));
   EXPECT_DOUBLE_EQ(c->last->length, std::hypot(4 - 4.0625, 6 - 3.96875));
   if (states()) {
-    EXPECT_NODE_STATE(left_start_state(c), 6, 10);
-    EXPECT_NODE_STATE(left_end_state(c), 6, 10);
-    EXPECT_NODE_STATE(right_start_state(c), 6, 20);
-    EXPECT_NODE_STATE(right_end_state(c), 6, 20);
+    EXPECT_STATE_VALUES(left_start_state(c), 6, 10);
+    EXPECT_STATE_VALUES(left_end_state(c), 6, 10);
+    EXPECT_STATE_VALUES(right_start_state(c), 6, 20);
+    EXPECT_STATE_VALUES(right_end_state(c), 6, 20);
   }
   // A second call for the propagated node changes nothing.
   motion.v[0] = 3;
@@ -256,8 +246,8 @@ TEST_P(NodePropagateTest, FreeEndMovesAndGivesItsCurveEndTheStates) {
     BOND* b = at_start ? newc->first : newc->last;
     EXPECT_DOUBLE_EQ(b->length, std::hypot(0.5, 2)) << at_start;
     if (states()) {
-      EXPECT_NODE_STATE(Left_state_at_node(newc, orient), 5, 10);
-      EXPECT_NODE_STATE(Right_state_at_node(newc, orient), 5, 20);
+      EXPECT_STATE_VALUES(Left_state_at_node(newc, orient), 5, 10);
+      EXPECT_STATE_VALUES(Right_state_at_node(newc, orient), 5, 20);
     }
     reset_front_intfc_for_tests();
     SetUp();
@@ -303,8 +293,8 @@ TEST_P(NodePropagateTest, SubdomainNodesThatPassEachOtherRaiseOneProblem) {
     EXPECT_EQ(propagation_status(newb), PROPAGATED_NODE);
     EXPECT_EQ(Coords(newa->posn)[0], 4);  // a subdomain node stays
     if (states()) {
-      EXPECT_NODE_STATE(left_start_state(new_of(pa)), 7, 10);
-      EXPECT_NODE_STATE(right_start_state(new_of(pb)), 8, 20);
+      EXPECT_STATE_VALUES(left_start_state(new_of(pa)), 7, 10);
+      EXPECT_STATE_VALUES(right_start_state(new_of(pb)), 8, 20);
     }
     // b was propagated with a.
     EXPECT_EQ(propagate(b, newb), GOOD_NODE);
@@ -376,8 +366,8 @@ TEST_P(NodePropagateTest, BoundaryNodeMovesToWhereItsTranslatedCurveMeetsTheWall
     EXPECT_EQ(i_consistent_interface(new_), YES);
     if (states()) {
       int orient = k.into_node ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
-      EXPECT_NODE_STATE(Left_state_at_node(newphys, orient), 4, 10);
-      EXPECT_NODE_STATE(Right_state_at_node(newphys, orient), 4, 20);
+      EXPECT_STATE_VALUES(Left_state_at_node(newphys, orient), 4, 10);
+      EXPECT_STATE_VALUES(Right_state_at_node(newphys, orient), 4, 20);
     }
     free_rp_list(&rp_);
     reset_front_intfc_for_tests();
@@ -405,10 +395,10 @@ TEST_P(NodePropagateTest, NodeStatesAreTakenOverFromTheOldInterface) {
   EXPECT_EQ(set_node_states_and_continue(n, newn, &front_), YES);
   EXPECT_EQ(propagation_status(newn), PROPAGATED_NODE);
   if (states()) {
-    EXPECT_NODE_STATE(left_end_state(new_of(in)), 1, 1);
-    EXPECT_NODE_STATE(right_end_state(new_of(in)), 2, 2);
-    EXPECT_NODE_STATE(left_start_state(new_of(out)), 3, 3);
-    EXPECT_NODE_STATE(right_start_state(new_of(out)), 4, 4);
+    EXPECT_STATE_VALUES(left_end_state(new_of(in)), 1, 1);
+    EXPECT_STATE_VALUES(right_end_state(new_of(in)), 2, 2);
+    EXPECT_STATE_VALUES(left_start_state(new_of(out)), 3, 3);
+    EXPECT_STATE_VALUES(right_start_state(new_of(out)), 4, 4);
   }
 }
 

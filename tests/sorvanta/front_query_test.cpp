@@ -136,20 +136,24 @@ TEST_F(FrontQueryTest, PointChainsAreCentralWhereTheCurveAllows) {
   EXPECT_EQ(chain, std::vector<POINT*>(7, nullptr));
 }
 
+// Both reflections give the mirror image across the wall. (A per-coordinate weighting by
+// 1 - |n_i| would give back the point itself at every wall along a grid axis.)
 TEST_F(FrontQueryTest, ReflectionsAtStraightAndTiltedWalls) {
-  const double r = 1.0 / std::sqrt(2.0);
   interface_normal_function(intfc_) = first_order_normal2d;  // bond normals, exact on a straight wall
   struct Case {
     double x0, y0, x1, y1;  // the wall, component 1 on its left
     double px, py;          // the point, on the side of component 1
     double mirror[2];       // its mirror image
-    double via[2];          // the Neumann form: coords + 2 (1 - |n_i|)(bdry_i - coords_i)
   } cases[] = {
-      {-4, -6, 4, -6, 1.5, -4, {1.5, -8}, {1.5, -4}},
+      {-4, -6, 4, -6, 1.5, -4, {1.5, -8}},
+      {6, -4, 6, 4, 2, 1, {10, 1}},
       // y = x, the point (0, 2) at distance sqrt 2 from its foot (1, 1).
-      {-4, -4, 4, 4, 0, 2, {2, 0}, {2 * (1 - r), 2 - 2 * (1 - r)}},
+      {-4, -4, 4, 4, 0, 2, {2, 0}},
+      // y = x / 2, the point (1, 3) at distance sqrt 5 from its foot (2, 1).
+      {-4, -2, 4, 2, 1, 3, {3, -1}},
   };
   for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.px << "," << k.py);
     std::vector<std::pair<double, double>> in;
     for (int i = 1; i < 8; ++i) in.push_back({k.x0 + (k.x1 - k.x0) * i / 8, k.y0 + (k.y1 - k.y0) * i / 8});
     CURVE* w = curve_through(node_at(k.x0, k.y0), node_at(k.x1, k.y1), in);
@@ -161,8 +165,9 @@ TEST_F(FrontQueryTest, ReflectionsAtStraightAndTiltedWalls) {
     EXPECT_NEAR(ref[1], k.mirror[1], 1e-9);
     EXPECT_GT(nor[0] * (k.px - bdry[0]) + nor[1] * (k.py - bdry[1]), 0.0);  // into component 1
     ASSERT_EQ(FrontReflectPointViaNeumannBdry(crd, ref, nor, 1, w->hs, front()), YES);
-    EXPECT_NEAR(ref[0], k.via[0], 1e-9);
-    EXPECT_NEAR(ref[1], k.via[1], 1e-9);
+    EXPECT_NEAR(ref[0], k.mirror[0], 1e-9);
+    EXPECT_NEAR(ref[1], k.mirror[1], 1e-9);
+    EXPECT_GT(nor[0] * (k.px - bdry[0]) + nor[1] * (k.py - bdry[1]), 0.0);
     // Other wave types are refused; a body wall mirrors but is no Neumann wall.
     wave_type(w->hs) = DIRICHLET_BOUNDARY;
     EXPECT_EQ(SV_ReflectPointThroughBdry(front(), w->hs, crd, 1, bdry, ref, nor), NO);
@@ -279,3 +284,26 @@ TEST_F(FrontQueryTest, MissingHooksAndElementsEndTheRun) {
 }
 
 }  // namespace
+
+// In one dimension both reflections mirror through the wall point: 0.3 inside a wall at -8 goes to
+// -8.3, whichever side's component is asked for.
+using FrontQuery1dTest = FrontIntfcTest;
+
+TEST_F(FrontQuery1dTest, ReflectionsMirrorThroughTheWallPoint) {
+  front_test::GridFront g(1, 1.0);
+  INTERFACE* intfc = front_interface(1, 0);
+  set_computational_grid(intfc, &g.grid);
+  g.front.interf = intfc;
+  double x = -8;
+  POINT* wall = make_point(&x, 3, 1);
+  wave_type(Hyper_surf(wall)) = NEUMANN_BOUNDARY;
+  for (COMPONENT comp : {1, 3}) {
+    double crd[1] = {-7.7}, bdry[1] = {0}, ref[1] = {0}, nor[1] = {0};
+    ASSERT_EQ(SV_ReflectPointThroughBdry(&g.front, Hyper_surf(wall), crd, comp, bdry, ref, nor), YES);
+    EXPECT_NEAR(ref[0], -8.3, 1e-12) << comp;
+    ref[0] = 0;
+    ASSERT_EQ(FrontReflectPointViaNeumannBdry(crd, ref, nor, comp, Hyper_surf(wall), &g.front), YES);
+    EXPECT_NEAR(ref[0], -8.3, 1e-12) << comp;
+    EXPECT_EQ(std::fabs(nor[0]), 1.0);
+  }
+}

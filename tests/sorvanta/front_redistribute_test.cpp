@@ -659,6 +659,41 @@ TEST_F(Redist1dTest, InconsistentComponentsAfterUntanglingEndTheRun) {
       testing::ExitedWithCode(255), "ERROR in redistribute1d\\(\\), inconsistent components");
 }
 
+// A buffer copy carried past the boundary point at the upper end of [-8, 8] (stored order: an
+// interior point, the copy, the boundary point) is no tangle where the exchange refills that buffer,
+// and still one beside a wall; two interior points out of order stay a tangle on any side.
+TEST_F(Redist1dTest, OnlyACopyPastARefilledBufferEndIsNoTangle) {
+  g_->front.untangle_front = NULL;
+  struct Case {
+    int upper;
+    double copy_x;
+    int want;
+  };
+  const Case cases[] = {{SUBDOMAIN_BOUNDARY, 8.02, GOOD_REDISTRIBUTION},
+                        {REFLECTION_BOUNDARY, 8.02, GOOD_REDISTRIBUTION},
+                        {SUBDOMAIN_BOUNDARY, 8.0, GOOD_REDISTRIBUTION},
+                        {NEUMANN_BOUNDARY, 8.02, BAD_REDISTRIBUTION},
+                        {SUBDOMAIN_BOUNDARY, 0.2, BAD_REDISTRIBUTION}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.upper << " " << c.copy_x);
+    while (intfc_->points != NULL && intfc_->points[0] != NULL) ASSERT_TRUE(delete_point(intfc_->points[0]));
+    intfc_->rect_bdry_type[0][1] = c.upper;
+    double a = 0.5, copy = 7.9, end = 8.0;
+    make_point(&a, 1, 2);
+    POINT* q = make_point(&copy, 2, 1);
+    set_is_bdry(make_point(&end, 1, 0));
+    Coords(q)[0] = c.copy_x;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(redistribute(&g_->front, YES, NO), c.want);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("unable to untangle interface") != std::string::npos, c.want == BAD_REDISTRIBUTION)
+        << out;
+    ASSERT_EQ(size_of_pointers(intfc_->points), 3);  // nothing deleted: the exchange does that
+    EXPECT_EQ(intfc_->points[1], q);
+  }
+  intfc_->rect_bdry_type[0][1] = 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start-up redistribution
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "front_test_support.h"
+#include "front_motion_support.h"
 
 namespace {
 
@@ -594,4 +594,223 @@ TEST_F(RpDispatchTest, JoinAndCrossListRefuseIncompleteInput) {
   init_o_curve(&oc, up, POSITIVE_ORIENTATION);
   add_oc_curve_to_family(oc, &rp_->angle_ordered_curves);
   EXPECT_EQ(generate_boundary_cross_list(&cross, rp_, &front_, NULL), NO);
+}
+
+namespace {
+
+// Two physical curves meeting the bottom wall of the rectangle at a = (4, 0) and b = (6, 0), with
+// component 2 between them, 1 above the wall elsewhere and 3 below it: A runs down from (4, 6)
+// through (4, 1) to a, B up from b through (6, 1) to (6, 6). Walls run all round; the wall a -> b
+// lies under component 2. The new interface is a recorded copy.
+class TwoIncidentTest : public RpDispatchTest {
+ protected:
+  void SetUp() override {
+    RpDispatchTest::SetUp();
+    NODE* corner[4] = {node_at(0, 0), node_at(10, 0), node_at(10, 10), node_at(0, 10)};
+    a_ = node_at(4, 0);
+    b_ = node_at(6, 0);
+    wall(corner[0], a_, NEUMANN_BOUNDARY, 1, 3);
+    wall(a_, b_, NEUMANN_BOUNDARY, 2, 3);
+    wall(b_, corner[1], NEUMANN_BOUNDARY, 1, 3);
+    for (int i = 1; i < 4; ++i) wall(corner[i], corner[(i + 1) % 4], NEUMANN_BOUNDARY, 1, 3);
+    A_ = phys_through(node_at(4, 6), a_, {{4, 1}});
+    B_ = phys_through(b_, node_at(6, 6), {{6, 1}});
+    end_status(A_) = 3;
+    start_status(B_) = 3;
+    set_add_to_correspond_list(YES);
+    new_ = copy_interface(intfc_);
+    ASSERT_NE(new_, nullptr);
+    newa_ = new_->nodes[4];
+    newb_ = new_->nodes[5];
+    newA_ = new_->curves[6];
+    newB_ = new_->curves[7];
+    ASSERT_TRUE(newA_->end == newa_ && newB_->start == newb_);
+  }
+  void TearDown() override {
+    front_test::motion = front_test::Motion{};
+    RpDispatchTest::TearDown();
+  }
+  CURVE* phys_through(NODE* s, NODE* e, const std::vector<std::pair<double, double>>& interior) {
+    CURVE* c = curve_through(s, e, interior, 2, 1);
+    wave_type(c->hs) = FIRST_PHYSICS_WAVE_TYPE;
+    return c;
+  }
+  // Moves the new wall nodes to x = xa and x = xb on the wall.
+  void move_new_nodes(double xa, double xb) {
+    Coords(newa_->posn)[0] = xa;
+    Coords(newb_->posn)[0] = xb;
+    for (CURVE** c = new_->curves; *c != NULL; ++c)
+      for (BOND* bd = (*c)->first; bd != NULL; bd = bd->next) set_bond_length(bd, 2);
+  }
+  RPROBLEM* raise_pair() {
+    NODE* pairs[] = {newa_, a_, newb_, b_, NULL};
+    augment_rproblem_list(&rp_, pairs, 0.1, 1.0, intfc_, new_, &front_, NULL);
+    return rp_;
+  }
+  // c runs through `want` and parts components 2 (left) and 1 as A and B did.
+  static void expect_joined(CURVE* c, const std::vector<std::pair<double, double>>& want) {
+    std::vector<POINT*> pts = {c->start->posn};
+    for (BOND* bd = c->first; bd != NULL; bd = bd->next) pts.push_back(bd->end);
+    ASSERT_EQ(pts.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(Coords(pts[i])[0], want[i].first, 1e-12) << i;
+      EXPECT_NEAR(Coords(pts[i])[1], want[i].second, 1e-12) << i;
+    }
+    EXPECT_EQ(negative_component(c->hs), 2);
+    EXPECT_EQ(positive_component(c->hs), 1);
+  }
+  std::vector<CURVE*> physical_curves() {
+    std::vector<CURVE*> found;
+    for (CURVE** c = new_->curves; *c != NULL; ++c)
+      if (wave_type((*c)->hs) >= FIRST_PHYSICS_WAVE_TYPE) found.push_back(*c);
+    return found;
+  }
+  NODE *a_ = nullptr, *b_ = nullptr, *newa_ = nullptr, *newb_ = nullptr;
+  CURVE *A_ = nullptr, *B_ = nullptr, *newA_ = nullptr, *newB_ = nullptr;
+  INTERFACE* new_ = nullptr;
+};
+
+// The left and right states {x + 10 y, 0} and {x - 10 y, 0} at every point of c and at its ends.
+void rpdispatch_linear_states(CURVE* c) {
+  auto fill = [](POINT* p, Locstate l, Locstate r) {
+    fill_state(l, {Coords(p)[0] + 10 * Coords(p)[1], 0});
+    fill_state(r, {Coords(p)[0] - 10 * Coords(p)[1], 0});
+  };
+  fill(c->start->posn, left_start_state(c), right_start_state(c));
+  fill(c->end->posn, left_end_state(c), right_end_state(c));
+  for (BOND* b = c->first; b != c->last; b = b->next) fill(b->end, left_state(b->end), right_state(b->end));
+}
+
+}  // namespace
+
+// The wall nodes passed each other within the step (a to 6.5, b to 3.5): A's last bond and B's first
+// cross at (5, 0.6). The problem is solved by joining A and B there into one curve with the states
+// interpolated at the crossing; the wall nodes go, and the walls form one curve along the bottom.
+TEST_F(TwoIncidentTest, CrossingCurvesAreCutAndJoinedAtTheirCrossing) {
+  move_new_nodes(6.5, 3.5);
+  rpdispatch_linear_states(newA_);
+  rpdispatch_linear_states(newB_);
+  raise_pair();
+  EXPECT_EQ(solve(), GOOD_STEP) << out_;
+  EXPECT_EQ(rp_->num_incident, 2);
+  std::vector<CURVE*> phys = physical_curves();
+  ASSERT_EQ(phys.size(), 1u);
+  CURVE* joined = phys[0];
+  expect_joined(joined, {{4, 6}, {4, 1}, {5, 0.6}, {6, 1}, {6, 6}});
+  POINT* meet = joined->first->next->end;
+  EXPECT_NEAR(values(left_state(meet))[0], 5 + 6, 1e-12);
+  EXPECT_NEAR(values(right_state(meet))[0], 5 - 6, 1e-12);
+  EXPECT_FALSE(pointer_is_in_array(newa_, new_->nodes));
+  EXPECT_FALSE(pointer_is_in_array(newb_, new_->nodes));
+  int walls_on_bottom = 0;
+  for (CURVE** c = new_->curves; *c != NULL; ++c)
+    if (is_bdry(*c) && Coords((*c)->start->posn)[1] == 0 && Coords((*c)->end->posn)[1] == 0) {
+      ++walls_on_bottom;
+      EXPECT_EQ(Coords((*c)->start->posn)[0], 0);
+      EXPECT_EQ(Coords((*c)->end->posn)[0], 10);
+    }
+  EXPECT_EQ(walls_on_bottom, 1);
+}
+
+// The wall nodes still apart (a to 4.5, b to 5.5) and the curves not crossing: the old node points are
+// propagated (A moving right, B left, 5 per unit time over dt 0.1), A is carried on to the propagated
+// point of B's node and the two joined there, taking that point's states.
+TEST_F(TwoIncidentTest, CurvesThatDoNotCrossAreJoinedAtThePropagatedNode) {
+  front_.point_propagate = front_test::translate;
+  front_test::motion.per_curve[A_->hs] = {5, 0};
+  front_test::motion.per_curve[B_->hs] = {-5, 0};
+  front_test::motion.tag[A_->hs] = 1;
+  front_test::motion.tag[B_->hs] = 2;
+  move_new_nodes(4.5, 5.5);
+  raise_pair();
+  O_CURVE n0 = {newA_, NEGATIVE_ORIENTATION, NULL, NULL}, n1 = {newB_, POSITIVE_ORIENTATION, NULL, NULL};
+  O_CURVE o0 = {A_, NEGATIVE_ORIENTATION, NULL, NULL}, o1 = {B_, POSITIVE_ORIENTATION, NULL, NULL};
+  O_CURVE *noc[2] = {&n0, &n1}, *ooc[2] = {&o0, &o1};
+  NODE* newn = NULL;
+  CURVE* newc = NULL;
+  ASSERT_EQ(join_propagated_curves(&newn, &newc, noc, ooc, NO, &front_, &front_, NULL, rp_), YES);
+  EXPECT_EQ(newn, nullptr);
+  ASSERT_NE(newc, nullptr);
+  EXPECT_EQ(n0.curve, nullptr);
+  EXPECT_EQ(n1.curve, nullptr);
+  expect_joined(newc, {{4, 6}, {4, 1}, {4.5, 0}, {5.5, 0}, {6, 1}, {6, 6}});
+  POINT* from_a = newc->first->next->end;
+  POINT* from_b = newc->first->next->next->end;
+  EXPECT_EQ(values(left_state(from_a))[0], 1);
+  EXPECT_EQ(values(right_state(from_a))[1], 20);
+  EXPECT_EQ(values(left_state(from_b))[0], 2);
+  EXPECT_EQ(values(right_state(from_b))[1], 20);
+  EXPECT_EQ(physical_curves().size(), 1u);
+}
+
+// A physical curve from p = (5, -0.5) through (4, 0.5) and (3, -0.5) to (2, -0.5) crosses the bottom
+// wall, split at m = (4, 0), twice: at x = 4.5 (wall m -> (10, 0)) and at x = 3.5 (wall (0, 0) -> m).
+// Whichever wall the walk meets first, the crossing nearer the curve's interacting end is kept.
+TEST_F(RpDispatchTest, TwoCrossingsOfOneCurveKeepTheOneNearerItsInteractingEnd) {
+  NODE* m = node_at(4, 0);
+  CURVE* left = wall(node_at(0, 0), m, NEUMANN_BOUNDARY);
+  CURVE* right = wall(m, node_at(10, 0), NEUMANN_BOUNDARY);
+  CURVE* p = phys(node_at(5, -0.5), node_at(2, -0.5), {{4, 0.5}, {3, -0.5}});
+  struct Case {
+    int orient;       // of the physical curve: its start or its end interacts
+    bool left_first;  // the walk starts on the left wall
+    double want_x;
+    bool on_left;
+  } const cases[] = {
+      {POSITIVE_ORIENTATION, true, 4.5, false},
+      {POSITIVE_ORIENTATION, false, 4.5, false},
+      {NEGATIVE_ORIENTATION, true, 3.5, true},
+      {NEGATIVE_ORIENTATION, false, 3.5, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.orient << " " << k.left_first);
+    raise({m});
+    init_cfamily(&rp_->angle_ordered_curves, p, k.orient);
+    init_cfamily(&rp_->boundary_curves, k.left_first ? left : right,
+                 k.left_first ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION);
+    O_CURVE* second = NULL;
+    init_o_curve(&second, k.left_first ? right : left,
+                 k.left_first ? POSITIVE_ORIENTATION : NEGATIVE_ORIENTATION);
+    add_oc_curve_to_family(second, &rp_->boundary_curves);
+    CROSS* cross = NULL;
+    ASSERT_EQ(generate_boundary_cross_list(&cross, rp_, &front_, NULL), YES);
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(cross->next, nullptr);
+    EXPECT_EQ(cross->c1, p);
+    EXPECT_EQ(cross->c2, k.on_left ? left : right);
+    EXPECT_NEAR(Coords(cross->p)[0], k.want_x, 1e-12);
+    EXPECT_NEAR(Coords(cross->p)[1], 0.0, 1e-12);
+    EXPECT_EQ(cross->b1, k.on_left ? p->first->next : p->first);
+    free_rp_list(&rp_);
+  }
+}
+
+// Both ends of one curve on the wall, passed each other within the step (the node at the start moved
+// to x = 6.5, the one at the end to 3.5): its first and last bonds cross at (5, 0.6), where the curve is
+// closed at a new node. The start and end states there become the mean of the two interpolated ones.
+TEST_F(RpDispatchTest, TheTwoEndsOfOneCurveCloseItAtTheirCrossing) {
+  front_._state_interpolator = linear_state_interpolator;
+  NODE *a = node_at(6.5, 0), *b = node_at(3.5, 0);
+  CURVE* c = phys(a, b, {{4, 1}, {5, 3}, {6, 1}});
+  fill_state(left_start_state(c), {100, 0});
+  fill_state(left_end_state(c), {0, 0});
+  fill_state(left_state(c->first->end), {14, 0});
+  fill_state(left_state(c->last->start), {16, 0});
+  for (BOND* bd = c->first; bd != NULL; bd = bd->next) set_bond_length(bd, 2);
+  raise({a, b});
+  O_CURVE first = {c, POSITIVE_ORIENTATION, NULL, NULL}, last = {c, NEGATIVE_ORIENTATION, NULL, NULL};
+  O_CURVE* pair[2] = {&first, &last};
+  NODE* newn = NULL;
+  CURVE* newc = NULL;
+  ASSERT_EQ(join_propagated_curves(&newn, &newc, pair, NULL, NO, &front_, &front_, NULL, rp_), YES);
+  EXPECT_EQ(newc, c);
+  ASSERT_NE(newn, nullptr);
+  EXPECT_EQ(node_type(newn), CLOSED_NODE);
+  EXPECT_TRUE(c->start == newn && c->end == newn);
+  EXPECT_NEAR(Coords(newn->posn)[0], 5, 1e-12);
+  EXPECT_NEAR(Coords(newn->posn)[1], 0.6, 1e-12);
+  EXPECT_EQ(num_points_on_curve(c), 5);
+  // 0.4 * 100 + 0.6 * 14 at the start, 0.6 * 16 + 0.4 * 0 at the end.
+  EXPECT_NEAR(values(left_start_state(c))[0], (48.4 + 9.6) / 2, 1e-12);
+  EXPECT_NEAR(values(left_end_state(c))[0], (48.4 + 9.6) / 2, 1e-12);
 }

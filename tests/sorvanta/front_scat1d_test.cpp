@@ -68,7 +68,16 @@ class Scat1dTest : public FrontSetUpTest {
       EXPECT_EQ(got[k].pos, want[k].pos) << k;
     }
   }
+  // Exchanges the buffers, then makes every step move the front by speed * 0.0173.
+  void move_at(double speed) {
+    ASSERT_EQ(scatter_front(&front_), YES);
+    trans_ = {1, {speed, 0.0, 0.0}};
+    VELO_FUNC_PACK velo = {translation_vel, first_order_point_propagate, (POINTER)&trans_};
+    SV_InitVeloFunc(&front_, &velo);
+    front_.dt = 0.0173;
+  }
   Front front_ = front_test::zero_front();
+  TRANS_PARAMS trans_ = {};
 };
 
 struct Scat1dCase {
@@ -163,11 +172,7 @@ TEST_F(Scat1dTest, AnEmptyInterfaceGetsItsBoundaryPoints) {
 
 TEST_F(Scat1dTest, TheAdvanceCarriesTheFrontAroundThePeriod) {
   start(kPer, kPer, {{0.6, 2, 1}, {0.88, 1, 2}});
-  ASSERT_EQ(scatter_front(&front_), YES);
-  TRANS_PARAMS trans = {1, {1.0, 0.0, 0.0}};
-  VELO_FUNC_PACK velo = {translation_vel, first_order_point_propagate, (POINTER)&trans};
-  SV_InitVeloFunc(&front_, &velo);
-  front_.dt = 0.0173;
+  move_at(1.0);
   const int steps = 10;  // 0.173 in all: 0.88 passes U and comes back in at 0.053
   for (int k = 0; k < steps; ++k) {
     (void)SV_Propagate(&front_);
@@ -176,6 +181,46 @@ TEST_F(Scat1dTest, TheAdvanceCarriesTheFrontAroundThePeriod) {
   const double d = steps * front_.dt;
   // Inside, and the copy of the point that came back in above U.
   expect_interior({{0.88 + d - 1.0, 1, 2}, {0.6 + d, 2, 1}, {0.88 + d, 1, 2}});
+}
+
+// Buffer copies carried past the boundary points at the ends of the buffers, step after step: the
+// front runs 3.46 times around the period and every step keeps its two points and their components.
+TEST_F(Scat1dTest, TheAdvanceWrapsAroundThePeriodManyTimes) {
+  start(kPer, kPer, {{0.6, 2, 1}, {0.88, 1, 2}});
+  move_at(1.0);
+  const int steps = 200;
+  for (int k = 1; k <= steps; ++k) {
+    (void)SV_Propagate(&front_);
+    expect_ordered_and_consistent();
+    std::vector<Scat1dPt> inside;
+    for (const Scat1dPt& p : interior())
+      if (p.x >= 0.0 && p.x < 1.0) inside.push_back(p);
+    ASSERT_EQ(inside.size(), 2u) << "step " << k;
+    const bool first_ahead = std::fmod(0.6 + k * front_.dt, 1.0) < std::fmod(0.88 + k * front_.dt, 1.0);
+    EXPECT_EQ(inside[0].neg, first_ahead ? 2 : 1) << "step " << k;
+    EXPECT_EQ(inside[0].pos, first_ahead ? 1 : 2) << "step " << k;
+  }
+  const double d = steps * front_.dt;  // 3.46: the points end at 0.06 and 0.34, a copy at 1.06
+  expect_interior({{0.6 + d - 4.0, 2, 1}, {0.88 + d - 4.0, 1, 2}, {0.6 + d - 3.0, 2, 1}});
+}
+
+// The mirror images below a reflecting end are carried past its boundary point by a front moving
+// down; the point nearest the end leaves the interval and is dropped.
+TEST_F(Scat1dTest, MirrorImagesCarriedPastAReflectingEndAreNoTangle) {
+  start(kRefl, kNeu, {{0.3, 1, 2}, {0.6, 2, 1}});
+  move_at(-1.0);
+  const int steps = 30;
+  for (int k = 0; k < steps; ++k) {
+    (void)SV_Propagate(&front_);
+    expect_ordered_and_consistent();
+  }
+  const double x = 0.6 - steps * front_.dt;
+  std::vector<Scat1dPt> got = interior();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[0].x, -x, 1e-12);
+  EXPECT_NEAR(got[1].x, x, 1e-12);
+  EXPECT_EQ(got[1].neg, 2);
+  EXPECT_EQ(got[1].pos, 1);
 }
 
 }  // namespace

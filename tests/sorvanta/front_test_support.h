@@ -49,6 +49,14 @@ inline void fill_state(Locstate s, std::initializer_list<double> v) {
   for (double x : v) values(s)[k++] = x;
 }
 
+/// Expects the two values of the test state s to be (v0, v1), naming s on a failure.
+#define EXPECT_STATE_VALUES(s, v0, v1)       \
+  do {                                       \
+    const double* got_ = values(s);          \
+    EXPECT_NEAR(got_[0], (v0), 1e-12) << #s; \
+    EXPECT_NEAR(got_[1], (v1), 1e-12) << #s; \
+  } while (0)
+
 /// Gives the left and right states of p the values (l0, l1) and (r0, r1).
 inline void fill_point_states(POINT* p, double l0, double l1, double r0, double r1) {
   fill_state(left_state(p), {l0, l1});
