@@ -228,6 +228,17 @@ TEST_F(NodeRecordTest, FailedMeshRestoreLeavesTheMeshAsItWas) {
     EXPECT_EQ(&target.node(2, 0), before);
     EXPECT_EQ(target.node(2, 0).indexOf(0), 2u);
   }
+  // The first two node records swapped: each sits where the other's index points.
+  std::ostringstream first, second;
+  source.node(0, 0).persist(first);
+  source.node(1, 0).persist(second);
+  const size_t nodesAt = bytes.find(first.str());
+  const std::string swapped = bytes.substr(0, nodesAt) + second.str() + first.str() +
+                              bytes.substr(nodesAt + first.str().size() + second.str().size());
+  ASSERT_EQ(bytes.substr(nodesAt, first.str().size()), first.str());
+  std::istringstream misplaced(swapped);
+  EXPECT_THROW(target.mesh.restore(misplaced, target.env), std::invalid_argument);
+  EXPECT_EQ(&target.node(2, 0), before);
   std::istringstream overflow(huge);
   EXPECT_THROW(target.mesh.restore(overflow, target.env), std::length_error);
 }

@@ -205,8 +205,8 @@ class Mesh<T, 2, E> : public MeshDef<T, 2> {
   /// Replaces definition and elements with what persist wrote; each element is built as E(args...,
   /// stream) in storage order, after the new block and definition are in place (elements may look up
   /// their neighbours). The element count is checked for overflow and against the bytes left before
-  /// anything is allocated; any failure destroys the partly restored elements and leaves the mesh as
-  /// it was. The cache is made anew.
+  /// anything is allocated; a record whose index names another position is refused; any failure destroys the
+  /// partly restored elements and leaves the mesh as it was. The cache is made anew.
   template <class... Args>
   void restore(std::istream& is, const Args&... args) {
     const MeshDef<T, 2> def(is);
@@ -224,7 +224,16 @@ class Mesh<T, 2, E> : public MeshDef<T, 2> {
     elements_ = block.get();
     size_t built = 0;
     try {
-      for (; built < count; built++) new (block.get() + built) E(args..., is);
+      for (; built < count; built++) {
+        const E* element = new (block.get() + built) E(args..., is);
+        // A record must sit where its own index puts it: neighbour offsets resolve through the index, so
+        // a misplaced record would be written back differently.
+        if (at(element->indexes()) != element) {
+          built++;
+          THROW_WITH_POSITION(std::invalid_argument,
+                              "restored element " << built - 1 << " holds the index of another position");
+        }
+      }
     } catch (...) {
       destroyElements(block.get(), built);
       static_cast<MeshDef<T, 2>&>(*this) = oldDef;
