@@ -236,38 +236,51 @@ TEST_F(Tangent3dTest, OpenFanGivesThePointItselfOnItsMissingSide) {
 }
 
 TEST_F(Tangent3dTest, WalkStopsAtACurveWithTheLastPlacedStates) {
-  make(0.16, 0.16, 0.16);
-  Disc d = make_disc(s);  // the square with corners on the unit circle, bounded by a curve
-  double* c = Coords(d.fan.centre);
-  c[0] = 0.1;
-  c[1] = 0.25;
-  for (TRI* t : d.fan.tris) set_normal_of_tri(t);
-  std::vector<POINT*> pts = d.fan.outer;
-  pts.push_back(d.fan.centre);
-  tan3d_fill_linear(pts);
-  ASSERT_EQ(set_up_tangent_params(&front, d.fan.centre, Hyper_surf_element_of_tri(d.fan.tris[0]), s->hs, tp),
-            YES);
-  const int nrad = 8;
-  Tan_stencil* sten = alloc_tan_stencil(&front, nrad);
-  ASSERT_EQ(set_up_tangent_stencil(&front, sten, &tp[1], 0.0), YES);
-  // Direction 1 runs along -x. The cut y = 0.25 meets the curve at x = -0.75 (0.85 ahead: five points
-  // fit) and at x = 0.75 (0.65 behind: four points fit). Beyond, the points sit at the crossing with
-  // the states of the last placed point.
-  const int placed_right = 5, placed_left = 4;
-  for (int i = -nrad; i <= nrad; ++i) {
-    const double* x = Coords(sten->p[i]);
-    const bool beyond = (i > placed_right) || (i < -placed_left);
-    const int last = (i > 0) ? placed_right : -placed_left;
-    if (!beyond) {
-      EXPECT_NEAR(x[0], 0.1 - 0.16 * i, 1e-12) << i;
-      EXPECT_NEAR(x[1], 0.25, 1e-12) << i;
-      continue;
-    }
-    EXPECT_NEAR(x[0], (i > 0) ? -0.75 : 0.75, 1e-12) << i;
-    EXPECT_NEAR(x[1], 0.25, 1e-12) << i;
-    for (int k = 0; k < 2; ++k) {
-      EXPECT_EQ(values(sten->left_states[i])[k], values(sten->left_states[last])[k]) << i;
-      EXPECT_EQ(values(sten->right_states[i])[k], values(sten->right_states[last])[k]) << i;
+  // The square with corners on the unit circle, bounded by a curve; direction 0 runs along +y,
+  // direction 1 along -x. Points fit up to the crossing with the curve; beyond, they sit at the
+  // crossing with the states of the last placed point.
+  struct Case {
+    const char* what;
+    double cx, cy;
+    int dir, placed_ahead, placed_behind;
+    double stop_ahead[2], stop_behind[2];
+  } cases[] = {// The cut y = 0.25 meets the curve's sides 0.85 ahead and 0.65 behind.
+               {"curve sides", 0.1, 0.25, 1, 5, 4, {-0.75, 0.25}, {0.75, 0.25}},
+               // The cut x = 0 runs into the curve's points (0, 1) and (0, -1), 1 away.
+               {"curve points", 0.0, 0.0, 0, 6, 6, {0, 1}, {0, -1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make(0.16, 0.16, 0.16);
+    Disc d = make_disc(s);
+    Coords(d.fan.centre)[0] = c.cx;
+    Coords(d.fan.centre)[1] = c.cy;
+    for (TRI* t : d.fan.tris) set_normal_of_tri(t);
+    std::vector<POINT*> pts = d.fan.outer;
+    pts.push_back(d.fan.centre);
+    tan3d_fill_linear(pts);
+    ASSERT_EQ(
+        set_up_tangent_params(&front, d.fan.centre, Hyper_surf_element_of_tri(d.fan.tris[0]), s->hs, tp),
+        YES);
+    const int nrad = 8;
+    Tan_stencil* sten = alloc_tan_stencil(&front, nrad);
+    const Tparams& t = tp[c.dir];
+    ASSERT_EQ(set_up_tangent_stencil(&front, sten, &tp[c.dir], 0.0), YES);
+    for (int i = -nrad; i <= nrad; ++i) {
+      const double* x = Coords(sten->p[i]);
+      const bool beyond = (i > c.placed_ahead) || (i < -c.placed_behind);
+      if (!beyond) {
+        EXPECT_NEAR(x[0], c.cx + 0.16 * i * t.tan[0], 1e-12) << i;
+        EXPECT_NEAR(x[1], c.cy + 0.16 * i * t.tan[1], 1e-12) << i;
+        continue;
+      }
+      const double* stop = (i > 0) ? c.stop_ahead : c.stop_behind;
+      EXPECT_NEAR(x[0], stop[0], 1e-12) << i;
+      EXPECT_NEAR(x[1], stop[1], 1e-12) << i;
+      const int last = (i > 0) ? c.placed_ahead : -c.placed_behind;
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(values(sten->left_states[i])[k], values(sten->left_states[last])[k]) << i;
+        EXPECT_EQ(values(sten->right_states[i])[k], values(sten->right_states[last])[k]) << i;
+      }
     }
   }
 }
@@ -294,6 +307,38 @@ TEST_F(Tangent3dTest, ASideWithoutCrossingRepeatsTheCentre) {
   EXPECT_EQ(set_up_tangent_stencil(&front, sten, &t, 0.0), NO);
   EXPECT_THAT(testing::internal::GetCapturedStdout(),
               HasSubstr("WARNING in set_up_tangent_stencil(), can't set sten->hse[0]"));
+}
+
+int tan3d_failing_interpolator(double, double, double, double*, Locstate, double*, Locstate, double*,
+                               Locstate, RECT_GRID*, Locstate ans) {
+  values(ans)[0] = values(ans)[1] = -999;  // what a failed interpolator might leave
+  return NO;
+}
+
+TEST_F(Tangent3dTest, FailedInterpolationTakesTheStatesOfTheNearestVertex) {
+  make(0.1, 0.1, 0.1);
+  ClosedSurface cs = plane(20, 0.3, -0.2);
+  tan3d_fill_linear(cs.pts);
+  front._tri_state_interpolator = tan3d_failing_interpolator;
+  POINT* p = cs.pts[9 + 21 * 11];
+  ASSERT_EQ(set_up_tangent_params(&front, p, Hyper_surf_element_of_tri(tri_of(cs, p)), s->hs, tp), YES);
+  Tan_stencil* sten = alloc_tan_stencil(&front, 3);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(set_up_tangent_stencil(&front, sten, &tp[0], 0.0), YES);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              HasSubstr("ERROR in set_posn_and_states(), tri_interpolate_states() failed"));
+  for (int i = -3; i <= 3; ++i) {
+    if (i == 0) continue;
+    TRI* t = Tri_of_hse(sten->hse[i]);
+    double w[3], h[3] = {1, 1, 1};
+    set_weight_for_tri_interpolation(Coords(sten->p[i]), t, w, h, intfc);
+    const int big = (w[0] >= w[1] && w[0] >= w[2]) ? 0 : (w[1] >= w[2] ? 1 : 2);
+    POINT* v = Point_of_tri(t)[big];
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(values(sten->left_states[i])[k], values(left_state(v))[k]) << i;
+      EXPECT_EQ(values(sten->right_states[i])[k], values(right_state(v))[k]) << i;
+    }
+  }
 }
 
 // The tangential update hands the stencil, its spacing and the new point's states to the solver.
