@@ -2,6 +2,7 @@
 // the crossings with the ring's rim, the stencil spacing, the walk over many triangles on planes and
 // on a sphere with states linear in position, the stops at curves, and the tangential update hook.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -233,6 +234,27 @@ TEST_F(Tangent3dTest, OpenFanGivesThePointItselfOnItsMissingSide) {
   EXPECT_EQ(tp[0].tnl.is_vertex, YES);
   EXPECT_EQ(Point_of_tri(tp[0].tnl.tri)[tp[0].tnl.iv], f.centre);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(tp[0].tnl.pc[k], Coords(f.centre)[k]);
+}
+
+TEST_F(Tangent3dTest, FoldedRingHasNoFrame) {
+  make(0.1, 0.1, 0.1);
+  // The outer point at 180 degrees moved to (0, 0.9): the cut x = 0 leaves the ring twice upwards.
+  Fan f = make_fan(s, 6, true);
+  Coords(f.outer[3])[0] = 0.0;
+  Coords(f.outer[3])[1] = 0.9;
+  for (TRI* t : f.tris) set_normal_of_tri(t);
+  HSE* hse = Hyper_surf_element_of_tri(f.tris[0]);
+  EXPECT_EQ(set_up_tangent_params(&front, f.centre, hse, s->hs, tp), NO);
+  // Under "tparams" the run ends, after plots of the ring written where it runs.
+  sorvanta_test::TempDir scratch;
+  default_debug(0);
+  add_to_debug("tparams");
+  EXPECT_FATAL(
+      {
+        if (chdir(scratch.path().c_str()) != 0) std::abort();
+        set_up_tangent_params(&front, f.centre, hse, s->hs, tp);
+      },
+      "Interface folded(.|\n)*WARNING in set_up_tangent_params\\(\\), didn't set tris, nt = 6");
 }
 
 TEST_F(Tangent3dTest, WalkStopsAtACurveWithTheLastPlacedStates) {
