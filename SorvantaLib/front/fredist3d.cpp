@@ -110,8 +110,10 @@ void smooth_scalar_surfaces(Front* front) {
         POINT* p = Point_of_tri(t)[k];
         if (Boundary_point(p) || p->sorted != -1) continue;
         p->sorted = 1;
+        SMOOTH_POINT rec;
+        if (!compute_smooth_para(&rec, p, t, s, &kRedistSmoothLimits)) continue;
         if (n == recs.size()) fatal_redist3d("ERROR check_and_move_points, array is too large.\n");
-        if (compute_smooth_para(&recs[n], p, t, s, &kRedistSmoothLimits)) ++n;
+        recs[n++] = rec;
       }
     if (n == 0) continue;
     s->interface->modified = YES;

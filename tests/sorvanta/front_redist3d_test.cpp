@@ -153,6 +153,15 @@ TEST_F(Redist3dTest, AFailedExchangeAfterSmoothingEndsTheRun) {
                "ERROR in redistribute3d, scatter_front fails after detect_and_move_points.");
 }
 
+TEST_F(Redist3dTest, MoreThan499PointsToSmoothOnASurfaceEndTheRun) {
+  sphere_surface(FIRST_SCALAR_PHYSICS_WAVE_TYPE, 1.0, 4);
+  const ClosedSurface& cs = spheres.back();
+  ASSERT_GT(cs.pts.size(), 1000u);
+  for (size_t i = 0; i < cs.pts.size(); ++i)
+    for (int k = 0; k < 3; ++k) Coords(cs.pts[i])[k] *= (i % 2) ? 1.5 : 0.6;  // crumpled all over
+  EXPECT_FATAL(redistribute3d(&front, NO, NO), "ERROR check_and_move_points, array is too large.");
+}
+
 TEST_F(Redist3dTest, WhenTheSurfaceRedistributionRuns) {
   sphere_surface(FIRST_PHYSICS_WAVE_TYPE);
   front.Redist.surface_redistribute = redist3d_fake_surface_redist;
