@@ -190,6 +190,24 @@ TEST_F(Redist3dTest, WhenTheSurfaceRedistributionRuns) {
   }
 }
 
+TEST_F(Redist3dTest, AutomaticRedistributionForcesARunWhenASurfaceNeedsIt) {
+  SURFACE* s = sphere_surface(FIRST_PHYSICS_WAVE_TYPE, 0.4, 1);
+  front.Redist.surface_redistribute = redist3d_fake_surface_redist;
+  front.Redist.max_tri_sqr_area[GENERAL_WAVE] = 1e-4;  // every tri is too large
+  front.Redist.max_scaled_side_sqr = 1e6;
+  front.step = 0;
+  struct Case {
+    int auto_redist, frozen, calls;
+  } cases[] = {{YES, NO, 2}, {NO, NO, 0}, {YES, YES, 0}};
+  for (const Case& c : cases) {
+    front.auto_redist = c.auto_redist;
+    do_not_redistribute(s->hs) = c.frozen;
+    redist3d_fakes.redist_calls = 0;
+    EXPECT_EQ(redistribute3d(&front, NO, NO), GOOD_REDISTRIBUTION);
+    EXPECT_EQ(redist3d_fakes.redist_calls, c.calls) << c.auto_redist << " " << c.frozen;
+  }
+}
+
 TEST_F(Redist3dTest, ForcedSurfaceRedistributionTakesGeneralSurfacesButNotElasticOnes) {
   const double c9[3] = {-1, 0, 0}, c11[3] = {1, 0, 0}, c120[3] = {0, 1, 0};
   SURFACE* s9 = sphere_surface(GROWING_BODY_BOUNDARY, 0.4, 1, c9);
