@@ -482,6 +482,28 @@ struct Tan_stencil {
   HYPER_SURF* newhs;  ///< the hypersurface of the curve being updated
 };
 
+/// One crossing of a surface section with the outer rim of the ring of triangles around a point.
+struct TN {
+  TRI* tri;       ///< the ring triangle whose far side is crossed, NULL when none was found
+  POINTER extra;  ///< reserved, NULL
+  int is_vertex;  ///< YES when the crossing is a vertex of tri
+  int side;       ///< the crossed side (vertex side to side + 1) when is_vertex is NO
+  int iv;         ///< the crossed vertex when is_vertex is YES
+  double pc[3];   ///< the crossing point
+};
+
+/// The tangent frame of one direction at a surface point; they come in pairs sharing hs, p and nor.
+struct Tparams {
+  HYPER_SURF* hs;
+  POINT* p;
+  double* nor;      ///< unit normal at p, valid during the set-up
+  double tan[3];    ///< unit tangent of this direction
+  double plane[4];  ///< the cutting plane through p holding nor and tan: normal, then constant
+  double ds;        ///< stencil spacing along tan: one grid cell in scaled length
+  double dt;
+  TN tnl, tnr;  ///< the crossings on the negative and on the non-negative side of tan
+};
+
 /// A growable row of states indexed -n .. n, entry 0 in the middle, each entry a zeroed block of
 /// `sizest` bytes (NULL entries when sizest is 0).
 struct DUMMY_STATE_ARRAY {

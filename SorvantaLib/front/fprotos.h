@@ -898,6 +898,17 @@ int backward_equi_curve_redistribute(Front* front, CURVE* c, int status);
 int full_inc_redist_cur(Front* front, CURVE* c, int status);
 int full_dec_redist_cur(Front* front, CURVE* c, int status);
 int surface_redistribute(Front* front, int* force);
+// fredist3d.cpp: smoothing of surface and curve points, the repeat memory, geometric helpers
+int compute_average_point(SMOOTH_POINT* rec, POINT* p, TRI* tri, SURFACE* s);
+void triangle_height_vec(double* h, const double* p1, const double* p2, const double* p3);
+double min_null_pair_angle(const double* p0, const double* p1, const double* p2, const double* p3);
+void smooth_curve(CURVE* c);
+int point_outside_open_bdry(int* dir, double* nor, double* coords, INTERFACE* intfc);
+void set_increased_buffer_grid(RECT_GRID* dest, const RECT_GRID* src, int n, INTERFACE* intfc);
+void tecplot_interface_in_ball(const char* name, INTERFACE* intfc);
+void set_repeat(int yes);
+int recon_repeat();
+void reset_redistribute3d_for_tests();
 void f_delete_small_loops(Front* front);
 void f_delete_fold_back_bonds(Front* front, CURVE* c, int* found, int* zap, double tol);
 int intfc_delete_fold_back_bonds(Front* front);
@@ -1104,8 +1115,16 @@ int split_surfaces_at_c_curves(INTERFACE* intfc);
 int delete_inconsistent_surfs(INTERFACE* intfc);
 void print_triangulateio(struct triangulateio* io);
 void reset_untangle3d_for_tests();
-// fprop3d.cpp: barycentric weights of a point in a triangle
+// fprop3d.cpp: barycentric weights of a point in a triangle, tangent frames and tangential stencils
 void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double* h, INTERFACE* intfc);
+int set_up_tangent_params(Front* front, POINT* p, HSE* hse, HS* hs, Tparams* tp);
+int set_tangent_space_projection(RECT_GRID* gr, Tparams* tp, int nt);
+int set_up_tangent_stencil(Front* front, Tan_stencil* sten, Tparams* tp, double kappa);
+void fill_stencil_in_direction(Front* front, Tan_stencil* sten, int start, int end, Tparams* tp);
+void set_rest_of_states(Tan_stencil* sten, TRI* tri, HS* hs, double* posn, int from, int to, Front* front);
+void print_Tparams(const char* title, Tparams* tp);
+void print_TN(TN* tn);
+void reset_prop3d_for_tests();
 int f_grid_based_untangle(Front* front, CROSS** cross);
 int f_elastic_untangle(Front* front, CROSS** cross);
 struct BOX;

@@ -16,6 +16,7 @@ int nor_sten_rows = 0;  // rows allocated for nor_sten->pts
 
 Tan_stencil* tan_stens[2] = {NULL, NULL};
 int tan_sten_nrad = -1;  // radius the tangential stencils were made for
+Tparams tan_frames[2];   // the tangent frames the 3-D stencils refer to
 
 [[noreturn]] void point_without_element(const char* caller, POINT* point, int dim) {
   (void)printf("In %s(): point: ", caller);
@@ -79,6 +80,7 @@ void reset_query_for_tests() {
   nor_sten_rows = 0;
   tan_stens[0] = tan_stens[1] = NULL;
   tan_sten_nrad = -1;
+  tan_frames[0] = tan_frames[1] = Tparams{};
 }
 
 void SV_NormalAtPoint(POINT* point, Front* front, double* normal_out, COMPONENT comp) {
@@ -124,7 +126,6 @@ Nor_stencil* SV_CreateNormalStencil(Front* front, POINT* point, COMPONENT comp, 
 
 Tan_stencil** FrontGetTanStencils(Front* front, POINT* point, int nrad) {
   int dim = front->rect_grid->dim;
-  if (dim == 3) not_yet_implemented("FrontGetTanStencils in three dimensions");
   if (nrad > tan_sten_nrad) {
     for (Tan_stencil*& s : tan_stens) {
       if (s != NULL) f_ree((POINTER)s, "tan_sten");
@@ -133,6 +134,19 @@ Tan_stencil** FrontGetTanStencils(Front* front, POINT* point, int nrad) {
     tan_sten_nrad = nrad;
   }
   if (Hyper_surf(point) == NULL || Hyper_surf_element(point) == NULL) return NULL;
+  if (dim == 3) {
+    // Two stencils walked on the surface along the point's two tangent directions.
+    const double* h = front->rect_grid->h;
+    (void)set_tol_for_tri_sect(1e-6 * std::fmin(h[0], std::fmin(h[1], h[2])));
+    if (Boundary_point(point)) return NULL;
+    if (!set_up_tangent_params(front, point, Hyper_surf_element(point), Hyper_surf(point), tan_frames))
+      return NULL;
+    for (int k = 0; k < 2; ++k) {
+      set_default_tan_stencil(tan_stens[k]);
+      if (!set_up_tangent_stencil(front, tan_stens[k], &tan_frames[k], point->curvature)) return NULL;
+    }
+    return tan_stens;
+  }
   Tan_stencil* sten = tan_stens[0];
   BOND* b = Bond_of_hse(Hyper_surf_element(point));
   CURVE* c = Curve_of_hs(Hyper_surf(point));

@@ -4,7 +4,8 @@
 // geometry's work records, the rows of states along curves, the side-swap state of node states, the
 // tangential stencil, the node propagation's work state, the extension methods' preference list, the grid
 // untangler's box counter, the cut's scratch, the 3-D untangler's triangulation records and colour tables,
-// the print reader's flags and the correspondence list, the query stencils and the interpolation cell.
+// the surface tangent frames and stencil, the 3-D smoothing's limit and repeat memory, the print reader's
+// flags and the correspondence list, the query stencils and the interpolation cell.
 #include "front.h"
 
 void reset_front_intfc_for_tests() {
@@ -33,6 +34,8 @@ void reset_front_intfc_for_tests() {
   reset_grid_scatter_for_tests();
   reset_redistribute_for_tests();
   reset_untangle3d_for_tests();
+  reset_prop3d_for_tests();
+  reset_redistribute3d_for_tests();
   reset_front_print_for_tests();
   reset_init_intfc_for_tests();
   reset_scatter2d_for_tests();

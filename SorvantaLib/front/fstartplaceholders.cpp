@@ -14,13 +14,7 @@
 PLACEHOLDER(int, advance_front3d_tracking_control, (double, double*, Front*, Front**, POINTER))
 PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 
-// Redistribution.
-PLACEHOLDER(int, redistribute3d, (Front*, int, int))
-PLACEHOLDER(int, surface_redistribute, (Front*, int*))
-
 // Three-dimensional tracking.
-PLACEHOLDER(void, f_tan_point_propagate,
-            (Front*, POINT*, POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double, int))
 PLACEHOLDER(int, rebuild_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))

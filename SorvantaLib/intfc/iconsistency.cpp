@@ -619,6 +619,10 @@ void null_sides_are_consistent() {
   allow_null_sides = YES;
 }
 
+void reset_consistency_for_tests() {
+  allow_null_sides = NO;
+}
+
 int i_consistent_interface(INTERFACE* intfc) {
   int dim = intfc->dim;
   if (dim == 1) return YES;

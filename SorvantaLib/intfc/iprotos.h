@@ -850,6 +850,7 @@ int reset_tris_at_deleted_bond(BOND_TRI* btri, int side, BOND_TRI* new_btri);
 // Consistency checks, array access, reflection and crossing-bond records
 // iconsistency.cpp
 void null_sides_are_consistent();
+void reset_consistency_for_tests();
 void check_tri_and_bond(TRI* tri, BOND* bond, const char* mesg, INTERFACE* intfc);
 void check_double_cone_point(INTERFACE* intfc);
 int check_tri_and_neighbor(TRI* tri);

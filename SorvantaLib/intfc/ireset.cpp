@@ -4,8 +4,8 @@
 // plane-fit state of the surface normals, the case tables, working copies and debugging state of the
 // two- and three-component block builders, the tolerances of the triangle crossing and cut tests and of the
 // per-block triangle sort, the vertex rule's angle table, and the kept records and curve tables of the
-// surfaces made from grid data, the matrix of the redistribution fits and the records of the level-surface
-// dialogues.
+// surfaces made from grid data, the matrix of the redistribution fits, the records of the level-surface
+// dialogues and the consistency check's one-time acceptance of missing neighbours.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -22,5 +22,6 @@ void reset_intfc_for_tests() {
   reset_redist_for_tests();
   reset_comp3d_for_tests();
   reset_isect3d_for_tests();
+  reset_consistency_for_tests();
   reset_level_surface_dialogues_for_tests();
 }
