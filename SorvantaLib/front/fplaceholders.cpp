@@ -13,5 +13,7 @@
 // Zoom, buffer exchange and redistribution.
 
 // Three-dimensional services.
-PLACEHOLDER(int, f_intfc_communication3d, (Front*))
-PLACEHOLDER(SURFACE*, copy_buffer_surface, (SURFACE*, POINTER*, int))
+PLACEHOLDER(int, f_intfc_communication3d2, (Front*))
+PLACEHOLDER(void, merge_curves, (INTERFACE*, INTERFACE*))
+PLACEHOLDER(void, average_btris, (TRI*, SURFACE*, TRI*))
+PLACEHOLDER(void, check_surface_curve, (SURFACE*))
