@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -196,6 +197,34 @@ TEST_F(Scatter3dTest, PeriodicSurfaceGetsItsImagesInTheBuffersAndASecondExchange
   for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(near(after[i], again[i], 1e-12 * h)) << i;
   EXPECT_TRUE(no_tri_twice());
   EXPECT_EQ(consistent(), YES);
+}
+
+// Seeded random periodic surfaces z = 0.5 + a sin 2π(x + p) sin 2π(y + q) + b cos 2π(x + y): every
+// exchange succeeds, leaves a consistent front and is repeated without change.
+double scat3d_random_wave(POINTER p, double* x) {
+  const double* c = static_cast<const double*>(p);
+  const double w = 2 * kScat3dPi;
+  return x[2] - (0.5 + c[0] * std::sin(w * (x[0] + c[2])) * std::sin(w * (x[1] + c[3])) +
+                 c[1] * std::cos(w * (x[0] + x[1])));
+}
+
+TEST_F(Scatter3dTest, SeededRandomPeriodicSurfacesExchangeConsistentlyAndIdempotently) {
+  std::mt19937 rng(38);
+  std::uniform_real_distribution<double> amp(0.02, 0.12), phase(0.0, 1.0);
+  for (int round = 0; round < 3; ++round) {
+    double c[4] = {amp(rng), 0.5 * amp(rng), phase(rng), phase(rng)};
+    const int n = (round == 1) ? 12 : 8;
+    build(scat3d_random_wave, (POINTER)c, SUBDOMAIN_BOUNDARY, SUBDOMAIN_BOUNDARY, 2, n);
+    ASSERT_EQ(exchange(), YES) << "round " << round << out_;
+    std::vector<Scat3dPos> once = vertices();
+    EXPECT_TRUE(no_tri_twice()) << round;
+    EXPECT_EQ(consistent(), YES) << round;
+    ASSERT_EQ(exchange(), YES) << "round " << round << out_;
+    std::vector<Scat3dPos> twice = vertices();
+    ASSERT_EQ(twice.size(), once.size()) << round;
+    for (size_t i = 0; i < once.size(); ++i) EXPECT_TRUE(near(once[i], twice[i], 1e-12)) << round << " " << i;
+    (void)delete_interface(intfc);
+  }
 }
 
 // A ball round the corner (0, 0) of the box: its four quarters meet in every x-y corner, and the
@@ -463,6 +492,87 @@ TEST_F(Scatter3dTest, MergingTwoTrisHandsOverNeighboursAndTheBondLink) {
   ASSERT_NE(Bond_tris(curve->first), nullptr);
   EXPECT_EQ(Bond_tris(curve->first)[0], bt);  // still linked to its bond
   EXPECT_EQ(t1->neighbor[2], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The old join form pairs surfaces by serial only: with equal serials it joins the strips as the
+// current form does, and it never copies a buffer surface without a twin.
+TEST_F(Scatter3dTest, TheOldJoinFormPairsBySerialAndCopiesNothingElse) {
+  Scat3dWave wave{0.1, false};
+  build(scat3d_wave, (POINTER)&wave);
+  ASSERT_EQ(exchange(), YES) << out_;
+  std::vector<Scat3dPos> current_form = vertices();
+  (void)delete_interface(intfc);
+  build(scat3d_wave, (POINTER)&wave);
+  add_to_debug("scatter_old");
+  ASSERT_EQ(exchange(), YES) << out_;
+  EXPECT_EQ(vertices(), current_form);
+  EXPECT_EQ(consistent(), YES);
+
+  INTERFACE* buf = front_interface(3, kState16);
+  SURFACE* lone = make_surface(1, 2, NULL, NULL);
+  (void)make_fan(lone, 5, true);
+  Hyper_surf(lone)->hs_serial = 77;
+  reset_intfc_num_points(buf);
+  const int surfaces = size_of_pointers(intfc->surfaces);
+  const int tri_count = (int)tris().size();
+  EXPECT_EQ(append_adj_intfc_to_buffer1_old(intfc, buf, 0, 0), YES);
+  EXPECT_EQ(size_of_pointers(intfc->surfaces), surfaces);
+  EXPECT_EQ((int)tris().size(), tri_count);
+}
+
+// Curves of a buffer are found in the current interface through the point table: an existing
+// curve with the same bonds is reused, otherwise a copy is made and its points entered.
+TEST_F(Scatter3dTest, BufferCurvesAreMatchedThroughThePointTable) {
+  auto three_point_curve = [](double y) {
+    POINT *a = point3(0, y, 0), *b = point3(1, y, 0), *c = point3(2, y, 0);
+    CURVE* curve = make_curve(COMP_NONE, COMP_NONE, make_node(a), make_node(c));
+    (void)insert_point_in_bond(b, curve->first, curve);
+    return curve;
+  };
+  INTERFACE* buf = front_interface(3, kState16);
+  CURVE* theirs = three_point_curve(0);
+  CURVE* other = three_point_curve(1);
+  intfc = front_interface(3, kState16);
+  CURVE* mine = three_point_curve(0);
+  const int size = 4 * 6 + 1;
+  std::vector<POINTER> table(2 * size);
+  reset_hash_table(table.data(), size);
+  for (BOND *b = theirs->first, *m = mine->first; b != NULL; b = b->next, m = m->next) {
+    if (b == theirs->first) (void)add_to_hash_table((POINTER)b->start, (POINTER)m->start, table.data(), size);
+    (void)add_to_hash_table((POINTER)b->end, (POINTER)m->end, table.data(), size);
+  }
+  EXPECT_EQ(curves_match(mine, theirs, table.data(), size), YES);
+  EXPECT_EQ(curves_match(mine, other, table.data(), size), NO);
+  EXPECT_EQ(matching_curve(theirs, table.data(), size), mine);
+  EXPECT_EQ(matching_node(theirs->end, table.data(), size), mine->end);
+  EXPECT_EQ(size_of_pointers(intfc->curves), 1);
+
+  CURVE* copy = matching_curve(other, table.data(), size);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, mine);
+  EXPECT_EQ(copy->interface, intfc);
+  EXPECT_EQ(curves_match(copy, other, table.data(), size), YES);
+  EXPECT_EQ(matching_curve(other, table.data(), size), copy);  // made once
+  EXPECT_EQ(size_of_pointers(intfc->curves), 2);
+  (void)buf;
+}
+
+// Near an open side every vertex less than a cell inside lists its tri; the 3000th entry ends the run.
+TEST_F(Scatter3dTest, TooManyTrisNearAnOpenSideEndTheRun) {
+  Scat3dWave wave{0.1, false};
+  build(scat3d_wave, (POINTER)&wave, OPEN_BOUNDARY, SUBDOMAIN_BOUNDARY);
+  SURFACE* s = make_surface(3, 4, NULL, NULL);
+  const double x = grid.VL[0] + 0.5 * grid.h[0];
+  for (int i = 0; i < 1000; ++i) {
+    double y = 0.001 * i;
+    TRI* t = make_tri(point3(x, y, 0.1), point3(x, y + 0.0005, 0.1), point3(x, y, 0.2), NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+  }
+  EXPECT_FATAL(sep_common_pt_for_open_bdry(intfc), "ERROR sep_common_pt_for_open_bdry too many tris.");
 }
 
 }  // namespace
