@@ -576,3 +576,29 @@ TEST_F(Scatter3dTest, TooManyTrisNearAnOpenSideEndTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tri wholly off the plane belongs to the band when a tri on its bond reaches the plane.
+TEST_F(Scatter3dTest, ATriBondedToATriAtThePlaneBelongsToTheBand) {
+  intfc = front_interface(3, kState16);
+  const double h[3] = {1, 1, 1};
+  set_floating_point_tolerance1(h);
+  for (double reach : {-0.5, 3e-5, 1e-4}) {  // the other tri's smallest x
+    SURFACE *s1 = make_surface(1, 2, NULL, NULL), *s2 = make_surface(2, 3, NULL, NULL);
+    POINT *p = point3(1, 0, 0), *q = point3(1, 1, 0);
+    CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(p), make_node(q));
+    TRI* off = make_tri(p, q, point3(2, 0, 1), NULL, NULL, NULL, 0);
+    TRI* other = make_tri(q, p, point3(reach, 0, -1), NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(off, s1);
+    insert_tri_at_tail_of_list(other, s2);
+    link_tri_to_bond(NULL, off, s1, c->first, c);
+    link_tri_to_bond(NULL, other, s2, c->first, c);
+    const int expected = reach < 4e-5 ? YES : NO;
+    EXPECT_EQ(tri_bond_cross_line(off, 0, 0.0), expected) << reach;
+    EXPECT_EQ(tri_bond_cross_test(off, 0, 0.0), expected) << reach;
+    EXPECT_EQ(tri_bond_cross_line(off, 0, 5.0), NO) << reach;
+  }
+}
+
+}  // namespace
