@@ -1156,12 +1156,29 @@ void clip_intfc_at_grid_bdry1(INTERFACE* intfc) {
   set_current_interface(saved);
 }
 
-int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side) {
+namespace {
+
+// A join of adj_intfc into intfc, the local interface, made current with the point table sized and
+// cleared for adj_intfc; the current interface is put back afterwards.
+struct BufferJoin {
+  BufferJoin(INTERFACE* local, INTERFACE* adj, std::vector<POINTER>& slots, int& len)
+      : size(prepare_p_table(slots, len, adj->num_points)),
+        table(slots.data()),
+        gr(computational_grid(local)) {
+    set_current_interface(local);
+  }
   CommunicationScope scope;
-  set_current_interface(intfc);
-  const int size = prepare_p_table(p_table1, len_p_table1, adj_intfc->num_points);
-  POINTER* table = p_table1.data();
-  RECT_GRID* gr = computational_grid(intfc);
+  const int size;
+  POINTER* const table;
+  RECT_GRID* const gr;
+};
+
+}  // namespace
+
+int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side) {
+  BufferJoin join(intfc, adj_intfc, p_table1, len_p_table1);
+  POINTER* table = join.table;
+  const int size = join.size;
   for (SURFACE** as = adj_intfc->surfaces; as != NULL && *as != NULL; ++as) {
     if (debugging("step_out") && wave_type(Hyper_surf(*as)) == 20) {
       add_to_debug("out_matching");
@@ -1171,7 +1188,7 @@ int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir,
     for (SURFACE* s : surfaces_of(intfc)) {
       if (!surfaces_matched(*as, s)) continue;
       matched = true;
-      if (!append_buffer_surface1(s, *as, gr, dir, side, table, size)) {
+      if (!append_buffer_surface1(s, *as, join.gr, dir, side, table, size)) {
         screen("WARNING in append_adj_intfc_to_buffer1(), append surface failed\n");
         return NO;
       }
@@ -1189,15 +1206,11 @@ int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir,
 }
 
 int append_adj_intfc_to_buffer1_old(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side) {
-  CommunicationScope scope;
-  set_current_interface(intfc);
-  const int size = prepare_p_table(p_table_old, len_p_table_old, adj_intfc->num_points);
-  POINTER* table = p_table_old.data();
-  RECT_GRID* gr = computational_grid(intfc);
+  BufferJoin join(intfc, adj_intfc, p_table_old, len_p_table_old);
   for (SURFACE* s : surfaces_of(intfc))
     for (SURFACE** as = adj_intfc->surfaces; as != NULL && *as != NULL; ++as) {
       if (Hyper_surf(s)->hs_serial != Hyper_surf(*as)->hs_serial) continue;
-      if (append_buffer_surface1(s, *as, gr, dir, side, table, size)) continue;
+      if (append_buffer_surface1(s, *as, join.gr, dir, side, join.table, join.size)) continue;
       screen("WARNING in append_adj_intfc_to_buffer1(), append surface failed\n");
       if (debugging("append_surf")) {
         printf("Surface\n");
