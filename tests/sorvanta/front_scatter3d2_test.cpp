@@ -3,7 +3,10 @@
 // matching of a buffer's layer against the local one and the averaging of matched curve states.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "front_test_support.h"
@@ -307,6 +310,131 @@ TEST_F(Scatter3d2Test, CurveConnectionCheckComparesConsecutiveLinks) {
         check_curve_connect(d.curve, s);
       },
       testing::ExitedWithCode(255), "ERROR check_curve_connect, left btri state isinconsistent.");
+}
+
+double scat3d2_wave(POINTER, double* x) {
+  const double two_pi = 6.283185307179586;
+  return x[2] - 0.5 - 0.1 * std::sin(two_pi * x[0]) * std::sin(two_pi * x[1]);
+}
+
+// A grid-reconstructed level surface over the unit box of n cells a side (buffers of `buf` cells in
+// x and y) and a single-process front over it.
+class Scatter3d2FrontTest : public FrontIntfcTest {
+ protected:
+  void build(int n, int buf, LEVEL_FUNC func, POINTER params) {
+    intfc = front_interface(3, kState16);
+    REMAP_INFO remap;
+    set_remap(3, IDENTITY_REMAP, &remap);
+    double L[3] = {0, 0, 0}, U[3] = {1, 1, 1};
+    int gmax[3] = {n, n, n}, b[3] = {buf, buf, 0};
+    set_rect_grid(L, U, L, U, b, b, gmax, 3, &remap, &gr);
+    set_computational_grid(intfc, &gr);
+    SURFACE* s = NULL;
+    ASSERT_EQ(make_level_surface(&gr, intfc, 1, 2, func, params, &s), YES);
+    ASSERT_EQ(interface_reconstructed(intfc), YES);
+    pp.Global_grid.dim = 3;
+    pp.gmax[0] = pp.gmax[1] = pp.gmax[2] = 1;
+    front.interf = intfc;
+    front.rect_grid = computational_grid(intfc);
+    front.pp_grid = &pp;
+  }
+  void set_sides(int type) {
+    for (int i = 0; i < 3; ++i) intfc->rect_bdry_type[i][0] = intfc->rect_bdry_type[i][1] = type;
+  }
+  // The smallest and largest tri centroid coordinate in direction d.
+  std::pair<double, double> centroid_range(int d) {
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp)
+      for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
+        double c = 0;
+        for (int k = 0; k < 3; ++k) c += Coords(Point_of_tri(t)[k])[d] / 3;
+        lo = std::min(lo, c);
+        hi = std::max(hi, c);
+      }
+    return {lo, hi};
+  }
+  int tri_count() {
+    int n = 0;
+    for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) n += (*sp)->num_tri;
+    return n;
+  }
+  int subdomain_curves() {
+    int n = 0;
+    for (CURVE** c = intfc->curves; c && *c; ++c)
+      if (curve_type(*c) == SUBDOMAIN_HSBDRY) ++n;
+    return n;
+  }
+  INTERFACE* intfc = nullptr;
+  RECT_GRID gr;
+  PP_GRID pp{};
+  Front front{};
+};
+
+TEST_F(Scatter3d2FrontTest, SidesWithoutNeighboursOnlyClipHalfACellBeyondTheDomainOrItsOpenBuffer) {
+  build(8, 2, scat3d2_wave, NULL);
+  const double h = gr.h[0];
+  set_sides(MIXED_TYPE_BOUNDARY);
+  intfc->rect_bdry_type[0][0] = OPEN_BOUNDARY;
+  INTERFACE* before = current_interface();
+  ASSERT_EQ(f_intfc_communication3d2(&front), YES);
+  EXPECT_EQ(current_interface(), before);
+  const double tol = 1e-6 * h;
+  auto x = centroid_range(0), y = centroid_range(1);
+  // Open lower x side: the clip is at VL - h/2, which the surface's own buffer reaches.
+  EXPECT_LT(x.first, -0.5 * h);
+  EXPECT_GT(x.first, gr.VL[0] - 0.5 * h - tol);
+  EXPECT_LE(x.second, 1 + 0.5 * h);
+  EXPECT_GT(x.second, 1 + 0.5 * h - h);
+  EXPECT_GT(y.first, -0.5 * h - tol);
+  EXPECT_LE(y.second, 1 + 0.5 * h);
+  EXPECT_GE(subdomain_curves(), 1);
+  EXPECT_EQ(f_consistent_interface(intfc), YES);
+}
+
+TEST_F(Scatter3d2FrontTest, ReflectingSideWithAnEmptySlabChangesNothingAndKeepsTheStatus) {
+  Sphere sp{{0.5 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071}, 0.2};
+  build(16, 2, sphere_func, (POINTER)&sp);
+  set_sides(REFLECTION_BOUNDARY);
+  const int tris = tri_count();
+  set_copy_intfc_states(NO);
+  INTERFACE* before = current_interface();
+  for (int status : {NO, YES}) EXPECT_EQ(reflect_buffer_interface(intfc, 0, 0, status), status);
+  EXPECT_EQ(copy_intfc_states(), NO);
+  EXPECT_EQ(current_interface(), before);
+  EXPECT_EQ(tri_count(), tris);
+  EXPECT_EQ(f_intfc_communication3d2(&front), YES);
+  EXPECT_EQ(tri_count(), tris);
+  EXPECT_EQ(copy_intfc_states(), NO);
+  set_copy_intfc_states(YES);
+}
+
+TEST_F(Scatter3d2FrontTest, ClipForOutputCutsToTheVirtualDomainOfTheGivenGrid) {
+  for (bool reconstructed : {true, false}) {
+    SCOPED_TRACE(reconstructed);
+    build(8, 2, scat3d2_wave, NULL);
+    interface_reconstructed(intfc) = reconstructed ? YES : NO;
+    RECT_GRID out = cube_grid(4, 0.25, 0.75);
+    clip_front_for_output(&front, &out);
+    const double h = out.h[0];
+    auto x = centroid_range(0);
+    if (reconstructed) {
+      // Centroids within half a cell of the output grid.
+      EXPECT_GT(x.first, 0.25 - 0.5 * h - 1e-9);
+      EXPECT_LT(x.second, 0.75 + 0.5 * h + 1e-9);
+    } else {
+      // Only tris wholly beyond the domain go: none stays wholly outside.
+      for (TRI* t = first_tri(intfc->surfaces[0]); !at_end_of_tri_list(t, intfc->surfaces[0]); t = t->next) {
+        bool out_lo = true, out_hi = true;
+        for (int k = 0; k < 3; ++k) {
+          out_lo = out_lo && Coords(Point_of_tri(t)[k])[0] < 0.25 - 1e-3;
+          out_hi = out_hi && Coords(Point_of_tri(t)[k])[0] > 0.75 + 1e-3;
+        }
+        EXPECT_FALSE(out_lo || out_hi);
+      }
+    }
+    EXPECT_GE(subdomain_curves(), 1);
+    EXPECT_EQ(f_consistent_interface(intfc), YES);
+  }
 }
 
 }  // namespace
