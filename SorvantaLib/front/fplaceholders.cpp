@@ -13,7 +13,3 @@
 // Zoom, buffer exchange and redistribution.
 
 // Three-dimensional services.
-PLACEHOLDER(int, f_intfc_communication3d, (Front*))
-PLACEHOLDER(SURFACE*, copy_buffer_surface, (SURFACE*, POINTER*, int))
-PLACEHOLDER(int, surfaces_matched, (SURFACE*, SURFACE*))
-PLACEHOLDER(void, merge_two_tris, (TRI*, TRI*, SURFACE*, SURFACE*))
