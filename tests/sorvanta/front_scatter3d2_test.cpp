@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -435,6 +437,96 @@ TEST_F(Scatter3d2FrontTest, ClipForOutputCutsToTheVirtualDomainOfTheGivenGrid) {
     EXPECT_GE(subdomain_curves(), 1);
     EXPECT_EQ(f_consistent_interface(intfc), YES);
   }
+}
+
+using Scat3d2Pos = std::array<double, 3>;
+
+// The distinct vertex positions of the interface, sorted.
+std::vector<Scat3d2Pos> scat3d2_vertices(INTERFACE* intfc) {
+  std::set<POINT*> seen;
+  std::vector<Scat3d2Pos> v;
+  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp)
+    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next)
+      for (int k = 0; k < 3; ++k)
+        if (seen.insert(Point_of_tri(t)[k]).second) {
+          const double* c = Coords(Point_of_tri(t)[k]);
+          v.push_back({c[0], c[1], c[2]});
+        }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// No two tris with the same three vertex positions.
+bool scat3d2_no_tri_twice(INTERFACE* intfc) {
+  std::set<std::array<long long, 9>> keys;
+  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp)
+    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
+      std::array<Scat3d2Pos, 3> v;
+      for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) v[k][i] = Coords(Point_of_tri(t)[k])[i];
+      std::sort(v.begin(), v.end());
+      std::array<long long, 9> key;
+      for (int k = 0; k < 9; ++k) key[k] = std::llround(v[k / 3][k % 3] * 1e8);
+      if (!keys.insert(key).second) return false;
+    }
+  return true;
+}
+
+bool scat3d2_has_near(const std::vector<Scat3d2Pos>& pts, const Scat3d2Pos& p, double tol) {
+  return std::any_of(pts.begin(), pts.end(), [&](const Scat3d2Pos& q) {
+    return std::fabs(p[0] - q[0]) <= tol && std::fabs(p[1] - q[1]) <= tol && std::fabs(p[2] - q[2]) <= tol;
+  });
+}
+
+// The periodic wave with one subdomain: each periodic side cuts its strip, shifts it across and
+// joins it block by block; the computational part stays, the buffers hold the periodic images and a
+// second exchange changes nothing.
+TEST_F(Scatter3d2FrontTest, PeriodicSurfaceJoinsItsImagesAndASecondExchangeChangesNothing) {
+  build(8, 2, scat3d2_wave, NULL);
+  const double h = gr.h[0];
+  set_sides(MIXED_TYPE_BOUNDARY);
+  for (int i = 0; i < 2; ++i) intfc->rect_bdry_type[i][0] = intfc->rect_bdry_type[i][1] = SUBDOMAIN_BOUNDARY;
+  auto inside = [](const Scat3d2Pos& p) { return p[0] >= 0 && p[0] <= 1 && p[1] >= 0 && p[1] <= 1; };
+  std::vector<Scat3d2Pos> before;
+  for (const Scat3d2Pos& p : scat3d2_vertices(intfc))
+    if (inside(p)) before.push_back(p);
+
+  testing::internal::CaptureStdout();
+  const int status = f_intfc_communication3d2(&front);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, YES) << out;
+  std::vector<Scat3d2Pos> after = scat3d2_vertices(intfc), inner;
+  for (const Scat3d2Pos& p : after)
+    if (inside(p)) inner.push_back(p);
+  ASSERT_EQ(inner.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_TRUE(scat3d2_has_near({before[i]}, inner[i], 1e-12 * h)) << i;
+  for (const Scat3d2Pos& p : after) {
+    Scat3d2Pos image = {p[0] - std::floor(p[0]), p[1] - std::floor(p[1]), p[2]};
+    Scat3d2Pos wrapped = {image[0] == 0 ? 1.0 : image[0], image[1] == 0 ? 1.0 : image[1], p[2]};
+    EXPECT_TRUE(scat3d2_has_near(before, image, 1e-9) || scat3d2_has_near(before, wrapped, 1e-9))
+        << p[0] << " " << p[1];
+  }
+  // The buffers reach two cells beyond the domain on each periodic side.
+  for (int d = 0; d < 2; ++d) {
+    auto r = centroid_range(d);
+    EXPECT_LT(r.first, -1.5 * h) << d;
+    EXPECT_GT(r.second, 1 + 1.5 * h) << d;
+  }
+  EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
+  EXPECT_GE(subdomain_curves(), 1);
+  for (TRI* t = first_tri(intfc->surfaces[0]); !at_end_of_tri_list(t, intfc->surfaces[0]); t = t->next)
+    for (int k = 0; k < 3; ++k) ASSERT_NE(t->neighbor[k], nullptr);
+  EXPECT_EQ(f_consistent_interface(intfc), YES);
+
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(f_intfc_communication3d2(&front), YES) << testing::internal::GetCapturedStdout();
+  (void)testing::internal::GetCapturedStdout();
+  std::vector<Scat3d2Pos> again = scat3d2_vertices(intfc);
+  ASSERT_EQ(again.size(), after.size());
+  for (size_t i = 0; i < after.size(); ++i)
+    EXPECT_TRUE(scat3d2_has_near({after[i]}, again[i], 1e-12 * h)) << i;
+  EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
 }
 
 }  // namespace
