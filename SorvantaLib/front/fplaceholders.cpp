@@ -13,7 +13,3 @@
 // Zoom, buffer exchange and redistribution.
 
 // Three-dimensional services.
-PLACEHOLDER(int, f_intfc_communication3d2, (Front*))
-PLACEHOLDER(void, merge_curves, (INTERFACE*, INTERFACE*))
-PLACEHOLDER(void, average_btris, (TRI*, SURFACE*, TRI*))
-PLACEHOLDER(void, check_surface_curve, (SURFACE*))
