@@ -726,13 +726,6 @@ void synchronize_tris_at_subdomain_bdry(int ns, POINTER* p_table, int size) {
   }
 }
 
-// Whether a tri carries anything the state averaging of a matched pair looks at.
-bool touches_curves(TRI* t) {
-  for (int k = 0; k < 3; ++k)
-    if (is_side_bdry(t, k) || Boundary_point(Point_of_tri(t)[k])) return true;
-  return false;
-}
-
 // Folds every buffer band tri into the local band tri with the same vertices in the same cyclic
 // order. YES when every tri of both lists found its twin.
 int match_tris_at_subdomain_bdry(int ns, int na, SURFACE* surf, int dir, int nb) {
@@ -758,7 +751,7 @@ int match_tris_at_subdomain_bdry(int ns, int na, SURFACE* surf, int dir, int nb)
       if (k == 3) continue;
       ms[(size_t)i] = ma[(size_t)j] = 1;
       if (debugging("app_tri")) printf("ns  %d \n", i);
-      if (touches_curves(ts) || touches_curves(ta)) average_btris(ts, surf, ta);
+      average_btris(ts, surf, ta);
       merge_two_tris(ts, ta, surf, surf);
       break;
     }
@@ -1198,10 +1191,7 @@ int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir,
       Hyper_surf(copy)->hs_serial = Hyper_surf(*as)->hs_serial;
     }
   }
-  // Without curves on either side there is nothing to merge.
-  if ((intfc->curves != NULL && *intfc->curves != NULL) ||
-      (adj_intfc->curves != NULL && *adj_intfc->curves != NULL))
-    merge_curves(intfc, adj_intfc);
+  merge_curves(intfc, adj_intfc);
   return YES;
 }
 
