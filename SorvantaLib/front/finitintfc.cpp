@@ -130,7 +130,7 @@ void init_intfc3d(Front* front, LEVEL_FUNC_PACK* pack) {
   SURFACE* surface = NULL;
   if (pack == NULL) {
     surface = prompt_make_level_surface(intfc, front->rect_grid);
-    intfc->communication_3d = YES;
+    intfc->reconstructed_on_grid = YES;
   } else if (pack->use_sdl_file) {
     if (!read_sdl_surface(intfc, pack->neg_component, pack->pos_component, pack->sdl_file_name, &surface))
       init_failure("read_sdl_surface() failed!\n");
@@ -146,7 +146,7 @@ void init_intfc3d(Front* front, LEVEL_FUNC_PACK* pack) {
       negative_component(Hyper_surf(surface)) = positive_component(Hyper_surf(surface));
       if (pack->call_surface_func == 1 && pack->surface_func != NULL)
         pack->surface_func(intfc, surface, pack->surface_params, i);
-      intfc->communication_3d = NO;
+      intfc->reconstructed_on_grid = NO;
       wave_type(Hyper_surf(surface)) = pack_wave_type(pack);
     }
   } else if (pack->func != NULL) {

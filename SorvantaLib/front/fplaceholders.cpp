@@ -13,6 +13,3 @@
 // Zoom, buffer exchange and redistribution.
 
 // Three-dimensional services.
-PLACEHOLDER(int, f_intfc_communication3d, (Front*))
-PLACEHOLDER(SURFACE*, copy_buffer_surface, (SURFACE*, POINTER*, int))
-PLACEHOLDER(int, point_outside_open_bdry, (int*, double*, double*, INTERFACE*))

@@ -525,10 +525,55 @@ int tri_bond_out_domain(TRI* tri, const double* L, const double* U, int dir, int
 void remove_out_domain_tri(TRI* tri, SURFACE* surf);
 void open_null_sides1(INTERFACE* intfc, const double* L, const double* U, int dir, int side);
 void cut_out_curves_in_buffer(INTERFACE* intfc);
+// fscat3d1.cpp: the first form of the 3-D buffer exchange and joining buffer surfaces by matching tris
+INTERFACE* cut_buf_interface1(INTERFACE* intfc, int dir, int side, int* me, int* him);
+void shift_interface(INTERFACE* intfc, int dir, double shift);
+void clip_intfc_at_grid_bdry1(INTERFACE* intfc);
+int buffer_extension3d1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side);
+int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side);
+int append_adj_intfc_to_buffer1_old(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side);
+void sep_common_pt_for_open_bdry(INTERFACE* intfc);
+int append_buffer_surface1(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, int dir, int nb, POINTER* p_table,
+                           int size);
+CURVE* matching_curve(CURVE* curve, POINTER* p_table, int size);
+NODE* matching_node(NODE* node, POINTER* p_table, int size);
+int curves_match(CURVE* c1, CURVE* c2, POINTER* p_table, int size);
+int surfaces_matched(SURFACE* s1, SURFACE* s2);
+void merge_two_tris(TRI* t1, TRI* t2, SURFACE* s1, SURFACE* s2);
+int tri_bond_cross_test(TRI* tri, int dir, double x);
+int tri_bond_cross_line(TRI* tri, int dir, double x);
+void reset_buffer_join3d_for_tests();
+// fscat3d2.cpp: block-matched joining of grid-reconstructed buffers and merging of curve pieces
+void merge_curves(INTERFACE* intfc, INTERFACE* adj_intfc);
+void merge_btris(BOND* b1, BOND* b2, CURVE* c, int orient, INTERFACE* intfc);
+void seal_closed_curve(CURVE* c);
+void average_btris(TRI* ts, SURFACE* s, TRI* ta);
+void check_curve_connect(CURVE* c, SURFACE* s);
+void check_surface_curve(SURFACE* s);
+void check_intfc_curve_connect(INTERFACE* intfc);
+double line_cross_tolerance(RECT_GRID* gr);
+/// Sets the centroid and plane tolerance of the block-matched exchange from gr's spacings.
+void set_block_match_tolerance(RECT_GRID* gr);
+void reset_scatter3d2_for_tests();
+void open_null_sides2(INTERFACE* intfc, const double* L, const double* U, int dir, int nb);
+int is_reflected_tri(TRI* t1, TRI* t2, int dir, int side, RECT_GRID* gr, int a, int* ir);
+int match_tris_in_block(TRI** S, TRI** A, int n, SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr,
+                        POINTER* p_table, int size);
+int append_buffer_surface2(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, RECT_GRID* dual_gr, int dir,
+                           int nb, POINTER* p_table, int size);
+int reconstruct_tris_in_rfl_block(TRI** S, TRI** R, int* n, SURFACE* s, int dir, int side, RECT_GRID* gr);
+int append_reflected_surface(SURFACE* s, SURFACE* rs, int dir, int side, POINTER* p_table, int size);
+int reflect_buffer_interface(INTERFACE* intfc, int dir, int side, int status);
+int append_adj_intfc_to_buffer2(INTERFACE* intfc, INTERFACE* adj, RECT_GRID* dual, int dir, int nb);
+int append_adj_intfc_to_buffer2_old(INTERFACE* intfc, INTERFACE* adj, RECT_GRID* dual, int dir, int nb);
+int f_intfc_communication3d2(Front* fr);
+void clip_front_for_output(Front* fr, RECT_GRID* gr);
 int f_perform_redistribution(HS* hs, Front* front, int force);
 MaxFrontSpeed* f_alloc_MaxFrontSpeed(MaxFrontSpeed* mxsp, INTERFACE* intfc, size_t sizest);
 SURFACE* copy_buffer_surface(SURFACE* s, POINTER* table, int size);
 
+// fredist3d.cpp
+int point_outside_open_bdry(int* dir, double* nor, const double* coords, INTERFACE* intfc);
 // freset.cpp: the front layer's process-wide test reset
 void reset_front_intfc_for_tests();
 // fstartup.cpp: command line, start-up from a record, a restart file or the console

@@ -10,6 +10,30 @@
 #include "front.h"
 #include "ivec3.h"
 
+// Whether coords lie less than one cell inside the virtual-domain bound of an open side; the first
+// such side (x lower, x upper, y lower, ...) gives dir, its outward normal in nor[0..2] and in nor[3]
+// the signed distance beyond the bound in cells.
+int point_outside_open_bdry(int* dir, double* nor, const double* coords, INTERFACE* intfc) {
+  RECT_GRID* gr = computational_grid(intfc);
+  for (int k = 0; k < 4; ++k) nor[k] = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const double h = gr->h[i];
+    if (intfc->rect_bdry_type[i][0] == OPEN_BOUNDARY && coords[i] < gr->VL[i] + h) {
+      *dir = i;
+      nor[i] = -1.0;
+      nor[3] = (gr->VL[i] - coords[i]) / h;
+      return YES;
+    }
+    if (intfc->rect_bdry_type[i][1] == OPEN_BOUNDARY && coords[i] > gr->VU[i] - h) {
+      *dir = i;
+      nor[i] = 1.0;
+      nor[3] = (coords[i] - gr->VU[i]) / h;
+      return YES;
+    }
+  }
+  return NO;
+}
+
 double smooth_min_tri_area = 0.0;
 
 int compute_smooth_para(SMOOTH_POINT* rec, POINT* p, TRI* tri, SURFACE* s, const SMOOTH_LIMITS* lim) {

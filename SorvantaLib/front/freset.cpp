@@ -40,4 +40,5 @@ void reset_front_intfc_for_tests() {
   reset_init_intfc_for_tests();
   reset_scatter2d_for_tests();
   reset_scatter3d_for_tests();
+  reset_scatter3d2_for_tests();
 }

@@ -4,6 +4,8 @@
 // states from a neighbouring curve on the same surface at a node, otherwise from the points.
 // Stripping undoes this: the links' states go back to the points and the tri sides are left empty.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -724,21 +726,35 @@ bool tri_beyond(TRI* t, const double* L, const double* U, int dir, int side) {
   return true;
 }
 
+// The number of vertices of t on curves; *bv is the last of them.
+int curve_vertices(TRI* t, POINT** bv) {
+  int n = 0;
+  for (int k = 0; k < 3; ++k)
+    if (Boundary_point(Point_of_tri(t)[k])) {
+      *bv = Point_of_tri(t)[k];
+      ++n;
+    }
+  return n;
+}
+
+// The first and last tri of the fan around v starting at t; false when no fan forms.
+bool fan_ends(TRI* t, POINT* v, TRI** first, TRI** last) {
+  TRI** fan = NULL;
+  int n = set_tri_list_around_point(v, t, &fan, t->surf->interface);
+  if (n <= 0 || fan == NULL) return false;
+  *first = fan[0];
+  *last = fan[n - 1];
+  return true;
+}
+
 // Rule 3 of the cut: a tri with exactly one vertex on a curve goes only when the first or the last
 // tri of the fan around that vertex lies beyond as well. Without a fan the tri stays.
 bool single_curve_vertex_allows_removal(TRI* t, const double* L, const double* U, int dir, int side) {
   POINT* bv = NULL;
-  int nb = 0;
-  for (int k = 0; k < 3; ++k)
-    if (Boundary_point(Point_of_tri(t)[k])) {
-      bv = Point_of_tri(t)[k];
-      ++nb;
-    }
-  if (nb != 1) return true;
-  TRI** fan = NULL;
-  int n = set_tri_list_around_point(bv, t, &fan, t->surf->interface);
-  if (n <= 0 || fan == NULL) return false;
-  return tri_bond_out_domain(fan[0], L, U, dir, side) || tri_bond_out_domain(fan[n - 1], L, U, dir, side);
+  if (curve_vertices(t, &bv) != 1) return true;
+  TRI *first, *last;
+  if (!fan_ends(t, bv, &first, &last)) return false;
+  return tri_bond_out_domain(first, L, U, dir, side) || tri_bond_out_domain(last, L, U, dir, side);
 }
 
 }  // namespace
@@ -750,6 +766,7 @@ void set_floating_point_tolerance1(const double* h) {
 void reset_scatter3d_for_tests() {
   for (double& t : tol1) t = 0;
   for (auto& counts : open_null_sides1_count) counts[0] = counts[1] = 0;
+  reset_buffer_join3d_for_tests();
 }
 
 int tri_bond_out_domain(TRI* tri, const double* L, const double* U, int dir, int side) {
@@ -856,4 +873,813 @@ void cut_out_curves_in_buffer(INTERFACE* intfc) {
   std::vector<NODE*> nodes;
   for (NODE** n = intfc->nodes; n != NULL && *n != NULL; ++n) nodes.push_back(*n);
   for (NODE* n : nodes) (void)delete_node(n);
+}
+
+// ----- joining buffer surfaces by matching triangles ---------------------------------------------
+// A buffer strip and the local interface were both cut without splitting tris, so each tri of the
+// band along the boundary plane exists twice. The join pairs the band points by position, copies
+// the buffer surface in with its band points replaced by the local ones, and folds each duplicated
+// band tri into its local twin.
+
+namespace {
+
+// One point of a band with the hypersurface and the first band tri it was collected from.
+struct BandPoint {
+  POINT* p;
+  HYPER_SURF* hs;
+  TRI* tri;
+};
+
+// Scratch of the join, kept between calls and only grown.
+std::vector<TRI*> tris_s, tris_a;
+std::vector<char> ms, ma;
+std::vector<BandPoint> ps_list, pa_list;
+
+// The point tables of the two join forms with their slot counts.
+std::vector<POINTER> p_table1, p_table_old;
+int len_p_table1 = 0, len_p_table_old = 0;
+
+// Sizes and clears a point table for a buffer interface of n points; answers the slot count used.
+int prepare_p_table(std::vector<POINTER>& table, int& len, int n) {
+  const int size = 4 * n + 1;
+  if (4 * n >= len) {
+    table.assign(2 * (size_t)size, NULL);
+    len = size;
+  }
+  reset_hash_table(table.data(), size);
+  return size;
+}
+
+bool tri_touches_plane(TRI* t, int dir, double x) {
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (int k = 0; k < 3; ++k) {
+    lo = std::min(lo, Coords(Point_of_tri(t)[k])[dir]);
+    hi = std::max(hi, Coords(Point_of_tri(t)[k])[dir]);
+  }
+  return lo - x <= tol1[dir] && x - hi <= tol1[dir];
+}
+
+bool in_band(TRI* t, int dir, double x) {
+  return tri_touches_plane(t, dir, x) || tri_bond_cross_test(t, dir, x) == YES;
+}
+
+int collect_band_tris(SURFACE* s, int dir, double x, std::vector<TRI*>& out) {
+  out.clear();
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    if (in_band(t, dir, x)) out.push_back(t);
+  return (int)out.size();
+}
+
+// The distinct vertices of the tris in order of first appearance.
+void set_point_list(const std::vector<TRI*>& tris, HYPER_SURF* hs, std::vector<BandPoint>& out) {
+  out.clear();
+  for (TRI* t : tris)
+    for (int k = 0; k < 3; ++k) Point_of_tri(t)[k]->sorted = NO;
+  for (TRI* t : tris)
+    for (int k = 0; k < 3; ++k) {
+      POINT* p = Point_of_tri(t)[k];
+      if (p->sorted) continue;
+      out.push_back({p, hs, t});
+      p->sorted = YES;
+    }
+}
+
+bool within_tol1(POINT* a, POINT* b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(Coords(a)[i] - Coords(b)[i]) > tol1[i]) return false;
+  return true;
+}
+
+// Pairs every local band point with the first unpaired buffer band point within tol1 in each
+// coordinate, enters the pair into the table and moves both to their midpoint. YES when every
+// point on both sides found a partner.
+int add_matching_pt_to_hash_table(SURFACE* surf, SURFACE* adj_surf, POINTER* p_table, int size) {
+  set_point_list(tris_s, Hyper_surf(surf), ps_list);
+  set_point_list(tris_a, Hyper_surf(adj_surf), pa_list);
+  std::vector<char> taken(pa_list.size(), 0);
+  size_t left = pa_list.size();
+  bool complete = true;
+  for (const BandPoint& ps : ps_list) {
+    size_t j = 0;
+    while (j < pa_list.size() && (taken[j] || !within_tol1(pa_list[j].p, ps.p))) ++j;
+    if (j == pa_list.size()) {
+      complete = false;
+      continue;
+    }
+    const BandPoint& pa = pa_list[j];
+    (void)add_to_hash_table((POINTER)pa.p, (POINTER)ps.p, p_table, size);
+    set_full_average(NO);
+    (void)average_points(NO, pa.p, Hyper_surf_element_of_tri(pa.tri), pa.hs, ps.p,
+                         Hyper_surf_element_of_tri(ps.tri), ps.hs);
+    set_full_average(YES);
+    taken[j] = 1;
+    --left;
+  }
+  if (complete && left == 0) return YES;
+  printf("add_matching_pt_to_hash_table: check nearest point pairs\n");
+  for (size_t j = 0; j < pa_list.size(); ++j) {
+    if (taken[j]) continue;
+    print_general_vector("pa", Coords(pa_list[j].p), 3, "\n");
+    const BandPoint* nearest = NULL;
+    double best = HUGE_VAL;
+    for (const BandPoint& ps : ps_list) {
+      double d = distance_between_positions(Coords(ps.p), Coords(pa_list[j].p), 3);
+      if (d < best) {
+        best = d;
+        nearest = &ps;
+      }
+    }
+    if (nearest != NULL) print_general_vector("ps", Coords(nearest->p), 3, "\n");
+  }
+  return NO;
+}
+
+void write_refused_join(SURFACE* surf, SURFACE* adj_surf, int ns, int na) {
+  char name[64];
+  (void)snprintf(name, sizeof(name), "app_nsna_%d.plt", pp_mynode());
+  printf("#error surface file %s\n", name);
+  FILE* file = fopen(name, "w");
+  if (file == NULL) {
+    screen("WARNING in append_buffer_surface1(), can't open %s\n", name);
+    return;
+  }
+  fprintf(file, "TITLE = \"tecplot surface\"\nVARIABLES = \"x\", \"y\", \"z\"\n");
+  tecplot_show_tris("ns", tris_s.data(), ns, file);
+  tecplot_show_tris("na", tris_a.data(), na, file);
+  tecplot_surface(NULL, file, surf);
+  tecplot_surface(NULL, file, adj_surf);
+  Fclose(file);
+}
+
+POINT* image_of(POINT* p, POINTER* p_table, int size) {
+  return (POINT*)find_from_hash_table((POINTER)p, p_table, size);
+}
+
+// Renumbers each local band tri the way its buffer twin is numbered.
+void synchronize_tris_at_subdomain_bdry(int ns, POINTER* p_table, int size) {
+  for (int i = 0; i < ns; ++i) {
+    TRI* ts = tris_s[(size_t)i];
+    POINT** v = Point_of_tri(ts);
+    bool found = false;
+    for (int j = 0; j < ns && !found; ++j) {
+      TRI* ta = tris_a[(size_t)j];
+      POINT* m[3];
+      for (int k = 0; k < 3; ++k) m[k] = image_of(Point_of_tri(ta)[k], p_table, size);
+      int rot = -1;
+      if (m[0] == v[0] && m[1] == v[1] && m[2] == v[2])
+        rot = 0;
+      else if (m[1] == v[0] && m[2] == v[1] && m[0] == v[2])
+        rot = 2;
+      else if (m[2] == v[0] && m[0] == v[1] && m[1] == v[2])
+        rot = 1;
+      if (rot < 0) continue;
+      found = true;
+      rotate_triangle(ts, rot);
+      if (debugging("ts_tst")) {
+        printf("#sync tris af\n");
+        print_tri(ts, ts->surf->interface);
+        remove_from_debug("ts_tst");
+      }
+      set_normal_of_tri(ts);
+      set_normal_of_tri(ta);
+    }
+    if (!found) {
+      printf("WARNING, synchronize_tris_at_subdomain_bdry, suitable triangle is not found.\n");
+      print_tri(ts, ts->surf->interface);
+    }
+  }
+}
+
+// Folds every buffer band tri into the local band tri with the same vertices in the same cyclic
+// order. YES when every tri of both lists found its twin.
+int match_tris_at_subdomain_bdry(int ns, int na, SURFACE* surf, int dir, int nb) {
+  debug_print("fscatter", "Entered %s()\n", "match_tris_at_subdomain_bdry");
+  if (debugging("fscatter")) {
+    printf("Entered match_tris_at_subdomain_bdry()\n");
+    printf("tri_a: na=%d\n", na);
+    for (int j = 0; j < na; ++j) print_tri(tris_a[(size_t)j], surf->interface);
+    printf("tri_s: ns=%d\n", ns);
+    for (int i = 0; i < ns; ++i) print_tri(tris_s[(size_t)i], surf->interface);
+  }
+  ms.assign((size_t)ns, 0);
+  ma.assign((size_t)na, 0);
+  for (int j = 0; j < na; ++j) {
+    TRI* ta = tris_a[(size_t)j];
+    POINT** a = Point_of_tri(ta);
+    for (int i = 0; i < ns; ++i) {
+      TRI* ts = tris_s[(size_t)i];
+      POINT** v = Point_of_tri(ts);
+      if (ms[(size_t)i]) continue;
+      int k = 0;
+      while (k < 3 && !(v[0] == a[k] && v[1] == a[(k + 1) % 3] && v[2] == a[(k + 2) % 3])) ++k;
+      if (k == 3) continue;
+      ms[(size_t)i] = ma[(size_t)j] = 1;
+      if (debugging("app_tri")) printf("ns  %d \n", i);
+      average_btris(ts, surf, ta);
+      merge_two_tris(ts, ta, surf, surf);
+      break;
+    }
+    remove_from_debug("app_tri");
+  }
+  bool all = std::all_of(ms.begin(), ms.end(), [](char m) { return m != 0; }) &&
+             std::all_of(ma.begin(), ma.end(), [](char m) { return m != 0; });
+  if (!all) {
+    printf("WARNING in append_buffer_surface1(), no match of tris at subdomain\n");
+    printf("dir = %d, nb = %d\n", dir, nb);
+    return NO;
+  }
+  debug_print("fscatter", "Left %s()\n", "match_tris_at_subdomain_bdry");
+  return YES;
+}
+
+// Moves the curves of as bounding it with orientation `orient` over to surf.
+void move_bounding_curves(SURFACE* as, SURFACE* surf, int orient) {
+  const bool positive = orient == POSITIVE_ORIENTATION;
+  std::vector<CURVE*> curves;
+  for (CURVE** c = positive ? as->pos_curves : as->neg_curves; c != NULL && *c != NULL; ++c)
+    curves.push_back(*c);
+  for (CURVE* c : curves) {
+    if (!delete_from_pointers(as, positive ? &c->pos_surfaces : &c->neg_surfaces)) {
+      screen(positive ? "ERROR: in append_buffer_surface1, adj_surf and pos_curves are not paired.\n"
+                      : "ERROR: in append_buffer_surface1, adj_surf and neg_curves are not paired.\n");
+      clean_up(ERROR);
+    }
+    install_curve_in_surface_bdry(surf, c, orient);
+  }
+  if (positive)
+    as->pos_curves = NULL;
+  else
+    as->neg_curves = NULL;
+}
+
+}  // namespace
+
+int tri_bond_cross_line(TRI* tri, int dir, double x) {
+  for (int k = 0; k < 3; ++k) {
+    if (!is_side_bdry(tri, k) || Bond_tri_on_side(tri, k) == NULL) continue;
+    for (BOND_TRI** bt = Bond_tris(Bond_tri_on_side(tri, k)->bond); bt != NULL && *bt != NULL; ++bt)
+      if (tri_touches_plane((*bt)->tri, dir, x)) return YES;
+  }
+  return NO;
+}
+
+int tri_bond_cross_test(TRI* tri, int dir, double x) {
+  if (tri_bond_cross_line(tri, dir, x)) return YES;
+  POINT* bv = NULL;
+  TRI *first, *last;
+  if (curve_vertices(tri, &bv) != 1 || !fan_ends(tri, bv, &first, &last)) return NO;
+  return (tri_bond_cross_line(first, dir, x) && tri_bond_cross_line(last, dir, x)) ? YES : NO;
+}
+
+int surfaces_matched(SURFACE* s1, SURFACE* s2) {
+  if (Boundary(s1) != 0 && Boundary(s2) != 0)
+    return (Hyper_surf(s1)->hs_serial == Hyper_surf(s2)->hs_serial) ? YES : NO;
+  return (negative_component(Hyper_surf(s1)) == negative_component(Hyper_surf(s2)) &&
+          positive_component(Hyper_surf(s1)) == positive_component(Hyper_surf(s2)))
+             ? YES
+             : NO;
+}
+
+void merge_two_tris(TRI* t1, TRI* t2, SURFACE* s1, SURFACE* s2) {
+  debug_print("fscatter", "Entered %s()\n", "merge_two_tris");
+  if (debugging("fscatter")) {
+    print_tri(t1, s1->interface);
+    print_tri(t2, s2->interface);
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (is_side_bdry(t2, k)) {
+      BOND_TRI* bt2 = Bond_tri_on_side(t2, k);
+      bool t1_holds_bond =
+          is_side_bdry(t1, k) && Bond_tri_on_side(t1, k) != NULL && Bond_tri_on_side(t1, k)->bond != NULL;
+      if (!t1_holds_bond && bt2 != NULL && bt2->bond != NULL) {
+        printf("#merge_two_tris: bond on block face.\n");
+        // t2 lets go of the link first, so removing t2 below leaves it on its bond for t1.
+        t2->neighbor[k] = NULL;
+        Boundary_tri(t2) &= ~(1u << k);
+        t1->neighbor[k] = (POINTER)bt2;
+        Boundary_tri(t1) |= (1u << k);
+        bt2->tri = t1;
+        bt2->surface = s1;
+      }
+      continue;
+    }
+    if (t1->neighbor[k] != NULL || t2->neighbor[k] == NULL) continue;
+    TRI* nb = Tri_on_side(t2, k);
+    t1->neighbor[k] = (POINTER)nb;
+    for (int j = 0; j < 3; ++j)
+      if (!is_side_bdry(nb, j) && Tri_on_side(nb, j) == t2) nb->neighbor[j] = (POINTER)t1;
+  }
+  remove_tri_from_surface(t2, s1, NO);
+  if (debugging("fscatter")) {
+    printf("after merge_two_tris\n");
+    print_tri(t1, s1->interface);
+  }
+  debug_print("fscatter", "Left %s()\n", "merge_two_tris");
+}
+
+int append_buffer_surface1(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, int dir, int nb, POINTER* p_table,
+                           int size) {
+  debug_print("fscatter", "Entered %s()\n", "append_buffer_surface1");
+  if (debugging("fscatter")) {
+    printf("dir = %d,nb = %d\n", dir, nb);
+    printf("My surface\n");
+    print_surface(surf);
+    printf("Buffer surface\n");
+    print_surface(adj_surf);
+  }
+  if (debugging("out_surf")) {
+    printf("#check curve_surf\n");
+    check_surface_curve(surf);
+    printf("#check_curve adj_surf\n");
+    check_surface_curve(adj_surf);
+    char name[64];
+    (void)snprintf(name, sizeof(name), "surf_%d", pp_mynode());
+    tecplot_surface(name, NULL, surf);
+    (void)snprintf(name, sizeof(name), "adj_surf_%d", pp_mynode());
+    tecplot_surface(name, NULL, adj_surf);
+  }
+  const double crx = (nb == 0) ? gr->L[dir] : gr->U[dir];
+  int ns = collect_band_tris(surf, dir, crx, tris_s);
+  int na = collect_band_tris(adj_surf, dir, crx, tris_a);
+  int matched = add_matching_pt_to_hash_table(surf, adj_surf, p_table, size);
+  if (ns != na || !matched) {
+    screen("WARNING in append_buffer_surface1(), can't match tris on with buffer surface\n");
+    write_refused_join(surf, adj_surf, ns, na);
+    return NO;
+  }
+  SURFACE* as = copy_buffer_surface(adj_surf, p_table, size);
+  synchronize_tris_at_subdomain_bdry(ns, p_table, size);
+  int na_copy = collect_band_tris(as, dir, crx, tris_a);
+
+  if (as->num_tri > 0) {
+    TRI* first = first_tri(as);
+    TRI* last = last_tri(as);
+    for (TRI* t = first; !at_end_of_tri_list(t, as); t = t->next)
+      for (int k = 0; k < 3; ++k)
+        if (is_side_bdry(t, k) && Bond_tri_on_side(t, k) != NULL) Bond_tri_on_side(t, k)->surface = surf;
+    if (surf->num_tri > 0) {
+      last_tri(surf)->next = first;
+      first->prev = last_tri(surf);
+      link_tri_list_to_surface(first_tri(surf), last, surf);
+    } else {
+      link_tri_list_to_surface(first, last, surf);
+    }
+    // as no longer owns a tri list.
+    first_tri(as) = tail_of_tri_list(as);
+    last_tri(as) = head_of_tri_list(as);
+    as->num_tri = 0;
+  }
+  move_bounding_curves(as, surf, POSITIVE_ORIENTATION);
+  move_bounding_curves(as, surf, NEGATIVE_ORIENTATION);
+  (void)delete_surface(as);
+
+  if (!match_tris_at_subdomain_bdry(ns, na_copy, surf, dir, nb)) return NO;
+  debug_print("fscatter", "Left %s()\n", "append_buffer_surface1");
+  return YES;
+}
+
+CURVE* matching_curve(CURVE* curve, POINTER* p_table, int size) {
+  INTERFACE* intfc = current_interface();
+  auto image = [&](POINT* p) {
+    POINT* q = image_of(p, p_table, size);
+    if (q == NULL) {
+      q = copy_point(p);
+      (void)add_to_hash_table((POINTER)p, (POINTER)q, p_table, size);
+    }
+    return q;
+  };
+  auto node_at = [&](POINT* p) {
+    NODE* n = node_of_point(p, intfc);
+    return (n != NULL) ? n : make_node(p);
+  };
+  POINT* ps = image(curve->start->posn);
+  NODE* ns = node_at(ps);
+  NODE* ne = node_at(image(curve->end->posn));
+  for (CURVE** oc = ns->out_curves; oc != NULL && *oc != NULL; ++oc) {
+    if ((*oc)->start->posn != ps) continue;
+    BOND* b = curve->first;
+    BOND* ob = (*oc)->first;
+    while (b != NULL && ob != NULL && image_of(b->end, p_table, size) == ob->end) {
+      b = b->next;
+      ob = ob->next;
+    }
+    if (b == NULL) return *oc;
+  }
+  CURVE* nc = copy_curve(curve, ns, ne);
+  for (BOND *b = curve->first, *nb = nc->first; b->next != NULL && nb->next != NULL;
+       b = b->next, nb = nb->next) {
+    POINT* q = image_of(b->end, p_table, size);
+    if (q != NULL) {
+      nb->end = q;
+      nb->next->start = q;
+    } else {
+      (void)add_to_hash_table((POINTER)b->end, (POINTER)nb->end, p_table, size);
+    }
+  }
+  if (nc->first->prev != NULL || nc->last->next != NULL) printf("#test_curve_link, first or last != NULL.\n");
+  for (BOND* b = nc->first; b != NULL && b->next != NULL; b = b->next) {
+    if (b->next->start != b->end) printf("#test_curve_link, point error %p %p\n", (void*)b, (void*)b->next);
+    if (b->next->prev != b)
+      printf("#test_curve_link, link error %p %p %p\n", (void*)b, (void*)b->next, (void*)b->next->prev);
+  }
+  return nc;
+}
+
+NODE* matching_node(NODE* node, POINTER* p_table, int size) {
+  POINT* p = image_of(node->posn, p_table, size);
+  if (p == NULL) {
+    p = copy_point(node->posn);
+    (void)add_to_hash_table((POINTER)node->posn, (POINTER)p, p_table, size);
+  }
+  NODE* n = node_of_point(p, current_interface());
+  return (n != NULL) ? n : make_node(p);
+}
+
+int curves_match(CURVE* c1, CURVE* c2, POINTER* p_table, int size) {
+  if (image_of(c2->start->posn, p_table, size) != c1->start->posn) return NO;
+  BOND* b1 = c1->first;
+  BOND* b2 = c2->first;
+  for (; b1 != NULL && b2 != NULL; b1 = b1->next, b2 = b2->next)
+    if (image_of(b2->end, p_table, size) != b1->end) return NO;
+  return (b2 == NULL) ? YES : NO;
+}
+
+SURFACE* copy_buffer_surface(SURFACE* surf, POINTER* p_table, int size) {
+  debug_print("fscatter", "Entered %s()\n", "copy_buffer_surface");
+  CURVE** pos = NULL;
+  CURVE** neg = NULL;
+  auto gather = [&](CURVE** from, CURVE*** to) {
+    for (CURVE** c = from; c != NULL && *c != NULL; ++c)
+      if (!add_to_pointers(matching_curve(*c, p_table, size), to)) {
+        screen("ERROR in copy_buffer_surface(), add_to_pointers() failed\n");
+        clean_up(ERROR);
+      }
+  };
+  gather(surf->pos_curves, &pos);
+  gather(surf->neg_curves, &neg);
+  int index = 0;
+  for (TRI* t = first_tri(surf); !at_end_of_tri_list(t, surf); t = t->next) Tri_index(t) = index++;
+  SURFACE* ns = copy_surface(surf, pos, neg, YES);
+  for (TRI* t = first_tri(surf); !at_end_of_tri_list(t, surf); t = t->next) Tri_index(t) = 0;
+  for (TRI* t = first_tri(ns); !at_end_of_tri_list(t, ns); t = t->next)
+    for (int k = 0; k < 3; ++k) Point_of_tri(t)[k]->sorted = NO;
+  TRI* ts = first_tri(surf);
+  for (TRI* t = first_tri(ns); !at_end_of_tri_list(t, ns) && !at_end_of_tri_list(ts, surf);
+       t = t->next, ts = ts->next)
+    for (int k = 0; k < 3; ++k) {
+      if (Point_of_tri(t)[k]->sorted) continue;
+      POINT* src = Point_of_tri(ts)[k];
+      POINT* found = image_of(src, p_table, size);
+      if (found == NULL)
+        (void)add_to_hash_table((POINTER)src, (POINTER)Point_of_tri(t)[k], p_table, size);
+      else if (found != Point_of_tri(t)[k])
+        Point_of_tri(t)[k] = found;
+      Point_of_tri(t)[k]->sorted = YES;
+    }
+  debug_print("fscatter", "Left %s()\n", "copy_buffer_surface");
+  return ns;
+}
+
+// ----- the first form of the three-dimensional buffer exchange -----------------------------------
+// The interface is trimmed to its computational domain, the strip along each side a neighbour needs
+// is cut, moved where the neighbour sees it (shifted across a periodic domain or mirrored at a
+// reflecting side) and joined to the surfaces at the opposite side; directions go x, y, z in turn,
+// so edge and corner buffer cells are filled from strips that already carry earlier buffers.
+
+namespace {
+
+const double nors[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+const char* const strdir[3] = {"X", "Y", "Z"};
+const char* const strnb[2] = {"LOWER", "UPPER"};
+
+// Keeps the current interface and the copy-states switch and puts both back when it goes.
+class CommunicationScope {
+ public:
+  CommunicationScope() : intfc_(current_interface()), copy_(copy_intfc_states()) {}
+  ~CommunicationScope() {
+    set_copy_intfc_states(copy_);
+    set_current_interface(intfc_);
+  }
+  CommunicationScope(const CommunicationScope&) = delete;
+  CommunicationScope& operator=(const CommunicationScope&) = delete;
+
+ private:
+  INTERFACE* intfc_;
+  int copy_;
+};
+
+INTERFACE* copy_with_states(INTERFACE* intfc) {
+  set_size_of_intfc_state(size_of_state(intfc));
+  return copy_interface(intfc);
+}
+
+// The mirror point at the plane x[dir] = at, centred in the other directions of the front's grid.
+void reflect_strip(INTERFACE* buf, const RECT_GRID* gr, int dir, double at, const double* nor) {
+  double p[MAXD] = {0, 0, 0};
+  for (int j = 0; j < gr->dim; ++j) p[j] = 0.5 * (gr->L[j] + gr->U[j]);
+  p[dir] = at;
+  double n[MAXD] = {nor[0], nor[1], nor[2]};
+  reflect_interface(buf, p, n);
+}
+
+// The surfaces of intfc as they are now; joins add and delete surfaces while the list is walked.
+std::vector<SURFACE*> surfaces_of(INTERFACE* intfc) {
+  std::vector<SURFACE*> v;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) v.push_back(*s);
+  return v;
+}
+
+int neighbour_id(const int* me, const int* gmax, int dim, int dir, int step, int* him) {
+  him[dir] = (me[dir] + gmax[dir] + step) % gmax[dir];
+  return domain_id(him, gmax, dim);
+}
+
+}  // namespace
+
+INTERFACE* cut_buf_interface1(INTERFACE* intfc, int dir, int side, int* me, int* him) {
+  if (debugging("fscatter"))
+    printf("cut_buf_interface1() at ENTRY\n  dir = %s  nb = %s  me = ( %d, %d, %d )  him = ( %d, %d, %d )\n",
+           strdir[dir], strnb[side], me[0], me[1], me[2], him[0], him[1], him[2]);
+  CommunicationScope scope;
+  set_copy_intfc_states(YES);
+  INTERFACE* buf = copy_with_states(intfc);
+  RECT_GRID* gr = computational_grid(intfc);
+  RECT_GRID dual;
+  set_dual_grid(&dual, gr);
+  double L[MAXD] = {0, 0, 0}, U[MAXD] = {0, 0, 0};
+  if (side == 0) {
+    L[dir] = gr->L[dir];
+    U[dir] = 2.0 * gr->L[dir] - dual.VL[dir] + 0.5 * gr->h[dir];
+  } else {
+    L[dir] = 2.0 * gr->U[dir] - dual.VU[dir] - 0.5 * gr->h[dir];
+    U[dir] = gr->U[dir];
+  }
+  open_null_sides1(buf, L, U, dir, 1 - side);
+  cut_out_curves_in_buffer(buf);
+  reset_intfc_num_points(buf);
+  if (me[dir] != him[dir]) {
+    INTERFACE* compact = copy_with_states(buf);
+    (void)delete_interface(buf);
+    buf = compact;
+  }
+  if (debugging("fscatter")) {
+    printf("buf_intfc at EXIT\n");
+    print_interface(buf);
+  }
+  return buf;
+}
+
+void shift_interface(INTERFACE* intfc, int dir, double shift) {
+  if (debugging("fscatter")) {
+    printf("Shifting interface %llu by %g in direction %d\n", interface_number(intfc), shift, dir);
+    print_interface(intfc);
+  }
+  (void)next_point(intfc, NULL, NULL, NULL);
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+      for (int k = 0; k < 3; ++k) {
+        POINT* p = Point_of_tri(t)[k];
+        if (p->sorted) continue;
+        Coords(p)[dir] += shift;
+        p->sorted = YES;
+      }
+  if (debugging("fscatter")) {
+    printf("Interface %llu after shift by %g in direction %d\n", interface_number(intfc), shift, dir);
+    print_interface(intfc);
+  }
+}
+
+void clip_intfc_at_grid_bdry1(INTERFACE* intfc) {
+  INTERFACE* saved = current_interface();
+  strip_subdomain_bdry_curves(intfc);
+  set_current_interface(intfc);
+  RECT_GRID* gr = computational_grid(intfc);
+  const int dim = intfc->dim;
+  double L[MAXD] = {0, 0, 0}, U[MAXD] = {0, 0, 0};
+  for (int i = 0; i < dim; ++i) {
+    L[i] = gr->L[i];
+    U[i] = gr->U[i];
+    if (gr->lbuf[i] == 0) L[i] -= 0.5 * gr->h[i];
+    if (gr->ubuf[i] == 0) U[i] += 0.5 * gr->h[i];
+    if (intfc->rect_bdry_type[i][0] == OPEN_BOUNDARY) L[i] = gr->VL[i];
+    if (intfc->rect_bdry_type[i][1] == OPEN_BOUNDARY) U[i] = gr->VU[i];
+  }
+  for (int i = 0; i < dim; ++i) {
+    open_null_sides1(intfc, L, U, i, 0);
+    open_null_sides1(intfc, L, U, i, 1);
+  }
+  cut_out_curves_in_buffer(intfc);
+  reset_intfc_num_points(intfc);
+  set_current_interface(saved);
+}
+
+namespace {
+
+// A join of adj_intfc into intfc, the local interface, made current with the point table sized and
+// cleared for adj_intfc; the current interface is put back afterwards.
+struct BufferJoin {
+  BufferJoin(INTERFACE* local, INTERFACE* adj, std::vector<POINTER>& slots, int& len)
+      : size(prepare_p_table(slots, len, adj->num_points)),
+        table(slots.data()),
+        gr(computational_grid(local)) {
+    set_current_interface(local);
+  }
+  CommunicationScope scope;
+  const int size;
+  POINTER* const table;
+  RECT_GRID* const gr;
+};
+
+}  // namespace
+
+int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side) {
+  BufferJoin join(intfc, adj_intfc, p_table1, len_p_table1);
+  POINTER* table = join.table;
+  const int size = join.size;
+  for (SURFACE** as = adj_intfc->surfaces; as != NULL && *as != NULL; ++as) {
+    if (debugging("step_out") && wave_type(Hyper_surf(*as)) == 20) {
+      add_to_debug("out_matching");
+      printf("#out_mathcing\n");
+    }
+    bool matched = false;
+    for (SURFACE* s : surfaces_of(intfc)) {
+      if (!surfaces_matched(*as, s)) continue;
+      matched = true;
+      if (!append_buffer_surface1(s, *as, join.gr, dir, side, table, size)) {
+        screen("WARNING in append_adj_intfc_to_buffer1(), append surface failed\n");
+        return NO;
+      }
+    }
+    if (!matched) {
+      SURFACE* copy = copy_buffer_surface(*as, table, size);
+      Hyper_surf(copy)->hs_serial = Hyper_surf(*as)->hs_serial;
+    }
+  }
+  merge_curves(intfc, adj_intfc);
+  return YES;
+}
+
+int append_adj_intfc_to_buffer1_old(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side) {
+  BufferJoin join(intfc, adj_intfc, p_table_old, len_p_table_old);
+  for (SURFACE* s : surfaces_of(intfc))
+    for (SURFACE** as = adj_intfc->surfaces; as != NULL && *as != NULL; ++as) {
+      if (Hyper_surf(s)->hs_serial != Hyper_surf(*as)->hs_serial) continue;
+      if (append_buffer_surface1(s, *as, join.gr, dir, side, join.table, join.size)) continue;
+      screen("WARNING in append_adj_intfc_to_buffer1(), append surface failed\n");
+      if (debugging("append_surf")) {
+        printf("Surface\n");
+        print_surface(s);
+        printf("Adjacent surface\n");
+        print_surface(*as);
+        printf("intfc\n");
+        print_interface(intfc);
+        printf("adj_intfc\n");
+        print_interface(adj_intfc);
+      }
+      return NO;
+    }
+  return YES;
+}
+
+int buffer_extension3d1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side) {
+  set_current_interface(intfc);
+  int status = debugging("scatter_old") ? append_adj_intfc_to_buffer1_old(intfc, adj_intfc, dir, side)
+                                        : append_adj_intfc_to_buffer1(intfc, adj_intfc, dir, side);
+  if (!status) {
+    screen("WARNING in buffer_extension3d1(), append_adj_intfc_to_buffer1() failed\n");
+    screen("WARNING in f_intfc_communication3d1 buffer_extension3d1 failed for i = %d, j = %d \n", dir, side);
+  }
+  return status;
+}
+
+void sep_common_pt_for_open_bdry(INTERFACE* intfc) {
+  std::vector<TRI*> tris;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+      for (int k = 0; k < 3; ++k) {
+        int dir = 0;
+        double nor[4];
+        if (!point_outside_open_bdry(&dir, nor, Coords(Point_of_tri(t)[k]), intfc)) continue;
+        if (tris.size() + 1 >= (size_t)MAX_CURVE_TRIS) {
+          screen("ERROR sep_common_pt_for_open_bdry ");
+          screen("too many tris.\n");
+          clean_up(ERROR);
+        }
+        tris.push_back(t);
+      }
+  const double saved = get_comm_pt_fac();
+  (void)set_comm_pt_fac(0.999);
+  if (!tris.empty()) (void)sep_common_point_from_loop(tris.data(), (int)tris.size(), NULL, NULL, intfc);
+  (void)set_comm_pt_fac(saved);
+}
+
+int f_intfc_communication3d(Front* front) {
+  INTERFACE* intfc = front->interf;
+  if (intfc->reconstructed_on_grid) return f_intfc_communication3d2(front);
+  debug_print("fscatter", "Entered %s()\n", "f_intfc_communication3d1");
+  if (debugging("trace")) printf("Entering f_intfc_communication3d1()\n");
+  RECT_GRID* fgr = front->rect_grid;
+  set_floating_point_tolerance1(fgr->h);
+  const int dim = intfc->dim;
+  int status = YES;
+  {
+    CommunicationScope scope;
+    set_copy_intfc_states(YES);
+    PP_GRID* pp_grid = front->pp_grid;
+    const int* gmax = pp_grid->gmax;
+    const int myid = pp_mynode();
+    int me[MAXD] = {0, 0, 0}, him[MAXD] = {0, 0, 0};
+    find_Cartesian_coordinates(myid, pp_grid, me);
+    if (debugging("fscatter")) {
+      printf("myid = %d, ", myid);
+      print_int_vector("me = ", me, dim, "\n");
+      print_PP_GRID_structure(pp_grid);
+      printf("Input interface:\n");
+      print_interface(intfc);
+    }
+    clip_intfc_at_grid_bdry1(intfc);
+    for (int dir = 0; dir < dim && status == YES; ++dir) {
+      INTERFACE* adj_intfc[2] = {NULL, NULL};
+      const int lower = intfc->rect_bdry_type[dir][0], upper = intfc->rect_bdry_type[dir][1];
+      pp_gsync();
+      for (int i = 0; i < MAXD; ++i) him[i] = me[i];
+      if (lower == REFLECTION_BOUNDARY) {
+        INTERFACE* buf = cut_buf_interface1(intfc, dir, 0, me, him);
+        reflect_strip(buf, fgr, dir, fgr->L[dir], nors[dir]);
+        adj_intfc[0] = buf;
+      } else if (lower == SUBDOMAIN_BOUNDARY) {
+        int dst_id = neighbour_id(me, gmax, dim, dir, -1, him);
+        INTERFACE* buf = cut_buf_interface1(intfc, dir, 0, me, him);
+        if (me[dir] == 0) shift_interface(buf, dir, fgr->GU[dir] - fgr->GL[dir]);
+        if (dst_id == myid) {
+          adj_intfc[1] = buf;
+        } else {
+          send_interface(buf, dst_id);
+          (void)delete_interface(buf);
+        }
+      }
+      if (upper == SUBDOMAIN_BOUNDARY) {
+        int src_id = neighbour_id(me, gmax, dim, dir, 1, him);
+        if (src_id != myid) adj_intfc[1] = receive_interface(src_id);
+      }
+      pp_gsync();
+      for (int i = 0; i < MAXD; ++i) him[i] = me[i];
+      if (upper == SUBDOMAIN_BOUNDARY) {
+        int dst_id = neighbour_id(me, gmax, dim, dir, 1, him);
+        INTERFACE* buf = cut_buf_interface1(intfc, dir, 1, me, him);
+        if (me[dir] == gmax[dir] - 1) shift_interface(buf, dir, fgr->GL[dir] - fgr->GU[dir]);
+        if (dst_id == myid) {
+          adj_intfc[0] = buf;
+        } else {
+          send_interface(buf, dst_id);
+          (void)delete_interface(buf);
+        }
+      } else if (upper == REFLECTION_BOUNDARY) {
+        INTERFACE* buf = cut_buf_interface1(intfc, dir, 1, me, him);
+        reflect_strip(buf, fgr, dir, fgr->U[dir], nors[3 + dir]);
+        adj_intfc[1] = buf;
+      }
+      if (lower == SUBDOMAIN_BOUNDARY) {
+        int src_id = neighbour_id(me, gmax, dim, dir, -1, him);
+        if (src_id != myid) adj_intfc[0] = receive_interface(src_id);
+      }
+      for (int k = 0; k < 2 && status == YES; ++k) {
+        if (adj_intfc[k] != NULL) {
+          status = buffer_extension3d1(intfc, adj_intfc[k], dir, k);
+          (void)delete_interface(adj_intfc[k]);
+          adj_intfc[k] = NULL;
+          set_current_interface(intfc);
+        }
+        status = pp_min_status(status);
+      }
+      // A failed join leaves the other strip of this direction unjoined: it goes too.
+      for (INTERFACE*& left : adj_intfc)
+        if (left != NULL) (void)delete_interface(left);
+      if (status == YES) reset_intfc_num_points(intfc);
+    }
+    if (status == YES) {
+      if (debugging("sep_for_open")) sep_common_pt_for_open_bdry(intfc);
+      install_subdomain_bdry_curves(intfc);
+      reset_intfc_num_points(intfc);
+      if (debugging("fscatter")) {
+        printf("Final intfc:\n");
+        print_interface(intfc);
+      }
+    }
+  }
+  debug_print("fscatter", "Left %s()\n", "f_intfc_communication3d1");
+  if (debugging("trace")) printf("Leaving f_intfc_communication3d1()\n");
+  return status;
+}
+
+void reset_buffer_join3d_for_tests() {
+  std::vector<TRI*>().swap(tris_s);
+  std::vector<TRI*>().swap(tris_a);
+  std::vector<char>().swap(ms);
+  std::vector<char>().swap(ma);
+  std::vector<BandPoint>().swap(ps_list);
+  std::vector<BandPoint>().swap(pa_list);
+  std::vector<POINTER>().swap(p_table1);
+  std::vector<POINTER>().swap(p_table_old);
+  len_p_table1 = len_p_table_old = 0;
 }

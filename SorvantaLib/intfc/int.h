@@ -466,7 +466,6 @@ struct _INTERFACE {
   COMP_EQUIV_CLASS* e_comps;
   I_USER_HOOKS _i_user_hooks;  ///< the interface's own copy of the operation table
   int reconstructed_on_grid;   ///< YES while the triangles come from a block reconstruction
-  int communication_3d;        ///< the three-dimensional communication flag of the layers above
   C_CURVE** c_curves;          ///< crossing curves of the last 3-D intersection search
   POINTER point_tri_store;     ///< block holding the points' triangle lists (surface readers)
   INTERFACE* prev_intfc;       ///< an earlier interface; nothing sets it
