@@ -529,4 +529,88 @@ TEST_F(Scatter3d2FrontTest, PeriodicSurfaceJoinsItsImagesAndASecondExchangeChang
   EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
 }
 
+// A mirrored surface made in its own interface, joined to s at the reflecting side x = 0.
+class Scatter3d2ReflectTest : public Scatter3d2Test {
+ protected:
+  void SetUp() override {
+    Scatter3d2Test::SetUp();
+    rfl = front_interface(3, kState16);
+    set_computational_grid(rfl, &gr);
+    rs = make_surface(1, 2, NULL, NULL);
+  }
+  int join() {
+    set_current_interface(intfc);
+    const int size = 4 * 64 + 1;
+    std::vector<POINTER> table(2 * (size_t)size, NULL);
+    reset_hash_table(table.data(), size);
+    return append_reflected_surface(s, rs, 0, 0, table.data(), size);
+  }
+  INTERFACE* rfl = nullptr;
+  SURFACE* rs = nullptr;
+};
+
+TEST_F(Scatter3d2ReflectTest, MirroredCurvesMoveToTheLocalSurfaceBeforeTheCopyGoes) {
+  const double c = 0.125;
+  POINT* P0 = point3(c, 0, 0);
+  POINT* P1 = point3(c, 0.2, 0);
+  TRI* t = tri(s, P0, P1, point3(-c, 0.1, 0));
+  // The mirror, its side M(P1) -> M(P0) on a curve of the mirrored interface.
+  TRI* rt = tri(rs, point3(-c, 0.2, 0), point3(-c, 0, 0), point3(c, 0.1, 0));
+  CURVE* rc =
+      make_curve(COMP_NONE, COMP_NONE, make_node(Point_of_tri(rt)[0]), make_node(Point_of_tri(rt)[1]));
+  link_tri_to_bond(NULL, rt, rs, rc->first, rc);
+  ASSERT_EQ(join(), YES);
+  ASSERT_EQ(s->num_tri, 2);
+  TRI* copy = t->next;
+  EXPECT_EQ(Tri_on_side(t, 1), copy);
+  EXPECT_EQ(Tri_on_side(copy, 1), t);
+  EXPECT_EQ(Point_of_tri(copy)[2], P1);
+  // The copied curve bounds s with its orientation, and its link names s.
+  ASSERT_EQ(size_of_pointers(intfc->curves), 1);
+  CURVE* cc = intfc->curves[0];
+  EXPECT_TRUE(pointer_is_in_array(s, cc->pos_surfaces));
+  EXPECT_TRUE(pointer_is_in_array(cc, s->pos_curves));
+  EXPECT_EQ(size_of_pointers(cc->pos_surfaces) + size_of_pointers(cc->neg_surfaces), 1);
+  ASSERT_EQ(size_of_pointers(Bond_tris(cc->first)), 1);
+  EXPECT_EQ(Bond_tris(cc->first)[0]->surface, s);
+  EXPECT_EQ(Bond_tris(cc->first)[0]->tri, copy);
+  EXPECT_EQ(size_of_pointers(intfc->surfaces), 1);
+}
+
+TEST_F(Scatter3d2ReflectTest, BlockWithDifferentLocalAndMirroredCountsGivesNo) {
+  // Two local tris and three mirrored ones in the block around (0, 0.3, 0.3).
+  TRI* t1 = tri(s, point3(0, 0.3, 0.3), point3(0.05, 0.35, 0.3), point3(0, 0.3, 0.35));
+  TRI* t2 = tri(s, point3(0, 0.32, 0.32), point3(0.05, 0.36, 0.32), point3(0, 0.32, 0.36));
+  for (TRI* t : {t1, t2, t1}) copy_of(rs, t, 0, -0.01);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(join(), NO);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("local and reflected sides have different number of tris"));
+}
+
+// One local tri of the layer at the periodic side x = 0 goes: its block then holds one tri less
+// than the buffer's, and the failed join ends the run.
+TEST_F(Scatter3d2FrontTest, UnequalBlockCountsAtAPeriodicSideEndTheRun) {
+  build(8, 2, scat3d2_wave, NULL);
+  set_sides(MIXED_TYPE_BOUNDARY);
+  intfc->rect_bdry_type[0][0] = intfc->rect_bdry_type[0][1] = SUBDOMAIN_BOUNDARY;
+  SURFACE* s = intfc->surfaces[0];
+  TRI* gone = NULL;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s) && gone == NULL; t = t->next) {
+    double c[2] = {0, 0};
+    for (int k = 0; k < 3; ++k)
+      for (int d = 0; d < 2; ++d) c[d] += Coords(Point_of_tri(t)[k])[d] / 3;
+    if (c[0] > 0 && c[0] < 0.4 * gr.h[0] && c[1] > 0.25 && c[1] < 0.75) gone = t;
+  }
+  ASSERT_NE(gone, nullptr);
+  remove_out_domain_tri(gone, s);
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        f_intfc_communication3d2(&front);
+      },
+      testing::ExitedWithCode(255),
+      "WARNING in f_intfc_communication3d2 buffer_extension3d2 failed for i = 0");
+}
+
 }  // namespace
