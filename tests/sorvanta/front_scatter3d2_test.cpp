@@ -613,4 +613,32 @@ TEST_F(Scatter3d2FrontTest, UnequalBlockCountsAtAPeriodicSideEndTheRun) {
       "WARNING in f_intfc_communication3d2 buffer_extension3d2 failed for i = 0");
 }
 
+// Reflecting x sides: the slab next to each is mirrored, the straddling layer rebuilt and the
+// mirror joined, so the buffer holds the mirror image of the surface.
+TEST_F(Scatter3d2FrontTest, ReflectingSidesGetTheMirroredSlab) {
+  build(8, 2, scat3d2_wave, NULL);
+  const double h = gr.h[0];
+  set_sides(MIXED_TYPE_BOUNDARY);
+  intfc->rect_bdry_type[0][0] = intfc->rect_bdry_type[0][1] = REFLECTION_BOUNDARY;
+  std::vector<Scat3d2Pos> before = scat3d2_vertices(intfc);
+  testing::internal::CaptureStdout();
+  const int status = f_intfc_communication3d2(&front);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, YES) << out;
+  auto x = centroid_range(0);
+  EXPECT_LT(x.first, -h);
+  EXPECT_GT(x.second, 1 + h);
+  // Every vertex beyond a reflecting side is the mirror of a vertex inside.
+  for (const Scat3d2Pos& p : scat3d2_vertices(intfc)) {
+    if (p[0] >= -0.5 * h && p[0] <= 1 + 0.5 * h) continue;
+    Scat3d2Pos m = {p[0] < 0 ? -p[0] : 2 - p[0], p[1], p[2]};
+    EXPECT_TRUE(scat3d2_has_near(before, m, 1e-9)) << p[0] << " " << p[1] << " " << p[2];
+  }
+  EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
+  testing::internal::CaptureStdout();
+  const int consistent = f_consistent_interface(intfc);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(consistent, YES) << out;
+}
+
 }  // namespace
