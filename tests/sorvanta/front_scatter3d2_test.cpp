@@ -641,4 +641,22 @@ TEST_F(Scatter3d2FrontTest, ReflectingSidesGetTheMirroredSlab) {
   EXPECT_EQ(consistent, YES) << out;
 }
 
+// Under "scatter_old" the join pairs surfaces by serial and merges no curves; the periodic wave
+// still gets its images.
+TEST_F(Scatter3d2FrontTest, OldJoinFormPairsBySerial) {
+  build(8, 2, scat3d2_wave, NULL);
+  set_sides(MIXED_TYPE_BOUNDARY);
+  intfc->rect_bdry_type[0][0] = intfc->rect_bdry_type[0][1] = SUBDOMAIN_BOUNDARY;
+  add_to_debug("scatter_old");
+  testing::internal::CaptureStdout();
+  const int status = f_intfc_communication3d2(&front);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, YES) << out;
+  EXPECT_EQ(size_of_pointers(intfc->surfaces), 1);
+  auto x = centroid_range(0);
+  EXPECT_LT(x.first, -1.5 * gr.h[0]);
+  EXPECT_GT(x.second, 1 + 1.5 * gr.h[0]);
+  EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
+}
+
 }  // namespace
