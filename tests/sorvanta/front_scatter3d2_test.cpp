@@ -659,4 +659,31 @@ TEST_F(Scatter3d2FrontTest, OldJoinFormPairsBySerial) {
   EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
 }
 
+double scat3d2_low_sheet(POINTER, double* x) {
+  return x[2] - 0.3 - 0.05 * std::sin(6.283185307179586 * x[0]);
+}
+
+// Two sheets that claim the same serial: the second mirrored sheet meets the first local one, its
+// blocks do not fit, the reflecting side fails in direction 0 and neither direction 1 nor the
+// subdomain curves follow.
+TEST_F(Scatter3d2FrontTest, AFailedReflectingSideStopsTheExchangeWithoutSubdomainCurves) {
+  build(8, 2, scat3d2_wave, NULL);
+  SURFACE* low = NULL;
+  ASSERT_EQ(make_level_surface(&gr, intfc, 1, 2, scat3d2_low_sheet, NULL, &low), YES);
+  Hyper_surf(low)->hs_serial = Hyper_surf(intfc->surfaces[0])->hs_serial;
+  set_sides(MIXED_TYPE_BOUNDARY);
+  for (int i = 0; i < 2; ++i) intfc->rect_bdry_type[i][0] = intfc->rect_bdry_type[i][1] = REFLECTION_BOUNDARY;
+  testing::internal::CaptureStdout();
+  const int status = f_intfc_communication3d2(&front);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, NO);
+  EXPECT_THAT(
+      out, testing::HasSubstr("WARNING in reflect_buffer_interface(), append_rfl_intfc_to_buffer() failed"));
+  EXPECT_THAT(out, testing::HasSubstr("WARNING in f_intfc_communication3d2(), failure status produced"));
+  EXPECT_EQ(subdomain_curves(), 0);
+  auto y = centroid_range(1);
+  EXPECT_GT(y.first, -0.5 * gr.h[1] - 1e-9);
+  EXPECT_LT(y.second, 1 + 0.5 * gr.h[1] + 1e-9);
+}
+
 }  // namespace
