@@ -312,6 +312,18 @@ TEST_F(Scatter3d2Test, CurveConnectionCheckComparesConsecutiveLinks) {
         check_curve_connect(d.curve, s);
       },
       testing::ExitedWithCode(255), "ERROR check_curve_connect, left btri state isinconsistent.");
+  // The interface-wide check looks only at surfaces between components 2 and 3.
+  testing::internal::CaptureStdout();
+  check_intfc_curve_connect(intfc);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("#check_intfc_curve_connect"));
+  negative_component(Hyper_surf(s)) = 2;
+  positive_component(Hyper_surf(s)) = 3;
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        check_intfc_curve_connect(intfc);
+      },
+      testing::ExitedWithCode(255), "left btri state isinconsistent.");
 }
 
 double scat3d2_wave(POINTER, double* x) {
