@@ -698,4 +698,31 @@ TEST_F(Scatter3d2FrontTest, AFailedReflectingSideStopsTheExchangeWithoutSubdomai
   EXPECT_LT(y.second, 1 + 0.5 * gr.h[1] + 1e-9);
 }
 
+// With buffers of two cells the strip for the upper neighbour reaches 2.5 h into the domain from
+// x = 0, the one for the lower neighbour 2.5 h from x = 1; the interface itself is not cut.
+TEST_F(Scatter3d2FrontTest, PeriodicStripsReachTwoAndAHalfCellsIntoTheDomain) {
+  build(8, 2, scat3d2_wave, NULL);
+  const double h = gr.h[0];
+  set_block_match_tolerance(&gr);
+  const int tris = tri_count();
+  int me[3] = {0, 0, 0};
+  for (int side : {0, 1}) {
+    INTERFACE* buf = cut_buf_interface2(intfc, 0, side, me, me);
+    INTERFACE* local = intfc;
+    intfc = buf;
+    auto x = centroid_range(0);
+    intfc = local;
+    if (side == 0) {
+      EXPECT_LT(x.second, 2.5 * h);
+      EXPECT_GT(x.second, 2 * h);
+    } else {
+      EXPECT_GT(x.first, 1 - 2.5 * h);
+      EXPECT_LT(x.first, 1 - 2 * h);
+    }
+    EXPECT_NE(buf, intfc);
+    (void)delete_interface(buf);
+  }
+  EXPECT_EQ(tri_count(), tris);
+}
+
 }  // namespace
