@@ -564,6 +564,7 @@ int append_buffer_surface2(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, RECT
 int reconstruct_tris_in_rfl_block(TRI** S, TRI** R, int* n, SURFACE* s, int dir, int side, RECT_GRID* gr);
 int append_reflected_surface(SURFACE* s, SURFACE* rs, int dir, int side, POINTER* p_table, int size);
 int reflect_buffer_interface(INTERFACE* intfc, int dir, int side, int status);
+INTERFACE* cut_buf_interface2(INTERFACE* intfc, int dir, int side, const int* me, const int* him);
 int append_adj_intfc_to_buffer2(INTERFACE* intfc, INTERFACE* adj, RECT_GRID* dual, int dir, int nb);
 int append_adj_intfc_to_buffer2_old(INTERFACE* intfc, INTERFACE* adj, RECT_GRID* dual, int dir, int nb);
 int f_intfc_communication3d2(Front* fr);

@@ -963,8 +963,6 @@ int reflect_buffer_interface(INTERFACE* intfc, int dir, int side, int status) {
   return result;
 }
 
-namespace {
-
 INTERFACE* cut_buf_interface2(INTERFACE* intfc, int dir, int side, const int* me, const int* him) {
   debug_print("fscatter", "Entered %s()\n", "cut_buf_interface2");
   const int saved_copy = copy_intfc_states();
@@ -1004,6 +1002,8 @@ INTERFACE* cut_buf_interface2(INTERFACE* intfc, int dir, int side, const int* me
   debug_print("fscatter", "Left %s()\n", "cut_buf_interface2");
   return buf;
 }
+
+namespace {
 
 void copy_unmatched_buffer_surface(SURFACE* as, PointTable& pt) {
   SURFACE* copy = copy_buffer_surface(as, pt.table, pt.size);

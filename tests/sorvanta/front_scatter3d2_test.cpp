@@ -312,6 +312,18 @@ TEST_F(Scatter3d2Test, CurveConnectionCheckComparesConsecutiveLinks) {
         check_curve_connect(d.curve, s);
       },
       testing::ExitedWithCode(255), "ERROR check_curve_connect, left btri state isinconsistent.");
+  // The interface-wide check looks only at surfaces between components 2 and 3.
+  testing::internal::CaptureStdout();
+  check_intfc_curve_connect(intfc);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("#check_intfc_curve_connect"));
+  negative_component(Hyper_surf(s)) = 2;
+  positive_component(Hyper_surf(s)) = 3;
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        check_intfc_curve_connect(intfc);
+      },
+      testing::ExitedWithCode(255), "left btri state isinconsistent.");
 }
 
 double scat3d2_wave(POINTER, double* x) {
@@ -527,6 +539,190 @@ TEST_F(Scatter3d2FrontTest, PeriodicSurfaceJoinsItsImagesAndASecondExchangeChang
   for (size_t i = 0; i < after.size(); ++i)
     EXPECT_TRUE(scat3d2_has_near({after[i]}, again[i], 1e-12 * h)) << i;
   EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
+}
+
+// A mirrored surface made in its own interface, joined to s at the reflecting side x = 0.
+class Scatter3d2ReflectTest : public Scatter3d2Test {
+ protected:
+  void SetUp() override {
+    Scatter3d2Test::SetUp();
+    rfl = front_interface(3, kState16);
+    set_computational_grid(rfl, &gr);
+    rs = make_surface(1, 2, NULL, NULL);
+  }
+  int join() {
+    set_current_interface(intfc);
+    const int size = 4 * 64 + 1;
+    std::vector<POINTER> table(2 * (size_t)size, NULL);
+    reset_hash_table(table.data(), size);
+    return append_reflected_surface(s, rs, 0, 0, table.data(), size);
+  }
+  INTERFACE* rfl = nullptr;
+  SURFACE* rs = nullptr;
+};
+
+TEST_F(Scatter3d2ReflectTest, MirroredCurvesMoveToTheLocalSurfaceBeforeTheCopyGoes) {
+  const double c = 0.125;
+  POINT* P0 = point3(c, 0, 0);
+  POINT* P1 = point3(c, 0.2, 0);
+  TRI* t = tri(s, P0, P1, point3(-c, 0.1, 0));
+  // The mirror, its side M(P1) -> M(P0) on a curve of the mirrored interface.
+  TRI* rt = tri(rs, point3(-c, 0.2, 0), point3(-c, 0, 0), point3(c, 0.1, 0));
+  CURVE* rc =
+      make_curve(COMP_NONE, COMP_NONE, make_node(Point_of_tri(rt)[0]), make_node(Point_of_tri(rt)[1]));
+  link_tri_to_bond(NULL, rt, rs, rc->first, rc);
+  ASSERT_EQ(join(), YES);
+  ASSERT_EQ(s->num_tri, 2);
+  TRI* copy = t->next;
+  EXPECT_EQ(Tri_on_side(t, 1), copy);
+  EXPECT_EQ(Tri_on_side(copy, 1), t);
+  EXPECT_EQ(Point_of_tri(copy)[2], P1);
+  // The copied curve bounds s with its orientation, and its link names s.
+  ASSERT_EQ(size_of_pointers(intfc->curves), 1);
+  CURVE* cc = intfc->curves[0];
+  EXPECT_TRUE(pointer_is_in_array(s, cc->pos_surfaces));
+  EXPECT_TRUE(pointer_is_in_array(cc, s->pos_curves));
+  EXPECT_EQ(size_of_pointers(cc->pos_surfaces) + size_of_pointers(cc->neg_surfaces), 1);
+  ASSERT_EQ(size_of_pointers(Bond_tris(cc->first)), 1);
+  EXPECT_EQ(Bond_tris(cc->first)[0]->surface, s);
+  EXPECT_EQ(Bond_tris(cc->first)[0]->tri, copy);
+  EXPECT_EQ(size_of_pointers(intfc->surfaces), 1);
+}
+
+TEST_F(Scatter3d2ReflectTest, BlockWithDifferentLocalAndMirroredCountsGivesNo) {
+  // Two local tris and three mirrored ones in the block around (0, 0.3, 0.3).
+  TRI* t1 = tri(s, point3(0, 0.3, 0.3), point3(0.05, 0.35, 0.3), point3(0, 0.3, 0.35));
+  TRI* t2 = tri(s, point3(0, 0.32, 0.32), point3(0.05, 0.36, 0.32), point3(0, 0.32, 0.36));
+  for (TRI* t : {t1, t2, t1}) copy_of(rs, t, 0, -0.01);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(join(), NO);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("local and reflected sides have different number of tris"));
+}
+
+// One local tri of the layer at the periodic side x = 0 goes: its block then holds one tri less
+// than the buffer's, and the failed join ends the run.
+TEST_F(Scatter3d2FrontTest, UnequalBlockCountsAtAPeriodicSideEndTheRun) {
+  build(8, 2, scat3d2_wave, NULL);
+  set_sides(MIXED_TYPE_BOUNDARY);
+  intfc->rect_bdry_type[0][0] = intfc->rect_bdry_type[0][1] = SUBDOMAIN_BOUNDARY;
+  SURFACE* s = intfc->surfaces[0];
+  TRI* gone = NULL;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s) && gone == NULL; t = t->next) {
+    double c[2] = {0, 0};
+    for (int k = 0; k < 3; ++k)
+      for (int d = 0; d < 2; ++d) c[d] += Coords(Point_of_tri(t)[k])[d] / 3;
+    if (c[0] > 0 && c[0] < 0.4 * gr.h[0] && c[1] > 0.25 && c[1] < 0.75) gone = t;
+  }
+  ASSERT_NE(gone, nullptr);
+  remove_out_domain_tri(gone, s);
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        f_intfc_communication3d2(&front);
+      },
+      testing::ExitedWithCode(255),
+      "WARNING in f_intfc_communication3d2 buffer_extension3d2 failed for i = 0");
+}
+
+// Reflecting x sides: the slab next to each is mirrored, the straddling layer rebuilt and the
+// mirror joined, so the buffer holds the mirror image of the surface.
+TEST_F(Scatter3d2FrontTest, ReflectingSidesGetTheMirroredSlab) {
+  build(8, 2, scat3d2_wave, NULL);
+  const double h = gr.h[0];
+  set_sides(MIXED_TYPE_BOUNDARY);
+  intfc->rect_bdry_type[0][0] = intfc->rect_bdry_type[0][1] = REFLECTION_BOUNDARY;
+  std::vector<Scat3d2Pos> before = scat3d2_vertices(intfc);
+  testing::internal::CaptureStdout();
+  const int status = f_intfc_communication3d2(&front);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, YES) << out;
+  auto x = centroid_range(0);
+  EXPECT_LT(x.first, -h);
+  EXPECT_GT(x.second, 1 + h);
+  // Every vertex beyond a reflecting side is the mirror of a vertex inside.
+  for (const Scat3d2Pos& p : scat3d2_vertices(intfc)) {
+    if (p[0] >= -0.5 * h && p[0] <= 1 + 0.5 * h) continue;
+    Scat3d2Pos m = {p[0] < 0 ? -p[0] : 2 - p[0], p[1], p[2]};
+    EXPECT_TRUE(scat3d2_has_near(before, m, 1e-9)) << p[0] << " " << p[1] << " " << p[2];
+  }
+  EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
+  testing::internal::CaptureStdout();
+  const int consistent = f_consistent_interface(intfc);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(consistent, YES) << out;
+}
+
+// Under "scatter_old" the join pairs surfaces by serial and merges no curves; the periodic wave
+// still gets its images.
+TEST_F(Scatter3d2FrontTest, OldJoinFormPairsBySerial) {
+  build(8, 2, scat3d2_wave, NULL);
+  set_sides(MIXED_TYPE_BOUNDARY);
+  intfc->rect_bdry_type[0][0] = intfc->rect_bdry_type[0][1] = SUBDOMAIN_BOUNDARY;
+  add_to_debug("scatter_old");
+  testing::internal::CaptureStdout();
+  const int status = f_intfc_communication3d2(&front);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, YES) << out;
+  EXPECT_EQ(size_of_pointers(intfc->surfaces), 1);
+  auto x = centroid_range(0);
+  EXPECT_LT(x.first, -1.5 * gr.h[0]);
+  EXPECT_GT(x.second, 1 + 1.5 * gr.h[0]);
+  EXPECT_TRUE(scat3d2_no_tri_twice(intfc));
+}
+
+double scat3d2_low_sheet(POINTER, double* x) {
+  return x[2] - 0.3 - 0.05 * std::sin(6.283185307179586 * x[0]);
+}
+
+// Two sheets that claim the same serial: the second mirrored sheet meets the first local one, its
+// blocks do not fit, the reflecting side fails in direction 0 and neither direction 1 nor the
+// subdomain curves follow.
+TEST_F(Scatter3d2FrontTest, AFailedReflectingSideStopsTheExchangeWithoutSubdomainCurves) {
+  build(8, 2, scat3d2_wave, NULL);
+  SURFACE* low = NULL;
+  ASSERT_EQ(make_level_surface(&gr, intfc, 1, 2, scat3d2_low_sheet, NULL, &low), YES);
+  Hyper_surf(low)->hs_serial = Hyper_surf(intfc->surfaces[0])->hs_serial;
+  set_sides(MIXED_TYPE_BOUNDARY);
+  for (int i = 0; i < 2; ++i) intfc->rect_bdry_type[i][0] = intfc->rect_bdry_type[i][1] = REFLECTION_BOUNDARY;
+  testing::internal::CaptureStdout();
+  const int status = f_intfc_communication3d2(&front);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, NO);
+  EXPECT_THAT(
+      out, testing::HasSubstr("WARNING in reflect_buffer_interface(), append_rfl_intfc_to_buffer() failed"));
+  EXPECT_THAT(out, testing::HasSubstr("WARNING in f_intfc_communication3d2(), failure status produced"));
+  EXPECT_EQ(subdomain_curves(), 0);
+  auto y = centroid_range(1);
+  EXPECT_GT(y.first, -0.5 * gr.h[1] - 1e-9);
+  EXPECT_LT(y.second, 1 + 0.5 * gr.h[1] + 1e-9);
+}
+
+// With buffers of two cells the strip for the upper neighbour reaches 2.5 h into the domain from
+// x = 0, the one for the lower neighbour 2.5 h from x = 1; the interface itself is not cut.
+TEST_F(Scatter3d2FrontTest, PeriodicStripsReachTwoAndAHalfCellsIntoTheDomain) {
+  build(8, 2, scat3d2_wave, NULL);
+  const double h = gr.h[0];
+  set_block_match_tolerance(&gr);
+  const int tris = tri_count();
+  int me[3] = {0, 0, 0};
+  for (int side : {0, 1}) {
+    INTERFACE* buf = cut_buf_interface2(intfc, 0, side, me, me);
+    INTERFACE* local = intfc;
+    intfc = buf;
+    auto x = centroid_range(0);
+    intfc = local;
+    if (side == 0) {
+      EXPECT_LT(x.second, 2.5 * h);
+      EXPECT_GT(x.second, 2 * h);
+    } else {
+      EXPECT_GT(x.first, 1 - 2.5 * h);
+      EXPECT_LT(x.first, 1 - 2 * h);
+    }
+    EXPECT_NE(buf, intfc);
+    (void)delete_interface(buf);
+  }
+  EXPECT_EQ(tri_count(), tris);
 }
 
 }  // namespace
