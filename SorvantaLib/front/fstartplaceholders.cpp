@@ -11,18 +11,25 @@
   }
 
 // The advance of a step and what it installs.
-PLACEHOLDER(int, advance_front3d_tracking_control, (double, double*, Front*, Front**, POINTER))
-PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
 
 // Redistribution.
+// The repeat memory of a step whose reconstruction was inconsistent: every preserving 3-D step reads
+// and writes it, so until the redistribution's own definitions land these weak stand-ins keep it
+// (its own strong definitions replace them at link time).
+static int repeat_memory = 0;
+__attribute__((weak)) void set_repeat(int yes) {
+  repeat_memory = yes;
+}
+__attribute__((weak)) int recon_repeat() {
+  return repeat_memory;
+}
 PLACEHOLDER(int, redistribute3d, (Front*, int, int))
 PLACEHOLDER(int, surface_redistribute, (Front*, int*))
 
 // Three-dimensional tracking.
 PLACEHOLDER(void, f_tan_point_propagate,
             (Front*, POINT*, POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double, int))
-PLACEHOLDER(int, rebuild_intfc_at_crossings3d, (Front*))
 PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
-PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))
+PLACEHOLDER(int, rebuild_intfc_at_crossings3d3, (Front*))
 PLACEHOLDER(void, cut_surface, (SURFACE*, int (*)(POINTER, double*), POINTER, int))
 PLACEHOLDER(void, install_hsbdry_on_surface, (SURFACE*, int))

@@ -10,7 +10,7 @@
 
 namespace {
 
-const double INF = std::numeric_limits<double>::infinity();
+const double kTrisSetInf = std::numeric_limits<double>::infinity();
 
 class TrisSetTest : public SurfaceTest {
  protected:
@@ -74,8 +74,8 @@ TEST_F(TrisSetTest, BoxesOverlapWhenClosedIntervalsMeet) {
   EXPECT_EQ(all.v[1][2], 1);
   tris_bound_box(none.rows, t, 0);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(none.v[0][k], INF);
-    EXPECT_EQ(none.v[1][k], -INF);
+    EXPECT_EQ(none.v[0][k], kTrisSetInf);
+    EXPECT_EQ(none.v[1][k], -kTrisSetInf);
   }
   EXPECT_EQ(blocks_sect(all.rows, none.rows), NO);
   EXPECT_EQ(blocks_sect(all.rows, all.rows), YES);
