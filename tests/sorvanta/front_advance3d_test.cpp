@@ -163,6 +163,30 @@ TEST_F(Advance3dTest, MixedMethodsMakeThePreservingStep) {
   EXPECT_EQ(advance3d_record().do_redist.size(), 2u);
 }
 
+int advance3d_failing_node(Front*, POINTER, NODE*, NODE*, RPROBLEM**, double, double*, NODE_FLAG) {
+  return ERROR_NODE;
+}
+
+TEST_F(Advance3dTest, AFailingNodeDiscardsTheNewFront) {
+  (void)make_node(point3(0.1, 0.1, 0.1));
+  front_.node_propagate = advance3d_failing_node;
+  front_.redis_flag = 1;
+  for (int code : {1, 2}) {
+    SCOPED_TRACE(code);
+    front_.Redist.tracking_algorithm = code;
+    double dt_frac = 1.0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(step(&dt_frac), ERROR_IN_STEP);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(had_new_front_);
+    EXPECT_DOUBLE_EQ(dt_frac, 1.0);
+    EXPECT_EQ(front_.redis_flag, 0);
+  }
+  EXPECT_EQ(advance3d_record().scatters, 0);
+  EXPECT_EQ(advance3d_record().rebuilds, 0);
+  EXPECT_TRUE(advance3d_record().do_redist.empty());
+}
+
 TEST_F(Advance3dTest, UnknownTrackingCodesEndTheRun) {
   double dt_frac = 1.0;
   for (int code : {7, -1}) {

@@ -179,6 +179,11 @@ TEST_F(Rebuild3dTest, ASphereIsRebuiltOnTheGridAndTheFrontGetsACopy) {
   EXPECT_NE(rebuilt, intfc_);
   EXPECT_EQ(interface_reconstructed(rebuilt), YES);
   EXPECT_EQ(interpolate_intfc_states(rebuilt), NO);
+  // The expanded grid was the working interface's only for the rebuild.
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(topological_grid(rebuilt).gmax[d], gr.gmax[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(rebuilt).L[d], gr.L[d]);
+  }
   EXPECT_EQ(i_consistent_interface(rebuilt), YES);
   ASSERT_NE(rebuilt->surfaces, nullptr);
   ASSERT_NE(rebuilt->surfaces[0], nullptr);
