@@ -4,6 +4,9 @@
 // interface for a step agrees success over all processes: no process goes on with a copy that
 // another could not make.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "front.h"
 
@@ -855,4 +858,564 @@ int advance_front2d(double dt, double* dt_frac, Front* front, Front** newfront, 
     }
     return return_advance_front(front, newfront, status, kAdvance);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Three-dimensional advance
+
+namespace {
+
+// The redistribution that a 3-D step calls; tests put a scripted one in its place.
+int (*redistribute_of_advance3d)(Front*, int, int) = redistribute;
+
+// The curve table of one curve propagation: one list per curve of the old interface.
+constexpr int kMaxCurves3d = 500;
+
+void scale_by_reduction_factor(double* dt_frac, INTERFACE* oldintfc) {
+  *dt_frac *= TIME_STEP_REDUCTION_FACTOR(oldintfc);
+}
+
+int synchronized3d(int status, Front* front) {
+  return (front->pp_grid != NULL && front->pp_grid->nn > 1)
+             ? syncronize_time_step_status(status, front->pp_grid)
+             : status;
+}
+
+// Copies the old interface into the new front (steps shared by both advances). Returns NO after
+// `fail_message` when the copy fails; *done is YES when the old interface has no surfaces, so that the
+// copy is the whole step.
+int copy_front_interface3d(Front* front, Front* newfront, const char* fail_message, int* done) {
+  INTERFACE* oldintfc = front->interf;
+  *done = NO;
+  if (pp_max_status(oldintfc->surfaces != NULL ? YES : NO) == NO) {
+    set_size_of_intfc_state(size_of_state(oldintfc));
+    set_copy_intfc_states(YES);
+    newfront->interf = pp_copy_interface(oldintfc);
+    *done = YES;
+    return (newfront->interf != NULL) ? YES : NO;
+  }
+  start_clock("copy_interface");
+  set_size_of_intfc_state(size_of_state(oldintfc));
+  set_copy_intfc_states(NO);
+  newfront->interf = pp_copy_interface(oldintfc);
+  stop_clock("copy_interface");
+  if (newfront->interf == NULL) {
+    screen("%s", fail_message);
+    return NO;
+  }
+  return YES;
+}
+
+// The new front of a 3-D step, copied from the old one with the marks of a fresh step.
+Front* new_front3d(Front* front, Front** newfront, int redis_flag, const char* name) {
+  debug_print("front", "Entered %s(step %d time %g dt %g)\n", name, front->step, front->time, front->dt);
+  debug_front("old_front", "into advance front", front);
+  Front* nf = *newfront = front->copy_front(front);
+  nf->redis_flag = redis_flag;
+  nf->Redist.redistributed_in_step = 0;
+  return nf;
+}
+
+}  // namespace
+
+void set_advance3d_redistribute_for_tests(int (*redist)(Front*, int, int)) {
+  redistribute_of_advance3d = (redist != NULL) ? redist : redistribute;
+}
+
+void reset_advance3d_for_tests() {
+  redistribute_of_advance3d = redistribute;
+  set_repeat(NO);
+}
+
+int preserve_front_advance_front3d(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
+  static const char* const name = "preserve_front_advance_front3d";
+  const int freq = Frequency_of_redistribution(front, GENERAL_WAVE);
+  const int do_redist = (freq > 0 && front->step % freq == 0) ? YES : NO;
+  Front* nf = new_front3d(front, newfront, front->redis_flag, name);
+  int done;
+  if (!copy_front_interface3d(front, nf, "WARNING in advance_3d_front(), unable to copy interface", &done))
+    return return_advance_front(front, newfront, ERROR_IN_STEP, name);
+  if (done) return return_advance_front(front, newfront, GOOD_STEP, name);
+
+  start_clock("propagate");
+  set_copy_intfc_states(YES);
+  int status = propagate_3d_front(wave, front, nf, dt, dt_frac, NO);
+  stop_clock("propagate");
+  if (status != GOOD_STEP) {
+    screen("WARNING in preserve_front_advance_front3d(), status from propagate_3d_front() != GOOD_STEP\n");
+    print_time_step_status("time step status = ", status, "\n");
+    return return_advance_front(front, newfront, status, name);
+  }
+  debug_front("final_front", "after scatter front:", nf);
+  interpolate_intfc_states(nf->interf) = YES;
+  const int redist = redistribute_of_advance3d(nf, do_redist, NO);
+  switch (redist) {
+    case BAD_REDISTRIBUTION:
+      *dt_frac = Min_time_step_modification_factor(front);
+      screen("WARNING in %s(), BAD_REDISTRIBUTION, ", name);
+      screen("dt_frac set to %g\n", *dt_frac);
+      status = MODIFY_TIME_STEP;
+      break;
+    case GOOD_REDISTRIBUTION:
+      Redistribution_count(front) = Redistribution_count(nf);
+      reset_normal_on_intfc(nf->interf);
+      status = GOOD_STEP;
+      break;
+    case UNABLE_TO_UNTANGLE:
+    case MODIFY_TIME_STEP_REDISTRIBUTE:
+      scale_by_reduction_factor(dt_frac, front->interf);
+      screen((redist == UNABLE_TO_UNTANGLE)
+                 ? "WARNING in %s(), UNABLE_TO_UNTANGLE, redistribution of front failed\n"
+                 : "WARNING in %s(), MODIFY_TIME_STEP_REDISTRIBUTE, ",
+             name);
+      screen("dt_frac set to %g\n", *dt_frac);
+      status = MODIFY_TIME_STEP;
+      break;
+    case INCONSISTENT_RECONSTRUCTION:
+      screen("WARNING in %s(), INCONSISTENT_RECONSTRUCTION\n", name);
+      status = REPEAT_TIME_STEP;
+      break;
+    default:
+      screen("WARNING in %s(), unknown redistribution status\n", name);
+      debug_front("ERROR_front", "after error", nf);
+      clean_up(ERROR);
+  }
+  if (debugging("final_front") && front->print_Front_structure != NULL) front->print_Front_structure(front);
+  if (status == REPEAT_TIME_STEP) {
+    if (recon_repeat() > 0) {
+      screen("ERROR preserve_front_advance_front3d, repeat time step twice.");
+      clean_up(ERROR);
+    }
+    set_repeat(YES);
+  } else {
+    set_repeat(NO);
+  }
+  return return_advance_front(front, newfront, status, name);
+}
+
+int reconstruct_front_advance_front3d(double dt, double* dt_frac, Front* front, Front** newfront,
+                                      POINTER wave) {
+  static const char* const name = "reconstruct_front_advance_front3d";
+  Front* nf = new_front3d(front, newfront, 0, name);
+  int done;
+  if (!copy_front_interface3d(front, nf, "ERROR in advance_3d_front(), unable to copy interface", &done))
+    return return_advance_front(front, newfront, ERROR_IN_STEP, name);
+  if (done) return return_advance_front(front, newfront, GOOD_STEP, name);
+
+  start_clock("propagate");
+  set_copy_intfc_states(YES);
+  const int status = propagate_3d_front(wave, front, nf, dt, dt_frac, YES);
+  stop_clock("propagate");
+  debug_front("final_front", "after propagate_3d_front front:", nf);
+  if (status == GOOD_STEP)
+    interface_reconstructed(nf->interf) = YES;
+  else
+    screen("WARNING in %s(), propagate_3d_front() failed\n", name);
+  return return_advance_front(front, newfront, status, name);
+}
+
+int advance_front3d_tracking_control(double dt, double* dt_frac, Front* front, Front** newfront,
+                                     POINTER wave) {
+  debug_print("fadv", "Entered %s()\n", "advance_front3d_tracking_control");
+  const int code = front->Redist.tracking_algorithm;
+  if ((unsigned)code > 6u) {
+    screen("ERROR in advance_front3d_tracking_control()\nUnknown Tracking algorithm = %d\n", code);
+    clean_up(ERROR);
+  }
+  // Nothing to move: the caller keeps its front.
+  if (code == 0) {
+    *newfront = NULL;
+    return GOOD_STEP;
+  }
+  int status;
+  switch (code) {
+    case 1:
+      status = preserve_front_advance_front3d(dt, dt_frac, front, newfront, wave);
+      break;
+    case 2:
+    case 3:
+      status = reconstruct_front_advance_front3d(dt, dt_frac, front, newfront, wave);
+      break;
+    case 5: {
+      const double saved_frac = *dt_frac;
+      status = preserve_front_advance_front3d(dt, dt_frac, front, newfront, wave);
+      if (debugging("hybrid")) {
+        printf("HYBRID  preserve_front...(): ");
+        print_time_step_status("time step status = ", status, "\n");
+      }
+      if (status != GOOD_STEP) {
+        *dt_frac = saved_frac;
+        status = reconstruct_front_advance_front3d(dt, dt_frac, front, newfront, wave);
+      }
+      break;
+    }
+    default:  // 4 and 6: mixed
+      if (debugging("mixed")) {
+        printf("TIMESTEP = %d\n", front->step);
+        printf("MIXED  Redistribution_count(front) = %d\n", Redistribution_count(front));
+        printf("MIXED  Frequency_of_reconstruction(front) = %d\n", Frequency_of_reconstruction(front));
+      }
+      status = preserve_front_advance_front3d(dt, dt_frac, front, newfront, wave);
+      break;
+  }
+  front->redis_flag = (status == GOOD_STEP && *newfront != NULL) ? (*newfront)->redis_flag : 0;
+  return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Propagation of a three-dimensional front
+
+void init_intfc_curvature3d(Front* front, INTERFACE* intfc) {
+  POINT* p;
+  HYPER_SURF_ELEMENT* hse;
+  HYPER_SURF* hs;
+  (void)next_point(intfc, NULL, NULL, NULL);
+  while (next_point(intfc, &p, &hse, &hs)) p->curvature = mean_curvature_at_point(p, hse, hs, front);
+  (void)next_point(intfc, NULL, NULL, NULL);
+  while (next_point(intfc, &p, &hse, &hs)) {
+    if (Boundary_point(p)) {
+      p->curvature = 0.0;
+      continue;
+    }
+    if (!std::isnan(p->curvature)) continue;
+    screen("WARNING init_intfc_curvature3d, p->curvature=%24.16e, set to 0.0\n", p->curvature);
+    print_general_vector("p=", Coords(p), 3, "\n");
+    p->curvature = 0.0;
+    TRI** ring = NULL;
+    const int n = set_tri_list_around_point(p, Tri_of_hse(hse), &ring, intfc);
+    for (int i = 0; i < n; ++i) print_tri(ring[i], intfc);
+    tecplot_tris("cur_tst", ring, n);
+  }
+  intfc->geom_outdated[0] = intfc->geom_outdated[1] = NO;
+}
+
+namespace {
+
+void propagate_surface_points(Front* front, Front* newfront, POINTER wave, double dt, double* V) {
+  debug_print("fadv", "Entered %s()\n", "propagate_surface_points");
+  start_clock("propagate_surface_points");
+  if (front->point_propagate != NULL) {
+    propagate_surface_point_pairs(front, newfront, wave, dt, V, YES);
+  } else if (front->surface_propagate != NULL) {
+    front->surface_propagate(front, newfront, wave, dt, V);
+  }
+  stop_clock("propagate_surface_points");
+  debug_print("fadv", "Left %s()\n", "propagate_surface_points");
+}
+
+void print_curve_table(CURVE** oldcurves, CURVE** newcurves, CURVE** new_curves[]) {
+  printf("#old curves\n");
+  for (CURVE** c = oldcurves; c && *c; ++c) printf("#%p  %d\n", (void*)*c, curve_type(*c));
+  printf("#new curves\n");
+  for (CURVE** c = newcurves; c && *c; ++c) printf("#%p  %d\n", (void*)*c, curve_type(*c));
+  printf("#prop curves\n");
+  int i = 0;
+  for (CURVE** c = oldcurves; c && *c; ++c, ++i) {
+    if (new_curves[i] == NULL) break;
+    printf("#c  %p  %3d   ", (void*)*c, curve_type(*c));
+    for (CURVE** cc = new_curves[i]; *cc; ++cc) printf("|cc %p %3d  ", (void*)*cc, curve_type(*cc));
+    printf("|\n");
+  }
+}
+
+// Pairs the curves of the first physical surface of the new interface with those of its detached copy,
+// so that the copy's curves are propagated in place of (or, for wall-moving curves, besides) the new
+// interface's. Returns NO when no surface is detached.
+int detach_surface_curves(INTERFACE* newintfc, CURVE** new_curves[], int ncurves) {
+  SURFACE* s = NULL;
+  for (SURFACE** sp = newintfc->surfaces; sp && *sp; ++sp)
+    if (wave_type((*sp)->hs) >= FIRST_PHYSICS_WAVE_TYPE) {
+      s = *sp;
+      break;
+    }
+  if (s == NULL) return NO;
+  SURFACE* d = detach_one_surface(s);
+  if (d == NULL || d == s) return NO;
+  const int n = size_of_pointers(d->pos_curves) + size_of_pointers(d->neg_curves);
+  const int table_size = 4 * n + 1;
+  std::vector<POINTER> p_table(2 * table_size, NULL);  // (key, value) slots
+  reset_hash_table(p_table.data(), table_size);
+  CURVE** from[2] = {s->pos_curves, s->neg_curves};
+  CURVE** to[2] = {d->pos_curves, d->neg_curves};
+  for (int k = 0; k < 2; ++k)
+    for (CURVE **a = from[k], **b = to[k]; a && *a && b && *b; ++a, ++b)
+      add_to_hash_table((POINTER)*a, (POINTER)*b, p_table.data(), table_size);
+  for (int i = 0; i < ncurves; ++i) {
+    CURVE* c = new_curves[i][0];
+    CURVE* cd = (CURVE*)find_from_hash_table((POINTER)c, p_table.data(), table_size);
+    if (cd == NULL) continue;
+    if (curve_type(cd) != WALL_MOVING_HSBDRY) delete_from_pointers(c, &new_curves[i]);
+    if (!add_to_pointers(cd, &new_curves[i])) {
+      screen("ERROR detach_and_propagate_curves, can not add into new_curves.");
+      clean_up(ERROR);
+    }
+  }
+  (void)delete_scn(s);
+  return YES;
+}
+
+void detach_and_propagate_curves(Front* front, Front* newfront, POINTER wave, double dt) {
+  debug_print("fadv", "Entered %s()\n", "detach_and_propagate_curves");
+  INTERFACE* saved = current_interface();
+  INTERFACE* oldintfc = front->interf;
+  INTERFACE* newintfc = newfront->interf;
+  // The lists live in the new interface's storage.
+  set_current_interface(newintfc);
+  CURVE** new_curves[kMaxCurves3d] = {};
+  int ncurves = 0;
+  if (oldintfc->curves != NULL && newintfc->curves != NULL) {
+    for (; oldintfc->curves[ncurves] != NULL && newintfc->curves[ncurves] != NULL; ++ncurves) {
+      if (ncurves == kMaxCurves3d) {
+        screen("ERROR detach_and_propagate_curves, too many curves.");
+        clean_up(ERROR);
+      }
+      if (!add_to_pointers(newintfc->curves[ncurves], &new_curves[ncurves])) {
+        screen("ERROR detach_and_propagate_curves, can not add into new_curves.");
+        clean_up(ERROR);
+      }
+    }
+  }
+  const int detached = detach_surface_curves(newintfc, new_curves, ncurves);
+  if (detached && debugging("detach_and_propagate_curves"))
+    print_curve_table(oldintfc->curves, newintfc->curves, new_curves);
+  set_current_interface(saved);
+  for (int i = 0; i < ncurves; ++i) {
+    const int count = detached ? size_of_pointers(new_curves[i]) : 1;
+    for (int k = 0; k < count; ++k)
+      if (front->curve_propagate != NULL)
+        front->curve_propagate(front, wave, oldintfc->curves[i], new_curves[i][k], dt);
+  }
+  debug_print("fadv", "Left %s()\n", "detach_and_propagate_curves");
+}
+
+// The node walk; GOOD_STEP when every node propagated, else the failing node's status.
+int propagate_node_points(Front* front, Front* newfront, POINTER wave, double dt, double* dt_frac) {
+  debug_print("fadv", "Entered %s()\n", "propagate_node_points");
+  start_clock("node_propagate");
+  NODE_FLAG flag;
+  std::memset(&flag, 0, sizeof(flag));
+  flag.node_shift_only = YES;
+  int s = GOOD_NODE;
+  RPROBLEM* rp = NULL;
+  NODE** on = front->interf->nodes;
+  NODE** nn = newfront->interf->nodes;
+  for (; s == GOOD_NODE && on && *on && nn && *nn; ++on, ++nn) {
+    const int ns = front->node_propagate(front, wave, *on, *nn, &rp, dt, dt_frac, flag);
+    if (ns != GOOD_NODE) {
+      print_node_status("WARNING in propagate_node_points(), node propagate failed with node_status ", ns,
+                        "\n");
+      s = ERROR_IN_STEP;
+    }
+  }
+  if (rp != NULL) free_rp_list(&rp);
+  s = synchronized3d(s, front);
+  stop_clock("node_propagate");
+  debug_print("fadv", "Left %s()\n", "propagate_node_points");
+  return s;
+}
+
+[[noreturn]] void debug_check_failed(INTERFACE* intfc, const char* message) {
+  gview_plot_interface("final_intfc_bs", intfc);
+  screen("%s", message);
+  clean_up(ERROR);
+}
+
+void debug_propagate_3d_front(Front* newfront) {
+  INTERFACE* intfc = newfront->interf;
+  if (debugging("propagation_3d")) gview_plot_interface("final_intfc_bs", intfc);
+  if (debugging("check_intersect")) {
+    CROSS* cross = NULL;
+    if (pp_min_status(intersections(intfc, &cross, YES)) == NO)
+      debug_check_failed(intfc, "ERROR in debug_propagate_3d_front(), intersections() failed.\n");
+    if (cross != NULL) debug_check_failed(intfc, "ERROR in debug_propagate_3d_front(), before fscatter\n");
+  }
+  if (debugging("check_tri_pt")) {
+    printf("after propagating and before scatter_front()\n");
+    if (!consistent_interface(intfc)) {
+      screen("ERROR in debug_propagate_3d_front() inconsistent interface pointers\n");
+      clean_up(ERROR);
+    }
+  }
+}
+
+INTERFACE* copy_for_tangential_pass(INTERFACE* intfc) {
+  INTERFACE* copy = pp_copy_interface(intfc);
+  if (copy == NULL) {
+    screen("ERROR in propagate_points_tangentially(), unable to copy interface\n");
+    clean_up(ERROR);
+  }
+  return copy;
+}
+
+// The tangential walk over the vertices of intfc_tmp and their copies in intfc_new.
+void tangential_walk(Front* front, INTERFACE* intfc_tmp, INTERFACE* intfc_new, double dt, int dir) {
+  (void)next_point(intfc_tmp, NULL, NULL, NULL);
+  (void)next_point(intfc_new, NULL, NULL, NULL);
+  for (SURFACE **s = intfc_tmp->surfaces, **ns = intfc_new->surfaces; s && *s && ns && *ns; ++s, ++ns) {
+    TRI* t = first_tri(*s);
+    TRI* nt = first_tri(*ns);
+    for (; !at_end_of_tri_list(t, *s) && !at_end_of_tri_list(nt, *ns); t = t->next, nt = nt->next)
+      for (int i = 0; i < 3; ++i) {
+        POINT* p = Point_of_tri(t)[i];
+        POINT* q = Point_of_tri(nt)[i];
+        if (p->sorted && q->sorted) continue;
+        if (p->sorted || q->sorted) {
+          screen(
+              "ERROR in propagate_points_tangentially(), point lists in intfc_tmp and intfc_new "
+              "inconsistent\n");
+          clean_up(ERROR);
+        }
+        front->tan_point_propagate(front, p, q, Hyper_surf_element_of_tri(t), (*s)->hs, dt, dir);
+        p->sorted = q->sorted = YES;
+      }
+  }
+}
+
+// Puts the safety copy in place of newfront's interface and makes a new safety copy of it.
+INTERFACE* restore_after_failed_scatter(Front* newfront, INTERFACE* save) {
+  screen("\n entered else part!");
+  delete_interface(newfront->interf);
+  newfront->interf = save;
+  INTERFACE* again = copy_for_tangential_pass(save);
+  interface_reconstructed(newfront->interf) = NO;
+  return again;
+}
+
+}  // namespace
+
+int propagate_points_tangentially(Front* front, Front* newfront, double* dt_frac, int dir, double dt) {
+  start_clock("copy_interface");
+  set_size_of_intfc_state(size_of_state(front->interf));
+  INTERFACE* intfc_tmp = newfront->interf;
+  INTERFACE* intfc_new = copy_for_tangential_pass(intfc_tmp);
+  if (debugging("consistency") && !consistent_interface(intfc_new)) {
+    screen("ERROR in propagate_points_tangentially(), intfc_new is inconsistent\n");
+    clean_up(ERROR);
+  }
+  stop_clock("copy_interface");
+
+  start_clock("tan_propagate");
+  tangential_walk(front, intfc_tmp, intfc_new, dt, dir);
+  delete_interface(intfc_tmp);
+  newfront->interf = intfc_new;
+  debug_front("tp_front", "after tangential propagation", newfront);
+  stop_clock("tan_propagate");
+
+  start_clock("scatter_front");
+  INTERFACE* save = copy_for_tangential_pass(newfront->interf);
+  init_intfc_curvature3d(newfront, newfront->interf);
+  int ok = scatter_front(newfront);
+  if (!ok) {
+    save = restore_after_failed_scatter(newfront, save);
+    ok = scatter_front(newfront);
+    if (!ok) {
+      save = restore_after_failed_scatter(newfront, save);
+      (void)redistribute_of_advance3d(newfront, YES, NO);
+    }
+  }
+  delete_interface(save);
+  stop_clock("scatter_front");
+  if (!ok) {
+    screen("WARNING in propagate_points_tangentially(), 2nd scatter_front() failed\nMODIFY_TIME_STEP_NODE");
+    scale_by_reduction_factor(dt_frac, front->interf);
+    return MODIFY_TIME_STEP;
+  }
+  return GOOD_STEP;
+}
+
+int propagate_3d_front(POINTER wave, Front* front, Front* newfront, double dt, double* dt_frac,
+                       int reconstruct) {
+  debug_print("fadv", "Entered %s()\n", "propagate_3d_front");
+  debug_print("front", "Entered propagate_3d_front().\n");
+  INTERFACE* oldintfc = front->interf;
+  if (front->step == 0) {
+    POINT* p;
+    HYPER_SURF_ELEMENT* hse;
+    HYPER_SURF* hs;
+    (void)next_point(newfront->interf, NULL, NULL, NULL);
+    while (next_point(newfront->interf, &p, &hse, &hs)) p->curvature = 0.0;
+  }
+  init_intfc_curvature3d(front, oldintfc);
+
+  if (front->point_propagate != NULL) {
+    start_clock("normal_propagate");
+    if (pp_min_status(make_tri_comp_lists(oldintfc)) == NO) {
+      stop_clock("normal_propagate");
+      screen("ERROR in propagate_3d_front(), make_tri_comp_lists() failed\n");
+      clean_up(ERROR);
+    }
+    set_propagation_limits(front, newfront);
+    start_clock("init_propagate");
+    if (front->init_propagate != NULL) front->init_propagate(front, dt);
+    stop_clock("init_propagate");
+    double V[MAXD];
+    propagate_surface_points(front, newfront, wave, dt, V);
+
+    printf("front->curve_propagate = %d\n", front->curve_propagate != NULL ? 1 : 0);
+    printf("front->node_propagate = %d\n", front->node_propagate != NULL ? 1 : 0);
+
+    if (front->curve_propagate != NULL) {
+      debug_print("fadv", "Entered %s()\n", "propagate_curve_points");
+      start_clock("curve_propagate");
+      detach_and_propagate_curves(front, newfront, wave, dt);
+      stop_clock("curve_propagate");
+      order_interface(newfront->interf);
+      for (CURVE** c = newfront->interf->curves; c && *c; ++c) reorder_curve_link_list(*c);
+      debug_print("fadv", "Left %s()\n", "propagate_curve_points");
+    }
+    if (front->node_propagate != NULL) {
+      const int s = propagate_node_points(front, newfront, wave, dt, dt_frac);
+      if (s != GOOD_STEP) {
+        stop_clock("normal_propagate");
+        return s;
+      }
+    }
+    reset_normal_on_intfc(newfront->interf);
+    debug_front("np_front", "after normal propagation", newfront);
+    stop_clock("normal_propagate");
+  }
+  debug_propagate_3d_front(newfront);
+  interface_reconstructed(newfront->interf) = NO;
+
+  if (reconstruct && newfront->rebuild_intfc_at_crossings != NULL) {
+    start_clock("reconstruct_front");
+    const int ok = pp_min_status(newfront->rebuild_intfc_at_crossings(newfront));
+    stop_clock("reconstruct_front");
+    if (!ok) {
+      screen("WARNING in propagate_3d_front(), reconstruct_front failed, MODIFY_TIME_STEP");
+      scale_by_reduction_factor(dt_frac, oldintfc);
+      screen("dt_frac = %g after scaling by TIME_STEP_REDUCTION_FACTOR(front->interf) = %g\n", *dt_frac,
+             TIME_STEP_REDUCTION_FACTOR(oldintfc));
+      return MODIFY_TIME_STEP;
+    }
+  }
+
+  start_clock("scatter_front");
+  const int scattered = scatter_front(newfront);
+  stop_clock("scatter_front");
+  if (!scattered) {
+    screen("WARNING in propagate_3d_front(), 1st scatter_front() failed\nMODIFY_TIME_STEP");
+    scale_by_reduction_factor(dt_frac, oldintfc);
+    return MODIFY_TIME_STEP;
+  }
+  init_intfc_curvature3d(newfront, newfront->interf);
+
+  start_clock("tangentiall");
+  int r = GOOD_STEP;
+  if (front->tan_point_propagate != NULL) {
+    front->tan_pass = 0;
+    r = propagate_points_tangentially(front, newfront, dt_frac, front->step % 2, dt);
+    if (r == GOOD_STEP) {
+      front->tan_pass = 1;
+      r = propagate_points_tangentially(front, newfront, dt_frac, (front->step + 1) % 2, dt);
+    }
+  } else if (front->tan_surface_points_propagate != NULL) {
+    SURFACE** ns = newfront->interf->surfaces;
+    for (SURFACE** s = oldintfc->surfaces; s && *s && ns && *ns; ++s, ++ns)
+      front->tan_surface_points_propagate(front, newfront, *s, *ns, dt);
+  }
+  stop_clock("tangentiall");
+  if (r != GOOD_STEP) return MODIFY_TIME_STEP;
+  debug_print("front", "Left propagate_3d_front()\n");
+  return GOOD_STEP;
 }

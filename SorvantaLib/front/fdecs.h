@@ -51,6 +51,7 @@ enum HSBDRY_TYPE {
   SOURCE_HSBDRY = 7,
   SINK_HSBDRY = 8,
   MONO_COMP_HSBDRY = 9,
+  WALL_MOVING_HSBDRY = 30,  ///< a curve where a fluid surface meets a moving wall
   PASSIVE_NODE = PASSIVE_HSBDRY,
   FIXED_NODE = FIXED_HSBDRY,
   CLOSED_NODE = CLOSED_HSBDRY,
@@ -429,7 +430,7 @@ struct Front {
   int (*rebuild_intfc_at_crossings)(Front*);
   int (*repair_intfc_at_crossings)(Front*);
   void (*principal_tangent)(POINT*, HYPER_SURF_ELEMENT*, HYPER_SURF*, double*, double*);
-  void (*surface_propagate)(Front*, POINTER, SURFACE*, SURFACE*, double);
+  void (*surface_propagate)(Front*, Front*, POINTER, double, double*);
   int (*check_delete_redundant_node)(NODE*, CURVE*, CURVE*);
   int (*fr_bdry_untangle)(Front*, CROSS**, RPROBLEM*, double, int);
   int (*fr_vec_bdry_untangle)(CURVE*, CURVE*, CURVE**, int, int, int, Front*);

@@ -1,5 +1,6 @@
-// Imposing the states of flow-specified regions on the interface of a good new front: a curve (or a
-// point in one dimension) that borders such a region takes the region's state on that side.
+// Imposing the states of flow-specified regions on the interface of a good new front: a surface (a
+// curve in two dimensions, a point in one) that borders such a region takes the region's state on
+// that side.
 #include "front.h"
 
 namespace {
@@ -42,5 +43,17 @@ void EnforceFlowSpecifedStates2d(Front* front) {
     impose_at_point((*c)->first->start, Hyper_surf_element_of_bond((*c)->first), hs, front);
     for (BOND* b = (*c)->first; b != NULL; b = b->next)
       impose_at_point(b->end, Hyper_surf_element_of_bond(b), hs, front);
+  }
+}
+
+void EnforceFlowSpecifedStates3d(Front* front) {
+  if (!has_regions(front) || front->rect_grid->dim != 3 || front->interf == NULL) return;
+  for (SURFACE** s = front->interf->surfaces; s != NULL && *s != NULL; ++s) {
+    HYPER_SURF* hs = (*s)->hs;
+    if (is_subdomain_boundary(hs) || wave_type(hs) == PASSIVE_BOUNDARY) continue;
+    if (region_bordering(hs, front) == NULL) continue;
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+      for (int i = 0; i < 3; ++i)
+        impose_at_point(Point_of_tri(t)[i], Hyper_surf_element_of_tri(t), hs, front);
   }
 }

@@ -921,6 +921,20 @@ void FrontPreAdvance(Front* front);
 void EnforceFlowSpecifedStates1d(Front* front);
 void EnforceFlowSpecifedStates2d(Front* front);
 void EnforceFlowSpecifedStates3d(Front* front);
+// fadv.cpp: the three-dimensional advance and the propagation of a three-dimensional front
+int preserve_front_advance_front3d(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
+int reconstruct_front_advance_front3d(double dt, double* dt_frac, Front* front, Front** newfront,
+                                      POINTER wave);
+int propagate_3d_front(POINTER wave, Front* front, Front* newfront, double dt, double* dt_frac,
+                       int reconstruct);
+int propagate_points_tangentially(Front* front, Front* newfront, double* dt_frac, int dir, double dt);
+void init_intfc_curvature3d(Front* front, INTERFACE* intfc);
+/// Test support: the redistribution that a 3-D step calls (NULL: the library's own).
+void set_advance3d_redistribute_for_tests(int (*redist)(Front*, int, int));
+void reset_advance3d_for_tests();
+// fredist3d.cpp: the repeat memory of a step whose reconstruction was inconsistent
+void set_repeat(int yes);
+int recon_repeat();
 int redistribute(Front* front, int do_redist, int restart_init);
 // fredist.cpp: the redistribution drivers and the single-curve redistributors
 int redistribute1d(Front* front, int do_redist, int restart_init);
@@ -1200,6 +1214,14 @@ void f_init_2drproblem(RPROBLEM* rp, Front* front);
 int f_untrack_surface(SURFACE* s, COMPONENT comp, Front* front);
 void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* hse, HS* hs, double dt, int dir);
 int rebuild_intfc_at_crossings3d(Front* front);
+// fgb3d.cpp: the two-component grid-based rebuild; the three-component one comes later
+int rebuild_intfc_at_crossings3d2(Front* front);
+int rebuild_intfc_at_crossings3d3(Front* front);
+/// The rebuild box of `intfc` (cells smin to smax - 1 of the expanded grid) from the dual grid's buffers.
+void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* expanded, int* smin, int* smax);
+/// Pushes the curve points in the closed box [BL, BU] just outside it, and the ends of curve sides
+/// that pass round a box edge line just outside both of its planes.
+void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const double* BU, const double* h);
 int repair_intfc_at_crossings3d(Front* front);
 
 // fgb3dutil.cpp: grid crossings of a triangulated interface and node components from them
@@ -1234,7 +1256,11 @@ int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax);
 void adjust_crossings(int* smin, int* smax, INTERFACE* intfc);
 SURFACE* find_surf_with_comp(INTERFACE* intfc, int c1, int c2);
 int curves_on_bdry_side(int dir, int side, INTERFACE* intfc);
-void f_surface_propagate(Front* front, POINTER wave, SURFACE* olds, SURFACE* news, double dt);
+void f_surface_propagate(Front* front, Front* newfront, POINTER wave, double dt, double* V);
+/// The point propagator over the point pairs of the old and new interfaces; skip_walls YES leaves the
+/// boundary points of non-physical surfaces alone, NO hands boundary points' states on to their curves.
+void propagate_surface_point_pairs(Front* front, Front* newfront, POINTER wave, double dt, double* V,
+                                   int skip_walls);
 void first_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,
                                  double dt, double* V);
 void second_order_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs,

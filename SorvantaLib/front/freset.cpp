@@ -33,6 +33,7 @@ void reset_front_intfc_for_tests() {
   reset_clip2d_for_tests();
   reset_grid_scatter_for_tests();
   reset_redistribute_for_tests();
+  reset_advance3d_for_tests();
   reset_untangle3d_for_tests();
   reset_prop3d_for_tests();
   reset_redistribute3d_for_tests();

@@ -10,11 +10,6 @@
     not_yet_implemented(#name);        \
   }
 
-// The advance of a step and what it installs.
-PLACEHOLDER(int, advance_front3d_tracking_control, (double, double*, Front*, Front**, POINTER))
-PLACEHOLDER(void, EnforceFlowSpecifedStates3d, (Front*))
-
-// Three-dimensional tracking.
-PLACEHOLDER(int, rebuild_intfc_at_crossings3d, (Front*))
+// Three-dimensional tracking: left for the local repair and the three-component rebuild.
 PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
-PLACEHOLDER(void, f_surface_propagate, (Front*, POINTER, SURFACE*, SURFACE*, double))
+PLACEHOLDER(int, rebuild_intfc_at_crossings3d3, (Front*))

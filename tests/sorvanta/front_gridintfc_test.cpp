@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr COMPONENT kOutside = 1;
+constexpr COMPONENT kGridIntfcOutside = 1;
 
 class GridIntfcTest : public FrontTest {
  protected:
@@ -38,7 +38,7 @@ class GridIntfcTest : public FrontTest {
 
   // A closed physical curve through the given points, `inside` on its left.
   CURVE* closed_curve(const std::vector<std::pair<double, double>>& pts, COMPONENT inside,
-                      COMPONENT outside = kOutside) {
+                      COMPONENT outside = kGridIntfcOutside) {
     set_current_interface(intfc_);
     NODE* n = node_at(pts[0].first, pts[0].second);
     std::vector<std::pair<double, double>> rest(pts.begin() + 1, pts.end());

@@ -1,0 +1,208 @@
+// The grid-based rebuild of a three-dimensional front: its box in the expanded dual grid, the curve
+// points and curve sides pushed out of that box, the choice by tracking method and a whole rebuild of a
+// sphere.
+#include <array>
+#include <cmath>
+
+#include "front_test_support.h"
+#include "intfc_cube_grid.h"
+#include "intfc_surface_3d_support.h"
+
+namespace {
+
+using Rebuild3dVec = std::array<double, 3>;
+
+class Rebuild3dTest : public FrontTest {
+ protected:
+  void SetUp() override {
+    FrontTest::SetUp();
+    intfc_ = front_interface(3, 0);
+    s_ = make_surface(1, 2, NULL, NULL);
+  }
+  // The triangle (a, b, c) whose side a -> b lies on a curve.
+  TRI* curve_side(Rebuild3dVec a, Rebuild3dVec b, Rebuild3dVec c) {
+    POINT* pa = point3(a[0], a[1], a[2]);
+    POINT* pb = point3(b[0], b[1], b[2]);
+    POINT* pc = point3(c[0], c[1], c[2]);
+    TRI* t = make_tri(pa, pb, pc, NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s_);
+    CURVE* curve = make_curve(COMP_NONE, COMP_NONE, make_node(pa), make_node(pb));
+    link_tri_to_bond(NULL, t, s_, curve->first, curve);
+    set_normal_of_tri(t);
+    return t;
+  }
+  INTERFACE* intfc_ = nullptr;
+  SURFACE* s_ = nullptr;
+};
+
+void rebuild3d_expect_at(const POINT* p, Rebuild3dVec want) {
+  for (int d = 0; d < 3; ++d) EXPECT_NEAR(Coords(p)[d], want[d], 1e-12) << "direction " << d;
+}
+
+TEST_F(Rebuild3dTest, TheBoxLeavesBufferCellsAndBoundaryCurvesOutside) {
+  struct Case {
+    int buf;         // the front grid's buffer at both ends of x
+    bool curve_low;  // a boundary curve on the lower x side
+    int smin, smax;  // the box in x
+  } cases[] = {{0, false, 0, 9}, {0, true, 1, 9}, {3, false, 1, 12}, {1, false, 0, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buf * 10 + c.curve_low);
+    double L[3] = {0, 0, 0}, U[3] = {1, 1, 1};
+    int gmax[3] = {8, 8, 8}, lbuf[3] = {c.buf, 0, 0}, ubuf[3] = {c.buf, 0, 0};
+    RECT_GRID gr, dual, expanded;
+    set_rect_grid(L, U, L, U, lbuf, ubuf, gmax, 3, remap_info(), &gr);
+    set_computational_grid(intfc_, &gr);
+    CURVE* bc = NULL;
+    if (c.curve_low) {
+      bc = make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0.2, 0.2)), make_node(point3(0, 0.8, 0.2)));
+      Boundary(bc) = 1;  // the lower x side
+    }
+    set_dual_grid(&dual, &gr);
+    set_expanded_grid(&dual, &expanded);
+    int smin[3], smax[3];
+    rebuild_box3d(intfc_, &dual, &expanded, smin, smax);
+    EXPECT_EQ(smin[0], c.smin);
+    EXPECT_EQ(smax[0], c.smax);
+    EXPECT_EQ(smin[1], 0);
+    EXPECT_EQ(smax[1], expanded.gmax[1]);
+    if (bc != NULL) (void)delete_curve(bc);
+  }
+}
+
+TEST_F(Rebuild3dTest, ACurvePointInTheClosedBoxLeavesThroughItsNearestFace) {
+  const double BL[3] = {-1, -1, -1}, BU[3] = {1, 1, 1}, h[3] = {1, 2, 4};
+  struct Case {
+    Rebuild3dVec a, moved;
+    Rebuild3dVec far;  // the other end, far beyond the face that a leaves through
+  } cases[] = {
+      {{1, 0.3, 0.2}, {1.001, 0.3, 0.2}, {4, 0.3, 0.2}},       // on a face: inside, pushed out
+      {{0.1, -0.9, 0.2}, {0.1, -1.002, 0.2}, {0.1, -4, 0.2}},  // nearest face y-lower
+      {{-0.5, 0.5, 0}, {-1.001, 0.5, 0}, {-4, 0.5, 0}},        // x-lower before y-upper
+      {{0.5, 0, -0.5}, {1.001, 0, -0.5}, {4, 0, -0.5}},        // x-upper before z-lower
+      {{0, 0.5, 0.5}, {0, 1.002, 0.5}, {0, 4, 0.5}},           // y-upper before z-upper
+      {{0, 0, 0}, {-1.001, 0, 0}, {-4, 0, 0}},                 // all six faces tie: x-lower
+      {{0.2, 0.1, 0.95}, {0.2, 0.1, 1.004}, {0.2, 0.1, 4}},    // z-upper
+      {{1.5, 0, 0}, {1.5, 0, 0}, {4, 0, 0}},                   // beyond the box: left alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a[0] << " " << c.a[1] << " " << c.a[2]);
+    const Rebuild3dVec far = c.far;
+    const Rebuild3dVec third = {c.far[0] + 0.5, c.far[1] + 0.5, c.far[2] - 0.5};
+    TRI* t = curve_side(c.a, far, third);
+    move_curve_points_off_box3d(intfc_, BL, BU, h);
+    rebuild3d_expect_at(Point_of_tri(t)[0], c.moved);
+    rebuild3d_expect_at(Point_of_tri(t)[1], far);
+    EXPECT_EQ(Point_of_tri(t)[0]->sorted, c.moved != c.a ? YES : NO);
+    if (c.moved != c.a) {
+      const double* n = Tri_normal(t);  // renewed for the moved point
+      double e1[3], e2[3], want[3];
+      for (int d = 0; d < 3; ++d) {
+        e1[d] = Coords(Point_of_tri(t)[1])[d] - Coords(Point_of_tri(t)[0])[d];
+        e2[d] = Coords(Point_of_tri(t)[2])[d] - Coords(Point_of_tri(t)[0])[d];
+      }
+      want[0] = e1[1] * e2[2] - e1[2] * e2[1];
+      want[1] = e1[2] * e2[0] - e1[0] * e2[2];
+      want[2] = e1[0] * e2[1] - e1[1] * e2[0];
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(n[d], want[d], 1e-12);
+    }
+    delete_interface(intfc_);
+    intfc_ = front_interface(3, 0);
+    s_ = make_surface(1, 2, NULL, NULL);
+  }
+}
+
+TEST_F(Rebuild3dTest, ACurveSideRoundABoxEdgeMovesItsNearerEndOutOfBothPlanesInItsPlane) {
+  const double BL[3] = {0, 0, 0}, BU[3] = {1, 1, 1}, h[3] = {1, 1, 1};
+  // Sides in the plane z = 1.5 + 0.2 x, above the box (so that no end is in the closed box), which the
+  // moved end keeps.
+  auto z = [](double x) { return 1.5 + 0.2 * x; };
+  struct Case {
+    Rebuild3dVec p, q;
+    int moved;  // 0: p, 1: q, -1: neither
+    double x, y;
+  } cases[] = {
+      {{-0.2, 0.3, z(-0.2)}, {0.3, -0.1, z(0.3)}, 1, -1e-4, -1e-4},     // round x-lower/y-lower, q nearer
+      {{0.3, -0.1, z(0.3)}, {-0.2, 0.3, z(-0.2)}, 0, -1e-4, -1e-4},     // the mirror: p nearer
+      {{1.2, 0.7, z(1.2)}, {0.7, 1.1, z(0.7)}, 1, 1 + 1e-4, 1 + 1e-4},  // round x-upper/y-upper
+      {{1.2, 0.3, z(1.2)}, {0.7, -0.1, z(0.7)}, 1, 1 + 1e-4, -1e-4},    // x-upper/y-lower
+      {{-0.2, 0.9, z(-0.2)}, {0.4, 1.2, z(0.4)}, 0, -1e-4, 1 + 1e-4},   // x-lower/y-upper, p nearer
+      {{-0.2, 0.2, z(-0.2)}, {0.2, -0.2, z(0.2)}, 1, -1e-4, -1e-4},     // equally near: q
+      {{-0.2, 0.3, z(-0.2)}, {0.3, 0.0, z(0.3)}, -1, 0, 0},             // q on a plane: not strict
+      {{0.0, 0.3, z(0.0)}, {0.3, -0.1, z(0.3)}, -1, 0, 0},              // p on a plane: not strict
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p[0] << " " << c.p[1] << " -> " << c.q[0] << " " << c.q[1]);
+    const Rebuild3dVec third = {c.p[0] + c.q[0] + 5, c.p[1] + c.q[1] + 5, z(c.p[0] + c.q[0] + 5)};
+    TRI* t = curve_side(c.p, c.q, third);
+    move_curve_points_off_box3d(intfc_, BL, BU, h);
+    for (int e = 0; e < 2; ++e) {
+      const Rebuild3dVec& orig = e == 0 ? c.p : c.q;
+      const POINT* pt = Point_of_tri(t)[e];
+      if (e == c.moved)
+        rebuild3d_expect_at(pt, {c.x, c.y, z(c.x)});
+      else
+        rebuild3d_expect_at(pt, orig);
+    }
+    delete_interface(intfc_);
+    intfc_ = front_interface(3, 0);
+    s_ = make_surface(1, 2, NULL, NULL);
+  }
+}
+
+TEST_F(Rebuild3dTest, OnlyTheTwoComponentMethodIsRebuiltHere) {
+  Front front = front_test::zero_front();
+  front.interf = intfc_;
+  front.Redist.tracking_algorithm = 3;
+  EXPECT_FATAL(rebuild_intfc_at_crossings3d(&front),
+               "ERROR in rebuild_intfc_at_crossings3d3\\(\\), not yet implemented");
+  for (int code : {5, 1}) {
+    front.Redist.tracking_algorithm = code;
+    EXPECT_FATAL(
+        rebuild_intfc_at_crossings3d(&front),
+        "WARNING: rebuild_intfc_at_crossings3d, call 3 comp recon alg.(.|\n)*SorvantaLib/front/fgb3d:");
+  }
+}
+
+TEST_F(Rebuild3dTest, ASphereIsRebuiltOnTheGridAndTheFrontGetsACopy) {
+  RECT_GRID gr = cube_grid(8);
+  set_computational_grid(intfc_, &gr);
+  set_topological_grid(intfc_, &gr);
+  const double centre[3] = {0.5 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071};
+  make_sphere(s_, 0.3, 3, centre);
+  Front front = front_test::zero_front();
+  front.rect_grid = &gr;
+  front.interf = intfc_;
+  front.Redist.tracking_algorithm = 2;
+  interpolate_intfc_states(intfc_) = NO;
+  ASSERT_EQ(rebuild_intfc_at_crossings3d(&front), YES);
+  INTERFACE* rebuilt = front.interf;
+  EXPECT_NE(rebuilt, intfc_);
+  EXPECT_EQ(interface_reconstructed(rebuilt), YES);
+  EXPECT_EQ(interpolate_intfc_states(rebuilt), NO);
+  // The expanded grid was the working interface's only for the rebuild.
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(topological_grid(rebuilt).gmax[d], gr.gmax[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(rebuilt).L[d], gr.L[d]);
+  }
+  EXPECT_EQ(i_consistent_interface(rebuilt), YES);
+  ASSERT_NE(rebuilt->surfaces, nullptr);
+  ASSERT_NE(rebuilt->surfaces[0], nullptr);
+  // Every vertex of the rebuilt surface lies on an edge of the dual grid (nodes at the cell centres),
+  // near the sphere.
+  for (TRI* t = first_tri(rebuilt->surfaces[0]); !at_end_of_tri_list(t, rebuilt->surfaces[0]); t = t->next)
+    for (int i = 0; i < 3; ++i) {
+      const double* x = Coords(Point_of_tri(t)[i]);
+      double r = 0;
+      int on_lines = 0;
+      for (int d = 0; d < 3; ++d) {
+        r += (x[d] - centre[d]) * (x[d] - centre[d]);
+        const double cells = (x[d] - gr.L[d]) / gr.h[d] + 0.5;
+        on_lines += std::fabs(cells - std::round(cells)) < 1e-9;
+      }
+      EXPECT_NEAR(std::sqrt(r), 0.3, 0.3 * gr.h[0]);
+      EXPECT_GE(on_lines, 2);
+    }
+  delete_interface(rebuilt);
+}
+
+}  // namespace
