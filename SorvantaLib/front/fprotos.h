@@ -963,7 +963,6 @@ int compute_average_point(SMOOTH_POINT* rec, POINT* p, TRI* tri, SURFACE* s);
 void triangle_height_vec(double* h, const double* p1, const double* p2, const double* p3);
 double min_null_pair_angle(const double* p0, const double* p1, const double* p2, const double* p3);
 void smooth_curve(CURVE* c);
-int point_outside_open_bdry(int* dir, double* nor, double* coords, INTERFACE* intfc);
 void set_increased_buffer_grid(RECT_GRID* dest, const RECT_GRID* src, int n, INTERFACE* intfc);
 void tecplot_interface_in_ball(const char* name, INTERFACE* intfc);
 void set_repeat(int yes);
