@@ -535,6 +535,7 @@ int append_adj_intfc_to_buffer1_old(INTERFACE* intfc, INTERFACE* adj_intfc, int 
 void sep_common_pt_for_open_bdry(INTERFACE* intfc);
 int append_buffer_surface1(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, int dir, int nb, POINTER* p_table,
                            int size);
+void hand_curves_to_surface(SURFACE* from, SURFACE* to, const char* caller);
 CURVE* matching_curve(CURVE* curve, POINTER* p_table, int size);
 NODE* matching_node(NODE* node, POINTER* p_table, int size);
 int curves_match(CURVE* c1, CURVE* c2, POINTER* p_table, int size);

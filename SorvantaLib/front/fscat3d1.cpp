@@ -1092,26 +1092,6 @@ int match_tris_at_subdomain_bdry(int ns, int na, SURFACE* surf, int dir, int nb)
   return YES;
 }
 
-// Moves the curves of as bounding it with orientation `orient` over to surf.
-void move_bounding_curves(SURFACE* as, SURFACE* surf, int orient) {
-  const bool positive = orient == POSITIVE_ORIENTATION;
-  std::vector<CURVE*> curves;
-  for (CURVE** c = positive ? as->pos_curves : as->neg_curves; c != NULL && *c != NULL; ++c)
-    curves.push_back(*c);
-  for (CURVE* c : curves) {
-    if (!delete_from_pointers(as, positive ? &c->pos_surfaces : &c->neg_surfaces)) {
-      screen(positive ? "ERROR: in append_buffer_surface1, adj_surf and pos_curves are not paired.\n"
-                      : "ERROR: in append_buffer_surface1, adj_surf and neg_curves are not paired.\n");
-      clean_up(ERROR);
-    }
-    install_curve_in_surface_bdry(surf, c, orient);
-  }
-  if (positive)
-    as->pos_curves = NULL;
-  else
-    as->neg_curves = NULL;
-}
-
 }  // namespace
 
 int tri_bond_cross_line(TRI* tri, int dir, double x) {
@@ -1229,13 +1209,36 @@ int append_buffer_surface1(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, int 
     last_tri(as) = head_of_tri_list(as);
     as->num_tri = 0;
   }
-  move_bounding_curves(as, surf, POSITIVE_ORIENTATION);
-  move_bounding_curves(as, surf, NEGATIVE_ORIENTATION);
+  hand_curves_to_surface(as, surf, "append_buffer_surface1");
   (void)delete_surface(as);
 
   if (!match_tris_at_subdomain_bdry(ns, na_copy, surf, dir, nb)) return NO;
   debug_print("fscatter", "Left %s()\n", "append_buffer_surface1");
   return YES;
+}
+
+// Hands the bounding curves of a joined buffer surface to the surface that took its tris: orientations
+// are kept and every link names its tri's surface, so nothing names the buffer surface once it is
+// deleted. `caller` names the join in the fatal text of an unpaired curve.
+void hand_curves_to_surface(SURFACE* from, SURFACE* to, const char* caller) {
+  for (int orient : {POSITIVE_ORIENTATION, NEGATIVE_ORIENTATION}) {
+    const bool pos = orient == POSITIVE_ORIENTATION;
+    std::vector<CURVE*> curves;
+    for (CURVE** c = pos ? from->pos_curves : from->neg_curves; c != NULL && *c != NULL; ++c)
+      curves.push_back(*c);
+    for (CURVE* c : curves) {
+      if (!delete_from_pointers(from, pos ? &c->pos_surfaces : &c->neg_surfaces)) {
+        screen("ERROR: in %s, adj_surf and %s are not paired.\n", caller, pos ? "pos_curves" : "neg_curves");
+        clean_up(ERROR);
+      }
+      install_curve_in_surface_bdry(to, c, orient);
+      for (BOND* b = c->first; b != NULL; b = b->next)
+        for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt)
+          if ((*bt)->surface == from) (*bt)->surface = (*bt)->tri->surf;
+    }
+  }
+  from->pos_curves = NULL;
+  from->neg_curves = NULL;
 }
 
 CURVE* matching_curve(CURVE* curve, POINTER* p_table, int size) {

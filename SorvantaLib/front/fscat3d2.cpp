@@ -626,30 +626,6 @@ int match_tris_in_block(TRI** S, TRI** A, int n, SURFACE* surf, SURFACE* adj_sur
 
 namespace {
 
-// Hands the bounding curves of a copied surface to the surface that took its tris: orientations
-// are kept and every link names its tri's surface, so nothing names the copy once it is deleted.
-void hand_curves_to_surface(SURFACE* from, SURFACE* to) {
-  for (int orient : {POSITIVE_ORIENTATION, NEGATIVE_ORIENTATION}) {
-    const bool pos = orient == POSITIVE_ORIENTATION;
-    std::vector<CURVE*> curves;
-    for (CURVE** c = pos ? from->pos_curves : from->neg_curves; c != NULL && *c != NULL; ++c)
-      curves.push_back(*c);
-    for (CURVE* c : curves) {
-      if (!delete_from_pointers(from, pos ? &c->pos_surfaces : &c->neg_surfaces)) {
-        screen(pos ? "ERROR: in append_buffer_surface2, adj_surf and pos_curves are not paired.\n"
-                   : "ERROR: in append_buffer_surface2, adj_surf and neg_curves are not paired.\n");
-        clean_up(ERROR);
-      }
-      install_curve_in_surface_bdry(to, c, orient);
-      for (BOND* b = c->first; b != NULL; b = b->next)
-        for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt)
-          if ((*bt)->surface == from) (*bt)->surface = (*bt)->tri->surf;
-    }
-  }
-  from->pos_curves = NULL;
-  from->neg_curves = NULL;
-}
-
 // Moves the tris of `from` to the end of the tri list of `to`.
 void append_tri_list(SURFACE* to, SURFACE* from) {
   if (from->num_tri == 0) return;
@@ -726,7 +702,7 @@ int append_buffer_surface2(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, RECT
   }
   auto C = file_by_block(copied, layer);
   append_tri_list(surf, as);
-  hand_curves_to_surface(as, surf);
+  hand_curves_to_surface(as, surf, "append_buffer_surface2");
   (void)delete_surface(as);
   for (int b = 0; b < layer.blocks(); ++b)
     for (TRI* ts : S[b])
@@ -833,7 +809,7 @@ int append_reflected_surface(SURFACE* s, SURFACE* rs, int dir, int side, POINTER
   SlabTris local = collect_slab_tris(s, layer);
   SlabTris mirrored = collect_slab_tris(as, layer);
   append_tri_list(s, as);
-  hand_curves_to_surface(as, s);
+  hand_curves_to_surface(as, s, "append_buffer_surface2");
   (void)delete_surface(as);
   int status = YES;
   if (layer.Np > 0 && layer.Nq >= 1) {
