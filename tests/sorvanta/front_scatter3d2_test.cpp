@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "front_scatter3d_support.h"
 #include "front_test_support.h"
 #include "intfc_cube_grid.h"
 #include "intfc_surface_3d_support.h"
@@ -455,17 +456,7 @@ using Scat3d2Pos = std::array<double, 3>;
 
 // The distinct vertex positions of the interface, sorted.
 std::vector<Scat3d2Pos> scat3d2_vertices(INTERFACE* intfc) {
-  std::set<POINT*> seen;
-  std::vector<Scat3d2Pos> v;
-  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp)
-    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next)
-      for (int k = 0; k < 3; ++k)
-        if (seen.insert(Point_of_tri(t)[k]).second) {
-          const double* c = Coords(Point_of_tri(t)[k]);
-          v.push_back({c[0], c[1], c[2]});
-        }
-  std::sort(v.begin(), v.end());
-  return v;
+  return scatter3d_vertices(intfc);
 }
 
 // No two tris with the same three vertex positions.

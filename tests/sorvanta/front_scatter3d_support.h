@@ -2,7 +2,11 @@
 #ifndef FRONT_SCATTER3D_SUPPORT_H
 #define FRONT_SCATTER3D_SUPPORT_H
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "front.h"
 
@@ -34,6 +38,21 @@ inline void scatter3d_attach_front(Front* front, PP_GRID* pp, RECT_GRID* grid, I
   front->interf = intfc;
   front->pp_grid = pp;
   front->sizest = 2 * sizeof(double);
+}
+
+/// The distinct vertex positions of the interface's tris, sorted.
+inline std::vector<std::array<double, 3>> scatter3d_vertices(INTERFACE* intfc) {
+  std::set<POINT*> seen;
+  std::vector<std::array<double, 3>> v;
+  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp)
+    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next)
+      for (int k = 0; k < 3; ++k)
+        if (seen.insert(Point_of_tri(t)[k]).second) {
+          const double* c = Coords(Point_of_tri(t)[k]);
+          v.push_back({c[0], c[1], c[2]});
+        }
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 #endif

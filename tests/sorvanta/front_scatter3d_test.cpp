@@ -92,18 +92,7 @@ class Scatter3dTest : public FrontIntfcTest {
     return v;
   }
   // The distinct vertex positions, sorted.
-  std::vector<Scat3dPos> vertices() {
-    std::set<POINT*> seen;
-    std::vector<Scat3dPos> v;
-    for (TRI* t : tris())
-      for (int k = 0; k < 3; ++k)
-        if (seen.insert(Point_of_tri(t)[k]).second) {
-          const double* c = Coords(Point_of_tri(t)[k]);
-          v.push_back({c[0], c[1], c[2]});
-        }
-    std::sort(v.begin(), v.end());
-    return v;
-  }
+  std::vector<Scat3dPos> vertices() { return scatter3d_vertices(intfc); }
   bool inside(const Scat3dPos& p, double margin = 0) const {
     return p[0] >= -margin && p[0] <= 1 + margin && p[1] >= -margin && p[1] <= 1 + margin;
   }
