@@ -1,4 +1,5 @@
-// The first form of the three-dimensional buffer exchange on the surface z = 0.5 + 0.1 sin 2πx sin 2πy
+// Both forms of the three-dimensional buffer exchange (the first, and the second that grid-rebuilt
+// interfaces take) on the surface z = 0.5 + 0.1 sin 2πx sin 2πy
 // over a box periodic in x and y with n x n x n/4 cells (two buffer cells on the x and y sides), n from
 // 32 to 128: the time of one exchange per interface point, which should stay flat within 1.5x, and
 // the time of one copy of the same interface for comparison (an exchange should cost at most a dozen
@@ -24,7 +25,7 @@ struct PeriodicWave {
   Front front{};
   INTERFACE* intfc = nullptr;
 
-  explicit PeriodicWave(int n) {
+  PeriodicWave(int n, int (*exchange)(Front*)) {
     std::memset(&front, 0, sizeof(front));
     f_set_interface_hooks(3, NULL);
     set_size_of_intfc_state(2 * sizeof(double));
@@ -38,16 +39,17 @@ struct PeriodicWave {
     SURFACE* s = NULL;
     (void)make_level_surface(&grid, intfc, 1, 2, scatter3d_wave, NULL, &s);
     scatter3d_attach_front(&front, &pp, &grid, intfc);
-    (void)f_intfc_communication3d(&front);  // the buffers as every later exchange finds them
+    (void)exchange(&front);  // the buffers as every later exchange finds them
   }
   ~PeriodicWave() { (void)delete_interface(intfc); }
 };
 
+template <int (*Exchange)(Front*)>
 void BM_Exchange(benchmark::State& state) {
-  PeriodicWave wave((int)state.range(0));
+  PeriodicWave wave((int)state.range(0), Exchange);
   double points = 0;
   for (auto _ : state) {
-    if (f_intfc_communication3d(&wave.front) != YES) state.SkipWithError("exchange failed");
+    if (Exchange(&wave.front) != YES) state.SkipWithError("exchange failed");
     points += wave.intfc->num_points;
   }
   state.counters["per_point"] =
@@ -55,7 +57,7 @@ void BM_Exchange(benchmark::State& state) {
 }
 
 void BM_CopyInterface(benchmark::State& state) {
-  PeriodicWave wave((int)state.range(0));
+  PeriodicWave wave((int)state.range(0), f_intfc_communication3d);
   double points = 0;
   for (auto _ : state) {
     set_size_of_intfc_state(2 * sizeof(double));
@@ -72,5 +74,12 @@ void BM_CopyInterface(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Exchange)->RangeMultiplier(2)->Range(32, 128)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Exchange, f_intfc_communication3d)
+    ->RangeMultiplier(2)
+    ->Range(32, 128)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Exchange, f_intfc_communication3d2)
+    ->RangeMultiplier(2)
+    ->Range(32, 128)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyInterface)->RangeMultiplier(2)->Range(32, 128)->Unit(benchmark::kMillisecond);
