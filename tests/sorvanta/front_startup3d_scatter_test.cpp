@@ -73,15 +73,19 @@ class Startup3dScatterTest : public FrontSetUpTest {
 };
 
 // Plain, the level surface is marked as built on the grid and takes the second form of the exchange;
-// as one of several surfaces it is not and takes the first form. Either way the clipped front keeps
+// as one of several surfaces (cut to a region or, with none given, whole) it is not and takes the
+// first form. Either way the clipped front keeps
 // its computational part, holds the periodic images out to the buffer width on every side and corner,
 // has every tri once and is consistent.
 TEST_F(Startup3dScatterTest, LevelSurfaceStartsAndClipsWithPeriodicImagesInTheBuffers) {
   const struct {
     const char* name;
     bool multi_surface;
+    int (*cut)(POINTER, double*);  // the region a surface of several is cut to; none keeps it whole
     int reconstructed;
-  } cases[] = {{"plain", false, YES}, {"multi_surface", true, NO}};
+  } cases[] = {{"plain", false, nullptr, YES},
+               {"multi_surface", true, startup3d_everywhere, NO},
+               {"multi_surface without a cut region", true, nullptr, NO}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int n = 8;
@@ -96,7 +100,7 @@ TEST_F(Startup3dScatterTest, LevelSurfaceStartsAndClipsWithPeriodicImagesInTheBu
     if (c.multi_surface) {
       pack.multi_surface = YES;
       pack.num_surfaces = 1;
-      pack.cut_func = startup3d_everywhere;
+      pack.cut_func = c.cut;
     }
     testing::internal::CaptureStdout();
     SV_InitIntfc(&front_, &pack);
