@@ -141,7 +141,8 @@ void init_intfc3d(Front* front, LEVEL_FUNC_PACK* pack) {
     const COMPONENT pos = pack->pos_component;
     for (int i = 0; i < pack->num_surfaces; ++i) {
       surface = required_level_surface(front, pos + 1, pos, pack->func, pack->func_params);
-      cut_surface(surface, pack->cut_func, pack->cut_params, YES);
+      // Without a cut region the whole surface is kept.
+      if (pack->cut_func != NULL) cut_surface(surface, pack->cut_func, pack->cut_params, YES);
       install_hsbdry_on_surface(surface, MONO_COMP_HSBDRY);
       negative_component(Hyper_surf(surface)) = positive_component(Hyper_surf(surface));
       if (pack->call_surface_func == 1 && pack->surface_func != NULL)

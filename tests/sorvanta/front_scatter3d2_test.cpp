@@ -461,18 +461,7 @@ std::vector<Scat3d2Pos> scat3d2_vertices(INTERFACE* intfc) {
 
 // No two tris with the same three vertex positions.
 bool scat3d2_no_tri_twice(INTERFACE* intfc) {
-  std::set<std::array<long long, 9>> keys;
-  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp)
-    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
-      std::array<Scat3d2Pos, 3> v;
-      for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i) v[k][i] = Coords(Point_of_tri(t)[k])[i];
-      std::sort(v.begin(), v.end());
-      std::array<long long, 9> key;
-      for (int k = 0; k < 9; ++k) key[k] = std::llround(v[k / 3][k % 3] * 1e8);
-      if (!keys.insert(key).second) return false;
-    }
-  return true;
+  return scatter3d_no_tri_twice(intfc);
 }
 
 bool scat3d2_has_near(const std::vector<Scat3d2Pos>& pts, const Scat3d2Pos& p, double tol) {

@@ -55,4 +55,20 @@ inline std::vector<std::array<double, 3>> scatter3d_vertices(INTERFACE* intfc) {
   return v;
 }
 
+/// No two tris of the interface with the same three vertex positions (to 1e-8), so no tri twice.
+inline bool scatter3d_no_tri_twice(INTERFACE* intfc) {
+  std::set<std::array<long long, 9>> keys;
+  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp)
+    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
+      std::array<std::array<double, 3>, 3> v;
+      for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) v[k][i] = Coords(Point_of_tri(t)[k])[i];
+      std::sort(v.begin(), v.end());
+      std::array<long long, 9> key;
+      for (int k = 0; k < 9; ++k) key[k] = std::llround(v[k / 3][k % 3] * 1e8);
+      if (!keys.insert(key).second) return false;
+    }
+  return true;
+}
+
 #endif

@@ -103,21 +103,7 @@ class Scatter3dTest : public FrontIntfcTest {
     return std::any_of(pts.begin(), pts.end(), [&](const Scat3dPos& q) { return near(p, q, tol); });
   }
   // No tri listed twice or with the same three vertex positions as another.
-  bool no_tri_twice() {
-    std::set<std::array<long long, 9>> keys;
-    std::set<TRI*> ptrs;
-    for (TRI* t : tris()) {
-      std::array<Scat3dPos, 3> v;
-      for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i) v[k][i] = Coords(Point_of_tri(t)[k])[i];
-      std::sort(v.begin(), v.end());
-      std::array<long long, 9> key;
-      for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i) key[3 * k + i] = std::llround(v[k][i] * 1e8);
-      if (!keys.insert(key).second || !ptrs.insert(t).second) return false;
-    }
-    return true;
-  }
+  bool no_tri_twice() { return scatter3d_no_tri_twice(intfc); }
   bool every_side_linked() {
     for (TRI* t : tris())
       for (int k = 0; k < 3; ++k)
