@@ -527,6 +527,7 @@ void open_null_sides1(INTERFACE* intfc, const double* L, const double* U, int di
 void cut_out_curves_in_buffer(INTERFACE* intfc);
 // fscat3d1.cpp: the first form of the 3-D buffer exchange and joining buffer surfaces by matching tris
 INTERFACE* cut_buf_interface1(INTERFACE* intfc, int dir, int side, int* me, int* him);
+void shift_tri_points(INTERFACE* intfc, int dir, double shift);
 void shift_interface(INTERFACE* intfc, int dir, double shift);
 void clip_intfc_at_grid_bdry1(INTERFACE* intfc);
 int buffer_extension3d1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side);

@@ -1432,11 +1432,8 @@ INTERFACE* cut_buf_interface1(INTERFACE* intfc, int dir, int side, int* me, int*
   return buf;
 }
 
-void shift_interface(INTERFACE* intfc, int dir, double shift) {
-  if (debugging("fscatter")) {
-    printf("Shifting interface %llu by %g in direction %d\n", interface_number(intfc), shift, dir);
-    print_interface(intfc);
-  }
+// Adds shift to coordinate dir of every tri vertex once (points of no tri stay).
+void shift_tri_points(INTERFACE* intfc, int dir, double shift) {
   (void)next_point(intfc, NULL, NULL, NULL);
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
     for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
@@ -1446,6 +1443,14 @@ void shift_interface(INTERFACE* intfc, int dir, double shift) {
         Coords(p)[dir] += shift;
         p->sorted = YES;
       }
+}
+
+void shift_interface(INTERFACE* intfc, int dir, double shift) {
+  if (debugging("fscatter")) {
+    printf("Shifting interface %llu by %g in direction %d\n", interface_number(intfc), shift, dir);
+    print_interface(intfc);
+  }
+  shift_tri_points(intfc, dir, shift);
   if (debugging("fscatter")) {
     printf("Interface %llu after shift by %g in direction %d\n", interface_number(intfc), shift, dir);
     print_interface(intfc);

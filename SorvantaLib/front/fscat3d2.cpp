@@ -1077,15 +1077,7 @@ int buffer_extension3d2(INTERFACE* intfc, INTERFACE* adj, int dir, int nb) {
   RECT_GRID* gr = computational_grid(intfc);
   RECT_GRID* agr = computational_grid(adj);
   const double T = (nb == 0) ? gr->L[dir] - agr->U[dir] : gr->U[dir] - agr->L[dir];
-  (void)next_point(adj, NULL, NULL, NULL);
-  for (SURFACE** s = adj->surfaces; s != NULL && *s != NULL; ++s)
-    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
-      for (int k = 0; k < 3; ++k) {
-        POINT* p = Point_of_tri(t)[k];
-        if (p->sorted) continue;
-        Coords(p)[dir] += T;
-        p->sorted = YES;
-      }
+  shift_tri_points(adj, dir, T);
   RECT_GRID dual;
   set_dual_grid(&dual, gr);
   int status = YES;
