@@ -228,6 +228,15 @@ TEST_F(Clip3dTest, DebuggedCutsLeaveNumberedSummaries) {
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   SURFACE* s = surface();
   tri_on(s, point3(-1, 0, 0), point3(-1, 1, 0), point3(-1, 0, 1));
+  // The summaries draw the computational grid: give it one cell per axis (a fresh interface's is unset).
+  RECT_GRID* grid = computational_grid(intfc);
+  for (int i = 0; i < 3; ++i) {
+    grid->L[i] = -10;
+    grid->U[i] = 10;
+    grid->gmax[i] = 1;
+    grid->h[i] = 20;
+  }
+  grid->dim = 3;
   default_debug(0);
   add_to_debug("fscatter");
   testing::internal::CaptureStdout();
