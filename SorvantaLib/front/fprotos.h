@@ -1225,6 +1225,13 @@ void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* exp
 void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const double* BU, const double* h);
 int repair_intfc_at_crossings3d(Front* front);
 
+// fgb3comp.cpp: the three-component rebuild with walls
+/// The grid edges (e) and the corner nodes in cyclic order (v) of the face of node (ix, iy, iz) in
+/// direction dir; WEST, SOUTH and LOWER name the face from the next node on.
+int edge_index_of_face(int* e, int ix, int iy, int iz, int dir, const int* gmax);
+int vertex_index_of_face(int* v, int ix, int iy, int iz, int dir, const int* gmax);
+void insert_grid_based_curve_crossings3d(INTERFACE* intfc, int* smin, int* smax);
+
 // fgb3dutil.cpp: grid crossings of a triangulated interface and node components from them
 int count_grid_intfc_crossings3d(INTERFACE* intfc);
 int insert_grid_intfc_crossings3d(INTERFACE* intfc);
