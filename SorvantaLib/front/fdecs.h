@@ -51,7 +51,9 @@ enum HSBDRY_TYPE {
   SOURCE_HSBDRY = 7,
   SINK_HSBDRY = 8,
   MONO_COMP_HSBDRY = 9,
-  WALL_MOVING_HSBDRY = 30,  ///< a curve where a fluid surface meets a moving wall
+  WALL_MOVING_HSBDRY = 30,        ///< a curve where a fluid surface meets a moving wall
+  WALL_MOVING_CROSS_HSBDRY = 31,  ///< a moving-wall curve that a walk along the walls may cross
+  WALL_CURVE_HSBDRY = 32,         ///< a curve where the rebuilt fluid surface meets the walls
   PASSIVE_NODE = PASSIVE_HSBDRY,
   FIXED_NODE = FIXED_HSBDRY,
   CLOSED_NODE = CLOSED_HSBDRY,

@@ -85,3 +85,112 @@ int vertex_index_of_face(int* v, int ix, int iy, int iz, int dir, const int* gma
 // [h40c]
 
 // [h40d]
+#include <cstdio>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Walks along walls: a walk across the wall surfaces steps over the curves that separate two wall
+// surfaces of one wall (moving-wall crossing curves and the rebuild's wall curves) and stops at
+// every other curve.
+
+namespace wallwalk {
+
+std::vector<TRI*> tris;  // the list of the last tri_list_along_wall
+
+// YES when the side lies on a curve that a walk along the wall steps over.
+bool crossable_bond_side(TRI* tri, int side) {
+  const BOND_TRI* bt = Bond_tri_on_side(tri, side);
+  if (bt == NULL || bt->curve == NULL) return false;
+  const int type = curve_type(bt->curve);
+  return type == WALL_MOVING_CROSS_HSBDRY || type == WALL_CURVE_HSBDRY;
+}
+
+// Appends the fan of p starting at t to tris; the fan's collection failing ends the run.
+void append_fan(POINT* p, TRI* t, INTERFACE* intfc, const char* message) {
+  TRI** L = NULL;
+  const int n = set_tri_list_around_point(p, t, &L, intfc);
+  if (n == -1) {
+    screen("%s", message);
+    clean_up(ERROR);
+  }
+  tris.insert(tris.end(), L, L + n);
+}
+
+}  // namespace wallwalk
+
+void reset_wall_walk3d_for_tests() {
+  wallwalk::tris.clear();
+  wallwalk::tris.shrink_to_fit();
+}
+
+int is_wall_side(TRI* tri, int side) {
+  if (!is_side_bdry(tri, side)) return NO;
+  return wallwalk::crossable_bond_side(tri, side) ? NO : YES;
+}
+
+TRI* Tri_on_side_along_wall(int* iside, TRI* tri, int side) {
+  if (!is_side_bdry(tri, side)) {
+    TRI* n = Tri_on_side(tri, side);
+    *iside = (n == NULL) ? -1 : vertex_of_tri(n, Point_of_tri(tri)[(side + 1) % 3]);
+    return n;
+  }
+  if (!wallwalk::crossable_bond_side(tri, side)) return NULL;
+  BOND* b = Bond_tri_on_side(tri, side)->bond;
+  TRI* t2 = NULL;
+  for (BOND_TRI** btris = (b != NULL) ? Bond_tris(b) : NULL; btris != NULL && *btris != NULL; ++btris)
+    if ((*btris)->tri != tri && (*btris)->surface != NULL && is_wall_surface((*btris)->surface)) {
+      t2 = (*btris)->tri;
+      break;
+    }
+  if (t2 == NULL) {
+    screen("ERROR Tri_on_side_along_wall, no wall tri found\n");
+    clean_up(ERROR);
+  }
+  for (int k = 0; k < 3; ++k)
+    if (is_side_bdry(t2, k) && Bond_tri_on_side(t2, k) != NULL && Bond_tri_on_side(t2, k)->bond == b) {
+      *iside = k;
+      break;
+    }
+  (void)printf("#across curve  %p  %d\n", (void*)t2, *iside);
+  return t2;
+}
+
+int is_wall_vertex(TRI* tri, int iv) {
+  if (tri->surf == NULL) {
+    screen("ERROR is_wall_vertex tri is not related to surf.\n");
+    clean_up(ERROR);
+  }
+  POINT* p = Point_of_tri(tri)[iv];
+  TRI** list = NULL;
+  const int n = set_tri_list_around_point(p, tri, &list, tri->surf->interface);
+  for (int i = 0; i < n; ++i) {
+    const int j = vertex_of_tri(list[i], p);
+    if (j < 0) continue;
+    if (is_wall_side(list[i], j) || is_wall_side(list[i], (j + 2) % 3)) return YES;
+  }
+  return NO;
+}
+
+int tri_list_along_wall(POINT* p, TRI* tri, TRI*** list, INTERFACE* intfc) {
+  using wallwalk::tris;
+  tris.clear();
+  wallwalk::append_fan(p, tri, intfc, "ERROR tri_list_along_wall set_tri_list_around fails.\n");
+  const int na = (int)tris.size();
+  *list = tris.data();
+  if (na == 0) return 0;
+  int k = -1;
+  // The fan's first tri has its side from p at the fan's end, the last tri its side into p.
+  TRI* f = tris[0];
+  const int jf = vertex_of_tri(f, p);
+  TRI* t = (jf >= 0 && is_side_bdry(f, jf)) ? Tri_on_side_along_wall(&k, f, jf) : NULL;
+  const char* message = "ERROR tri_list_along_wall set_tri_list_around fails 1.\n";
+  if (t == NULL) {
+    TRI* g = tris[na - 1];
+    const int ig = vertex_of_tri(g, p), jg = (ig + 2) % 3;
+    t = (ig >= 0 && is_side_bdry(g, jg)) ? Tri_on_side_along_wall(&k, g, jg) : NULL;
+    message = "ERROR tri_list_along_wall set_tri_list_around fails 2.\n";
+  }
+  if (t != NULL) wallwalk::append_fan(p, t, intfc, message);
+  *list = tris.data();
+  return (int)tris.size();
+}

@@ -1,7 +1,9 @@
 // Barycentric weights of a point with respect to a triangle, measured in the triangle's plane; the
 // surface state interpolation and the untangling's states at crossing points use them. The tangential
 // state update of a surface point: its tangent frame (normal, two tangents and where the cutting planes
-// leave the ring of triangles around it) and the stencil walked on the surface along one cut.
+// leave the ring of triangles around it) and the stencil walked on the surface along one cut. The
+// same for a point on a curve where a surface meets a wall, cut across the curve, with the walk along
+// the wall surfaces.
 #include <cmath>
 #include <vector>
 
@@ -73,6 +75,13 @@ double tp_nor[3];             // the normal both frames refer to
 std::vector<TRI*> ring_tris;  // the ring of triangles around the frame's point
 TanStencilStore tan3d_store;  // the stencil of the tangential update
 int cnt = 0;                  // debugging plot sets written
+
+// The tangent frames along walls.
+namespace wallsten {
+double nor[3];             // the normal both wall frames refer to
+std::vector<TRI*> fan[2];  // the triangles around the point on each side of the curve
+std::vector<TRI*> tris;    // the triangles visited by find_position_along_wall
+}  // namespace wallsten
 
 [[noreturn]] void fatal_prop3d(const char* message) {
   screen("%s", message);
@@ -244,6 +253,9 @@ void reset_prop3d_for_tests() {
   ring_tris.clear();
   tan3d_store = TanStencilStore{};
   cnt = 0;
+  for (double& x : wallsten::nor) x = 0.0;
+  for (std::vector<TRI*>& f : wallsten::fan) f.clear();
+  wallsten::tris.clear();
 }
 
 void f_tan_point_propagate(Front* front, POINT* oldp, POINT* newp, HSE* oldhse, HS* oldhs, double dt,
@@ -520,5 +532,249 @@ void print_Tparams(const char* title, Tparams* t) {
     double d[3];
     sub3(tns[s]->pc, Coords(t->p), d);
     (void)printf("#dot tan  %15.8e  dot plane %15.8e\n", dot3(t->tan, d), dot3(t->plane, d));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tangent frames and stencils along walls
+
+namespace {
+
+// The fan of p starting at t into wallsten::fan[k]; its size.
+int collect_wall_fan(int k, POINT* p, TRI* t, INTERFACE* intfc) {
+  TRI** L = NULL;
+  const int n = set_tri_list_around_point(p, t, &L, intfc);
+  if (n == -1) fatal_prop3d("ERROR set_up_wall_tangent_params, set_tri_list_around_point fails\n");
+  wallsten::fan[k].assign(L, L + n);
+  return n;
+}
+
+// The neighbours A (before) and B (after) of p on curve c, b a bond of c at p.
+void find_triad_at_point(POINT* p, BOND* b, CURVE* c, POINT** A, POINT** B) {
+  const bool closed = (c->start == c->end);
+  BOND* bn = b;
+  if (p == b->end) {
+    bn = (b->next != NULL) ? b->next : (closed ? c->first : NULL);
+    if (bn == NULL) fatal_prop3d("ERROR find_triad_at_point, node point is not valid here\n");
+  }
+  if (bn->start != p) fatal_prop3d("ERROR find_triad_at_point, curve is inconsistent\n");
+  BOND* bp = (bn->prev != NULL) ? bn->prev : (closed ? c->last : NULL);
+  if (bp == NULL) fatal_prop3d("ERROR find_triad_at_point, node point is not valid here\n");
+  *A = bp->start;
+  *B = bn->end;
+}
+
+// The unit direction of nor x a, turned to point along ref.
+void wall_tangent_toward(const double* nor, const double* a, const double* ref, double* D) {
+  cross3(nor, a, D);
+  const double len = std::sqrt(dot3(D, D));
+  const double sign = (dot3(D, ref) < 0.0) ? -1.0 : 1.0;
+  for (int k = 0; k < 3; ++k) D[k] *= sign / len;
+}
+
+// Both frames take the tangent D and are cut anew across their fans.
+void cut_wall_fans(Front* front, Tparams* tp, const double* D) {
+  double pn[3];
+  for (int k = 0; k < 2; ++k)
+    for (int d = 0; d < 3; ++d) tp[k].tan[d] = D[d];
+  cross3(wallsten::nor, D, pn);
+  for (int k = 0; k < 2; ++k)
+    set_wall_tangent_space(front->rect_grid, &tp[k], pn, wallsten::fan[k].data(),
+                           (int)wallsten::fan[k].size());
+}
+
+}  // namespace
+
+int set_up_wall_tangent_params(Tparams* tp, POINT* p, BOND* b, CURVE* c, double* ref, SURFACE** s, TRI** t,
+                               INTERFACE* intfc, Front* front) {
+  if (p != b->start && p != b->end) {
+    screen("ERROR set_up_wall_tangent_params, the point is not on the bond\n");
+    screen("%p  %p  %p\n", (void*)p, (void*)b->start, (void*)b->end);
+    clean_up(ERROR);
+  }
+  const int n0 = collect_wall_fan(0, p, t[0], intfc);
+  const int n1 = collect_wall_fan(1, p, t[1], intfc);
+  std::vector<TRI*> both(wallsten::fan[0]);
+  both.insert(both.end(), wallsten::fan[1].begin(), wallsten::fan[1].end());
+  set_normal_from_tris(p, both.data(), (int)both.size(), wallsten::nor);
+  for (int k = 0; k < 2; ++k) {
+    tp[k].hs = Hyper_surf(s[k]);
+    tp[k].p = p;
+    tp[k].nor = wallsten::nor;
+  }
+  double T[3], D[3];
+  tangent(p, b, c, T, front);
+  wall_tangent_toward(wallsten::nor, T, ref, D);
+  cut_wall_fans(front, tp, D);
+  auto has = [](const TN& tn) { return tn.tri != NULL; };
+  if ((has(tp[0].tnr) || has(tp[1].tnr)) && (has(tp[0].tnl) || has(tp[1].tnl))) return YES;
+
+  // One side of the curve is not cut: a plane-fit normal and a direction across the curve from its
+  // neighbouring points.
+  screen("WARNING set_up_wall_tangent_params one side of the curve has no triangles.\n");
+  print_general_vector("p=", Coords(p), 3, "");
+  screen(" %p  %p  %p  %p\n", (void*)tp[0].tnl.tri, (void*)tp[1].tnl.tri, (void*)tp[0].tnr.tri,
+         (void*)tp[1].tnr.tri);
+  plane_fit_normal3d_along_wall(wallsten::nor, p, wallsten::fan[0].data(), n0, wallsten::fan[1].data(), n1);
+  POINT *A, *B;
+  find_triad_at_point(p, b, c, &A, &B);
+  double S[3], U[3], Q[3], a[3], e[3];
+  sub3(Coords(A), Coords(p), a);
+  sub3(Coords(B), Coords(p), e);
+  const double la = std::sqrt(dot3(a, a)), le = std::sqrt(dot3(e, e));
+  for (int k = 0; k < 3; ++k) {
+    S[k] = Coords(p)[k] + a[k] / la;
+    U[k] = Coords(p)[k] + e[k] / le;
+    Q[k] = 0.5 * (S[k] + U[k]) - Coords(p)[k];
+  }
+  double dir[3];
+  if (std::sqrt(dot3(Q, Q)) < 0.01) {
+    sub3(U, S, dir);  // nearly straight: across the chord
+  } else {
+    cross3(wallsten::nor, Q, dir);  // nor x (nor x Q): the bisector in the tangent plane, reversed
+  }
+  wall_tangent_toward(wallsten::nor, dir, ref, D);
+  cut_wall_fans(front, tp, D);
+  screen("plane_fit  %p  %p  %p  %p\n", (void*)tp[0].tnl.tri, (void*)tp[1].tnl.tri, (void*)tp[0].tnr.tri,
+         (void*)tp[1].tnr.tri);
+  return YES;
+}
+
+void set_wall_tangent_space(RECT_GRID* gr, Tparams* tp, double* pn, TRI** tris, int n) {
+  const double* P = Coords(tp->p);
+  for (int d = 0; d < 3; ++d) tp->plane[d] = pn[d];
+  tp->plane[3] = dot3(pn, P);
+  double q = 0.0;
+  for (int d = 0; d < 3; ++d) q += (tp->tan[d] / gr->h[d]) * (tp->tan[d] / gr->h[d]);
+  tp->ds = 1.0 / std::sqrt(q);
+  clear_tn(&tp->tnl);
+  clear_tn(&tp->tnr);
+  const bool trace = debugging("set_tan");
+  bool folded = false;
+  for (int i = 0; i < n; ++i) {
+    TRI* t = tris[i];
+    const int iv = vertex_of_tri(t, tp->p), iside = (iv + 1) % 3;
+    double pc[3], d[3];
+    int ivx = -1;
+    if (!plane_side_intersection(tp->plane, t, iside, pc, &ivx)) continue;
+    if (trace) {
+      print_general_vector("pc", pc, 3, "\n");
+      (void)printf("iv %d  iside  %d ivtx  %d\n", iv, iside, ivx);
+      print_tri_coords(t);
+    }
+    sub3(pc, P, d);
+    TN* tn = (dot3(tp->tan, d) < 0.0) ? &tp->tnl : &tp->tnr;
+    if (tn->tri == NULL)
+      set_tn(tn, t, pc, iside, ivx);
+    else if (!to_common_vertex(t, iv, ivx, tn))
+      folded = true;
+  }
+  if (folded) screen("WARNING: the wall is folded, need to improve the quanlity of the wall. \n");
+}
+
+int fill_tan_stencil_along_wall(Tan_stencil* sten, Front* front, Tparams* tp, TRI** t, int dir) {
+  const int n = sten->npts;
+  sten->hs[0] = tp->hs;
+  sten->p[0] = tp->p;
+  TRI* centre = (dir < 0) ? tp->tnl.tri : tp->tnr.tri;
+  if (centre == NULL) centre = (dir < 0) ? t[0] : t[1];
+  if (vertex_of_tri(centre, tp->p) < 0) fatal_prop3d("ERROR check_hse_p point is inconsistent with tri.\n");
+  if (centre->surf != Surface_of_hs(tp->hs)) fatal_prop3d("ERROR check_hse_p hse is inconsistent with hs.\n");
+  sten->hse[0] = Hyper_surf_element_of_tri(centre);
+  Locstate sl, sr;
+  slsr(tp->p, sten->hse[0], tp->hs, &sl, &sr);
+  ft_assign(sten->left_states[0], sl, front->sizest);
+  ft_assign(sten->right_states[0], sr, front->sizest);
+  fill_stencil_in_direction(front, sten, dir, (n / 2 + 1) * dir, tp);
+  return YES;
+}
+
+void find_position_along_wall(double* posn, TN* tn, Tparams* tp, Front* front, double dist) {
+  *tn = (dist < 0.0) ? tp->tnl : tp->tnr;
+  double remaining = std::fabs(dist), q0[3], q1[3];
+  for (int k = 0; k < 3; ++k) {
+    q0[k] = Coords(tp->p)[k];
+    q1[k] = tn->pc[k];
+  }
+  wallsten::tris.clear();
+  if (tn->tri == NULL) {
+    // No triangle on that side of the point: the walk cannot leave it.
+    for (int k = 0; k < 3; ++k) posn[k] = q0[k];
+    return;
+  }
+  const bool trace = debugging("find_position_along_wall");
+  auto end_at = [posn](const double* x) {
+    for (int k = 0; k < 3; ++k) posn[k] = x[k];
+  };
+  for (int pass = 0;;) {
+    TRI* tri = tn->tri;
+    double d[3];
+    sub3(q1, q0, d);
+    const double L = std::sqrt(dot3(d, d));
+    if (trace) {
+      print_general_vector("#pn", q1, 3, "");
+      (void)printf("#v  %d  %d  #side %d   %p  ", tn->is_vertex, tn->iv, tn->side, (void*)tri);
+      if (tn->is_vertex)
+        (void)printf("\n");
+      else
+        (void)printf("neighbor %p\n", (void*)Tri_on_side(tri, tn->side));
+    }
+    if (remaining <= L) {
+      for (int k = 0; k < 3; ++k) posn[k] = (L > 0.0) ? q0[k] + remaining * d[k] / L : q1[k];
+      return;
+    }
+    const bool at_wall_end = tn->is_vertex
+                                 ? (Boundary_point(Point_of_tri(tri)[tn->iv]) && is_wall_vertex(tri, tn->iv))
+                                 : (is_side_bdry(tri, tn->side) && is_wall_side(tri, tn->side));
+    if (at_wall_end) return end_at(q1);
+    for (TRI* v : wallsten::tris)
+      if (v == tri) return end_at(q1);
+    wallsten::tris.push_back(tri);
+    for (int k = 0; k < 3; ++k) q0[k] = q1[k];
+    if (tn->is_vertex) {
+      POINT* v = Point_of_tri(tri)[tn->iv];
+      TRI** list = NULL;
+      const int nl = tri_list_along_wall(v, tri, &list, front->interf);
+      if (nl == 0) fatal_prop3d("ERROR find_position_along_wall, no new tri on vertex.\n");
+      bool found = nl < 0;  // a failed list leaves the crossing for the next pass
+      for (int i = 0; i < nl && !found; ++i) {
+        TRI* u = list[i];
+        const int iv = vertex_of_tri(u, v);
+        if (u == tri || iv < 0) continue;
+        double pc[3];
+        int ivx = -1;
+        const int s = (iv + 1) % 3;
+        if (!plane_side_intersection(tp->plane, u, s, pc, &ivx)) continue;
+        if (ivx >= 0 && Point_of_tri(u)[ivx] == v) continue;
+        double e[3];
+        sub3(pc, q0, e);
+        if (dot3(e, d) <= 0.0) continue;  // the cut's other side, back where the walk came from
+        set_tn(tn, u, pc, s, ivx);
+        found = true;
+      }
+      if (!found) fatal_prop3d("ERROR find_position_along_wall, no new tri on vertex.\n");
+    } else {
+      int k = -1;
+      TRI* u = Tri_on_side_along_wall(&k, tri, tn->side);
+      if (u == NULL || k < 0) fatal_prop3d("ERROR find_position_along_wall, can not find new tri.\n");
+      double pc[3];
+      int ivx = -1;
+      bool cut = false;
+      for (int s : {(k + 1) % 3, (k + 2) % 3})
+        if (plane_side_intersection(tp->plane, u, s, pc, &ivx)) {
+          set_tn(tn, u, pc, s, ivx);
+          cut = true;
+          break;
+        }
+      if (!cut) {
+        // The crossing point stays, now on u's shared side.
+        tn->tri = u;
+        tn->is_vertex = NO;
+        tn->side = k;
+      }
+    }
+    for (int k = 0; k < 3; ++k) q1[k] = tn->pc[k];
+    remaining -= L;
+    if (++pass >= 49) fatal_prop3d("ERROR in find_position_along_wall,loop_index exceeds 50\n");
   }
 }

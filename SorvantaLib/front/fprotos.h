@@ -1186,6 +1186,27 @@ void set_rest_of_states(Tan_stencil* sten, TRI* tri, HS* hs, double* posn, int f
 void print_Tparams(const char* title, Tparams* tp);
 void print_TN(TN* tn);
 void reset_prop3d_for_tests();
+// fprop3d.cpp: tangent frames and stencils of a point on a curve where a surface meets a wall
+/// The frames of p across curve c (b a bond of c at p) on the two sides of the curve: surfaces s[0],
+/// s[1] with their triangles t[0], t[1] at b; the tangent points along ref. Every failure is fatal.
+int set_up_wall_tangent_params(Tparams* tp, POINT* p, BOND* b, CURVE* c, double* ref, SURFACE** s, TRI** t,
+                               INTERFACE* intfc, Front* front);
+void set_wall_tangent_space(RECT_GRID* gr, Tparams* tp, double* pn, TRI** tris, int n);
+/// One side of the stencil of tp's point: dir -1 left (centre tri t[0] when tnl has none), +1 right.
+int fill_tan_stencil_along_wall(Tan_stencil* sten, Front* front, Tparams* tp, TRI** t, int dir);
+/// The point |dist| from tp's point along its cut on the wall side of tnl (dist < 0) or tnr, and the
+/// crossing record tn where the walk ended.
+void find_position_along_wall(double* posn, TN* tn, Tparams* tp, Front* front, double dist);
+// fgb3comp.cpp: triangle walks along walls, crossing only the curves between two wall surfaces
+int is_wall_side(TRI* tri, int side);
+/// The tri across side `side` along the wall, NULL when the walk stops there; iside its side (or the
+/// index of tri's vertex side + 1) in the returned tri.
+TRI* Tri_on_side_along_wall(int* iside, TRI* tri, int side);
+int is_wall_vertex(TRI* tri, int iv);
+/// The tris around p along the wall from tri, with at most one neighbouring wall surface's fan; the
+/// list lives until the next call.
+int tri_list_along_wall(POINT* p, TRI* tri, TRI*** list, INTERFACE* intfc);
+void reset_wall_walk3d_for_tests();
 int f_grid_based_untangle(Front* front, CROSS** cross);
 int f_elastic_untangle(Front* front, CROSS** cross);
 struct BOX;

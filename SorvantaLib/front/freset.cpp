@@ -36,6 +36,7 @@ void reset_front_intfc_for_tests() {
   reset_advance3d_for_tests();
   reset_untangle3d_for_tests();
   reset_prop3d_for_tests();
+  reset_wall_walk3d_for_tests();
   reset_redistribute3d_for_tests();
   reset_front_print_for_tests();
   reset_init_intfc_for_tests();
