@@ -444,6 +444,39 @@ TEST_F(WallWalk3dTest, AFrameCutOnOneSideOnlyFallsBackToTheCurvesNeighbours) {
   EXPECT_NEAR(std::fabs(tp[0].nor[2]), 1.0, 1e-12);
 }
 
+// A closed curve through (0, 0, 0) and its neighbours (0, -1, 0) and (0, 1, bend): the fallback
+// takes the neighbours across the curve's node, by the chord when straight, by the bisector when bent.
+TEST_F(WallWalk3dTest, TheFallbackWrapsRoundAClosedCurvesNode) {
+  struct Case {
+    double bend;
+    bool from_last;
+    double tan[3];
+  } cases[] = {{0.0, true, {-1, 0, 0}}, {0.0, false, {-1, 0, 0}}, {1.0, true, {0, 1, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bend);
+    SCOPED_TRACE(c.from_last);
+    build();
+    POINT* p = pt(0, 0, 0);
+    NODE* n = make_node(p);
+    CURVE* loop = make_curve(COMP_NONE, COMP_NONE, n, n);
+    for (POINT* q : {point3(0, 1, c.bend), point3(0, 0, 3), point3(0, -1, 0)})
+      insert_point_in_bond(q, loop->last, loop);
+    SURFACE* s[2] = {w2, w2};
+    TRI* t2 = tri_of(w2, p, pt(1, 0, 0), pt(0, -1, 0));
+    TRI* t[2] = {t2, t2};
+    double ref[3] = {-1, 0.1, 0};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int ok = set_up_wall_tangent_params(tp, p, c.from_last ? loop->last : loop->first, loop, ref, s, t,
+                                              intfc, &front);
+    (void)testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ok, YES);
+    EXPECT_THAT(out, HasSubstr("plane_fit  "));
+    for (int k = 0; k < 2; ++k) ww3_expect_point(tp[k].tan, c.tan[0], c.tan[1], c.tan[2], 1e-9);
+  }
+}
+
 TEST_F(WallWalk3dTest, FatalWallFrameInconsistencies) {
   build();
   const double ref[3] = {1, 0, 0};
