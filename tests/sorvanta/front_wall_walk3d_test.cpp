@@ -291,7 +291,9 @@ TEST_F(WallWalk3dTest, FatalWallWalkInconsistencies) {
   const int s1 = side_of(t1, b->start, b->end);
   int iside = 0;
   set_is_not_wall_surface(w2);  // the bond's other tris are all off the walls
-  EXPECT_FATAL(Tri_on_side_along_wall(&iside, t1, s1), "ERROR Tri_on_side_along_wall, no wall tri found");
+  EXPECT_FATAL(
+      Tri_on_side_along_wall(&iside, t1, s1),
+      "ERROR Tri_on_side_along_wall, no wall tri found\n(.|\n)*SorvantaLib/front/fgb3comp:[0-9]+: error");
   set_is_wall_surface(w2);
   t1->surf = NULL;
   EXPECT_FATAL(is_wall_vertex(t1, 0), "ERROR is_wall_vertex tri is not related to surf.");
@@ -482,8 +484,10 @@ TEST_F(WallWalk3dTest, FatalWallFrameInconsistencies) {
   const double ref[3] = {1, 0, 0};
   SURFACE* both_w2[2] = {w2, w2};
   // The open curve's end point has no neighbour beyond it once the fallback needs one.
-  EXPECT_FATAL((void)wall_frames_at(curve->last, pt(0, 1, 0), ref, both_w2),
-               "ERROR find_triad_at_point, node point is not valid here");
+  EXPECT_FATAL(
+      (void)wall_frames_at(curve->last, pt(0, 1, 0), ref, both_w2),
+      "ERROR find_triad_at_point, node point is not valid here\n(.|\n)*SorvantaLib/front/fprop3d:[0-9]+: "
+      "error: calling clean_up");
   SURFACE* s[2] = {w1, w2};
   EXPECT_FATAL((void)wall_frames_at(curve->first, pt(0, 1, 0), ref, s),
                "ERROR set_up_wall_tangent_params, the point is not on the bond");
