@@ -296,8 +296,8 @@ void set_box_range(CELL_BOX* box, const int* smin, const int* smax, RECT_GRID* g
 // Clamps the box, widened by `widen` nodes on every side, into its repair range.
 void clamp_cell_box(CELL_BOX* box, int widen) {
   for (int d = 0; d < 3; ++d) {
-    box->bmin[d] = std::max(box->bmin[d] - widen, box->smin[d]);
-    box->bmax[d] = std::min(box->bmax[d] + widen, box->smax[d]);
+    box->bmin[d] = std::clamp(box->bmin[d] - widen, box->smin[d], box->smax[d]);
+    box->bmax[d] = std::clamp(box->bmax[d] + widen, box->smin[d], box->smax[d]);
   }
 }
 
