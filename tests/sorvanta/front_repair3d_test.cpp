@@ -79,7 +79,7 @@ TEST_F(Repair3dTest, FaceNeighboursShareABoxEdgeAndCornerNeighboursDoNot) {
     std::vector<int> flat;
     for (const auto& ip : c.ips) flat.insert(flat.end(), ip.begin(), ip.end());
     CELL_BOX* boxes = (CELL_BOX*)1;
-    make_boxes_from_ips(reinterpret_cast<int (*)[3]>(flat.data()), (int)c.ips.size(), &boxes);
+    make_boxes_from_ips(reinterpret_cast<int(*)[3]>(flat.data()), (int)c.ips.size(), &boxes);
     EXPECT_EQ(r3r_boxes(boxes), c.boxes);
     // The input is left as it was: the grouping works on its own copy.
     for (size_t i = 0; i < c.ips.size(); ++i)
@@ -98,9 +98,15 @@ TEST_F(Repair3dTest, MergeJoinsBoxesWithACornerInsideTheOther) {
   } cases[] = {
       {"empty", {}, {}, YES},
       {"meeting in a face", {{0, 0, 0, 2, 2, 2}, {2, 0, 0, 4, 2, 2}}, {{0, 0, 0, 4, 2, 2}}, YES},
-      {"apart by one node", {{0, 0, 0, 2, 2, 2}, {3, 0, 0, 4, 2, 2}}, {{0, 0, 0, 2, 2, 2}, {3, 0, 0, 4, 2, 2}}, YES},
+      {"apart by one node",
+       {{0, 0, 0, 2, 2, 2}, {3, 0, 0, 4, 2, 2}},
+       {{0, 0, 0, 2, 2, 2}, {3, 0, 0, 4, 2, 2}},
+       YES},
       // A cross: neither holds a corner of the other.
-      {"crossing bars", {{0, 2, 2, 6, 3, 3}, {2, 0, 2, 3, 6, 3}}, {{0, 2, 2, 6, 3, 3}, {2, 0, 2, 3, 6, 3}}, YES},
+      {"crossing bars",
+       {{0, 2, 2, 6, 3, 3}, {2, 0, 2, 3, 6, 3}},
+       {{0, 2, 2, 6, 3, 3}, {2, 0, 2, 3, 6, 3}},
+       YES},
       // The third joins the first only after the first took in the second.
       {"chain restarts from the head",
        {{0, 0, 0, 1, 1, 1}, {5, 5, 5, 6, 6, 6}, {1, 1, 1, 5, 5, 5}},
@@ -132,8 +138,8 @@ class Repair3dBoxesTest : public Repair3dTest {
   std::vector<R3rBox> boxes_of(std::vector<std::array<int, 3>> ips, const int* smin, const int* smax) {
     int lo[3] = {smin[0], smin[1], smin[2]}, hi[3] = {smax[0], smax[1], smax[2]};
     testing::internal::CaptureStdout();
-    CELL_BOX* boxes = set_reconstruction_boxes(reinterpret_cast<int (*)[3]>(ips.data()), (int)ips.size(), lo,
-                                               hi, intfc_);
+    CELL_BOX* boxes =
+        set_reconstruction_boxes(reinterpret_cast<int(*)[3]>(ips.data()), (int)ips.size(), lo, hi, intfc_);
     out_ = testing::internal::GetCapturedStdout();
     for (CELL_BOX* b = boxes; b != NULL; b = b->next) {
       EXPECT_EQ(b->grid, &topological_grid(intfc_));
@@ -165,7 +171,7 @@ TEST_F(Repair3dBoxesTest, ABoxSevenCellsWidePassesAndIsClampedIntoTheRange) {
 TEST_F(Repair3dBoxesTest, ABoxEightCellsWideEndsTheRun) {
   int smin[3] = {0, 0, 0}, smax[3] = {16, 16, 16};
   auto ips = row(9);
-  EXPECT_FATAL(set_reconstruction_boxes(reinterpret_cast<int (*)[3]>(ips.data()), 9, smin, smax, intfc_),
+  EXPECT_FATAL(set_reconstruction_boxes(reinterpret_cast<int(*)[3]>(ips.data()), 9, smin, smax, intfc_),
                "ERROR set_reconstruction_boxes, too many bad ips");
 }
 
@@ -179,14 +185,22 @@ TEST_F(Repair3dBoxesTest, AMergeBeyondTenCellsEndsTheRun) {
   ips.push_back({12, 7, 5});
   int smin[3] = {0, 0, 0}, smax[3] = {16, 16, 16};
   const int n = (int)ips.size();
-  EXPECT_FATAL(set_reconstruction_boxes(reinterpret_cast<int (*)[3]>(ips.data()), n, smin, smax, intfc_),
-               "WARNING merge_adjacent_boxesbox is too large when merging.(.|\n)*track_comp_and_repair3d\\(\\) "
-               "failed!");
+  EXPECT_FATAL(
+      set_reconstruction_boxes(reinterpret_cast<int(*)[3]>(ips.data()), n, smin, smax, intfc_),
+      "WARNING merge_adjacent_boxesbox is too large when merging.(.|\n)*track_comp_and_repair3d\\(\\) "
+      "failed!");
 }
-
 
 int r3r_comm(Front*) {
   return YES;
+}
+
+// The front grid's lower buffers the library's repair ran with.
+int r3r_repair_lbuf[3] = {-1, -1, -1};
+
+int r3r_recording_repair(Front* front) {
+  for (int d = 0; d < 3; ++d) r3r_repair_lbuf[d] = front->rect_grid->lbuf[d];
+  return repair_intfc_at_crossings3d(front);
 }
 
 double r3r_volume(INTERFACE* intfc) {
@@ -282,6 +296,18 @@ class Repair3dSphereTest : public Repair3dTest {
 
 TEST_F(Repair3dSphereTest, AFoldIsCutOutAndRebuilt) {
   fold();
+  // Points more than four cells from the fold are left where they are.
+  std::vector<std::array<double, 3>> fixed;
+  const double fold_at[3] = {centre_[0] + 0.3 * std::sin(0.25), centre_[1],
+                             centre_[2] + 0.3 * std::cos(0.25)};
+  for (POINT* p : sphere_.pts) {
+    const double* x = Coords(p);
+    double d2 = 0.0;
+    for (int d = 0; d < 3; ++d) d2 += (x[d] - fold_at[d]) * (x[d] - fold_at[d]);
+    if (std::sqrt(d2) > 0.2 + 4 * grid_.h[0]) continue;  // near enough to be a box's neighbour
+    if (std::sqrt(d2) > 8 * grid_.h[0]) fixed.push_back({x[0], x[1], x[2]});
+  }
+  ASSERT_GT(fixed.size(), 10u);
   CROSS* cross = NULL;
   ASSERT_EQ(intersections(intfc_, &cross, YES), YES);
   ASSERT_NE(cross, nullptr);
@@ -298,7 +324,281 @@ TEST_F(Repair3dSphereTest, AFoldIsCutOutAndRebuilt) {
   EXPECT_EQ(cross, nullptr);
   EXPECT_EQ(consistent_interface(repaired), YES);
   EXPECT_NEAR(r3r_volume(repaired), volume_, 0.01 * volume_);
-  printf("VOL %g %g\n", r3r_volume(repaired), volume_);
+  const auto after = r3r_points(repaired);
+  for (const auto& x : fixed) EXPECT_NE(std::find(after.begin(), after.end(), x), after.end());
+}
+
+TEST_F(Repair3dSphereTest, ACleanSphereComesBackAsAnEqualCopy) {
+  const auto before = r3r_points(intfc_);
+  int tris = 0;
+  for (TRI* t = first_tri(s_); !at_end_of_tri_list(t, s_); t = t->next) ++tris;
+  front_.redis_flag = 7;
+  EXPECT_EQ(repair_intfc_at_crossings3d(&front_), YES);
+  EXPECT_EQ(front_.redis_flag, 7);
+  INTERFACE* copy = front_.interf;
+  ASSERT_NE(copy, intfc_);
+  EXPECT_EQ(r3r_points(copy), before);
+  ASSERT_NE(copy->surfaces[0], nullptr);
+  int copied = 0;
+  for (TRI* t = first_tri(copy->surfaces[0]); !at_end_of_tri_list(t, copy->surfaces[0]); t = t->next)
+    ++copied;
+  EXPECT_EQ(copied, tris);
+  // The working grid was the repair's only.
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(topological_grid(copy).gmax[d], grid_.gmax[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(copy).L[d], grid_.L[d]);
+  }
+  EXPECT_EQ(consistent_interface(copy), YES);
+  delete_interface(copy);
+}
+
+// The same on a subdomain with two buffer cells on each side, so that a repeated step repairs on three
+// more.
+class Repair3dBufferedTest : public Repair3dSphereTest {
+ protected:
+  void SetUp() override {
+    for (int d = 0; d < 3; ++d) lbuf_[d] = ubuf_[d] = 2;
+    Repair3dSphereTest::SetUp();
+    for (int d = 0; d < 3; ++d)
+      intfc_->rect_bdry_type[d][0] = intfc_->rect_bdry_type[d][1] = SUBDOMAIN_BOUNDARY;
+  }
+};
+
+TEST_F(Repair3dBufferedTest, TheRepeatRepairsOnMoreBufferCellsAndRestoresBothGrids) {
+  const RECT_GRID comp = *computational_grid(intfc_);
+  const RECT_GRID top = topological_grid(intfc_);
+  fold();
+  front_.repair_intfc_at_crossings = r3r_recording_repair;
+  set_repeat(YES);
+  testing::internal::CaptureStdout();
+  const int status = redistribute3d(&front_, NO, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, GOOD_REDISTRIBUTION) << out;
+  INTERFACE* repaired = front_.interf;
+  ASSERT_NE(repaired, intfc_);
+  EXPECT_EQ(front_.rect_grid, &grid_);
+  EXPECT_EQ(front_.redis_flag, YES);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(r3r_repair_lbuf[d], 5);
+    EXPECT_EQ(computational_grid(repaired)->lbuf[d], comp.lbuf[d]);
+    EXPECT_EQ(computational_grid(repaired)->ubuf[d], comp.ubuf[d]);
+    EXPECT_DOUBLE_EQ(computational_grid(repaired)->GL[d], comp.GL[d]);
+    EXPECT_EQ(topological_grid(repaired).gmax[d], top.gmax[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(repaired).L[d], top.L[d]);
+  }
+  CROSS* cross = NULL;
+  EXPECT_EQ(intersections(repaired, &cross, YES), YES);
+  EXPECT_EQ(cross, nullptr);
+  EXPECT_EQ(consistent_interface(repaired), YES);
+  EXPECT_NEAR(r3r_volume(repaired), volume_, 0.01 * volume_);
+}
+
+// A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a
+// lower and an upper triangle (counter-clockwise about +z); the faces in `holes` (cell x, cell y, 0
+// lower or 1 upper) are left out.
+struct R3rMesh {
+  ClosedSurface cs;
+  int n = 0;
+  POINT* at(int i, int j) const { return cs.pts[i + (n + 1) * j]; }
+};
+
+R3rMesh r3r_mesh(SURFACE* s, int n, const std::vector<std::array<int, 3>>& holes, double side = 1.0) {
+  std::vector<std::array<double, 3>> verts;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) verts.push_back({side * i, side * j, 0.3});
+  std::vector<std::array<int, 3>> faces;
+  auto v = [n](int i, int j) { return i + (n + 1) * j; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      if (std::find(holes.begin(), holes.end(), std::array<int, 3>{i, j, 0}) == holes.end())
+        faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1)});
+      if (std::find(holes.begin(), holes.end(), std::array<int, 3>{i, j, 1}) == holes.end())
+        faces.push_back({v(i, j), v(i + 1, j + 1), v(i, j + 1)});
+    }
+  R3rMesh m;
+  m.cs = make_closed_surface(s, verts, faces);
+  m.n = n;
+  for (TRI* t : m.cs.tris) set_normal_of_tri(t);
+  return m;
+}
+
+// The triangle of the set whose null side `side` runs from a to b.
+TRI* r3r_null_side(const std::vector<TRI*>& tris, POINT* a, POINT* b, int* side) {
+  for (TRI* t : tris)
+    for (int k = 0; k < 3; ++k)
+      if (Point_of_tri(t)[k] == a && Point_of_tri(t)[(k + 1) % 3] == b && t->neighbor[k] == NULL) {
+        *side = k;
+        return t;
+      }
+  return NULL;
+}
+
+int r3r_tri_count(SURFACE* s) {
+  int n = 0;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) ++n;
+  return n;
+}
+
+struct R3rLoop {
+  TRI** tris = nullptr;
+  int* sides = nullptr;
+  POINT** pts = nullptr;
+  int num = 0;
+  double* normal = nullptr;
+};
+
+class Repair3dLoopTest : public Repair3dTest {
+ protected:
+  void SetUp() override {
+    Repair3dTest::SetUp();
+    s_ = make_surface(1, 2, NULL, NULL);
+  }
+  int walk(TRI* t, int side, int orient) {
+    return null_side_loop(t, side, orient, &loop_.tris, &loop_.sides, &loop_.pts, &loop_.num, &loop_.normal);
+  }
+  SURFACE* s_ = nullptr;
+  R3rLoop loop_;
+};
+
+TEST_F(Repair3dLoopTest, ATriangleWithThreeNullSidesIsRemoved) {
+  TRI* t = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t, s_);
+  set_normal_of_tri(t);
+  ASSERT_EQ(walk(t, 1, 1), YES);
+  ASSERT_EQ(loop_.num, 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(loop_.tris[k], t);
+    EXPECT_EQ(loop_.sides[k], (1 + k) % 3);
+    EXPECT_EQ(loop_.pts[k], Point_of_tri(t)[(1 + k) % 3]);
+  }
+  EXPECT_EQ(loop_.pts[3], loop_.pts[0]);
+  EXPECT_EQ(check_degenerated_loop(loop_.tris, loop_.sides, loop_.pts, loop_.num), YES);
+  EXPECT_EQ(r3r_tri_count(s_), 0);
+}
+
+TEST_F(Repair3dLoopTest, APinchPointIsCutOutAndTheHoleClosed) {
+  // Two one-triangle holes meeting only at the node (2, 2).
+  R3rMesh m = r3r_mesh(s_, 4, {{1, 1, 0}, {2, 2, 0}});
+  int side = -1;
+  TRI* t = r3r_null_side(m.cs.tris, m.at(2, 1), m.at(1, 1), &side);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(walk(t, side, 1), YES);
+  ASSERT_EQ(loop_.num, 3);
+  const POINT* want[4] = {m.at(2, 1), m.at(1, 1), m.at(2, 2), m.at(2, 1)};
+  for (int k = 0; k <= 3; ++k) EXPECT_EQ(loop_.pts[k], want[k]) << k;
+  EXPECT_EQ(loop_.tris[2], r3r_null_side(m.cs.tris, m.at(2, 2), m.at(2, 1), &side));
+  const int before = r3r_tri_count(s_);
+  EXPECT_EQ(check_degenerated_loop(loop_.tris, loop_.sides, loop_.pts, loop_.num), YES);
+  ASSERT_EQ(r3r_tri_count(s_), before + 1);
+  TRI* patch = last_tri(s_);
+  EXPECT_EQ(Point_of_tri(patch)[0], m.at(2, 1));
+  EXPECT_EQ(Point_of_tri(patch)[1], m.at(2, 2));
+  EXPECT_EQ(Point_of_tri(patch)[2], m.at(1, 1));
+  for (int k = 0; k < 3; ++k) EXPECT_NE(patch->neighbor[k], nullptr) << k;
+  // The other hole is still open; a loop longer than three sides is left alone.
+  t = r3r_null_side(m.cs.tris, m.at(3, 3), m.at(3, 2), &side);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(walk(t, side, 1), YES);
+  EXPECT_EQ(loop_.num, 3);
+  ASSERT_EQ(walk(m.cs.tris[0], 0, 1), YES);  // the mesh's rim
+  EXPECT_EQ(loop_.num, 16);
+  EXPECT_EQ(check_degenerated_loop(loop_.tris, loop_.sides, loop_.pts, loop_.num), NO);
+}
+
+TEST_F(Repair3dLoopTest, APlanarSquareLoopGivesItsUnitNormal) {
+  struct Case {
+    int orient;
+    double nz;
+  } cases[] = {{1, 1.0}, {2, 1.0}, {0, -1.0}};
+  R3rMesh m = r3r_mesh(s_, 1, {}, 0.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orient);
+    ASSERT_EQ(walk(m.cs.tris[0], 0, c.orient), YES);
+    EXPECT_EQ(loop_.num, 4);
+    EXPECT_NEAR(loop_.normal[0], 0.0, 1e-12);
+    EXPECT_NEAR(loop_.normal[1], 0.0, 1e-12);
+    EXPECT_NEAR(loop_.normal[2], c.nz, 1e-12);
+  }
+}
+
+TEST_F(Repair3dLoopTest, LoopsOfUpTo300SidesAreWalked) {
+  Fan f = make_fan(s_, 300, true);
+  ASSERT_EQ(walk(f.tris[0], 1, 1), YES);
+  EXPECT_EQ(loop_.num, 300);
+  SURFACE* big = make_surface(1, 2, NULL, NULL);
+  Fan g = make_fan(big, 301, true);
+  EXPECT_FATAL(walk(g.tris[0], 1, 1), "2 300 301\n301 301 0");
+}
+
+TEST_F(Repair3dLoopTest, SmoothingMovesOnlyInteriorPointsTowardsTheirRingMean) {
+  R3rMesh m = r3r_mesh(s_, 2, {});
+  POINT* centre = m.at(1, 1);
+  std::vector<std::array<double, 3>> before;
+  for (POINT* p : m.cs.pts) {
+    if (p != centre) set_boundary_point(p, YES);
+    before.push_back({Coords(p)[0], Coords(p)[1], Coords(p)[2]});
+  }
+  Coords(centre)[0] += 0.4;
+  Coords(centre)[2] += 0.2;
+  // The ring of (1, 1) has the mean (1, 1, 0.3); the point moves by the weight towards it.
+  const double w = 0.806225774829855;
+  smooth_tris(m.cs.tris.data(), (int)m.cs.tris.size());
+  EXPECT_NEAR(Coords(centre)[0], w * 1.0 + (1 - w) * 1.4, 1e-12);
+  EXPECT_NEAR(Coords(centre)[1], 1.0, 1e-12);
+  EXPECT_NEAR(Coords(centre)[2], w * 0.3 + (1 - w) * 0.5, 1e-12);
+  for (size_t i = 0; i < m.cs.pts.size(); ++i) {
+    if (m.cs.pts[i] == centre) continue;
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(Coords(m.cs.pts[i])[d], before[i][d]);
+  }
+  for (POINT* p : m.cs.pts) set_boundary_point(p, NO);
+  std::vector<TRI*> many(1667, m.cs.tris[0]);
+  EXPECT_FATAL(smooth_tris(many.data(), 1667), "ERROR smooth_tris, too many points  1667.");
+}
+
+TEST_F(Repair3dLoopTest, FewerThanThreeSidesCannotBeADegenerateLoop) {
+  TRI* t = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
+  TRI* tris[2] = {t, t};
+  int sides[2] = {0, 1};
+  POINT* pts[3] = {Point_of_tri(t)[0], Point_of_tri(t)[1], Point_of_tri(t)[0]};
+  EXPECT_FATAL(check_degenerated_loop(tris, sides, pts, 2),
+               "ERROR in check_degenerated_loops, num_tris = 2.");
+}
+
+TEST_F(Repair3dLoopTest, BadNormalsEndTheRun) {
+  struct Case {
+    const char* name;
+    double scale;
+    double nan_at;
+    bool fatal;
+  } cases[] = {
+      {"unit", 1.0, 0, false}, {"tiny", 1e-9, 0, false}, {"zero", 0.0, 0, true}, {"nan", 1.0, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    INTERFACE* intfc = front_interface(3, 0);
+    SURFACE* s = make_surface(1, 2, NULL, NULL);
+    const double y = c.nan_at ? std::nan("") : c.scale;
+    TRI* t = make_tri(point3(0, 0, 0), point3(c.scale, 0, 0), point3(0, y, 0), NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    set_normal_of_tri(t);
+    if (c.fatal)
+      EXPECT_FATAL(check_normal_on_intfc(intfc), "ERROR check_normal_on_intfc,  bad normal appears.");
+    else
+      EXPECT_EQ(check_normal_on_intfc(intfc), YES);
+  }
+}
+
+TEST_F(Repair3dLoopTest, AnEdgeOfThreeTrianglesEndsTheRun) {
+  R3rMesh m = r3r_mesh(s_, 2, {});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(check_extension_of_surface_global(s_), YES);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              HasSubstr("Entering check_extension_of_surface_global!\n"
+                        "Surface contains no triple edge and is topologically sound!"));
+  // A third triangle on the side (0, 0) - (1, 1), far down the list and linked to nothing.
+  TRI* extra = make_tri(m.at(1, 1), m.at(0, 0), point3(0.5, 0.5, 1.0), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(extra, s_);
+  EXPECT_FATAL(check_extension_of_surface_global(s_),
+               "Triple edge found\nTriangle 1:(.|\n)*Triangle 2:(.|\n)*Triangle 3:");
 }
 
 }  // namespace
