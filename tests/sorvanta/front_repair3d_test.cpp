@@ -90,6 +90,21 @@ TEST_F(Repair3dTest, FaceNeighboursShareABoxEdgeAndCornerNeighboursDoNot) {
   }
 }
 
+TEST_F(Repair3dTest, TheGroupingTableGrowsWithTheNodeCount) {
+  // 4608 nodes two apart: no two are face neighbours, so each makes a box of its own.
+  std::vector<int> flat;
+  for (int k = 0; k < 18; ++k)
+    for (int j = 0; j < 16; ++j)
+      for (int i = 0; i < 16; ++i) flat.insert(flat.end(), {2 * i, 2 * j, 2 * k});
+  const int nip = (int)flat.size() / 3;
+  ASSERT_GT(nip, 4500);
+  CELL_BOX* boxes = NULL;
+  make_boxes_from_ips(reinterpret_cast<int(*)[3]>(flat.data()), nip, &boxes);
+  const std::vector<R3rBox> got = r3r_boxes(boxes);
+  ASSERT_EQ((int)got.size(), nip);
+  EXPECT_EQ(got.back(), (R3rBox{30, 30, 34, 30, 30, 34}));
+}
+
 TEST_F(Repair3dTest, MergeJoinsBoxesWithACornerInsideTheOther) {
   struct Case {
     const char* name;
