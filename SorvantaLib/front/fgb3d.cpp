@@ -6,6 +6,7 @@
 // crossings and sews them in; the loop, normal and edge checks belong with it.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
