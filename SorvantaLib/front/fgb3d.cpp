@@ -2,8 +2,13 @@
 // two-component rebuild. The propagated surfaces are cut at the grid edges, the node components
 // cleaned of unphysical crossings, and every cube of a box of the expanded dual grid rebuilt; the front
 // then gets a fresh copy of the result. Curve points inside the box, which the block rebuild cannot
-// keep, are first pushed just outside it.
+// keep, are first pushed just outside it. The local repair rebuilds only boxes around unphysical
+// crossings and sews them in; the loop, normal and edge checks belong with it.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "front.h"
 
@@ -220,4 +225,579 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
   print_storage("After copy_interface", "crx_store");
   debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
   return YES;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Local repair: only boxes of cells around unphysical grid crossings are cut out and rebuilt, then sewn
+// to the triangulation around them and smoothed. The node tables grow with the repair range.
+
+namespace {
+
+// Node triples of the unphysical nodes, three ints per node: the repair's table and the box grouping's
+// own copy.
+std::vector<int> repair_ips;
+std::vector<int> grouped_ips;
+
+int (*ips_rows(std::vector<int>& table))[3] {
+  return reinterpret_cast<int(*)[3]>(table.data());
+}
+
+void ensure_ips_room(std::vector<int>& table, int n) {
+  if ((int)table.size() < 3 * n) table.resize(3 * (size_t)n);
+}
+
+int box_index = 0;
+
+const SMOOTH_LIMITS kRepairSmoothLimits = {0.1, 0.6, 0.806225774829855};
+// Three points per triangle must fit the smoothing records.
+constexpr int kMaxSmoothTris = 1667;
+constexpr int kMaxBoxExtent = 8;
+constexpr int kMaxMergedExtent = 10;
+
+bool face_neighbours(const int* a, const int* b) {
+  int equal = 0, apart = 0;
+  for (int d = 0; d < 3; ++d) {
+    if (a[d] == b[d])
+      ++equal;
+    else if (std::abs(a[d] - b[d]) == 1)
+      ++apart;
+  }
+  return equal == 2 && apart == 1;
+}
+
+CELL_BOX* new_cell_box(CELL_BOX* prev) {
+  CELL_BOX* box = (CELL_BOX*)store(sizeof(CELL_BOX));
+  std::memset((void*)box, 0, sizeof(CELL_BOX));
+  box->prev = prev;
+  if (prev != NULL) prev->next = box;
+  return box;
+}
+
+// YES when some corner of a (each coordinate its bmin or bmax) lies in b, all bounds inclusive.
+bool corner_in_box(const CELL_BOX* a, const CELL_BOX* b) {
+  for (int corner = 0; corner < 8; ++corner) {
+    bool inside = true;
+    for (int d = 0; d < 3 && inside; ++d) {
+      const int x = (corner >> d & 1) ? a->bmax[d] : a->bmin[d];
+      inside = b->bmin[d] <= x && x <= b->bmax[d];
+    }
+    if (inside) return true;
+  }
+  return false;
+}
+
+void set_box_range(CELL_BOX* box, const int* smin, const int* smax, RECT_GRID* grid) {
+  for (int d = 0; d < 3; ++d) {
+    box->smin[d] = smin[d];
+    box->smax[d] = smax[d];
+  }
+  box->grid = grid;
+}
+
+// Clamps the box, widened by `widen` nodes on every side, into its repair range.
+void clamp_cell_box(CELL_BOX* box, int widen) {
+  for (int d = 0; d < 3; ++d) {
+    box->bmin[d] = std::clamp(box->bmin[d] - widen, box->smin[d], box->smax[d]);
+    box->bmax[d] = std::clamp(box->bmax[d] + widen, box->smin[d], box->smax[d]);
+  }
+}
+
+// The second list of boxes: those of the unphysical nodes widened by one node, followed by copies of
+// the rebuild boxes; the crossings in each are cleaned of unphysical ones.
+void rm_bad_crxs_in_box(int (*ips)[3], int nip, CELL_BOX* rebuild, int* smin, int* smax, int* gmax,
+                        INTERFACE* intfc) {
+  CELL_BOX* boxes = NULL;
+  make_boxes_from_ips(ips, nip, &boxes);
+  CELL_BOX* last = NULL;
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    set_box_range(box, smin, smax, &topological_grid(intfc));
+    clamp_cell_box(box, 1);
+    last = box;
+  }
+  for (CELL_BOX* r = rebuild; r != NULL; r = r->next) {
+    CELL_BOX* copy = new_cell_box(last);
+    for (int d = 0; d < 3; ++d) {
+      copy->bmin[d] = r->bmin[d];
+      copy->bmax[d] = r->bmax[d];
+    }
+    set_box_range(copy, r->smin, r->smax, r->grid);
+    if (boxes == NULL) boxes = copy;
+    last = copy;
+  }
+  // A box grown too wide stops the merge; the list is used as far as it got.
+  (void)merge_adjacent_boxes(boxes);
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    remove_unphysical_crxings(box->bmin, box->bmax, gmax, intfc, 0);
+    (void)check_and_repair_crx(intfc, box->bmin, box->bmax);
+  }
+}
+
+// The debugging plot of one box under "box_intfc"; NULL when that key is off.
+FILE* open_box_plot() {
+  if (!debugging("box_intfc")) return NULL;
+  char name[128];
+  (void)snprintf(name, sizeof(name), "lgb_debug_%s_%d.plt", right_flush(pp_mynode(), 4), box_index);
+  printf("\n Enter grid_based_box_untangle, file name: %s\n", name);
+  return fopen(name, "w");
+}
+
+// The triangles added to the surfaces after each surface's noted last triangle, surface by surface.
+std::vector<TRI*> tris_after(INTERFACE* intfc, const std::vector<TRI*>& last) {
+  std::vector<TRI*> added;
+  size_t k = 0;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s, ++k) {
+    TRI* t = (k < last.size()) ? last[k]->next : first_tri(*s);
+    for (; !at_end_of_tri_list(t, *s); t = t->next) added.push_back(t);
+  }
+  return added;
+}
+
+}  // namespace
+
+void make_boxes_from_ips(int (*ips)[3], int nip, CELL_BOX** boxes) {
+  *boxes = NULL;
+  if (nip <= 0) return;
+  ensure_ips_room(grouped_ips, nip);
+  int(*tab)[3] = ips_rows(grouped_ips);
+  for (int i = 0; i < nip; ++i)
+    for (int d = 0; d < 3; ++d) tab[i][d] = ips[i][d];
+  CELL_BOX* last = NULL;
+  for (int c = 0; c < nip;) {
+    CELL_BOX* box = new_cell_box(last);
+    if (*boxes == NULL) *boxes = box;
+    last = box;
+    int count = 1;
+    // Every addition restarts the scan after the group, so the group ends face-connected and closed.
+    for (int j = c + count; j < nip; ++j) {
+      bool joins = false;
+      for (int m = c; m < c + count && !joins; ++m) joins = face_neighbours(tab[j], tab[m]);
+      if (!joins) continue;
+      if (j != c + count)
+        for (int d = 0; d < 3; ++d) std::swap(tab[j][d], tab[c + count][d]);
+      ++count;
+      j = c + count - 1;
+    }
+    for (int d = 0; d < 3; ++d) {
+      box->bmin[d] = box->bmax[d] = tab[c][d];
+      for (int m = c + 1; m < c + count; ++m) {
+        box->bmin[d] = std::min(box->bmin[d], tab[m][d]);
+        box->bmax[d] = std::max(box->bmax[d], tab[m][d]);
+      }
+    }
+    c += count;
+  }
+}
+
+int merge_adjacent_boxes(CELL_BOX* boxes) {
+  if (boxes == NULL) return YES;
+  CELL_BOX* s = boxes;
+  while (s != NULL) {
+    int extent = 0;
+    for (int d = 0; d < 3; ++d) extent = std::max(extent, s->bmax[d] - s->bmin[d]);
+    if (extent > kMaxMergedExtent) {
+      printf("WARNING merge_adjacent_boxesbox is too large when merging.\n");
+      return NO;
+    }
+    if (s->next == NULL) return YES;
+    CELL_BOX* c = s->next;
+    while (c != NULL && !corner_in_box(s, c) && !corner_in_box(c, s)) c = c->next;
+    if (c == NULL) {
+      s = s->next;
+      continue;
+    }
+    for (int d = 0; d < 3; ++d) {
+      s->bmin[d] = std::min(s->bmin[d], c->bmin[d]);
+      s->bmax[d] = std::max(s->bmax[d], c->bmax[d]);
+    }
+    c->prev->next = c->next;
+    if (c->next != NULL) c->next->prev = c->prev;
+    s = boxes;
+  }
+  return YES;
+}
+
+CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax, INTERFACE* intfc) {
+  CELL_BOX* boxes = NULL;
+  make_boxes_from_ips(ips, nip, &boxes);
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next)
+    for (int d = 0; d < 3; ++d)
+      if (box->bmax[d] - box->bmin[d] >= kMaxBoxExtent) {
+        printf("ERROR set_reconstruction_boxes, too many bad ips\n");
+        clean_up(ERROR);
+      }
+  if (boxes != NULL && rect_boxes_from_tangled_tris(boxes, intfc) == 0) printf("#no tangled tris in box.\n");
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    set_box_range(box, smin, smax, &topological_grid(intfc));
+    clamp_cell_box(box, 0);
+  }
+  if (!merge_adjacent_boxes(boxes)) {
+    screen("track_comp_and_repair3d() failed!\n");
+    clean_up(ERROR);
+  }
+  return boxes;
+}
+
+int track_comp_and_repair3d(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
+  int nodes = 1;
+  for (int d = 0; d < 3; ++d) nodes *= smax[d] - smin[d] + 1;
+  ensure_ips_room(repair_ips, nodes);
+  int(*ips)[3] = ips_rows(repair_ips);
+  fill_physical_comps(smin, smax, gmax, intfc);
+  fill_comp_with_component3d(smin, smax, gmax, intfc);
+  const int nip = record_unphysical_ips(smin, smax, intfc, ips, nodes);
+  if (nip == 0) return 0;
+
+  CELL_BOX* boxes = set_reconstruction_boxes(ips, nip, smin, smax, intfc);
+  rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
+  set_current_interface(intfc);
+  box_index = 0;
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    grid_based_box_untangle(box);
+    ++box_index;
+  }
+  if (debugging("box_intfc") && consistent_interface(intfc))
+    printf("After untangle, interface is consistent!\n");
+  return nip;
+}
+
+void grid_based_box_untangle(CELL_BOX* box) {
+  debug_print("crx_intfc", "Entered %s()\n", "grid_based_box_untangle");
+  INTERFACE* intfc = current_interface();
+  RECT_GRID* gr = box->grid;
+  int rmin[3], rmax[3];
+  for (int d = 0; d < 3; ++d) {
+    rmin[d] = std::max(box->bmin[d] - 1, 0);
+    rmax[d] = std::min(box->bmax[d] + 1, gr->gmax[d]);
+  }
+  const int n = count_tris_in_top_box(rmin, rmax, intfc);
+  if (n == 0) {
+    debug_print("crx_intfc", "Left %s()\n", "grid_based_box_untangle");
+    return;
+  }
+  std::vector<TRI*> test_tris((size_t)n), ref_tris((size_t)n), out_tris(3 * (size_t)n);
+  const int nt = tris_set_in_top_box(test_tris.data(), n, rmin, rmax, intfc);
+
+  FILE* plot = open_box_plot();
+  if (plot != NULL) {
+    tecplot_show_box_tri("test_tris", box, test_tris.data(), nt, plot);
+    std::vector<TRI*> cut((size_t)nt);
+    (void)tris_intersection(cut.data(), test_tris.data(), nt);
+  }
+
+  int nref = 0;
+  for (int i = 0; i < nt; ++i) {
+    TRI* t = test_tris[i];
+    if (skip_bdry_tri(t) || !tri_in_grid_block(t, box->bmin, box->bmax, gr) ||
+        tri_recorded(t, ref_tris.data(), nref))
+      continue;
+    ref_tris[nref++] = t;
+  }
+  int nout = bound_tris_set(out_tris.data(), ref_tris.data(), nref);
+  for (int i = 0; i < nref; ++i) remove_tri_from_surface(ref_tris[i], ref_tris[i]->surf, NO);
+  if (plot != NULL) tecplot_interface_in_box("removed_surf", plot, rmin, rmax, intfc);
+
+  std::vector<TRI*> last;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s) last.push_back(last_tri(*s));
+  (void)reconstruct_intfc3d_in_box_lgb(intfc, box->bmin, box->bmax, NO, NULL);
+  std::vector<TRI*> in_tris = tris_after(intfc, last);
+  int nin = (int)in_tris.size();
+
+  (void)sep_common_point_from_loop(out_tris.data(), nout, ref_tris.data(), &nref, intfc);
+
+  // Room for every set the sealing, linking and separation below put together.
+  const size_t link_room = 6 * (size_t)n;
+  std::vector<TRI*> new_tris(link_room + 4 * (size_t)(nin + nout) + 16);
+  std::vector<TRI*> deg_tris(3 * (size_t)(nin + nout) + 16);
+  if (debugging("comm_pt_inout")) {
+    int k = merge_tris_set(new_tris.data(), 0, out_tris.data(), nout);
+    k = merge_tris_set(new_tris.data(), k, in_tris.data(), nin);
+    printf("#check in and out common point.\n");
+    if (!check_valid_tris(new_tris.data(), k, intfc)) {
+      printf("ERROR grid_based_box_untangle in_tris and out_tris share points.\n");
+      tecplot_tris("in_tris", in_tris.data(), nin);
+      tecplot_tris("out_tris", out_tris.data(), nout);
+      clean_up(ERROR);
+    }
+  }
+
+  int ndeg = 0;
+  nin = seal_all_loops_wo_constraint(deg_tris.data(), &ndeg, in_tris.data(), nin, 1, 1);
+  nout = seal_all_loops_wo_constraint(deg_tris.data(), &ndeg, out_tris.data(), nout, 1, 1);
+
+  int k = linking_tris_with_pairs(new_tris.data(), (int)link_room, out_tris.data(), nout, in_tris.data(), nin,
+                                  ref_tris.data(), nref);
+  k = merge_tris_set(new_tris.data(), k, in_tris.data(), nin);
+  k = merge_tris_set(new_tris.data(), k, out_tris.data(), nout);
+
+  TRI** sep_tris = NULL;
+  int m = sep_common_edge_from_tris(&sep_tris, new_tris.data(), k, intfc);
+  const size_t seal_room = 4 * (size_t)m + (size_t)ndeg + 16;
+  if (new_tris.size() < seal_room) new_tris.resize(seal_room);
+  int nd = 0;
+  m = seal_all_loops_wo_constraint(new_tris.data(), &nd, sep_tris, m, 1, 0);
+  nd = merge_tris_set(new_tris.data(), nd, sep_tris, m);
+  (void)merge_tris_set(new_tris.data(), nd, deg_tris.data(), ndeg);
+
+  if (nin > 0) smooth_tris(in_tris.data(), nin);
+
+  if (plot != NULL) {
+    tecplot_interface_in_box("recon tris", plot, rmin, rmax, intfc);
+    (void)Fclose(plot);
+  }
+  debug_print("crx_intfc", "Left %s()\n", "grid_based_box_untangle");
+}
+
+void smooth_tris(TRI** tris, int nt) {
+  if (nt >= kMaxSmoothTris) {
+    printf("ERROR smooth_tris, too many points  %d.\n", nt);
+    clean_up(ERROR);
+  }
+  if (nt <= 0) return;
+  for (int i = 0; i < nt; ++i)
+    for (int k = 0; k < 3; ++k) Point_of_tri(tris[i])[k]->sorted = -1;
+  SURFACE* s = tris[0]->surf;
+  std::vector<SMOOTH_POINT> recs(3 * (size_t)nt);
+  int n = 0;
+  for (int i = 0; i < nt; ++i)
+    for (int k = 0; k < 3; ++k) {
+      POINT* p = Point_of_tri(tris[i])[k];
+      if (Boundary_point(p) || p->sorted != -1) continue;
+      p->sorted = 1;
+      if (compute_average_point(&recs[n], p, tris[i], s)) ++n;
+    }
+  // Every average was taken before any point moves.
+  for (int i = 0; i < n; ++i) compute_point_smooth(&recs[i], &kRepairSmoothLimits, s->interface);
+}
+
+int repair_intfc_at_crossings3d(Front* front) {
+  INTERFACE* intfc = front->interf;
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  const int saved_interpolate = interpolate_intfc_states(intfc);
+  const RECT_GRID saved_grid = T->rect_grid;
+  const int saved_fixed = T->fixed_grid;
+  debug_print("crx_intfc", "Entered %s()\n", "repair_intfc_at_crossings3d");
+
+  RECT_GRID dual;
+  set_dual_grid(&dual, front->rect_grid);
+  set_size_of_intfc_state(front->sizest);
+  set_copy_intfc_states(YES);
+  print_storage("Entering repair_intfc_at_crossings3d", "crx_store");
+  set_expanded_grid(&dual, &T->rect_grid);
+  T->fixed_grid = YES;
+  make_interface_topology_lists(intfc);
+  set_crx_storage_for_reconstruction(intfc, NO);
+
+  RECT_GRID* G = &T->rect_grid;
+  int smin[3] = {0, 0, 0}, smax[3], gmax[3];
+  for (int d = 0; d < 3; ++d) smax[d] = gmax[d] = G->gmax[d];
+
+  start_clock("insert_grid_intfc_crossings");
+  interpolate_intfc_states(intfc) = YES;
+  (void)insert_grid_intfc_crossings(intfc);
+  stop_clock("insert_grid_intfc_crossings");
+  print_storage("After insert_grid_intfc_crossings", "crx_store");
+
+  start_clock("repair_intfc3d_in_box");
+  if (debugging("set_component")) printf("Entering repair_intfc3d_in_box()\n");
+  const int nodes = (gmax[0] + 1) * (gmax[1] + 1) * (gmax[2] + 1);
+  for (int i = 0; i < nodes; ++i) T->components[i] = -1;
+  if (track_comp_and_repair3d(smin, smax, gmax, intfc) > 0) front->redis_flag = YES;
+  if (debugging("set_component")) printf("Leaving repair_intfc3d_in_box()\n");
+  stop_clock("repair_intfc3d_in_box");
+  print_storage("After repair_intfc3d_in_box", "crx_store");
+
+  interpolate_intfc_states(intfc) = saved_interpolate;
+  reset_intfc_num_points(intfc);
+  T->rect_grid = saved_grid;
+  T->fixed_grid = saved_fixed;
+  free_crx_storage(intfc);
+  front->interf = copy_interface(intfc);
+  (void)delete_interface(intfc);
+  print_storage("After copy_interface", "crx_store");
+  debug_print("crx_intfc", "Left %s()\n", "repair_intfc_at_crossings3d");
+  return YES;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks of loops, normals and edges of triangulated surfaces, for callers that want them.
+
+namespace {
+
+// The tables of the last null-side loop; every walk rewrites them.
+constexpr int kNullLoopRoom = 1000;
+constexpr int kMaxNullLoopSides = 300;
+std::vector<TRI*> loop_tris;
+std::vector<int> loop_sides;
+std::vector<POINT*> loop_pts;
+double loop_normal[3];
+
+void null_loop_too_long(int count) {
+  for (int i = 0; i < count; ++i) printf("%d %d %d\n", 2, i, i + 1);
+  printf("%d %d %d\n", count, count, 0);
+  clean_up(ERROR);
+}
+
+// Cuts out the part of the loop between two passes through one point.
+void cut_pinch_points(int* count) {
+  int& n = *count;
+  if (n < 3) return;
+  for (int i = 1; i < n - 1;) {
+    int j = i + 1;
+    while (j < n && loop_pts[j] != loop_pts[i]) ++j;
+    if (j >= n) {
+      ++i;
+      continue;
+    }
+    const int cut = j - i;
+    for (int k = j; k < n; ++k) {
+      loop_tris[k - cut] = loop_tris[k];
+      loop_sides[k - cut] = loop_sides[k];
+      loop_pts[k - cut] = loop_pts[k];
+    }
+    loop_pts[n - cut] = loop_pts[n];
+    n -= cut;
+  }
+}
+
+// The unit area-weighted (Newell) normal of the closed polygon pts[0], ..., pts[n - 1].
+void newell_normal(POINT** pts, int n, double* nor) {
+  nor[0] = nor[1] = nor[2] = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double* a = Coords(pts[i]);
+    const double* b = Coords(pts[(i + 1) % n]);
+    nor[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    nor[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    nor[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  const double len = std::sqrt(nor[0] * nor[0] + nor[1] * nor[1] + nor[2] * nor[2]);
+  if (len > 0.0)
+    for (int d = 0; d < 3; ++d) nor[d] /= len;
+}
+
+}  // namespace
+
+int check_normal_on_intfc(INTERFACE* intfc) {
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
+      const double* n = Tri_normal(t);
+      const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      if (std::isnan(len) || len == 0.0) {
+        printf("ERROR check_normal_on_intfc,  bad normal appears.\n");
+        print_tri(t, intfc);
+        clean_up(ERROR);
+      }
+    }
+  return YES;
+}
+
+int null_side_loop(TRI* tri, int side, int orient, TRI*** null_tris, int** null_sides, POINT*** pts, int* num,
+                   double** normal) {
+  debug_print("crx_intfc", "Entered %s()\n", "null_side_loop");
+  if (loop_tris.empty()) {
+    loop_tris.resize(kNullLoopRoom);
+    loop_sides.resize(kNullLoopRoom);
+    loop_pts.resize(kNullLoopRoom);
+  }
+  loop_normal[0] = loop_normal[1] = loop_normal[2] = 0.0;
+  const bool forward = (orient == 1);
+  const bool show = debugging("null_loop");
+  int count = 0;
+  TRI* current = tri;
+  int cur_side = side;
+  loop_pts[0] = Point_of_tri(tri)[forward ? side : (side + 1) % 3];
+  for (;;) {
+    loop_tris[count] = current;
+    loop_sides[count] = cur_side;
+    ++count;
+    POINT* from = Point_of_tri(current)[forward ? cur_side : (cur_side + 1) % 3];
+    POINT* point = Point_of_tri(current)[forward ? (cur_side + 1) % 3 : cur_side];
+    if (show) printf("side:  %p %p\n", (void*)from, (void*)point);
+    if (count > kMaxNullLoopSides) null_loop_too_long(count);
+    loop_pts[count] = point;
+    if (point == loop_pts[0]) break;
+    TRI* next = NULL;
+    const int next_side =
+        forward ? next_null_sided_tri(current, point, &next) : prev_null_sided_tri(current, point, &next);
+    if (forward && next_side == -1) {
+      debug_print("crx_intfc", "Left %s()\n", "null_side_loop");
+      return NO;
+    }
+    if (next == NULL) {
+      printf("Cannot continue the loop\n");
+      clean_up(ERROR);
+    }
+    if (next == tri && next_side == side) break;
+    current = next;
+    cur_side = next_side;
+  }
+  cut_pinch_points(&count);
+  newell_normal(loop_pts.data(), count, loop_normal);
+  if (orient == 2)
+    for (double& c : loop_normal) c = -c;
+  *null_tris = loop_tris.data();
+  *null_sides = loop_sides.data();
+  *pts = loop_pts.data();
+  *num = count;
+  *normal = loop_normal;
+  debug_print("crx_intfc", "Left %s()\n", "null_side_loop");
+  return YES;
+}
+
+int check_degenerated_loop(TRI** null_tris, int* null_sides, POINT** pts, int num) {
+  (void)null_sides;
+  if (num < 3) {
+    printf("ERROR in check_degenerated_loops, num_tris = %d.\n", num);
+    clean_up(ERROR);
+  }
+  if (num > 3) return NO;
+  if (null_tris[0] == null_tris[1] && null_tris[1] == null_tris[2]) {
+    remove_tri_from_surface(null_tris[0], null_tris[0]->surf, NO);
+    return YES;
+  }
+  TRI* t = make_tri(pts[0], pts[2], pts[1], NULL, NULL, NULL, 0);
+  for (int i = 0; i < 3; ++i) (void)link_neighbor_tris(t, null_tris[i]);
+  insert_tri_at_tail_of_list(t, null_tris[0]->surf);
+  return YES;
+}
+
+int check_extension_of_surface_global(SURFACE* surface) {
+  printf("Entering check_extension_of_surface_global!\n");
+  for (TRI* t = first_tri(surface); !at_end_of_tri_list(t, surface) && t != last_tri(surface); t = t->next)
+    for (int i = 0; i < 3; ++i) {
+      POINT* a = Point_of_tri(t)[i];
+      POINT* b = Point_of_tri(t)[(i + 1) % 3];
+      TRI* found[2] = {NULL, NULL};
+      int nfound = 0;
+      for (TRI* u = t->next; !at_end_of_tri_list(u, surface) && nfound < 2; u = u->next)
+        for (int j = 0; j < 3; ++j) {
+          POINT* c = Point_of_tri(u)[j];
+          POINT* d = Point_of_tri(u)[(j + 1) % 3];
+          if ((c == a && d == b) || (c == b && d == a)) {
+            found[nfound++] = u;
+            break;
+          }
+        }
+      if (nfound == 2) {
+        printf("Triple edge found\n");
+        printf("Triangle 1:\n");
+        print_tri(t, surface->interface);
+        printf("Triangle 2:\n");
+        print_tri(found[0], surface->interface);
+        printf("Triangle 3:\n");
+        print_tri(found[1], surface->interface);
+        clean_up(ERROR);
+      }
+    }
+  printf("Surface contains no triple edge and is topologically sound!\n");
+  return YES;
+}
+
+void reset_repair3d_for_tests() {
+  std::vector<int>().swap(repair_ips);
+  std::vector<int>().swap(grouped_ips);
+  box_index = 0;
+  std::vector<TRI*>().swap(loop_tris);
+  std::vector<int>().swap(loop_sides);
+  std::vector<POINT*>().swap(loop_pts);
+  loop_normal[0] = loop_normal[1] = loop_normal[2] = 0.0;
 }

@@ -1245,6 +1245,25 @@ void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* exp
 /// that pass round a box edge line just outside both of its planes.
 void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const double* BU, const double* h);
 int repair_intfc_at_crossings3d(Front* front);
+// fgb3d.cpp: the local repair in boxes around unphysical crossings, and checks of loops, normals and edges
+/// Groups the nodes into boxes of face-connected nodes (NULL for nip <= 0).
+void make_boxes_from_ips(int (*ips)[3], int nip, CELL_BOX** boxes);
+/// Joins touching boxes; NO when a box grows wider than 10 cells.
+int merge_adjacent_boxes(CELL_BOX* boxes);
+/// The boxes to rebuild around the unphysical nodes: boxes of face neighbours, regrouped round tangled
+/// tris, clamped into the range and merged; a box 8 cells wide or merged beyond 10 ends the run.
+CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax, INTERFACE* intfc);
+/// Node components from the crossings of the range and the repair of every box around unphysical
+/// nodes; the number of unphysical nodes found.
+int track_comp_and_repair3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
+void grid_based_box_untangle(CELL_BOX* box);
+void smooth_tris(TRI** tris, int nt);
+int check_normal_on_intfc(INTERFACE* intfc);
+int null_side_loop(TRI* tri, int side, int orient, TRI*** null_tris, int** null_sides, POINT*** pts, int* num,
+                   double** normal);
+int check_degenerated_loop(TRI** null_tris, int* null_sides, POINT** pts, int num);
+int check_extension_of_surface_global(SURFACE* surface);
+void reset_repair3d_for_tests();
 
 // fgb3comp.cpp: the three-component rebuild with walls
 /// The grid edges (e) and the corner nodes in cyclic order (v) of the face of node (ix, iy, iz) in

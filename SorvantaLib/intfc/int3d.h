@@ -147,14 +147,19 @@ struct O_SURFACE {
   int orient;  ///< ORIENTATION
 };
 
-// A node of the grid-based repair's list of index boxes.
-struct RECT_BOX {
-  RECT_BOX* prev;
-  RECT_BOX* next;
-  int bmin[3];  ///< lower cell index
-  int bmax[3];  ///< upper cell index, exclusive
+// A box of grid nodes of the grid-based repair, kept in doubly linked lists: the nodes bmin to bmax,
+// both inclusive (so bmax is also the exclusive upper cell index), within the repair range smin to smax.
+// Boxes come from their interface's storage and go with it.
+struct CELL_BOX {
+  CELL_BOX* prev;
+  CELL_BOX* next;
+  int bmin[3];  ///< lowest node index, which is the lowest cell index
+  int bmax[3];  ///< highest node index, which is the cell index bound (exclusive)
   RECT_GRID* grid;
+  int smin[3];  ///< lowest node of the repair range
+  int smax[3];  ///< highest node of the repair range
 };
+typedef CELL_BOX RECT_BOX;
 
 // One point to be smoothed: the result of the smoothing test of the three-dimensional redistribution.
 struct SMOOTH_POINT {

@@ -1,0 +1,619 @@
+// The local repair of a tangled three-dimensional front: boxes of unphysical grid nodes, their merge,
+// the whole repair of a sphere with a fold under locally grid-based tracking, and the checks of null-side
+// loops, triangle normals and edges shared by three triangles.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "front_test_support.h"
+#include "intfc_cube_grid.h"
+#include "intfc_dialogue_support.h"
+#include "intfc_surface_3d_support.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+using R3rBox = std::array<int, 6>;  // bmin then bmax
+
+std::vector<R3rBox> r3r_boxes(const CELL_BOX* list) {
+  std::vector<R3rBox> out;
+  for (const CELL_BOX* b = list; b != NULL; b = b->next)
+    out.push_back({b->bmin[0], b->bmin[1], b->bmin[2], b->bmax[0], b->bmax[1], b->bmax[2]});
+  return out;
+}
+
+// The list of boxes, linked both ways, from the given bounds.
+CELL_BOX* r3r_list(const std::vector<R3rBox>& boxes) {
+  CELL_BOX* head = NULL;
+  CELL_BOX* last = NULL;
+  for (const R3rBox& r : boxes) {
+    CELL_BOX* b = (CELL_BOX*)store(sizeof(CELL_BOX));
+    *b = CELL_BOX{};
+    for (int d = 0; d < 3; ++d) {
+      b->bmin[d] = r[d];
+      b->bmax[d] = r[3 + d];
+    }
+    b->prev = last;
+    if (last != NULL) last->next = b;
+    if (head == NULL) head = b;
+    last = b;
+  }
+  return head;
+}
+
+class Repair3dTest : public FrontTest {
+ protected:
+  void SetUp() override {
+    FrontTest::SetUp();
+    reset_repair3d_for_tests();
+    intfc_ = front_interface(3, 0);
+  }
+  void TearDown() override {
+    reset_repair3d_for_tests();
+    FrontTest::TearDown();
+  }
+  INTERFACE* intfc_ = nullptr;
+};
+
+TEST_F(Repair3dTest, FaceNeighboursShareABoxEdgeAndCornerNeighboursDoNot) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 3>> ips;
+    std::vector<R3rBox> boxes;
+  } cases[] = {
+      {"none", {}, {}},
+      {"face chain out of order", {{3, 3, 3}, {5, 3, 3}, {4, 3, 3}, {5, 4, 3}}, {{3, 3, 3, 5, 4, 3}}},
+      {"edge neighbours", {{3, 3, 3}, {4, 4, 3}}, {{3, 3, 3, 3, 3, 3}, {4, 4, 3, 4, 4, 3}}},
+      {"corner neighbours", {{3, 3, 3}, {4, 4, 4}}, {{3, 3, 3, 3, 3, 3}, {4, 4, 4, 4, 4, 4}}},
+      {"two groups interleaved",
+       {{1, 1, 1}, {6, 6, 6}, {1, 1, 2}, {6, 6, 7}, {1, 1, 3}},
+       {{1, 1, 1, 1, 1, 3}, {6, 6, 6, 6, 6, 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> flat;
+    for (const auto& ip : c.ips) flat.insert(flat.end(), ip.begin(), ip.end());
+    CELL_BOX* boxes = (CELL_BOX*)1;
+    make_boxes_from_ips(reinterpret_cast<int(*)[3]>(flat.data()), (int)c.ips.size(), &boxes);
+    EXPECT_EQ(r3r_boxes(boxes), c.boxes);
+    // The input is left as it was: the grouping works on its own copy.
+    for (size_t i = 0; i < c.ips.size(); ++i)
+      for (int d = 0; d < 3; ++d) EXPECT_EQ(flat[3 * i + d], c.ips[i][d]);
+    // Neither single-node box holds a corner of the other, so the merge keeps them apart.
+    EXPECT_EQ(merge_adjacent_boxes(boxes), YES);
+    EXPECT_EQ(r3r_boxes(boxes), c.boxes);
+  }
+}
+
+TEST_F(Repair3dTest, TheGroupingTableGrowsWithTheNodeCount) {
+  // 4608 nodes two apart: no two are face neighbours, so each makes a box of its own.
+  std::vector<int> flat;
+  for (int k = 0; k < 18; ++k)
+    for (int j = 0; j < 16; ++j)
+      for (int i = 0; i < 16; ++i) flat.insert(flat.end(), {2 * i, 2 * j, 2 * k});
+  const int nip = (int)flat.size() / 3;
+  ASSERT_GT(nip, 4500);
+  CELL_BOX* boxes = NULL;
+  make_boxes_from_ips(reinterpret_cast<int(*)[3]>(flat.data()), nip, &boxes);
+  const std::vector<R3rBox> got = r3r_boxes(boxes);
+  ASSERT_EQ((int)got.size(), nip);
+  EXPECT_EQ(got.back(), (R3rBox{30, 30, 34, 30, 30, 34}));
+}
+
+TEST_F(Repair3dTest, MergeJoinsBoxesWithACornerInsideTheOther) {
+  struct Case {
+    const char* name;
+    std::vector<R3rBox> in, out;
+    int answer;
+  } cases[] = {
+      {"empty", {}, {}, YES},
+      {"meeting in a face", {{0, 0, 0, 2, 2, 2}, {2, 0, 0, 4, 2, 2}}, {{0, 0, 0, 4, 2, 2}}, YES},
+      {"apart by one node",
+       {{0, 0, 0, 2, 2, 2}, {3, 0, 0, 4, 2, 2}},
+       {{0, 0, 0, 2, 2, 2}, {3, 0, 0, 4, 2, 2}},
+       YES},
+      // A cross: neither holds a corner of the other.
+      {"crossing bars",
+       {{0, 2, 2, 6, 3, 3}, {2, 0, 2, 3, 6, 3}},
+       {{0, 2, 2, 6, 3, 3}, {2, 0, 2, 3, 6, 3}},
+       YES},
+      // The third joins the first only after the first took in the second.
+      {"chain restarts from the head",
+       {{0, 0, 0, 1, 1, 1}, {5, 5, 5, 6, 6, 6}, {1, 1, 1, 5, 5, 5}},
+       {{0, 0, 0, 6, 6, 6}},
+       YES},
+      {"merged 10 wide", {{0, 0, 0, 5, 1, 1}, {5, 0, 0, 10, 1, 1}}, {{0, 0, 0, 10, 1, 1}}, YES},
+      {"merged 11 wide", {{0, 0, 0, 5, 1, 1}, {5, 0, 0, 11, 1, 1}}, {{0, 0, 0, 11, 1, 1}}, NO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CELL_BOX* list = r3r_list(c.in);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(merge_adjacent_boxes(list), c.answer);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r3r_boxes(list), c.out);
+    EXPECT_EQ(out.find("box is too large") != std::string::npos, c.answer == NO);
+    for (CELL_BOX* b = list; b != NULL && b->next != NULL; b = b->next) EXPECT_EQ(b->next->prev, b);
+  }
+}
+
+// The first list of a repair: an interface without tangled triangles keeps the boxes of the nodes.
+class Repair3dBoxesTest : public Repair3dTest {
+ protected:
+  void SetUp() override {
+    Repair3dTest::SetUp();
+    grid_ = cube_grid(16);
+    set_topological_grid(intfc_, &grid_);
+  }
+  std::vector<R3rBox> boxes_of(std::vector<std::array<int, 3>> ips, const int* smin, const int* smax) {
+    int lo[3] = {smin[0], smin[1], smin[2]}, hi[3] = {smax[0], smax[1], smax[2]};
+    testing::internal::CaptureStdout();
+    CELL_BOX* boxes =
+        set_reconstruction_boxes(reinterpret_cast<int(*)[3]>(ips.data()), (int)ips.size(), lo, hi, intfc_);
+    out_ = testing::internal::GetCapturedStdout();
+    for (CELL_BOX* b = boxes; b != NULL; b = b->next) {
+      EXPECT_EQ(b->grid, &topological_grid(intfc_));
+      for (int d = 0; d < 3; ++d) {
+        EXPECT_EQ(b->smin[d], smin[d]);
+        EXPECT_EQ(b->smax[d], smax[d]);
+      }
+    }
+    return r3r_boxes(boxes);
+  }
+  std::vector<std::array<int, 3>> row(int n) {
+    std::vector<std::array<int, 3>> ips;
+    for (int i = 0; i < n; ++i) ips.push_back({4 + i, 5, 5});
+    return ips;
+  }
+  RECT_GRID grid_{};
+  std::string out_;
+};
+
+TEST_F(Repair3dBoxesTest, ABoxSevenCellsWidePassesAndIsClampedIntoTheRange) {
+  const int smin[3] = {0, 0, 0}, smax[3] = {16, 16, 16};
+  EXPECT_EQ(boxes_of(row(8), smin, smax), std::vector<R3rBox>({{4, 5, 5, 11, 5, 5}}));
+  EXPECT_THAT(out_, HasSubstr("#no tangled tris in box."));
+  // Nodes outside the range are pulled into it.
+  const int lo[3] = {5, 6, 0}, hi[3] = {9, 16, 4};
+  EXPECT_EQ(boxes_of(row(8), lo, hi), std::vector<R3rBox>({{5, 6, 4, 9, 6, 4}}));
+}
+
+TEST_F(Repair3dBoxesTest, ABoxEightCellsWideEndsTheRun) {
+  int smin[3] = {0, 0, 0}, smax[3] = {16, 16, 16};
+  auto ips = row(9);
+  EXPECT_FATAL(set_reconstruction_boxes(reinterpret_cast<int(*)[3]>(ips.data()), 9, smin, smax, intfc_),
+               "ERROR set_reconstruction_boxes, too many bad ips");
+}
+
+TEST_F(Repair3dBoxesTest, AMergeBeyondTenCellsEndsTheRun) {
+  // Two groups 6 cells wide, not face-connected, whose boxes [4, 10] x [5, 7] x 5 and
+  // [9, 15] x 7 x [5, 6] share the node (9, 7, 5): merged they span 11 cells.
+  std::vector<std::array<int, 3>> ips = row(7);
+  ips.push_back({4, 6, 5});
+  ips.push_back({4, 7, 5});
+  for (int i = 0; i < 7; ++i) ips.push_back({9 + i, 7, 6});
+  ips.push_back({12, 7, 5});
+  int smin[3] = {0, 0, 0}, smax[3] = {16, 16, 16};
+  const int n = (int)ips.size();
+  EXPECT_FATAL(
+      set_reconstruction_boxes(reinterpret_cast<int(*)[3]>(ips.data()), n, smin, smax, intfc_),
+      "WARNING merge_adjacent_boxesbox is too large when merging.(.|\n)*track_comp_and_repair3d\\(\\) "
+      "failed!");
+}
+
+int r3r_comm(Front*) {
+  return YES;
+}
+
+// The front grid's lower buffers the library's repair ran with.
+int r3r_repair_lbuf[3] = {-1, -1, -1};
+
+int r3r_recording_repair(Front* front) {
+  for (int d = 0; d < 3; ++d) r3r_repair_lbuf[d] = front->rect_grid->lbuf[d];
+  return repair_intfc_at_crossings3d(front);
+}
+
+double r3r_volume(INTERFACE* intfc) {
+  double v = 0.0;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
+      const double* a = Coords(Point_of_tri(t)[0]);
+      const double* b = Coords(Point_of_tri(t)[1]);
+      const double* c = Coords(Point_of_tri(t)[2]);
+      v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+            a[2] * (b[0] * c[1] - b[1] * c[0])) /
+           6.0;
+    }
+  return std::fabs(v);
+}
+
+std::vector<std::array<double, 3>> r3r_points(INTERFACE* intfc) {
+  std::vector<std::array<double, 3>> pts;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+      for (int k = 0; k < 3; ++k) {
+        const double* x = Coords(Point_of_tri(t)[k]);
+        pts.push_back({x[0], x[1], x[2]});
+      }
+  return pts;
+}
+
+// A sphere of radius 0.3 on the unit cube of 32 cells a side under locally grid-based tracking with
+// the library's repair.
+class Repair3dSphereTest : public Repair3dTest {
+ protected:
+  void SetUp() override {
+    Repair3dTest::SetUp();
+    REMAP_INFO remap;
+    set_remap(3, IDENTITY_REMAP, &remap);
+    double L[3] = {0, 0, 0}, U[3] = {1, 1, 1};
+    int gmax[3] = {32, 32, 32};
+    set_rect_grid(L, U, L, U, lbuf_, ubuf_, gmax, 3, &remap, &grid_);
+    set_computational_grid(intfc_, &grid_);
+    set_topological_grid(intfc_, &grid_);
+    f_user_interface(intfc_).intfc_communication = r3r_comm;
+    front_.rect_grid = &grid_;
+    front_.interf = intfc_;
+    front_.step = 0;
+    front_.Redist.tracking_algorithm = 6;
+    front_.repair_intfc_at_crossings = repair_intfc_at_crossings3d;
+    s_ = make_surface(1, 2, NULL, NULL);
+    sphere_ = make_sphere(s_, 0.3, 4, centre_);
+    for (TRI* t : sphere_.tris) set_normal_of_tri(t);
+    volume_ = r3r_volume(intfc_);
+  }
+  void TearDown() override {
+    set_repeat(NO);
+    Repair3dTest::TearDown();
+  }
+  // Folds the top of the sphere over its neighbours: the pole's ring rises `lift` cells and the pole
+  // moves `theta` rad towards +x to `sink` cells below the sphere, so its fan dives through the surface.
+  void fold(double theta = 0.45, double lift = 1.5, double sink = 1.5) {
+    POINT* top = sphere_.pts[0];
+    for (POINT* p : sphere_.pts)
+      if (Coords(p)[2] > Coords(top)[2]) top = p;
+    std::vector<POINT*> ring;
+    for (TRI* t : sphere_.tris) {
+      const int v = vertex_of_tri(t, top);
+      if (v < 0) continue;
+      for (int k = 1; k < 3; ++k)
+        if (std::find(ring.begin(), ring.end(), Point_of_tri(t)[(v + k) % 3]) == ring.end())
+          ring.push_back(Point_of_tri(t)[(v + k) % 3]);
+    }
+    const double h = grid_.h[0];
+    for (POINT* q : ring) {
+      double* x = Coords(q);
+      double r = 0.0;
+      for (int d = 0; d < 3; ++d) r += (x[d] - centre_[d]) * (x[d] - centre_[d]);
+      r = std::sqrt(r);
+      for (int d = 0; d < 3; ++d) x[d] = centre_[d] + (x[d] - centre_[d]) * (r + lift * h) / r;
+    }
+    const double r = 0.3 - sink * h;
+    double* x = Coords(top);
+    x[0] = centre_[0] + r * std::sin(theta);
+    x[1] = centre_[1];
+    x[2] = centre_[2] + r * std::cos(theta);
+    for (TRI* t : sphere_.tris) set_normal_of_tri(t);
+  }
+  int lbuf_[3] = {0, 0, 0}, ubuf_[3] = {0, 0, 0};
+  RECT_GRID grid_{};
+  Front front_ = front_test::zero_front();
+  SURFACE* s_ = nullptr;
+  ClosedSurface sphere_;
+  double volume_ = 0.0;
+  const double centre_[3] = {0.5 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071};
+};
+
+TEST_F(Repair3dSphereTest, AFoldIsCutOutAndRebuilt) {
+  fold();
+  // Points more than four cells from the fold are left where they are.
+  std::vector<std::array<double, 3>> fixed;
+  const double fold_at[3] = {centre_[0] + 0.3 * std::sin(0.25), centre_[1],
+                             centre_[2] + 0.3 * std::cos(0.25)};
+  for (POINT* p : sphere_.pts) {
+    const double* x = Coords(p);
+    double d2 = 0.0;
+    for (int d = 0; d < 3; ++d) d2 += (x[d] - fold_at[d]) * (x[d] - fold_at[d]);
+    if (std::sqrt(d2) > 0.2 + 4 * grid_.h[0]) continue;  // near enough to be a box's neighbour
+    if (std::sqrt(d2) > 8 * grid_.h[0]) fixed.push_back({x[0], x[1], x[2]});
+  }
+  ASSERT_GT(fixed.size(), 10u);
+  CROSS* cross = NULL;
+  ASSERT_EQ(intersections(intfc_, &cross, YES), YES);
+  ASSERT_NE(cross, nullptr);
+  cross = NULL;
+  testing::internal::CaptureStdout();
+  const int status = redistribute3d(&front_, NO, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, GOOD_REDISTRIBUTION) << out;
+  INTERFACE* repaired = front_.interf;
+  EXPECT_NE(repaired, intfc_);
+  EXPECT_EQ(front_.redis_flag, YES);
+  cross = NULL;
+  EXPECT_EQ(intersections(repaired, &cross, YES), YES);
+  EXPECT_EQ(cross, nullptr);
+  EXPECT_EQ(consistent_interface(repaired), YES);
+  EXPECT_NEAR(r3r_volume(repaired), volume_, 0.01 * volume_);
+  const auto after = r3r_points(repaired);
+  for (const auto& x : fixed) EXPECT_NE(std::find(after.begin(), after.end(), x), after.end());
+}
+
+TEST_F(Repair3dSphereTest, ACleanSphereComesBackAsAnEqualCopy) {
+  const auto before = r3r_points(intfc_);
+  int tris = 0;
+  for (TRI* t = first_tri(s_); !at_end_of_tri_list(t, s_); t = t->next) ++tris;
+  front_.redis_flag = 7;
+  EXPECT_EQ(repair_intfc_at_crossings3d(&front_), YES);
+  EXPECT_EQ(front_.redis_flag, 7);
+  INTERFACE* copy = front_.interf;
+  ASSERT_NE(copy, intfc_);
+  EXPECT_EQ(r3r_points(copy), before);
+  ASSERT_NE(copy->surfaces[0], nullptr);
+  int copied = 0;
+  for (TRI* t = first_tri(copy->surfaces[0]); !at_end_of_tri_list(t, copy->surfaces[0]); t = t->next)
+    ++copied;
+  EXPECT_EQ(copied, tris);
+  // The working grid was the repair's only.
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(topological_grid(copy).gmax[d], grid_.gmax[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(copy).L[d], grid_.L[d]);
+  }
+  EXPECT_EQ(consistent_interface(copy), YES);
+  delete_interface(copy);
+}
+
+// The same on a subdomain with two buffer cells on each side, so that a repeated step repairs on three
+// more.
+class Repair3dBufferedTest : public Repair3dSphereTest {
+ protected:
+  void SetUp() override {
+    for (int d = 0; d < 3; ++d) lbuf_[d] = ubuf_[d] = 2;
+    Repair3dSphereTest::SetUp();
+    for (int d = 0; d < 3; ++d)
+      intfc_->rect_bdry_type[d][0] = intfc_->rect_bdry_type[d][1] = SUBDOMAIN_BOUNDARY;
+  }
+};
+
+TEST_F(Repair3dBufferedTest, TheRepeatRepairsOnMoreBufferCellsAndRestoresBothGrids) {
+  const RECT_GRID comp = *computational_grid(intfc_);
+  const RECT_GRID top = topological_grid(intfc_);
+  fold();
+  front_.repair_intfc_at_crossings = r3r_recording_repair;
+  set_repeat(YES);
+  testing::internal::CaptureStdout();
+  const int status = redistribute3d(&front_, NO, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, GOOD_REDISTRIBUTION) << out;
+  INTERFACE* repaired = front_.interf;
+  ASSERT_NE(repaired, intfc_);
+  EXPECT_EQ(front_.rect_grid, &grid_);
+  EXPECT_EQ(front_.redis_flag, YES);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(r3r_repair_lbuf[d], 5);
+    EXPECT_EQ(computational_grid(repaired)->lbuf[d], comp.lbuf[d]);
+    EXPECT_EQ(computational_grid(repaired)->ubuf[d], comp.ubuf[d]);
+    EXPECT_DOUBLE_EQ(computational_grid(repaired)->GL[d], comp.GL[d]);
+    EXPECT_EQ(topological_grid(repaired).gmax[d], top.gmax[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(repaired).L[d], top.L[d]);
+  }
+  CROSS* cross = NULL;
+  EXPECT_EQ(intersections(repaired, &cross, YES), YES);
+  EXPECT_EQ(cross, nullptr);
+  EXPECT_EQ(consistent_interface(repaired), YES);
+  EXPECT_NEAR(r3r_volume(repaired), volume_, 0.01 * volume_);
+}
+
+// A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a
+// lower and an upper triangle (counter-clockwise about +z); the faces in `holes` (cell x, cell y, 0
+// lower or 1 upper) are left out.
+struct R3rMesh {
+  ClosedSurface cs;
+  int n = 0;
+  POINT* at(int i, int j) const { return cs.pts[i + (n + 1) * j]; }
+};
+
+R3rMesh r3r_mesh(SURFACE* s, int n, const std::vector<std::array<int, 3>>& holes, double side = 1.0) {
+  std::vector<std::array<double, 3>> verts;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) verts.push_back({side * i, side * j, 0.3});
+  std::vector<std::array<int, 3>> faces;
+  auto v = [n](int i, int j) { return i + (n + 1) * j; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      if (std::find(holes.begin(), holes.end(), std::array<int, 3>{i, j, 0}) == holes.end())
+        faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1)});
+      if (std::find(holes.begin(), holes.end(), std::array<int, 3>{i, j, 1}) == holes.end())
+        faces.push_back({v(i, j), v(i + 1, j + 1), v(i, j + 1)});
+    }
+  R3rMesh m;
+  m.cs = make_closed_surface(s, verts, faces);
+  m.n = n;
+  for (TRI* t : m.cs.tris) set_normal_of_tri(t);
+  return m;
+}
+
+// The triangle of the set whose null side `side` runs from a to b.
+TRI* r3r_null_side(const std::vector<TRI*>& tris, POINT* a, POINT* b, int* side) {
+  for (TRI* t : tris)
+    for (int k = 0; k < 3; ++k)
+      if (Point_of_tri(t)[k] == a && Point_of_tri(t)[(k + 1) % 3] == b && t->neighbor[k] == NULL) {
+        *side = k;
+        return t;
+      }
+  return NULL;
+}
+
+int r3r_tri_count(SURFACE* s) {
+  int n = 0;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) ++n;
+  return n;
+}
+
+struct R3rLoop {
+  TRI** tris = nullptr;
+  int* sides = nullptr;
+  POINT** pts = nullptr;
+  int num = 0;
+  double* normal = nullptr;
+};
+
+class Repair3dLoopTest : public Repair3dTest {
+ protected:
+  void SetUp() override {
+    Repair3dTest::SetUp();
+    s_ = make_surface(1, 2, NULL, NULL);
+  }
+  int walk(TRI* t, int side, int orient) {
+    return null_side_loop(t, side, orient, &loop_.tris, &loop_.sides, &loop_.pts, &loop_.num, &loop_.normal);
+  }
+  SURFACE* s_ = nullptr;
+  R3rLoop loop_;
+};
+
+TEST_F(Repair3dLoopTest, ATriangleWithThreeNullSidesIsRemoved) {
+  TRI* t = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t, s_);
+  set_normal_of_tri(t);
+  ASSERT_EQ(walk(t, 1, 1), YES);
+  ASSERT_EQ(loop_.num, 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(loop_.tris[k], t);
+    EXPECT_EQ(loop_.sides[k], (1 + k) % 3);
+    EXPECT_EQ(loop_.pts[k], Point_of_tri(t)[(1 + k) % 3]);
+  }
+  EXPECT_EQ(loop_.pts[3], loop_.pts[0]);
+  EXPECT_EQ(check_degenerated_loop(loop_.tris, loop_.sides, loop_.pts, loop_.num), YES);
+  EXPECT_EQ(r3r_tri_count(s_), 0);
+}
+
+TEST_F(Repair3dLoopTest, APinchPointIsCutOutAndTheHoleClosed) {
+  // Two one-triangle holes meeting only at the node (2, 2).
+  R3rMesh m = r3r_mesh(s_, 4, {{1, 1, 0}, {2, 2, 0}});
+  int side = -1;
+  TRI* t = r3r_null_side(m.cs.tris, m.at(2, 1), m.at(1, 1), &side);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(walk(t, side, 1), YES);
+  ASSERT_EQ(loop_.num, 3);
+  const POINT* want[4] = {m.at(2, 1), m.at(1, 1), m.at(2, 2), m.at(2, 1)};
+  for (int k = 0; k <= 3; ++k) EXPECT_EQ(loop_.pts[k], want[k]) << k;
+  EXPECT_EQ(loop_.tris[2], r3r_null_side(m.cs.tris, m.at(2, 2), m.at(2, 1), &side));
+  const int before = r3r_tri_count(s_);
+  EXPECT_EQ(check_degenerated_loop(loop_.tris, loop_.sides, loop_.pts, loop_.num), YES);
+  ASSERT_EQ(r3r_tri_count(s_), before + 1);
+  TRI* patch = last_tri(s_);
+  EXPECT_EQ(Point_of_tri(patch)[0], m.at(2, 1));
+  EXPECT_EQ(Point_of_tri(patch)[1], m.at(2, 2));
+  EXPECT_EQ(Point_of_tri(patch)[2], m.at(1, 1));
+  for (int k = 0; k < 3; ++k) EXPECT_NE(patch->neighbor[k], nullptr) << k;
+  // The other hole is still open; a loop longer than three sides is left alone.
+  t = r3r_null_side(m.cs.tris, m.at(3, 3), m.at(3, 2), &side);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(walk(t, side, 1), YES);
+  EXPECT_EQ(loop_.num, 3);
+  ASSERT_EQ(walk(m.cs.tris[0], 0, 1), YES);  // the mesh's rim
+  EXPECT_EQ(loop_.num, 16);
+  EXPECT_EQ(check_degenerated_loop(loop_.tris, loop_.sides, loop_.pts, loop_.num), NO);
+}
+
+TEST_F(Repair3dLoopTest, APlanarSquareLoopGivesItsUnitNormal) {
+  struct Case {
+    int orient;
+    double nz;
+  } cases[] = {{1, 1.0}, {2, 1.0}, {0, -1.0}};
+  R3rMesh m = r3r_mesh(s_, 1, {}, 0.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orient);
+    ASSERT_EQ(walk(m.cs.tris[0], 0, c.orient), YES);
+    EXPECT_EQ(loop_.num, 4);
+    EXPECT_NEAR(loop_.normal[0], 0.0, 1e-12);
+    EXPECT_NEAR(loop_.normal[1], 0.0, 1e-12);
+    EXPECT_NEAR(loop_.normal[2], c.nz, 1e-12);
+  }
+}
+
+TEST_F(Repair3dLoopTest, LoopsOfUpTo300SidesAreWalked) {
+  Fan f = make_fan(s_, 300, true);
+  ASSERT_EQ(walk(f.tris[0], 1, 1), YES);
+  EXPECT_EQ(loop_.num, 300);
+  SURFACE* big = make_surface(1, 2, NULL, NULL);
+  Fan g = make_fan(big, 301, true);
+  EXPECT_FATAL(walk(g.tris[0], 1, 1), "2 300 301\n301 301 0");
+}
+
+TEST_F(Repair3dLoopTest, SmoothingMovesOnlyInteriorPointsTowardsTheirRingMean) {
+  R3rMesh m = r3r_mesh(s_, 2, {});
+  POINT* centre = m.at(1, 1);
+  std::vector<std::array<double, 3>> before;
+  for (POINT* p : m.cs.pts) {
+    if (p != centre) set_boundary_point(p, YES);
+    before.push_back({Coords(p)[0], Coords(p)[1], Coords(p)[2]});
+  }
+  Coords(centre)[0] += 0.4;
+  Coords(centre)[2] += 0.2;
+  // The ring of (1, 1) has the mean (1, 1, 0.3); the point moves by the weight towards it.
+  const double w = 0.806225774829855;
+  smooth_tris(m.cs.tris.data(), (int)m.cs.tris.size());
+  EXPECT_NEAR(Coords(centre)[0], w * 1.0 + (1 - w) * 1.4, 1e-12);
+  EXPECT_NEAR(Coords(centre)[1], 1.0, 1e-12);
+  EXPECT_NEAR(Coords(centre)[2], w * 0.3 + (1 - w) * 0.5, 1e-12);
+  for (size_t i = 0; i < m.cs.pts.size(); ++i) {
+    if (m.cs.pts[i] == centre) continue;
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(Coords(m.cs.pts[i])[d], before[i][d]);
+  }
+  for (POINT* p : m.cs.pts) set_boundary_point(p, NO);
+  std::vector<TRI*> many(1667, m.cs.tris[0]);
+  EXPECT_FATAL(smooth_tris(many.data(), 1667), "ERROR smooth_tris, too many points  1667.");
+}
+
+TEST_F(Repair3dLoopTest, FewerThanThreeSidesCannotBeADegenerateLoop) {
+  TRI* t = make_tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0), NULL, NULL, NULL, 0);
+  TRI* tris[2] = {t, t};
+  int sides[2] = {0, 1};
+  POINT* pts[3] = {Point_of_tri(t)[0], Point_of_tri(t)[1], Point_of_tri(t)[0]};
+  EXPECT_FATAL(check_degenerated_loop(tris, sides, pts, 2),
+               "ERROR in check_degenerated_loops, num_tris = 2.");
+}
+
+TEST_F(Repair3dLoopTest, BadNormalsEndTheRun) {
+  struct Case {
+    const char* name;
+    double scale;
+    double nan_at;
+    bool fatal;
+  } cases[] = {
+      {"unit", 1.0, 0, false}, {"tiny", 1e-9, 0, false}, {"zero", 0.0, 0, true}, {"nan", 1.0, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    INTERFACE* intfc = front_interface(3, 0);
+    SURFACE* s = make_surface(1, 2, NULL, NULL);
+    const double y = c.nan_at ? std::nan("") : c.scale;
+    TRI* t = make_tri(point3(0, 0, 0), point3(c.scale, 0, 0), point3(0, y, 0), NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(t, s);
+    set_normal_of_tri(t);
+    if (c.fatal)
+      EXPECT_FATAL(check_normal_on_intfc(intfc), "ERROR check_normal_on_intfc,  bad normal appears.");
+    else
+      EXPECT_EQ(check_normal_on_intfc(intfc), YES);
+  }
+}
+
+TEST_F(Repair3dLoopTest, AnEdgeOfThreeTrianglesEndsTheRun) {
+  R3rMesh m = r3r_mesh(s_, 2, {});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(check_extension_of_surface_global(s_), YES);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              HasSubstr("Entering check_extension_of_surface_global!\n"
+                        "Surface contains no triple edge and is topologically sound!"));
+  // A third triangle on the side (0, 0) - (1, 1), far down the list and linked to nothing.
+  TRI* extra = make_tri(m.at(1, 1), m.at(0, 0), point3(0.5, 0.5, 1.0), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(extra, s_);
+  EXPECT_FATAL(check_extension_of_surface_global(s_),
+               "Triple edge found\nTriangle 1:(.|\n)*Triangle 2:(.|\n)*Triangle 3:");
+}
+
+}  // namespace
