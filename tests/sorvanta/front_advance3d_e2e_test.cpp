@@ -55,7 +55,6 @@ struct E2e3dShape {
   double volume = 0;
   double centroid[3] = {0, 0, 0};
   double rmin = 1e9, rmax = 0;
-  int tris = 0;
 };
 
 E2e3dShape e2e3d_measure(INTERFACE* intfc, const double* centre) {
@@ -70,7 +69,6 @@ E2e3dShape e2e3d_measure(INTERFACE* intfc, const double* centre) {
       bool inside = true;
       for (int d = 0; d < 3; ++d) inside = inside && mid[d] >= 0 && mid[d] < 1;
       if (!inside) continue;
-      ++s.tris;
       for (int k = 0; k < 3; ++k) {
         double r2 = 0;
         for (int d = 0; d < 3; ++d) {
@@ -109,7 +107,7 @@ double e2e3d_eq_radius(double volume) {
   return std::cbrt(3 * volume / (4 * M_PI));
 }
 
-class Advance3dE2eTest : public FrontSetUpTest {
+class Advance3dE2eTest : public FrontSetUpTest, public testing::WithParamInterface<int> {
  protected:
   void TearDown() override {
     if (front_.interf != nullptr) delete_interface(front_.interf);
@@ -183,11 +181,13 @@ class Advance3dE2eTest : public FrontSetUpTest {
     res.volume_change = last.volume / start.volume - 1;
     res.eq_radius_change = e2e3d_eq_radius(last.volume) - e2e3d_eq_radius(start.volume);
     const double h = 1.0 / c.n;
-    std::printf(
-        "code %d %d^3 %s %s state %d: radius error %.4f h, centroid error %.4f h, volume change %.4f %%\n",
-        c.code, c.n, radial_motion ? "radial" : "translation",
-        c.bdry == REFLECTION_BOUNDARY ? "reflecting" : "periodic", c.sizest, res.radius_err / h,
-        res.centroid_err / h, radial_motion ? 0.0 : 100 * res.volume_change);
+    const char* where = (c.bdry == REFLECTION_BOUNDARY) ? "reflecting" : "periodic";
+    if (radial_motion)
+      std::printf("code %d %d^3 radial %s state %d: radius error %.4f h\n", c.code, c.n, where, c.sizest,
+                  res.radius_err / h);
+    else
+      std::printf("code %d %d^3 translation %s state %d: centroid error %.4f h, volume change %.4f %%\n",
+                  c.code, c.n, where, c.sizest, res.centroid_err / h, 100 * res.volume_change);
     return res;
   }
   // Runs every case, checks each on its own, then each coarse run against its fine twin: every error
@@ -212,10 +212,15 @@ class Advance3dE2eTest : public FrontSetUpTest {
           continue;
         SCOPED_TRACE(testing::Message() << "convergence of code " << a.code << " motion " << a.motion);
         const E2e3dResult &coarse = results[i], &fine = results[j];
-        std::printf("code %d %s: ratios 16^3/32^3 radius %.2f centroid %.2f equal-volume radius %.2f\n",
-                    a.code, a.motion == E2E3D_RADIAL ? "radial" : "translation",
-                    coarse.radius_err / fine.radius_err, coarse.centroid_err / fine.centroid_err,
-                    coarse.eq_radius_change / fine.eq_radius_change);
+        if (a.motion == E2E3D_RADIAL)
+          std::printf("code %d radial: 16^3/32^3 ratio of radius errors %.2f\n", a.code,
+                      coarse.radius_err / fine.radius_err);
+        else
+          std::printf(
+              "code %d translation: 16^3/32^3 ratios of centroid errors %.2f, equal-volume radius changes "
+              "%.2f\n",
+              a.code, coarse.centroid_err / fine.centroid_err,
+              coarse.eq_radius_change / fine.eq_radius_change);
         if (a.motion == E2E3D_RADIAL) {
           EXPECT_GE(coarse.radius_err, 2 * fine.radius_err);
         } else {
@@ -234,7 +239,8 @@ class Advance3dE2eTest : public FrontSetUpTest {
     EXPECT_TRUE(r.finite_states);
     // A rebuild every step joins crossings of the moved surface by chords, so the sphere loses about
     // h^2 / (4 R) of radius per rebuild whose crossings lie half a cell from the old ones (R^2 falls by
-    // about h^2 / 2): a known property of that method, held here to the bounds it meets.
+    // about h^2 / 2): a known property of that method, held here to the bounds it meets. Over a period
+    // of 3n/4 rebuilds that leaves about half the volume at 16^3 and three quarters at 32^3.
     if (c.motion == E2E3D_RADIAL) {
       EXPECT_LE(r.radius_err, (c.code == 2 ? 0.2 : 0.1) * h);
     } else {
@@ -249,25 +255,28 @@ class Advance3dE2eTest : public FrontSetUpTest {
   Front front_ = front_test::zero_front();
 };
 
-TEST_F(Advance3dE2eTest, ASphereGrowsRadiallyAtItsSpeed) {
+TEST_P(Advance3dE2eTest, ASphereGrowsRadiallyAtItsSpeed) {
   // dt = h / 5: the surface crosses a cell in five steps and is redistributed on both grids.
+  const int code = GetParam();
+  run_table({{code, 16, E2E3D_RADIAL, SUBDOMAIN_BOUNDARY, 0, 8},
+             {code, 32, E2E3D_RADIAL, SUBDOMAIN_BOUNDARY, 0, 16},
+             {code, 16, E2E3D_RADIAL, REFLECTION_BOUNDARY, (int)sizeof(double), 8}});
+}
+
+TEST_P(Advance3dE2eTest, ASphereTranslatedForAPeriodReturns) {
+  // Grid-free steps of one cell each way; the rebuild takes steps of 4/3 cell so that its crossings
+  // never fall back onto the old ones (whole-cell steps would rebuild the same surface every time).
+  const int code = GetParam();
   std::vector<E2e3dCase> cases;
-  for (int code : {1, 2, 4}) {
-    for (int n : {16, 32}) cases.push_back({code, n, E2E3D_RADIAL, SUBDOMAIN_BOUNDARY, 0, n / 2});
-    cases.push_back({code, 16, E2E3D_RADIAL, REFLECTION_BOUNDARY, (int)sizeof(double), 8});
-  }
+  for (int n : {16, 32})
+    cases.push_back({code, n, E2E3D_TRANSLATE, SUBDOMAIN_BOUNDARY, 0, code == 2 ? 3 * n / 4 : n});
+  if (code == 2) cases.push_back({code, 16, E2E3D_TRANSLATE, SUBDOMAIN_BOUNDARY, (int)sizeof(double), 12});
   run_table(cases);
 }
 
-TEST_F(Advance3dE2eTest, ASphereTranslatedForAPeriodReturns) {
-  // Grid-free steps of one cell each way; the rebuild takes steps of 4/3 cell so that its crossings
-  // never fall back onto the old ones (whole-cell steps would rebuild the same surface every time).
-  std::vector<E2e3dCase> cases;
-  for (int code : {1, 2, 4})
-    for (int n : {16, 32})
-      cases.push_back({code, n, E2E3D_TRANSLATE, SUBDOMAIN_BOUNDARY, 0, code == 2 ? 3 * n / 4 : n});
-  cases.push_back({2, 16, E2E3D_TRANSLATE, SUBDOMAIN_BOUNDARY, (int)sizeof(double), 12});
-  run_table(cases);
-}
+INSTANTIATE_TEST_SUITE_P(
+    TrackingMethods, Advance3dE2eTest, testing::Values(1, 2, 4), [](const testing::TestParamInfo<int>& info) {
+      return std::string(info.param == 1 ? "GridFree" : info.param == 2 ? "Rebuilt" : "Mixed");
+    });
 
 }  // namespace
