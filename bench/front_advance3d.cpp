@@ -29,53 +29,65 @@ double cpu_s() {
   return t.tv_sec + 1e-9 * t.tv_nsec;
 }
 
-// Seconds spent in each stage, accumulated by the timing wrappers around the front's operations.
+// Seconds spent in each stage, accumulated by the timing wrappers around the front's operations. Work
+// inside a stage (the exchanges of the redistribution, the copies of the rebuild) is that stage's.
 struct StageTimes {
-  double advance = 0, propagate = 0, redistribute = 0, scatter = 0, rebuild = 0;
-  bool in_redistribution = false;
+  double advance = 0, copy = 0, point_propagate = 0, redistribute = 0, scatter = 0, rebuild = 0;
+  bool in_advance = false, in_stage = false;
 };
 StageTimes stages;
 
 POINT_PROPAGATE_FUNC real_point_propagate = NULL;
 int (*real_rebuild)(Front*) = NULL;
 int (*real_advance)(double, double*, Front*, Front**, POINTER) = NULL;
+INTERFACE* (*real_copy)(INTERFACE*) = NULL;
+
+// Runs f and adds its wall time to *sum when it is a stage of its own (inside the advance, not
+// inside another stage).
+template <class F>
+auto timed_stage(double* sum, F f) {
+  const bool own = stages.in_advance && !stages.in_stage;
+  if (own) stages.in_stage = true;
+  const double t0 = now_s();
+  auto result = f();
+  if (own) {
+    *sum += now_s() - t0;
+    stages.in_stage = false;
+  }
+  return result;
+}
 
 int timed_advance(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
   const double t0 = now_s();
+  stages.in_advance = true;
   const int status = real_advance(dt, dt_frac, front, newfront, wave);
+  stages.in_advance = false;
   stages.advance += now_s() - t0;
   return status;
 }
 
+INTERFACE* timed_copy(INTERFACE* intfc) {
+  return timed_stage(&stages.copy, [&] { return real_copy(intfc); });
+}
+
 void timed_point_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* hse, HS* hs, double dt,
                            double* V) {
-  const double t0 = now_s();
-  real_point_propagate(front, wave, oldp, newp, hse, hs, dt, V);
-  stages.propagate += now_s() - t0;
+  (void)timed_stage(&stages.point_propagate, [&] {
+    real_point_propagate(front, wave, oldp, newp, hse, hs, dt, V);
+    return 0;
+  });
 }
 
 int timed_rebuild(Front* front) {
-  const double t0 = now_s();
-  const int ok = real_rebuild(front);
-  stages.rebuild += now_s() - t0;
-  return ok;
+  return timed_stage(&stages.rebuild, [&] { return real_rebuild(front); });
 }
 
-// The exchanges that the redistribution makes belong to the redistribution's time.
 int timed_exchange(Front* front) {
-  const double t0 = now_s();
-  const int ok = f_intfc_communication3d(front);
-  if (!stages.in_redistribution) stages.scatter += now_s() - t0;
-  return ok;
+  return timed_stage(&stages.scatter, [&] { return f_intfc_communication3d(front); });
 }
 
 int timed_redistribute(Front* front, int do_redist, int restart_init) {
-  const double t0 = now_s();
-  stages.in_redistribution = true;
-  const int status = redistribute(front, do_redist, restart_init);
-  stages.in_redistribution = false;
-  stages.redistribute += now_s() - t0;
-  return status;
+  return timed_stage(&stages.redistribute, [&] { return redistribute(front, do_redist, restart_init); });
 }
 
 double sphere_level(POINTER, double* x) {
@@ -115,6 +127,9 @@ void start_sphere(Front* front, int n, int code) {
   front->Redist.tracking_algorithm = code;
   f_user_hook(3)->intfc_communication = timed_exchange;  // interfaces made from now on
   f_user_interface(front->interf).intfc_communication = timed_exchange;
+  real_copy = i_user_hook(3)->_copy_interface;
+  i_user_hook(3)->_copy_interface = timed_copy;
+  i_user_interface(front->interf)._copy_interface = timed_copy;
   LEVEL_FUNC_PACK level;
   std::memset(&level, 0, sizeof(level));
   level.neg_component = 1;
@@ -173,25 +188,27 @@ void BM_SphereStep(benchmark::State& state, int code) {
     state.ResumeTiming();
   }
   set_advance3d_redistribute_for_tests(NULL);
-  const double copy = copy_wall / steps;
+  const double unit = copy_wall / steps;  // one copy of the interface entering a step
+  auto in_copies = [&](double seconds) { return seconds / steps / unit; };
   state.counters["points"] = points / steps;
   state.counters["ns_per_point_step"] = 1e9 * step_cpu / points;
-  state.counters["copy_ms"] = 1e3 * copy;
-  state.counters["propagate_copies"] = stages.propagate / steps / copy;
-  state.counters["redistribute_copies"] = stages.redistribute / steps / copy;
-  state.counters["scatter_copies"] = stages.scatter / steps / copy;
-  state.counters["rebuild_copies"] = stages.rebuild / steps / copy;
-  state.counters["step_copies"] = step_wall / steps / copy;
-  // The rest of the advance (the copy, curvatures, block lists, normals, consistency checks) and
-  // what the step does after it (the grid-crossing interface of the new front).
-  const double staged = stages.propagate + stages.redistribute + stages.scatter + stages.rebuild;
-  state.counters["advance_rest_copies"] = (stages.advance - staged) / steps / copy;
-  state.counters["grid_intfc_copies"] = (step_wall - stages.advance) / steps / copy;
-  // The grid-volume parts per grid cell: flat here means they scale with the grid, not the surface.
+  state.counters["copy_ns_per_point"] = 1e9 * copy_wall / points;
+  state.counters["step_copies"] = in_copies(step_wall);
+  // The propagation: the advance less its own copy, the redistribution, the exchange and the rebuild
+  // (so with the curvatures, block lists and normals); the point propagator alone beside it.
+  state.counters["propagate_copies"] =
+      in_copies(stages.advance - stages.copy - stages.redistribute - stages.scatter - stages.rebuild);
+  state.counters["point_propagate_copies"] = in_copies(stages.point_propagate);
+  state.counters["redistribute_copies"] = in_copies(stages.redistribute);
+  state.counters["scatter_copies"] = in_copies(stages.scatter);
+  state.counters["rebuild_copies"] = in_copies(stages.rebuild);
+  state.counters["advance_copy_copies"] = in_copies(stages.copy);
+  // What the step does after the advance: the grid-crossing interface of the new front. It and the
+  // rebuild work on the whole grid, so their cost per grid cell is given too.
+  state.counters["grid_intfc_copies"] = in_copies(step_wall - stages.advance);
   const double cells = (double)n * n * n;
   state.counters["grid_intfc_ns_per_cell"] = 1e9 * (step_wall - stages.advance) / steps / cells;
   state.counters["rebuild_ns_per_cell"] = 1e9 * stages.rebuild / steps / cells;
-  state.counters["copy_ns_per_point"] = 1e9 * copy * steps / points;
 }
 
 }  // namespace
