@@ -3,10 +3,11 @@
 // put), advanced by grid-free (code 1) and grid-based (code 2) tracking on n x n x n grids, n from 32
 // to 128. The counter ns_per_point_step is the processor time of one step per surface point; it should
 // stay flat within 1.5x from 32 to 128 (16 times the points). Each stage is reported in units of one
-// copy_interface of the same interface, timed in the same run: the point propagation, the
-// redistribution (with the exchanges it makes itself), the buffer exchange after the propagation and
-// the grid-based rebuild.
+// copy_interface of the same interface, timed in the same run: the propagation, the redistribution
+// (with the exchanges it makes itself), the buffer exchange after the propagation, the grid-based
+// rebuild, and the grid-crossing interface that the step builds for the new front.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <chrono>
@@ -158,6 +159,10 @@ void start_sphere(Front* front, int n, int code) {
 
 void BM_SphereStep(benchmark::State& state, int code) {
   const int n = (int)state.range(0);
+  // Keep freed blocks in the heap between steps, so that page faults of fresh grid arrays do not set
+  // the time.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
   Front front;
   start_sphere(&front, n, code);
   stages = StageTimes{};
@@ -206,6 +211,7 @@ void BM_SphereStep(benchmark::State& state, int code) {
   // What the step does after the advance: the grid-crossing interface of the new front. It and the
   // rebuild work on the whole grid, so their cost per grid cell is given too.
   state.counters["grid_intfc_copies"] = in_copies(step_wall - stages.advance);
+  state.counters["advance_ns_per_point"] = 1e9 * stages.advance / points;  // the step without it (wall)
   const double cells = (double)n * n * n;
   state.counters["grid_intfc_ns_per_cell"] = 1e9 * (step_wall - stages.advance) / steps / cells;
   state.counters["rebuild_ns_per_cell"] = 1e9 * stages.rebuild / steps / cells;
