@@ -156,6 +156,10 @@ class R3sRedistTest : public FrontTest {
     front_.Redist.surface_redistribute = r3s_fake_surface_redist;
     front_.step = 1;
   }
+  void TearDown() override {
+    r3s_fakes = R3sFakes{};  // drops the hook's action, which may refer to this fixture
+    FrontTest::TearDown();
+  }
   ClosedSurface sphere(int wave, double r, const double* centre = nullptr, int levels = 2) {
     set_current_interface(front_.interf);
     SURFACE* s = make_surface(1, 2, NULL, NULL);
