@@ -3,7 +3,9 @@
 // whose grids were set, and drawing such an empty grid writes a few lines rather than whatever
 // cell counts memory held.
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -52,7 +54,17 @@ TEST_F(IntfcFreshGridTest, ANewInterfaceHasEmptyGridsAlsoOnReusedStorage) {
 TEST_F(IntfcFreshGridTest, DrawingTheEmptyGridOfANewInterfaceWritesOneLinePerAxis) {
   sorvanta_test::TempDir dir;
   INTERFACE* intfc = front_interface(3, 0);
-  xgraph_RECT_GRID(dir.path().c_str(), computational_grid(intfc));
+  // Drawn in a child that may write files of a megabyte at most: unset cell counts end it at once
+  // instead of filling the disk.
+  EXPECT_EXIT(
+      {
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 1 << 20;
+        (void)setrlimit(RLIMIT_FSIZE, &limit);
+        xgraph_RECT_GRID(dir.path().c_str(), computational_grid(intfc));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     ++files;
