@@ -128,7 +128,7 @@ void start_sphere(Front* front, int n, int code) {
   front->Redist.tracking_algorithm = code;
   f_user_hook(3)->intfc_communication = timed_exchange;  // interfaces made from now on
   f_user_interface(front->interf).intfc_communication = timed_exchange;
-  real_copy = i_user_hook(3)->_copy_interface;
+  if (i_user_hook(3)->_copy_interface != timed_copy) real_copy = i_user_hook(3)->_copy_interface;
   i_user_hook(3)->_copy_interface = timed_copy;
   i_user_interface(front->interf)._copy_interface = timed_copy;
   LEVEL_FUNC_PACK level;
