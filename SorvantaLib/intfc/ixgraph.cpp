@@ -169,8 +169,9 @@ void xgraph_interface_surfaces(const char* dir, const char* name, INTERFACE* int
 void xgraph_grid(const char* prefix, const RECT_GRID* gr, int proj) {
   int a = horizontal[proj], b = vertical[proj];
   xgraph_grid_file(prefix, "REAL", gr->L, gr->U, gr->gmax, a, b, proj);
+  // Every direction, whatever the grid's dimension: an empty grid (dimension 0) draws no cells.
   int cells[MAXD];
-  for (int i = 0; i < gr->dim; ++i) cells[i] = gr->gmax[i] + gr->lbuf[i] + gr->ubuf[i];
+  for (int i = 0; i < MAXD; ++i) cells[i] = gr->gmax[i] + gr->lbuf[i] + gr->ubuf[i];
   xgraph_grid_file(prefix, "VIRT", gr->VL, gr->VU, cells, a, b, proj);
 }
 
