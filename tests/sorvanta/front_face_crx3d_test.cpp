@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "front_test_support.h"
@@ -285,6 +286,25 @@ TEST_F(FaceCrx3dTest, FacesThatAlreadyHoldACrossingOrNeedNoneAreLeftAlone) {
   insert_curve_crossings(intfc, smin, smax, &used);
   EXPECT_EQ(used, 0);
   EXPECT_EQ(T()->curve_crx_type[f], 1);
+}
+
+TEST_F(FaceCrx3dTest, CandidatePrintCoversTheFirstFaceOnly) {
+  build(0.4, 0.6, 0.38);
+  std::fill(T()->curve_crx_count, T()->curve_crx_count + nf, 0);
+  T()->curve_crx_count[face(1, 1, 2, EAST)] = T()->curve_crx_count[face(2, 1, 2, EAST)] = 1;
+  default_debug(0);
+  add_to_debug("line_tri");
+  int used = 0;
+  int smin[3] = {0, 0, 0}, smax[3] = {4, 4, 4};
+  testing::internal::CaptureStdout();
+  insert_curve_crossings(intfc, smin, smax, &used);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(used, 2);
+  EXPECT_FALSE(debugging("line_tri"));
+  const size_t all = out.find("#all crx\ncrx=");
+  ASSERT_NE(all, std::string::npos) << out;
+  EXPECT_EQ(out.find("#all crx", all + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("#sort end", all), std::string::npos) << out;
 }
 
 TEST_F(FaceCrx3dTest, InconsistentFacesEndTheRun) {
