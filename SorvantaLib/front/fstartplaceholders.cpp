@@ -12,5 +12,4 @@
 
 // Three-dimensional tracking: left for the local repair and the three-component rebuild.
 PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
-PLACEHOLDER(int, rebuild_intfc_at_crossings3d3, (Front*))
 PLACEHOLDER(void, insert_grid_based_curve_crossings3d, (INTERFACE*, int*, int*))
