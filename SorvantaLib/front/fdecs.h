@@ -52,6 +52,8 @@ enum HSBDRY_TYPE {
   SINK_HSBDRY = 8,
   MONO_COMP_HSBDRY = 9,
   WALL_MOVING_HSBDRY = 30,  ///< a curve where a fluid surface meets a moving wall
+  WALL_MOVING_CROSS_HSBDRY = 31,  ///< a wall moving curve crossing another
+  WALL_CURVE_HSBDRY = 32,         ///< a contact curve made by the three-component rebuild
   PASSIVE_NODE = PASSIVE_HSBDRY,
   FIXED_NODE = FIXED_HSBDRY,
   CLOSED_NODE = CLOSED_HSBDRY,
@@ -62,6 +64,10 @@ enum HSBDRY_TYPE {
   SINK_NODE = SINK_HSBDRY,
   MONO_COMP_NODE = MONO_COMP_HSBDRY
 };
+
+/// Grid edges in the three-component rebuild: both ends in the fluid, ends in different components with
+/// a wall among them, both ends in the same wall.
+enum WALL_EDGE_FLAG { INSIDE_WALL = 0, ON_WALL = 1, OUTSIDE_WALL = 2 };
 
 enum TIME_STEP_STATUS { ERROR_IN_STEP = 0, GOOD_STEP = 1, MODIFY_TIME_STEP = 2, REPEAT_TIME_STEP = 3 };
 

@@ -1231,6 +1231,22 @@ int repair_intfc_at_crossings3d(Front* front);
 int edge_index_of_face(int* e, int ix, int iy, int iz, int dir, const int* gmax);
 int vertex_index_of_face(int* v, int ix, int iy, int iz, int dir, const int* gmax);
 void insert_grid_based_curve_crossings3d(INTERFACE* intfc, int* smin, int* smax);
+// The three-component rebuild's steps: node components and edge flags from the walls alone and from an
+// earlier interface, the missing wall surfaces, the crossings kept on each edge, the wall curves.
+void fill_comp_from_solid_intfc(Front* front, int* smin, int* smax);
+void fill_comp_from_prev_intfc(INTERFACE* intfc, int* smin, int* smax);
+/// Marks the box faces whose corner components call for a curve crossing (curve_crx_count) and makes
+/// their crossing lists; the free form also releases edge_flag.
+void make_curve_crx_face_tables(INTERFACE* intfc, int* smin, int* smax);
+void free_curve_crx_face_tables(INTERFACE* intfc);
+/// The copy of intfc that the walls alone describe: its fluid surface gone and the two fluids merged
+/// into *keep_comp; the caller deletes it.
+INTERFACE* merge_surfaces_on_wall(INTERFACE* intfc, size_t sizest, COMPONENT* keep_comp);
+void make_wall_surfaces(INTERFACE* intfc, int* smin, int* smax);
+void set_wall_crossings3d(INTERFACE* intfc, int* smin, int* smax);
+void strip_wall_moving_curves(INTERFACE* intfc);
+void make_wall_curves(INTERFACE* intfc, int* smin, int* smax);
+void reset_rebuild3comp_for_tests();
 /// The fixed-curve crossing of point p (of bond b of curve c) on its nearest face in the box, if any.
 void insert_fixed_curve_crx_on_face(POINT* p, BOND* b, CURVE* c, int* smin, int* smax, INTERFACE* intfc,
                                     int* used);

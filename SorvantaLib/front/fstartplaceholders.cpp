@@ -10,6 +10,5 @@
     not_yet_implemented(#name);        \
   }
 
-// Three-dimensional tracking: left for the local repair and the three-component rebuild.
+// Three-dimensional tracking: left for the local repair.
 PLACEHOLDER(int, repair_intfc_at_crossings3d, (Front*))
-PLACEHOLDER(int, rebuild_intfc_at_crossings3d3, (Front*))
