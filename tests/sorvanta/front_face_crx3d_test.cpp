@@ -475,7 +475,7 @@ TEST_F(FixedCurveCrx3dTest, ClosedCurvesGiveBondStartsOnlyAndOpenOnesTheirEndToo
 }
 
 TEST_F(FixedCurveCrx3dTest, WallMovingAndSubdomainCurvesGiveNoFixedCrossings) {
-  for (int type : {int(SUBDOMAIN_HSBDRY), int(WALL_MOVING_HSBDRY), 31}) {
+  for (int type : {SUBDOMAIN_HSBDRY, WALL_MOVING_HSBDRY, WALL_MOVING_CROSS_HSBDRY}) {
     SCOPED_TRACE(type);
     build_curve({{0.3, 0.26, 0.4}, {0.3, 0.74, 0.6}});
     curve_type(curve) = type;
