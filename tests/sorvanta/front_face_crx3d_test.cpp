@@ -491,10 +491,12 @@ TEST_F(FixedCurveCrx3dTest, WallMovingAndSubdomainCurvesGiveNoFixedCrossings) {
 TEST_F(FixedCurveCrx3dTest, InconsistentFixedCurvesEndTheRun) {
   struct Case {
     const char* name;
-    int edit;  // 0: a bond tri on another curve, 1: face needs no crossing, 2: the face already has one
+    int edit;  // 0: a bond tri on another curve, 1: face needs no crossing, 2: the face already has one,
+               // 3: a bond without tris (no surface to take states from)
     const char* message;
   } cases[] = {
       {"bond tri of another curve", 0, "ERROR insert_fixed_curve_crossings, curve inconsistent."},
+      {"bond without tris", 3, "ERROR insert_fixed_curve_crossings, curve inconsistent."},
       {"face without curve crossing", 1, "ERROR insert_fixed_curve_crx_on_face, invalid fixed curve crx."},
       {"second point on a face", 2,
        "ERROR insert_fixed_curve_crx_on_face, multi curve crx, invalid for grid based."},
@@ -508,6 +510,7 @@ TEST_F(FixedCurveCrx3dTest, InconsistentFixedCurvesEndTheRun) {
           sorvanta_test::stdout_to_stderr();
           BOND* b = curve->first;
           if (c.edit == 0) Bond_tris(b)[1]->curve = NULL;
+          if (c.edit == 3) Bond_tris(b)[0] = NULL;
           if (c.edit == 1) T()->curve_crx_count[face(1, 1, 1, NORTH)] = 0;
           if (c.edit == 2) insert_fixed_curve_crx_on_face(b->start, b, curve, smin, smax, intfc, &used);
           insert_fixed_curve_crx_on_face(b->start, b, curve, smin, smax, intfc, &used);
