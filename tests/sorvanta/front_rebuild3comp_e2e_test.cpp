@@ -87,6 +87,8 @@ class Rebuild3compE2eTest : public FrontSetUpTest {
   }
   void TearDown() override {
     if (front_.interf != nullptr) delete_interface(front_.interf);
+    reset_rebuild3comp_for_tests();
+    reset_face_crx3d_for_tests();
     FrontSetUpTest::TearDown();
   }
   SURFACE* fluid() {
