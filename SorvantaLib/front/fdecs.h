@@ -65,6 +65,10 @@ enum HSBDRY_TYPE {
   MONO_COMP_NODE = MONO_COMP_HSBDRY
 };
 
+/// Grid edges in the three-component rebuild: both ends in the fluid, ends in different components with
+/// a wall among them, both ends in the same wall.
+enum WALL_EDGE_FLAG { INSIDE_WALL = 0, ON_WALL = 1, OUTSIDE_WALL = 2 };
+
 enum TIME_STEP_STATUS { ERROR_IN_STEP = 0, GOOD_STEP = 1, MODIFY_TIME_STEP = 2, REPEAT_TIME_STEP = 3 };
 
 enum NODE_STATUS {

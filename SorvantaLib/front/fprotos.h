@@ -1271,6 +1271,37 @@ void reset_repair3d_for_tests();
 int edge_index_of_face(int* e, int ix, int iy, int iz, int dir, const int* gmax);
 int vertex_index_of_face(int* v, int ix, int iy, int iz, int dir, const int* gmax);
 void insert_grid_based_curve_crossings3d(INTERFACE* intfc, int* smin, int* smax);
+// The three-component rebuild's steps: node components and edge flags from the walls alone and from an
+// earlier interface, the missing wall surfaces, the crossings kept on each edge, the wall curves.
+void fill_comp_from_solid_intfc(Front* front, int* smin, int* smax);
+void fill_comp_from_prev_intfc(INTERFACE* intfc, int* smin, int* smax);
+/// Marks the box faces whose corner components call for a curve crossing (curve_crx_count) and makes
+/// their crossing lists; the free form also releases edge_flag.
+void make_curve_crx_face_tables(INTERFACE* intfc, int* smin, int* smax);
+void free_curve_crx_face_tables(INTERFACE* intfc);
+/// The copy of intfc that the walls alone describe: its fluid surface gone and the two fluids merged
+/// into *keep_comp; the caller deletes it.
+INTERFACE* merge_surfaces_on_wall(INTERFACE* intfc, size_t sizest, COMPONENT* keep_comp);
+void make_wall_surfaces(INTERFACE* intfc, int* smin, int* smax);
+void set_wall_crossings3d(INTERFACE* intfc, int* smin, int* smax);
+void strip_wall_moving_curves(INTERFACE* intfc);
+void make_wall_curves(INTERFACE* intfc, int* smin, int* smax);
+void reset_rebuild3comp_for_tests();
+/// The fixed-curve crossing of point p (of bond b of curve c) on its nearest face in the box, if any.
+void insert_fixed_curve_crx_on_face(POINT* p, BOND* b, CURVE* c, int* smin, int* smax, INTERFACE* intfc,
+                                    int* used);
+/// The curve crossings of the box faces that need one and have none yet.
+void insert_curve_crossings(INTERFACE* intfc, int* smin, int* smax, int* used);
+/// The crossing of segment p1 p2 with the fluid tris next to the face of node icrds of smallest
+/// coordinate sum, with its tri and surface; NO when there is none.
+int line_tri_crossing_on_face(double* crx, double* p1, double* p2, double tol, TRI** tri, SURFACE** surf,
+                              int* icrds, INTERFACE* intfc);
+void tst_line_tri_crossing_on_face(double* p1, double* p2, double tol, int* icrds, INTERFACE* intfc);
+/// Orders candidate face crossings by coordinate sum; never 0.
+int compare_crx(const void* a, const void* b);
+/// Debugging print of the box's curve crossings with the orientation check of their surfaces.
+int check_wall_crx_orient(INTERFACE* intfc, int* smin, int* smax);
+void reset_face_crx3d_for_tests();
 
 // fgb3dutil.cpp: grid crossings of a triangulated interface and node components from them
 int count_grid_intfc_crossings3d(INTERFACE* intfc);

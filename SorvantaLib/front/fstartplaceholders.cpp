@@ -10,6 +10,3 @@
     not_yet_implemented(#name);        \
   }
 
-// Three-dimensional tracking: left for the three-component rebuild.
-PLACEHOLDER(int, rebuild_intfc_at_crossings3d3, (Front*))
-PLACEHOLDER(void, insert_grid_based_curve_crossings3d, (INTERFACE*, int*, int*))

@@ -152,9 +152,6 @@ TEST_F(Rebuild3dTest, ACurveSideRoundABoxEdgeMovesItsNearerEndOutOfBothPlanesInI
 TEST_F(Rebuild3dTest, OnlyTheTwoComponentMethodIsRebuiltHere) {
   Front front = front_test::zero_front();
   front.interf = intfc_;
-  front.Redist.tracking_algorithm = 3;
-  EXPECT_FATAL(rebuild_intfc_at_crossings3d(&front),
-               "ERROR in rebuild_intfc_at_crossings3d3\\(\\), not yet implemented");
   for (int code : {5, 1}) {
     front.Redist.tracking_algorithm = code;
     EXPECT_FATAL(
