@@ -608,3 +608,71 @@ TEST_F(Rebuild3CompTest, InconsistentWallsEndTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The surfaces bounded by curve c.
+int r3c_bounded_by(INTERFACE* intfc, CURVE* c) {
+  int n = 0;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    for (CURVE** pc = (*s)->pos_curves; pc != NULL && *pc != NULL; ++pc) n += *pc == c;
+    for (CURVE** nc = (*s)->neg_curves; nc != NULL && *nc != NULL; ++nc) n += *nc == c;
+  }
+  return n;
+}
+
+TEST_F(Rebuild3CompTest, TheRebuildReplacesTheFrontAndLeavesTheWallSwitchOff) {
+  struct Case {
+    const char* name;
+    R3cFunc func;
+    int surfaces;  // in the rebuilt interface
+    int contact;   // curves bounding three surfaces
+  } cases[] = {
+      {"cylinder", r3c_cylinder, 3, 1},
+      {"ball, no wall", r3c_ball, 1, 0},
+      {"no surface", nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    build(c.func);
+    intfc_->default_comp = 2;
+    front_.Redist.tracking_algorithm = 3;
+    // Twice: the second rebuild starts from the first one's result.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      INTERFACE* before = front_.interf;
+      testing::internal::CaptureStdout();
+      const int status = rebuild_intfc_at_crossings3d(&front_);
+      (void)testing::internal::GetCapturedStdout();
+      ASSERT_EQ(status, YES);
+      EXPECT_EQ(use_wall_edge(), NO);
+      INTERFACE* r = front_.interf;
+      ASSERT_NE(r, before);
+      EXPECT_EQ(interface_reconstructed(r), YES);
+      for (int d = 0; d < 3; ++d) EXPECT_EQ(topological_grid(r).gmax[d], r3c_n);
+      EXPECT_EQ(r->table->edge_flag, nullptr);
+      EXPECT_EQ(r->table->curve_crx_count, nullptr);
+      EXPECT_EQ(consistent_interface(r), YES);
+      EXPECT_EQ(r3c_count_surfaces(r), c.surfaces);
+      int contact = 0;
+      for (CURVE** cv = r->curves; cv != NULL && *cv != NULL; ++cv) contact += r3c_bounded_by(r, *cv) == 3;
+      EXPECT_EQ(contact, c.contact);
+      set_current_interface(r);
+    }
+    if (c.func == r3c_cylinder) {
+      // The fluid surface lies in its plane inside the cylinder; its contact points, taken from the
+      // fixed curve, within a tenth of a cell.
+      SURFACE* fluid = find_surf_with_comp(front_.interf, 2, 3);
+      ASSERT_NE(fluid, nullptr);
+      ASSERT_GT(fluid->num_tri, 20);
+      for (TRI* t = first_tri(fluid); !at_end_of_tri_list(t, fluid); t = t->next)
+        for (int i = 0; i < 3; ++i) {
+          const double* x = Coords(Point_of_tri(t)[i]);
+          EXPECT_NEAR(x[2], r3c_z0 + 0.1 * x[0], 0.1 * gr_.h[0]);
+          EXPECT_LT(std::hypot(x[0] - 0.5, x[1] - 0.5), 0.3 + 0.05 * gr_.h[0]);
+        }
+    }
+  }
+}
+
+}  // namespace
