@@ -390,6 +390,44 @@ TEST_F(Rebuild3CompTest, TrackingStopsAtWallEdgesAndEachEdgeKeepsTheCrossingItMa
   EXPECT_EQ(r3c_count_surfaces(intfc_), 3);
 }
 
+TEST_F(Rebuild3CompTest, AWallEdgeKeepsItsWallCrossingPutOnTheNodeComponents) {
+  build(r3c_cylinder, kState16);
+  prepare();
+  fill_comp_from_solid_intfc(&front_, smin_, smax_);
+  set_use_wall_edge(YES);
+  ASSERT_EQ(remove_unphysical_crossings3d(intfc_, smin_, smax_), YES);
+  make_curve_crx_face_tables(intfc_, smin_, smax_);
+  // Three ON_WALL edges of one crossing each: the first is left alone, the second gets a wrong
+  // upper side, the third a fluid crossing in front of its wall crossing.
+  std::vector<int> walls;
+  int fluid = -1;
+  each_edge([&](int* ip, int dir, int*) {
+    const int e = edge(ip, dir);
+    if (T_->edge_flag[e] == ON_WALL && T_->seg_crx_count[e] == 1 && walls.size() < 3) walls.push_back(e);
+    if (T_->edge_flag[e] == INSIDE_WALL && T_->seg_crx_count[e] == 1 && fluid < 0)
+      fluid = T_->seg_crx_lists[e][0];
+  });
+  ASSERT_EQ(walls.size(), 3u);
+  ASSERT_GE(fluid, 0);
+  CRXING* kept = T_->crx_store + T_->seg_crx_lists[walls[0]][0];
+  CRXING* wrong = T_->crx_store + T_->seg_crx_lists[walls[1]][0];
+  POINT* kept_pt = kept->pt;
+  POINT* wrong_pt = wrong->pt;
+  const COMPONENT wrong_u = wrong->ucomp;
+  wrong->ucomp = 9;
+  int behind[2] = {fluid, T_->seg_crx_lists[walls[2]][0]};
+  T_->seg_crx_lists[walls[2]] = behind;
+  T_->seg_crx_count[walls[2]] = 2;
+  set_wall_crossings3d(intfc_, smin_, smax_);
+  EXPECT_EQ(kept->pt, kept_pt);
+  EXPECT_EQ(wrong->ucomp, wrong_u);
+  EXPECT_NE(wrong->pt, wrong_pt);  // a new point at the same place
+  for (int d = 0; d < 3; ++d) EXPECT_EQ(Coords(wrong->pt)[d], Coords(wrong_pt)[d]);
+  EXPECT_EQ(Surface_of_hs(wrong->hs), find_surf_with_comp(intfc_, wrong->lcomp, wrong->ucomp));
+  EXPECT_EQ(T_->seg_crx_count[walls[2]], 1);
+  EXPECT_EQ(T_->seg_crx_lists[walls[2]][0], behind[1]);
+}
+
 TEST_F(Rebuild3CompTest, TheFaceSweepMarksThreeComponentFacesOfTheBoxOnly) {
   build(r3c_ball);
   prepare();
