@@ -40,6 +40,7 @@ class Rebuild3CompTest : public FrontTest {
  public:
   void TearDown() override {
     reset_rebuild3comp_for_tests();
+    reset_face_crx3d_for_tests();
     FrontTest::TearDown();
   }
 
