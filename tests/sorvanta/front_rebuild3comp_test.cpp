@@ -410,6 +410,24 @@ TEST_F(Rebuild3CompTest, AWallEdgeKeepsItsWallCrossingPutOnTheNodeComponents) {
   });
   ASSERT_EQ(walls.size(), 3u);
   ASSERT_GE(fluid, 0);
+  // Two fluid edges of two crossings each: one between the two fluids keeps the crossing that
+  // separates them, one inside fluid 2 keeps none.
+  int across = -1, within = -1;
+  each_edge([&](int* ip, int dir, int* next) {
+    const int e = edge(ip, dir);
+    if (T_->edge_flag[e] != INSIDE_WALL) return;
+    if (across < 0 && comp(ip) == 2 && comp(next) == 3 && T_->seg_crx_count[e] == 1) across = e;
+    if (within < 0 && comp(ip) == 2 && comp(next) == 2 && T_->seg_crx_count[e] == 0) within = e;
+  });
+  ASSERT_GE(across, 0);
+  ASSERT_GE(within, 0);
+  const int wall_idx = T_->seg_crx_lists[walls[0]][0];
+  int across_list[2] = {wall_idx, T_->seg_crx_lists[across][0]};
+  int within_list[2] = {fluid, fluid};
+  T_->seg_crx_lists[across] = across_list;
+  T_->seg_crx_count[across] = 2;
+  T_->seg_crx_lists[within] = within_list;
+  T_->seg_crx_count[within] = 2;
   CRXING* kept = T_->crx_store + T_->seg_crx_lists[walls[0]][0];
   CRXING* wrong = T_->crx_store + T_->seg_crx_lists[walls[1]][0];
   POINT* kept_pt = kept->pt;
@@ -427,6 +445,9 @@ TEST_F(Rebuild3CompTest, AWallEdgeKeepsItsWallCrossingPutOnTheNodeComponents) {
   EXPECT_EQ(Surface_of_hs(wrong->hs), find_surf_with_comp(intfc_, wrong->lcomp, wrong->ucomp));
   EXPECT_EQ(T_->seg_crx_count[walls[2]], 1);
   EXPECT_EQ(T_->seg_crx_lists[walls[2]][0], behind[1]);
+  EXPECT_EQ(T_->seg_crx_count[across], 1);
+  EXPECT_EQ(T_->seg_crx_lists[across][0], across_list[1]);
+  EXPECT_EQ(T_->seg_crx_count[within], 0);
 }
 
 TEST_F(Rebuild3CompTest, TheFaceSweepMarksThreeComponentFacesOfTheBoxOnly) {
@@ -600,6 +621,28 @@ TEST_F(Rebuild3CompTest, InconsistentWallsEndTheRun) {
          set_wall_crossings3d(t->intfc_, t->smin_, t->smax_);
        },
        "ERROR in set_wall_crossings3d ON_WALL edge have no crossing\\."},
+      {"a fluid edge without the crossing of its two fluids",
+       [](Rebuild3CompTest* t) {
+         t->prepare();
+         fill_comp_from_solid_intfc(&t->front_, t->smin_, t->smax_);
+         set_use_wall_edge(YES);
+         (void)remove_unphysical_crossings3d(t->intfc_, t->smin_, t->smax_);
+         static int twice[2];
+         t->each_edge([&](int* ip, int dir, int* next) {
+           const int e = t->edge(ip, dir);
+           if (t->T_->edge_flag[e] != INSIDE_WALL || t->T_->seg_crx_count[e] != 1) return;
+           if (t->comp(ip) != 2 || t->comp(next) != 3) return;
+           CRXING* X = t->T_->crx_store + t->T_->seg_crx_lists[e][0];
+           X->lcomp = 3;
+           X->ucomp = 2;
+           twice[0] = twice[1] = t->T_->seg_crx_lists[e][0];
+           t->T_->seg_crx_lists[e] = twice;
+           t->T_->seg_crx_count[e] = 2;
+         });
+         set_wall_crossings3d(t->intfc_, t->smin_, t->smax_);
+       },
+       "ERROR in set_wall_crossings3d INSIDE_WALL edge have no suitable crossing 2  3\\.\nip=.*\ndir = "
+       "[0-9]+"},
       {"an unclassified edge",
        [](Rebuild3CompTest* t) {
          t->prepare();
