@@ -774,8 +774,6 @@ CrxSearch search;      // line_tri_crossing_on_face
 CrxSearch tst_search;  // tst_line_tri_crossing_on_face
 int dir = 0;           // the direction of the face insert_fixed_curve_crx_on_face chose last
 
-// Curve types the rebuild strips and remakes: they never give fixed crossings.
-constexpr int kWallMovingCrossType = 31;
 constexpr double kFaceGap = 0.0039;  // fraction of h a curve crossing keeps off its face's edges
 
 const int kFaceDirs[3] = {EAST, NORTH, UPPER};
@@ -972,7 +970,7 @@ void curve_crx_on_face(INTERFACE* intfc, int* icrds, int direction, int* used) {
 // Curves that survive from rebuild to rebuild: all but the subdomain and the wall moving curves.
 bool is_fixed_curve(CURVE* c) {
   const int type = curve_type(c);
-  return type != SUBDOMAIN_HSBDRY && type != WALL_MOVING_HSBDRY && type != kWallMovingCrossType;
+  return type != SUBDOMAIN_HSBDRY && type != WALL_MOVING_HSBDRY && type != WALL_MOVING_CROSS_HSBDRY;
 }
 
 ORIENTATION orientation_on(SURFACE* s, CURVE* c) {

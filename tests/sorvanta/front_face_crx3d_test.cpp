@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "front_test_support.h"
@@ -287,6 +288,25 @@ TEST_F(FaceCrx3dTest, FacesThatAlreadyHoldACrossingOrNeedNoneAreLeftAlone) {
   EXPECT_EQ(T()->curve_crx_type[f], 1);
 }
 
+TEST_F(FaceCrx3dTest, CandidatePrintCoversTheFirstFaceOnly) {
+  build(0.4, 0.6, 0.38);
+  std::fill(T()->curve_crx_count, T()->curve_crx_count + nf, 0);
+  T()->curve_crx_count[face(1, 1, 2, EAST)] = T()->curve_crx_count[face(2, 1, 2, EAST)] = 1;
+  default_debug(0);
+  add_to_debug("line_tri");
+  int used = 0;
+  int smin[3] = {0, 0, 0}, smax[3] = {4, 4, 4};
+  testing::internal::CaptureStdout();
+  insert_curve_crossings(intfc, smin, smax, &used);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(used, 2);
+  EXPECT_FALSE(debugging("line_tri"));
+  const size_t all = out.find("#all crx\ncrx=");
+  ASSERT_NE(all, std::string::npos) << out;
+  EXPECT_EQ(out.find("#all crx", all + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("#sort end", all), std::string::npos) << out;
+}
+
 TEST_F(FaceCrx3dTest, InconsistentFacesEndTheRun) {
   // Each case edits the face's edges (0, 1: wall, 3: fluid, 2: none) before the sweep.
   struct Case {
@@ -455,7 +475,7 @@ TEST_F(FixedCurveCrx3dTest, ClosedCurvesGiveBondStartsOnlyAndOpenOnesTheirEndToo
 }
 
 TEST_F(FixedCurveCrx3dTest, WallMovingAndSubdomainCurvesGiveNoFixedCrossings) {
-  for (int type : {int(SUBDOMAIN_HSBDRY), int(WALL_MOVING_HSBDRY), 31}) {
+  for (int type : {SUBDOMAIN_HSBDRY, WALL_MOVING_HSBDRY, WALL_MOVING_CROSS_HSBDRY}) {
     SCOPED_TRACE(type);
     build_curve({{0.3, 0.26, 0.4}, {0.3, 0.74, 0.6}});
     curve_type(curve) = type;
@@ -471,10 +491,12 @@ TEST_F(FixedCurveCrx3dTest, WallMovingAndSubdomainCurvesGiveNoFixedCrossings) {
 TEST_F(FixedCurveCrx3dTest, InconsistentFixedCurvesEndTheRun) {
   struct Case {
     const char* name;
-    int edit;  // 0: a bond tri on another curve, 1: face needs no crossing, 2: the face already has one
+    int edit;  // 0: a bond tri on another curve, 1: face needs no crossing, 2: the face already has one,
+               // 3: a bond without tris (no surface to take states from)
     const char* message;
   } cases[] = {
       {"bond tri of another curve", 0, "ERROR insert_fixed_curve_crossings, curve inconsistent."},
+      {"bond without tris", 3, "ERROR insert_fixed_curve_crossings, curve inconsistent."},
       {"face without curve crossing", 1, "ERROR insert_fixed_curve_crx_on_face, invalid fixed curve crx."},
       {"second point on a face", 2,
        "ERROR insert_fixed_curve_crx_on_face, multi curve crx, invalid for grid based."},
@@ -488,6 +510,7 @@ TEST_F(FixedCurveCrx3dTest, InconsistentFixedCurvesEndTheRun) {
           sorvanta_test::stdout_to_stderr();
           BOND* b = curve->first;
           if (c.edit == 0) Bond_tris(b)[1]->curve = NULL;
+          if (c.edit == 3) Bond_tris(b)[0] = NULL;
           if (c.edit == 1) T()->curve_crx_count[face(1, 1, 1, NORTH)] = 0;
           if (c.edit == 2) insert_fixed_curve_crx_on_face(b->start, b, curve, smin, smax, intfc, &used);
           insert_fixed_curve_crx_on_face(b->start, b, curve, smin, smax, intfc, &used);
