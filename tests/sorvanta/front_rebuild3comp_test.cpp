@@ -224,7 +224,12 @@ TEST_F(Rebuild3CompTest, TheSolidCopyMergesTheFluidsIntoTheOneThatTouchesAWall) 
     r3c_number_states(intfc_);
     const int n_before = r3c_count_surfaces(intfc_);
     COMPONENT keep = -1;
+    testing::internal::CaptureStdout();
     INTERFACE* solid = merge_surfaces_on_wall(intfc_, c.front_sizest, &keep);
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Without a wall there is no state on the kept fluid's side to copy.
+    EXPECT_EQ(out == "NO ref state: in get_wall_physical_state, no suitable state.\n", c.solid_surfaces == 0)
+        << out;
     EXPECT_EQ(current_interface(), intfc_);
     EXPECT_EQ(keep, c.keep);
     EXPECT_EQ(r3c_count_surfaces(intfc_), n_before);
@@ -537,7 +542,11 @@ TEST_F(Rebuild3CompTest, ANewFluidWallSurfaceTakesItsKindFromTheLastSurfaceOfIts
   ASSERT_NE(last, nullptr);
   testing::internal::CaptureStdout();
   make_wall_surfaces(intfc_, smin_, smax_);
-  (void)testing::internal::GetCapturedStdout();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string line = "#type " + std::to_string(wave_type(Hyper_surf(last))) + "  index " +
+                           std::to_string(Hyper_surf_index(Hyper_surf(last))) + "\n";
+  EXPECT_NE(out.find("#wall surf  new wall surface made 1  3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(line), std::string::npos) << out;
   ASSERT_EQ(r3c_count_surfaces(intfc_), 4);
   SURFACE* s = intfc_->surfaces[3];
   EXPECT_EQ(negative_component(Hyper_surf(s)), 1);
