@@ -167,6 +167,8 @@ class Rebuild3CompTest : public FrontTest {
   int smin_[3] = {0, 0, 0}, smax_[3] = {0, 0, 0};
 };
 
+int r3c_bounded_by(INTERFACE* intfc, CURVE* c);
+
 int r3c_count_surfaces(INTERFACE* intfc) {
   int n = 0;
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) ++n;
@@ -581,6 +583,74 @@ TEST_F(Rebuild3CompTest, OneWallCurvePerTripleFromItsFirstToItsSecondFace) {
   EXPECT_EQ(bounded, 3);
   each_curve_face(
       [&](int*, int, int fi) { EXPECT_EQ(T_->curve_crx_store[T_->curve_crx_lists[fi][0]].hsb, c->hsb); });
+}
+
+TEST_F(Rebuild3CompTest, MoreTriplesThanTheFirstTableHoldsEachGetTheirCurve) {
+  build(r3c_ball);  // the fluid surface, inside the grid
+  T_ = table_of_interface(intfc_);
+  constexpr int kTriples = 12;
+  // Triple k: walls 10 + k against both fluids and the fluid surface, met on the x-faces of nodes
+  // (1 + k, 2, 2) and (1 + k, 2, 6); each face's first three edges cross the three surfaces.
+  std::vector<SURFACE*> walls;
+  for (int k = 0; k < kTriples; ++k)
+    for (COMPONENT f : {2, 3}) walls.push_back(make_surface(10 + k, f, NULL, NULL));
+  set_wall_flag_for_surface(intfc_);
+  SURFACE* fluid = find_surf_with_comp(intfc_, 2, 3);
+  ASSERT_NE(fluid, nullptr);
+  const int* g = T_->rect_grid.gmax;
+  const int n_segs =
+      g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
+  const int nf = g[0] * g[1] * (g[2] + 1) + g[2] * ((g[0] + 1) * g[1] + g[0] * (g[1] + 1));
+  std::vector<int> seg_count((size_t)n_segs, 0), seg_store(6 * kTriples), face_count((size_t)nf, 0),
+      face_store(2 * kTriples);
+  std::vector<int*> seg_lists((size_t)n_segs, nullptr), face_lists((size_t)nf, nullptr);
+  std::vector<CRXING> crx(6 * kTriples), face_crx(2 * kTriples);
+  std::vector<POINT*> pts;
+  int next = 0;
+  for (int k = 0; k < kTriples; ++k)
+    for (int iz : {2, 6}) {
+      const int j = (int)pts.size();
+      int e[4];
+      (void)edge_index_of_face(e, 1 + k, 2, iz, EAST, g);
+      SURFACE* three[3] = {walls[(size_t)(2 * k)], walls[(size_t)(2 * k + 1)], fluid};
+      for (int m = 0; m < 3; ++m) {
+        crx[(size_t)next].hs = Hyper_surf(three[m]);
+        seg_store[(size_t)next] = next;
+        seg_lists[(size_t)e[m]] = &seg_store[(size_t)next];
+        seg_count[(size_t)e[m]] = 1;
+        ++next;
+      }
+      double x[3] = {(1 + k) * gr_.h[0], 2.5 * gr_.h[1], (iz + 0.5) * gr_.h[2]};
+      const int fi = face_index3d(1 + k, 2, iz, EAST, g);
+      face_crx[(size_t)j].pt = Point(x);
+      face_crx[(size_t)j].hsb = NULL;
+      face_store[(size_t)j] = j;
+      face_lists[(size_t)fi] = &face_store[(size_t)j];
+      face_count[(size_t)fi] = 1;
+      pts.push_back(face_crx[(size_t)j].pt);
+    }
+  T_->seg_crx_count = seg_count.data();
+  T_->seg_crx_lists = seg_lists.data();
+  T_->crx_store = crx.data();
+  T_->curve_crx_count = face_count.data();
+  T_->curve_crx_lists = face_lists.data();
+  T_->curve_crx_store = face_crx.data();
+  make_wall_curves(intfc_, smin_, smax_);
+  T_->seg_crx_count = NULL;
+  T_->seg_crx_lists = NULL;
+  T_->crx_store = NULL;
+  T_->curve_crx_count = NULL;
+  T_->curve_crx_lists = NULL;
+  T_->curve_crx_store = NULL;
+  for (int j = 0; j < 2 * kTriples; ++j) {
+    SCOPED_TRACE(j);
+    const HYPER_SURF_BOUNDARY* hsb = face_crx[(size_t)j].hsb;
+    ASSERT_NE(hsb, nullptr);
+    CURVE* c = Curve_of_hsb(hsb);
+    EXPECT_EQ(curve_type(c), WALL_CURVE_HSBDRY);
+    EXPECT_EQ((j % 2 == 0 ? c->start : c->end)->posn, pts[(size_t)j]);
+    EXPECT_EQ(r3c_bounded_by(intfc_, c), 3);
+  }
 }
 
 TEST_F(Rebuild3CompTest, WallCurvesOfAnInterfaceWithoutSurfacesAreNone) {
