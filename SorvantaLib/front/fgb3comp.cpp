@@ -222,13 +222,15 @@ void keep_only(INTERFACE_TABLE* T, int e, int m) {
   T->seg_crx_count[e] = 1;
 }
 
-// The NO exits of the rebuild: the crossing, edge and face tables go and the wall-edge switch is off;
-// the topological grid stays expanded.
-int rebuild_failed(INTERFACE* intfc, int saved_interpolate, const char* clock) {
-  stop_clock(clock);
+// The NO exits of the rebuild leave the wall-edge switch off; after the block rebuild's failure the
+// crossing, edge and face tables go too and its clock stops, the topological grid staying expanded.
+int rebuild_failed(INTERFACE* intfc, int saved_interpolate, bool release) {
   set_use_wall_edge(NO);
-  free_crx_storage(intfc);
-  free_curve_crx_face_tables(intfc);
+  if (release) {
+    stop_clock("reconstruct_intfc3d_in_box");
+    free_crx_storage(intfc);
+    free_curve_crx_face_tables(intfc);
+  }
   interpolate_intfc_states(intfc) = saved_interpolate;
   debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
   return NO;
@@ -606,13 +608,9 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   stop_clock("insert_grid_crossings3d");
   print_storage("After insert_grid_crossings3d", "crx_store");
 
-  int n_segs = 0, n_nodes = 0;
-  {
-    const int* g = T->rect_grid.gmax;
-    n_segs = g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
-    n_nodes = (g[0] + 1) * (g[1] + 1) * (g[2] + 1);
-  }
-  (void)n_nodes;
+  const int* g = T->rect_grid.gmax;
+  const int n_segs =
+      g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
   uni_array(&T->edge_flag, std::max(n_segs, 1), sizeof(int));
   // Edges outside the box are never classified: they count as fluid edges.
   for (int e = 0; e < n_segs; ++e) T->edge_flag[e] = INSIDE_WALL;
@@ -625,7 +623,7 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   set_use_wall_edge(YES);
   start_clock("remove_unphysical_crossings3d");
   if (!remove_unphysical_crossings3d(intfc, smin, smax))
-    return comp3::rebuild_failed(intfc, saved_interpolate, "remove_unphysical_crossings3d");
+    return comp3::rebuild_failed(intfc, saved_interpolate, false);
 
   make_curve_crx_face_tables(intfc, smin, smax);
   make_wall_surfaces(intfc, smin, smax);
@@ -640,7 +638,7 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   start_clock("reconstruct_intfc3d_in_box");
   intfc->modified = NO;
   if (!reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL))
-    return comp3::rebuild_failed(intfc, saved_interpolate, "reconstruct_intfc3d_in_box");
+    return comp3::rebuild_failed(intfc, saved_interpolate, true);
   stop_clock("reconstruct_intfc3d_in_box");
   print_storage("After reconstruct_intfc3d_in_box", "crx_store");
 

@@ -40,6 +40,7 @@ class Rebuild3CompTest : public FrontTest {
  public:
   void TearDown() override {
     reset_rebuild3comp_for_tests();
+    reset_face_crx3d_for_tests();
     FrontTest::TearDown();
   }
 
@@ -166,6 +167,8 @@ class Rebuild3CompTest : public FrontTest {
   int smin_[3] = {0, 0, 0}, smax_[3] = {0, 0, 0};
 };
 
+int r3c_bounded_by(INTERFACE* intfc, CURVE* c);
+
 int r3c_count_surfaces(INTERFACE* intfc) {
   int n = 0;
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) ++n;
@@ -223,7 +226,12 @@ TEST_F(Rebuild3CompTest, TheSolidCopyMergesTheFluidsIntoTheOneThatTouchesAWall) 
     r3c_number_states(intfc_);
     const int n_before = r3c_count_surfaces(intfc_);
     COMPONENT keep = -1;
+    testing::internal::CaptureStdout();
     INTERFACE* solid = merge_surfaces_on_wall(intfc_, c.front_sizest, &keep);
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Without a wall there is no state on the kept fluid's side to copy.
+    EXPECT_EQ(out == "NO ref state: in get_wall_physical_state, no suitable state.\n", c.solid_surfaces == 0)
+        << out;
     EXPECT_EQ(current_interface(), intfc_);
     EXPECT_EQ(keep, c.keep);
     EXPECT_EQ(r3c_count_surfaces(intfc_), n_before);
@@ -390,6 +398,65 @@ TEST_F(Rebuild3CompTest, TrackingStopsAtWallEdgesAndEachEdgeKeepsTheCrossingItMa
   EXPECT_EQ(r3c_count_surfaces(intfc_), 3);
 }
 
+TEST_F(Rebuild3CompTest, AWallEdgeKeepsItsWallCrossingPutOnTheNodeComponents) {
+  build(r3c_cylinder, kState16);
+  prepare();
+  fill_comp_from_solid_intfc(&front_, smin_, smax_);
+  set_use_wall_edge(YES);
+  ASSERT_EQ(remove_unphysical_crossings3d(intfc_, smin_, smax_), YES);
+  make_curve_crx_face_tables(intfc_, smin_, smax_);
+  // Three ON_WALL edges of one crossing each: the first is left alone, the second gets a wrong
+  // upper side, the third a fluid crossing in front of its wall crossing.
+  std::vector<int> walls;
+  int fluid = -1;
+  each_edge([&](int* ip, int dir, int*) {
+    const int e = edge(ip, dir);
+    if (T_->edge_flag[e] == ON_WALL && T_->seg_crx_count[e] == 1 && walls.size() < 3) walls.push_back(e);
+    if (T_->edge_flag[e] == INSIDE_WALL && T_->seg_crx_count[e] == 1 && fluid < 0)
+      fluid = T_->seg_crx_lists[e][0];
+  });
+  ASSERT_EQ(walls.size(), 3u);
+  ASSERT_GE(fluid, 0);
+  // Two fluid edges of two crossings each: one between the two fluids keeps the crossing that
+  // separates them, one inside fluid 2 keeps none.
+  int across = -1, within = -1;
+  each_edge([&](int* ip, int dir, int* next) {
+    const int e = edge(ip, dir);
+    if (T_->edge_flag[e] != INSIDE_WALL) return;
+    if (across < 0 && comp(ip) == 2 && comp(next) == 3 && T_->seg_crx_count[e] == 1) across = e;
+    if (within < 0 && comp(ip) == 2 && comp(next) == 2 && T_->seg_crx_count[e] == 0) within = e;
+  });
+  ASSERT_GE(across, 0);
+  ASSERT_GE(within, 0);
+  const int wall_idx = T_->seg_crx_lists[walls[0]][0];
+  int across_list[2] = {wall_idx, T_->seg_crx_lists[across][0]};
+  int within_list[2] = {fluid, fluid};
+  T_->seg_crx_lists[across] = across_list;
+  T_->seg_crx_count[across] = 2;
+  T_->seg_crx_lists[within] = within_list;
+  T_->seg_crx_count[within] = 2;
+  CRXING* kept = T_->crx_store + T_->seg_crx_lists[walls[0]][0];
+  CRXING* wrong = T_->crx_store + T_->seg_crx_lists[walls[1]][0];
+  POINT* kept_pt = kept->pt;
+  POINT* wrong_pt = wrong->pt;
+  const COMPONENT wrong_u = wrong->ucomp;
+  wrong->ucomp = 9;
+  int behind[2] = {fluid, T_->seg_crx_lists[walls[2]][0]};
+  T_->seg_crx_lists[walls[2]] = behind;
+  T_->seg_crx_count[walls[2]] = 2;
+  set_wall_crossings3d(intfc_, smin_, smax_);
+  EXPECT_EQ(kept->pt, kept_pt);
+  EXPECT_EQ(wrong->ucomp, wrong_u);
+  EXPECT_NE(wrong->pt, wrong_pt);  // a new point at the same place
+  for (int d = 0; d < 3; ++d) EXPECT_EQ(Coords(wrong->pt)[d], Coords(wrong_pt)[d]);
+  EXPECT_EQ(Surface_of_hs(wrong->hs), find_surf_with_comp(intfc_, wrong->lcomp, wrong->ucomp));
+  EXPECT_EQ(T_->seg_crx_count[walls[2]], 1);
+  EXPECT_EQ(T_->seg_crx_lists[walls[2]][0], behind[1]);
+  EXPECT_EQ(T_->seg_crx_count[across], 1);
+  EXPECT_EQ(T_->seg_crx_lists[across][0], across_list[1]);
+  EXPECT_EQ(T_->seg_crx_count[within], 0);
+}
+
 TEST_F(Rebuild3CompTest, TheFaceSweepMarksThreeComponentFacesOfTheBoxOnly) {
   build(r3c_ball);
   prepare();
@@ -477,7 +544,11 @@ TEST_F(Rebuild3CompTest, ANewFluidWallSurfaceTakesItsKindFromTheLastSurfaceOfIts
   ASSERT_NE(last, nullptr);
   testing::internal::CaptureStdout();
   make_wall_surfaces(intfc_, smin_, smax_);
-  (void)testing::internal::GetCapturedStdout();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string line = "#type " + std::to_string(wave_type(Hyper_surf(last))) + "  index " +
+                           std::to_string(Hyper_surf_index(Hyper_surf(last))) + "\n";
+  EXPECT_NE(out.find("#wall surf  new wall surface made 1  3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(line), std::string::npos) << out;
   ASSERT_EQ(r3c_count_surfaces(intfc_), 4);
   SURFACE* s = intfc_->surfaces[3];
   EXPECT_EQ(negative_component(Hyper_surf(s)), 1);
@@ -512,6 +583,74 @@ TEST_F(Rebuild3CompTest, OneWallCurvePerTripleFromItsFirstToItsSecondFace) {
   EXPECT_EQ(bounded, 3);
   each_curve_face(
       [&](int*, int, int fi) { EXPECT_EQ(T_->curve_crx_store[T_->curve_crx_lists[fi][0]].hsb, c->hsb); });
+}
+
+TEST_F(Rebuild3CompTest, MoreTriplesThanTheFirstTableHoldsEachGetTheirCurve) {
+  build(r3c_ball);  // the fluid surface, inside the grid
+  T_ = table_of_interface(intfc_);
+  constexpr int kTriples = 12;
+  // Triple k: walls 10 + k against both fluids and the fluid surface, met on the x-faces of nodes
+  // (1 + k, 2, 2) and (1 + k, 2, 6); each face's first three edges cross the three surfaces.
+  std::vector<SURFACE*> walls;
+  for (int k = 0; k < kTriples; ++k)
+    for (COMPONENT f : {2, 3}) walls.push_back(make_surface(10 + k, f, NULL, NULL));
+  set_wall_flag_for_surface(intfc_);
+  SURFACE* fluid = find_surf_with_comp(intfc_, 2, 3);
+  ASSERT_NE(fluid, nullptr);
+  const int* g = T_->rect_grid.gmax;
+  const int n_segs =
+      g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
+  const int nf = g[0] * g[1] * (g[2] + 1) + g[2] * ((g[0] + 1) * g[1] + g[0] * (g[1] + 1));
+  std::vector<int> seg_count((size_t)n_segs, 0), seg_store(6 * kTriples), face_count((size_t)nf, 0),
+      face_store(2 * kTriples);
+  std::vector<int*> seg_lists((size_t)n_segs, nullptr), face_lists((size_t)nf, nullptr);
+  std::vector<CRXING> crx(6 * kTriples), face_crx(2 * kTriples);
+  std::vector<POINT*> pts;
+  int next = 0;
+  for (int k = 0; k < kTriples; ++k)
+    for (int iz : {2, 6}) {
+      const int j = (int)pts.size();
+      int e[4];
+      (void)edge_index_of_face(e, 1 + k, 2, iz, EAST, g);
+      SURFACE* three[3] = {walls[(size_t)(2 * k)], walls[(size_t)(2 * k + 1)], fluid};
+      for (int m = 0; m < 3; ++m) {
+        crx[(size_t)next].hs = Hyper_surf(three[m]);
+        seg_store[(size_t)next] = next;
+        seg_lists[(size_t)e[m]] = &seg_store[(size_t)next];
+        seg_count[(size_t)e[m]] = 1;
+        ++next;
+      }
+      double x[3] = {(1 + k) * gr_.h[0], 2.5 * gr_.h[1], (iz + 0.5) * gr_.h[2]};
+      const int fi = face_index3d(1 + k, 2, iz, EAST, g);
+      face_crx[(size_t)j].pt = Point(x);
+      face_crx[(size_t)j].hsb = NULL;
+      face_store[(size_t)j] = j;
+      face_lists[(size_t)fi] = &face_store[(size_t)j];
+      face_count[(size_t)fi] = 1;
+      pts.push_back(face_crx[(size_t)j].pt);
+    }
+  T_->seg_crx_count = seg_count.data();
+  T_->seg_crx_lists = seg_lists.data();
+  T_->crx_store = crx.data();
+  T_->curve_crx_count = face_count.data();
+  T_->curve_crx_lists = face_lists.data();
+  T_->curve_crx_store = face_crx.data();
+  make_wall_curves(intfc_, smin_, smax_);
+  T_->seg_crx_count = NULL;
+  T_->seg_crx_lists = NULL;
+  T_->crx_store = NULL;
+  T_->curve_crx_count = NULL;
+  T_->curve_crx_lists = NULL;
+  T_->curve_crx_store = NULL;
+  for (int j = 0; j < 2 * kTriples; ++j) {
+    SCOPED_TRACE(j);
+    const HYPER_SURF_BOUNDARY* hsb = face_crx[(size_t)j].hsb;
+    ASSERT_NE(hsb, nullptr);
+    CURVE* c = Curve_of_hsb(hsb);
+    EXPECT_EQ(curve_type(c), WALL_CURVE_HSBDRY);
+    EXPECT_EQ((j % 2 == 0 ? c->start : c->end)->posn, pts[(size_t)j]);
+    EXPECT_EQ(r3c_bounded_by(intfc_, c), 3);
+  }
 }
 
 TEST_F(Rebuild3CompTest, WallCurvesOfAnInterfaceWithoutSurfacesAreNone) {
@@ -561,6 +700,28 @@ TEST_F(Rebuild3CompTest, InconsistentWallsEndTheRun) {
          set_wall_crossings3d(t->intfc_, t->smin_, t->smax_);
        },
        "ERROR in set_wall_crossings3d ON_WALL edge have no crossing\\."},
+      {"a fluid edge without the crossing of its two fluids",
+       [](Rebuild3CompTest* t) {
+         t->prepare();
+         fill_comp_from_solid_intfc(&t->front_, t->smin_, t->smax_);
+         set_use_wall_edge(YES);
+         (void)remove_unphysical_crossings3d(t->intfc_, t->smin_, t->smax_);
+         static int twice[2];
+         t->each_edge([&](int* ip, int dir, int* next) {
+           const int e = t->edge(ip, dir);
+           if (t->T_->edge_flag[e] != INSIDE_WALL || t->T_->seg_crx_count[e] != 1) return;
+           if (t->comp(ip) != 2 || t->comp(next) != 3) return;
+           CRXING* X = t->T_->crx_store + t->T_->seg_crx_lists[e][0];
+           X->lcomp = 3;
+           X->ucomp = 2;
+           twice[0] = twice[1] = t->T_->seg_crx_lists[e][0];
+           t->T_->seg_crx_lists[e] = twice;
+           t->T_->seg_crx_count[e] = 2;
+         });
+         set_wall_crossings3d(t->intfc_, t->smin_, t->smax_);
+       },
+       "ERROR in set_wall_crossings3d INSIDE_WALL edge have no suitable crossing 2  3\\.\nip=.*\ndir = "
+       "[0-9]+"},
       {"an unclassified edge",
        [](Rebuild3CompTest* t) {
          t->prepare();
@@ -604,6 +765,74 @@ TEST_F(Rebuild3CompTest, InconsistentWallsEndTheRun) {
     SCOPED_TRACE(c.name);
     build(r3c_cylinder);
     EXPECT_FATAL(c.act(this), c.message);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The surfaces bounded by curve c.
+int r3c_bounded_by(INTERFACE* intfc, CURVE* c) {
+  int n = 0;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    for (CURVE** pc = (*s)->pos_curves; pc != NULL && *pc != NULL; ++pc) n += *pc == c;
+    for (CURVE** nc = (*s)->neg_curves; nc != NULL && *nc != NULL; ++nc) n += *nc == c;
+  }
+  return n;
+}
+
+TEST_F(Rebuild3CompTest, TheRebuildReplacesTheFrontAndLeavesTheWallSwitchOff) {
+  struct Case {
+    const char* name;
+    R3cFunc func;
+    int surfaces;  // in the rebuilt interface
+    int contact;   // curves bounding three surfaces
+  } cases[] = {
+      {"cylinder", r3c_cylinder, 3, 1},
+      {"ball, no wall", r3c_ball, 1, 0},
+      {"no surface", nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    build(c.func);
+    intfc_->default_comp = 2;
+    front_.Redist.tracking_algorithm = 3;
+    // Twice: the second rebuild starts from the first one's result.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      INTERFACE* before = front_.interf;
+      testing::internal::CaptureStdout();
+      const int status = rebuild_intfc_at_crossings3d(&front_);
+      (void)testing::internal::GetCapturedStdout();
+      ASSERT_EQ(status, YES);
+      EXPECT_EQ(use_wall_edge(), NO);
+      INTERFACE* r = front_.interf;
+      ASSERT_NE(r, before);
+      EXPECT_EQ(interface_reconstructed(r), YES);
+      for (int d = 0; d < 3; ++d) EXPECT_EQ(topological_grid(r).gmax[d], r3c_n);
+      EXPECT_EQ(r->table->edge_flag, nullptr);
+      EXPECT_EQ(r->table->curve_crx_count, nullptr);
+      EXPECT_EQ(consistent_interface(r), YES);
+      EXPECT_EQ(r3c_count_surfaces(r), c.surfaces);
+      int contact = 0;
+      for (CURVE** cv = r->curves; cv != NULL && *cv != NULL; ++cv) contact += r3c_bounded_by(r, *cv) == 3;
+      EXPECT_EQ(contact, c.contact);
+      set_current_interface(r);
+    }
+    if (c.func == r3c_cylinder) {
+      // The fluid surface lies in its plane inside the cylinder; its contact points, taken from the
+      // fixed curve, within a tenth of a cell.
+      SURFACE* fluid = find_surf_with_comp(front_.interf, 2, 3);
+      ASSERT_NE(fluid, nullptr);
+      ASSERT_GT(fluid->num_tri, 20);
+      for (TRI* t = first_tri(fluid); !at_end_of_tri_list(t, fluid); t = t->next)
+        for (int i = 0; i < 3; ++i) {
+          const double* x = Coords(Point_of_tri(t)[i]);
+          EXPECT_NEAR(x[2], r3c_z0 + 0.1 * x[0], 0.1 * gr_.h[0]);
+          EXPECT_LT(std::hypot(x[0] - 0.5, x[1] - 0.5), 0.3 + 0.05 * gr_.h[0]);
+        }
+    }
   }
 }
 
