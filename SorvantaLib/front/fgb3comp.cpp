@@ -2,12 +2,13 @@
 // of walls. The fluid interface is rebuilt from its grid crossings while the walls stay put; where the
 // fluid meets a wall, the grid faces whose corners carry three components get one curve crossing each,
 // through which the block rebuild runs the contact curves.
-#include "front.h"
-
-// [h40b]
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "front.h"
 
 namespace comp3 {
 
@@ -745,12 +746,6 @@ int vertex_index_of_face(int* v, int ix, int iy, int iz, int dir, const int* gma
   return NO;
 }
 
-// [h40c]
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <vector>
-
 // Curve crossings on the grid faces where the fluid surface meets the walls. Each face whose corners
 // carry three components gets exactly one record in the face tables: taken from a surviving (fixed)
 // curve when one passes through the face, otherwise from the fluid surface between the face's two
@@ -1188,10 +1183,6 @@ void reset_face_crx3d_for_tests() {
   }
   facecrx::dir = 0;
 }
-
-// [h40d]
-#include <cstdio>
-#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Walks along walls: a walk across the wall surfaces steps over the curves that separate two wall

@@ -37,6 +37,9 @@ void reset_front_intfc_for_tests() {
   reset_untangle3d_for_tests();
   reset_prop3d_for_tests();
   reset_wall_walk3d_for_tests();
+  reset_face_crx3d_for_tests();
+  reset_rebuild3comp_for_tests();
+  reset_repair3d_for_tests();
   reset_redistribute3d_for_tests();
   reset_front_print_for_tests();
   reset_init_intfc_for_tests();

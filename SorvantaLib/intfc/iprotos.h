@@ -71,8 +71,7 @@ int i_user_read_print_curve(CURVE*, IO_TYPE*, int);
 int i_user_split_curve(int, POINT*, BOND*, CURVE*, CURVE**);
 int i_user_join_curves(CURVE*, CURVE*, CURVE*);
 
-// iplaceholders.cpp: defaults built later; each ends the run when called.
-[[noreturn]] void not_yet_implemented(const char* name);
+// Defaults of the operation table built in other files.
 int nearest_interface_point3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*, HSE_T**,
                               HYPER_SURF**);
 int long_nearest_interface_point3d(double*, COMPONENT, INTERFACE*, int, HYPER_SURF*, double*, double*,
