@@ -69,6 +69,13 @@ enum HSBDRY_TYPE {
 /// a wall among them, both ends in the same wall.
 enum WALL_EDGE_FLAG { INSIDE_WALL = 0, ON_WALL = 1, OUTSIDE_WALL = 2 };
 
+/// What a grid rebuild of an interface changes on it and puts back when it ends.
+struct GRID_REBUILD_SAVE {
+  int interpolate;  ///< the interface's interpolate-states flag
+  RECT_GRID grid;   ///< its topological grid
+  int fixed_grid;   ///< the table's fixed-grid flag
+};
+
 enum TIME_STEP_STATUS { ERROR_IN_STEP = 0, GOOD_STEP = 1, MODIFY_TIME_STEP = 2, REPEAT_TIME_STEP = 3 };
 
 enum NODE_STATUS {

@@ -585,29 +585,14 @@ void make_wall_curves(INTERFACE* intfc, int* smin, int* smax) {
 int rebuild_intfc_at_crossings3d3(Front* front) {
   INTERFACE* intfc = front->interf;
   INTERFACE_TABLE* T = table_of_interface(intfc);
-  const int saved_interpolate = interpolate_intfc_states(intfc);
-  const RECT_GRID saved_grid = T->rect_grid;
-  const int saved_fixed = T->fixed_grid;
-  debug_print("crx_intfc", "Entered %s()\n", "rebuild_intfc_at_crossings3d");
-
+  GRID_REBUILD_SAVE saved;
   RECT_GRID dual;
-  set_dual_grid(&dual, front->rect_grid);
-  set_size_of_intfc_state(front->sizest);
-  set_copy_intfc_states(YES);
-  print_storage("Entering rebuild_intfc_at_crossings3d", "crx_store");
-  set_expanded_grid(&dual, &T->rect_grid);
-  T->fixed_grid = YES;
+  start_grid_rebuild3d(front, "rebuild_intfc_at_crossings3d", &saved, &dual);
+  const int saved_interpolate = saved.interpolate;
 
   int smin[3], smax[3];
   rebuild_box3d(intfc, &dual, &T->rect_grid, smin, smax);
-
-  make_interface_topology_lists(intfc);
-  set_crx_storage_for_reconstruction(intfc, NO);
-  start_clock("insert_grid_crossings3d");
-  interpolate_intfc_states(intfc) = YES;
-  (void)insert_grid_intfc_crossings(intfc);
-  stop_clock("insert_grid_crossings3d");
-  print_storage("After insert_grid_crossings3d", "crx_store");
+  insert_rebuild_crossings3d(intfc, "insert_grid_crossings3d");
 
   const int* g = T->rect_grid.gmax;
   const int n_segs =
@@ -649,16 +634,9 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   interpolate_intfc_states(intfc) = saved_interpolate;
   identify_detached_surface_curve_pair(intfc);
   reset_intfc_num_points(intfc);
-
-  T->rect_grid = saved_grid;
-  T->fixed_grid = saved_fixed;
-  free_crx_storage(intfc);
   free_curve_crx_face_tables(intfc);
-
-  front->interf = copy_interface(intfc);
-  (void)delete_interface(intfc);
+  finish_grid_rebuild3d(front, &saved);
   interface_reconstructed(front->interf) = YES;
-  print_storage("After copy_interface", "crx_store");
   debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
   return YES;
 }

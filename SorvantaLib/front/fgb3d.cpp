@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "front.h"
@@ -153,21 +154,49 @@ int rebuild_intfc_at_crossings3d(Front* front) {
   }
 }
 
+void start_grid_rebuild3d(Front* front, const char* name, GRID_REBUILD_SAVE* save, RECT_GRID* dual) {
+  INTERFACE* intfc = front->interf;
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  save->interpolate = interpolate_intfc_states(intfc);
+  save->grid = T->rect_grid;
+  save->fixed_grid = T->fixed_grid;
+  debug_print("crx_intfc", "Entered %s()\n", name);
+
+  set_dual_grid(dual, front->rect_grid);
+  set_size_of_intfc_state(front->sizest);
+  set_copy_intfc_states(YES);
+  print_storage((std::string("Entering ") + name).c_str(), "crx_store");
+  set_expanded_grid(dual, &T->rect_grid);
+  T->fixed_grid = YES;
+}
+
+void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock) {
+  make_interface_topology_lists(intfc);
+  set_crx_storage_for_reconstruction(intfc, NO);
+  start_clock(clock);
+  interpolate_intfc_states(intfc) = YES;
+  (void)insert_grid_intfc_crossings(intfc);
+  stop_clock(clock);
+  print_storage((std::string("After ") + clock).c_str(), "crx_store");
+}
+
+void finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save) {
+  INTERFACE* intfc = front->interf;
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  T->rect_grid = save->grid;
+  T->fixed_grid = save->fixed_grid;
+  free_crx_storage(intfc);
+  front->interf = copy_interface(intfc);
+  (void)delete_interface(intfc);
+  print_storage("After copy_interface", "crx_store");
+}
+
 int rebuild_intfc_at_crossings3d2(Front* front) {
   INTERFACE* intfc = front->interf;
   INTERFACE_TABLE* T = table_of_intfc(intfc);
-  const int saved_interpolate = interpolate_intfc_states(intfc);
-  const RECT_GRID saved_grid = T->rect_grid;
-  const int saved_fixed = T->fixed_grid;
-  debug_print("crx_intfc", "Entered %s()\n", "rebuild_intfc_at_crossings3d");
-
+  GRID_REBUILD_SAVE saved;
   RECT_GRID dual;
-  set_dual_grid(&dual, front->rect_grid);
-  set_size_of_intfc_state(front->sizest);
-  set_copy_intfc_states(YES);
-  print_storage("Entering rebuild_intfc_at_crossings3d", "crx_store");
-  set_expanded_grid(&dual, &T->rect_grid);
-  T->fixed_grid = YES;
+  start_grid_rebuild3d(front, "rebuild_intfc_at_crossings3d", &saved, &dual);
   const RECT_GRID* G = &T->rect_grid;
 
   int smin[3], smax[3];
@@ -178,15 +207,7 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     BU[d] = G->L[d] + smax[d] * G->h[d];
   }
   move_curve_points_off_box3d(intfc, BL, BU, G->h);
-
-  make_interface_topology_lists(intfc);
-  set_crx_storage_for_reconstruction(intfc, NO);
-
-  start_clock("insert_grid_crossings3d");
-  interpolate_intfc_states(intfc) = YES;
-  (void)insert_grid_intfc_crossings(intfc);
-  stop_clock("insert_grid_crossings3d");
-  print_storage("After insert_grid_crossings3d", "crx_store");
+  insert_rebuild_crossings3d(intfc, "insert_grid_crossings3d");
 
   start_clock("remove_unphysical_crossings3d");
   (void)remove_unphysical_crossings3d(intfc, smin, smax);
@@ -199,9 +220,9 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     // The working interface is left to the caller, which must not use it; its grid and crossing
     // storage are put back so that deleting it releases everything.
     set_rebuild_clocks_off_after_failure();
-    interpolate_intfc_states(intfc) = saved_interpolate;
-    T->rect_grid = saved_grid;
-    T->fixed_grid = saved_fixed;
+    interpolate_intfc_states(intfc) = saved.interpolate;
+    T->rect_grid = saved.grid;
+    T->fixed_grid = saved.fixed_grid;
     free_crx_storage(intfc);
     debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
     return NO;
@@ -211,18 +232,11 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
 
   interpolate_intfc_states(intfc) = NO;
   install_subdomain_bdry_curves(intfc);
-  interpolate_intfc_states(intfc) = saved_interpolate;
+  interpolate_intfc_states(intfc) = saved.interpolate;
   identify_detached_surface_curve_pair(intfc);
   reset_intfc_num_points(intfc);
-
-  T->rect_grid = saved_grid;
-  T->fixed_grid = saved_fixed;
-  free_crx_storage(intfc);
-
-  front->interf = copy_interface(intfc);
-  (void)delete_interface(intfc);
+  finish_grid_rebuild3d(front, &saved);
   interface_reconstructed(front->interf) = YES;
-  print_storage("After copy_interface", "crx_store");
   debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
   return YES;
 }
@@ -572,30 +586,14 @@ void smooth_tris(TRI** tris, int nt) {
 int repair_intfc_at_crossings3d(Front* front) {
   INTERFACE* intfc = front->interf;
   INTERFACE_TABLE* T = table_of_intfc(intfc);
-  const int saved_interpolate = interpolate_intfc_states(intfc);
-  const RECT_GRID saved_grid = T->rect_grid;
-  const int saved_fixed = T->fixed_grid;
-  debug_print("crx_intfc", "Entered %s()\n", "repair_intfc_at_crossings3d");
-
+  GRID_REBUILD_SAVE saved;
   RECT_GRID dual;
-  set_dual_grid(&dual, front->rect_grid);
-  set_size_of_intfc_state(front->sizest);
-  set_copy_intfc_states(YES);
-  print_storage("Entering repair_intfc_at_crossings3d", "crx_store");
-  set_expanded_grid(&dual, &T->rect_grid);
-  T->fixed_grid = YES;
-  make_interface_topology_lists(intfc);
-  set_crx_storage_for_reconstruction(intfc, NO);
+  start_grid_rebuild3d(front, "repair_intfc_at_crossings3d", &saved, &dual);
 
   RECT_GRID* G = &T->rect_grid;
   int smin[3] = {0, 0, 0}, smax[3], gmax[3];
   for (int d = 0; d < 3; ++d) smax[d] = gmax[d] = G->gmax[d];
-
-  start_clock("insert_grid_intfc_crossings");
-  interpolate_intfc_states(intfc) = YES;
-  (void)insert_grid_intfc_crossings(intfc);
-  stop_clock("insert_grid_intfc_crossings");
-  print_storage("After insert_grid_intfc_crossings", "crx_store");
+  insert_rebuild_crossings3d(intfc, "insert_grid_intfc_crossings");
 
   start_clock("repair_intfc3d_in_box");
   if (debugging("set_component")) printf("Entering repair_intfc3d_in_box()\n");
@@ -606,14 +604,9 @@ int repair_intfc_at_crossings3d(Front* front) {
   stop_clock("repair_intfc3d_in_box");
   print_storage("After repair_intfc3d_in_box", "crx_store");
 
-  interpolate_intfc_states(intfc) = saved_interpolate;
+  interpolate_intfc_states(intfc) = saved.interpolate;
   reset_intfc_num_points(intfc);
-  T->rect_grid = saved_grid;
-  T->fixed_grid = saved_fixed;
-  free_crx_storage(intfc);
-  front->interf = copy_interface(intfc);
-  (void)delete_interface(intfc);
-  print_storage("After copy_interface", "crx_store");
+  finish_grid_rebuild3d(front, &saved);
   debug_print("crx_intfc", "Left %s()\n", "repair_intfc_at_crossings3d");
   return YES;
 }

@@ -1239,6 +1239,16 @@ int rebuild_intfc_at_crossings3d(Front* front);
 // fgb3d.cpp: the two-component grid-based rebuild; the three-component one comes later
 int rebuild_intfc_at_crossings3d2(Front* front);
 int rebuild_intfc_at_crossings3d3(Front* front);
+/// Starts a grid rebuild of the front's interface: keeps what the rebuild changes, traces its entry
+/// under "crx_intfc" with `name`, gives new points states of the front's size, and makes the
+/// topological grid the dual of the front's grid (`dual`) expanded over its buffers.
+void start_grid_rebuild3d(Front* front, const char* name, GRID_REBUILD_SAVE* save, RECT_GRID* dual);
+/// Lays the crossing tables on the interface's topological grid and fills them with interpolated
+/// point states, timed under `clock`.
+void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock);
+/// Ends a grid rebuild: puts back the grid, releases the crossing storage and gives the front a copy
+/// of its working interface, which is deleted.
+void finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save);
 /// The rebuild box of `intfc` (cells smin to smax - 1 of the expanded grid) from the dual grid's buffers.
 void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* expanded, int* smin, int* smax);
 /// Pushes the curve points in the closed box [BL, BU] just outside it, and the ends of curve sides
