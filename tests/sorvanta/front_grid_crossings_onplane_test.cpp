@@ -240,7 +240,7 @@ TEST_F(GridCrossingsOnPlaneTest, BoxWithFaceDiagonalsThroughGridLines) {
 }
 
 // A level sphere sampled on a grid of twice its resolution has its vertices on grid lines and its
-// tri sides in grid planes. Translated by whole cells, exactly or through sums of steps that leave
+// tri sides in grid planes. Translated by whole level cells, exactly or through sums of steps that leave
 // round-off, it must give the same node components as point location.
 TEST_F(GridCrossingsOnPlaneTest, LevelSphereMovedByWholeCellsInSteps) {
   struct Case {
@@ -250,9 +250,9 @@ TEST_F(GridCrossingsOnPlaneTest, LevelSphereMovedByWholeCellsInSteps) {
   };
   const Case cases[] = {
       {"not moved", 0.0, 0},
-      {"four cells in steps of 4/3 cell", 1.0 / 12.0, 3},
-      {"four cells in steps of 4/7 cell", 1.0 / 28.0, 7},
-      {"two cells in steps of 2/3 cell", 1.0 / 24.0, 3},
+      {"four level cells in steps of 4/3 cell", 1.0 / 12.0, 3},
+      {"four level cells in steps of 4/7 cell", 1.0 / 28.0, 7},
+      {"two level cells in steps of 2/3 cell", 1.0 / 24.0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
