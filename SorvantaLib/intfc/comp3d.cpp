@@ -24,9 +24,10 @@ void copy3(const double* from, double* to) {
   to[2] = from[2];
 }
 
-// (1 - t) a + t b
+// a + t (b - a): exactly a[k] in every coordinate k where a and b agree, so a point found on a side
+// that lies in a coordinate plane stays in that plane.
 void lerp3(const double* a, const double* b, double t, double* out) {
-  for (int k = 0; k < 3; ++k) out[k] = (1.0 - t) * a[k] + t * b[k];
+  for (int k = 0; k < 3; ++k) out[k] = a[k] + t * (b[k] - a[k]);
 }
 
 void unit_normal_of_tri(TRI* t, double* u) {
