@@ -1087,6 +1087,50 @@ bool face_has_curve_crx(COMPONENT*** comp, int d, const int* idx) {
   return is_curve_crx(at(0), at(1), at(3), at(2)) == YES;
 }
 
+// Halves the bracket [a, b] along coordinate k of crx 50 times: a midpoint in component c1 moves
+// its first end, any other its second; coordinate k of crx ends at the last midpoint. True when some
+// midpoint lay in neither c1 nor c2.
+bool bisect_from(COMPONENT (*func)(POINTER, double*), POINTER params, double a, double b, double* crx, int k,
+                 COMPONENT c1, COMPONENT c2) {
+  bool third = false;
+  for (int step = 0; step < 50; ++step) {
+    crx[k] = 0.5 * (a + b);
+    COMPONENT c = func(params, crx);
+    if (c == c1) {
+      a = crx[k];
+    } else {
+      third = third || c != c2;
+      b = crx[k];
+    }
+  }
+  return third;
+}
+
+bool is_default_fluid(COMPONENT c) {
+  COMPONENT f1, f2;
+  get_default_fluid_comp(&f1, &f2);
+  return c == f1 || c == f2;
+}
+
+// The crossing on the grid line from p1 to p2 along k, as grid_crx_from_comp finds it. A third
+// component between the two end components (a curve where three components meet passes closer to
+// the line than the grid resolves) does not end the run: when one end is a default fluid and the
+// other is not, the crossing is put where the other (the wall) begins, so the wall keeps its place;
+// otherwise midway across the third component's stretch.
+int edge_crx_from_comp(COMPONENT (*func)(POINTER, double*), POINTER params, const double* p1,
+                       const double* p2, double* crx, int k) {
+  for (int i = 0; i < 3; ++i) crx[i] = p1[i];
+  COMPONENT c1 = func(params, (double*)p1), c2 = func(params, (double*)p2);
+  if (c1 == c2) return NO;
+  if (!bisect_from(func, params, p1[k], p2[k], crx, k, c1, c2)) return YES;
+  double x1 = crx[k];
+  bisect_from(func, params, p2[k], p1[k], crx, k, c2, c1);
+  double x2 = crx[k];
+  bool fluid1 = is_default_fluid(c1), fluid2 = is_default_fluid(c2);
+  crx[k] = (fluid1 == fluid2) ? 0.5 * (x1 + x2) : fluid1 ? x2 : x1;
+  return YES;
+}
+
 void make_edge_crossings(EG_CRX& eg, const RECT_GRID& cgr, COMPONENT (*func)(POINTER, double*),
                          POINTER params, int* next) {
   const int* g = cgr.gmax;
@@ -1101,7 +1145,7 @@ void make_edge_crossings(EG_CRX& eg, const RECT_GRID& cgr, COMPONENT (*func)(POI
           double lo[3], hi[3], c[3];
           node_coords(cgr, i, j, k, lo);
           node_coords(cgr, up[0], up[1], up[2], hi);
-          if (!grid_crx_from_comp(func, params, 3, lo, hi, c, d)) no_edge_crossing(d);
+          if (!edge_crx_from_comp(func, params, lo, hi, c, d)) no_edge_crossing(d);
           keep_off_ends(&c[d], lo[d], hi[d], cgr.h[d]);
           CRX_POINT* crx = eg.crx_store + (*next)++;
           crx->p = Point(c);
@@ -1237,18 +1281,9 @@ int grid_crx_from_comp(COMPONENT (*func)(POINTER, double*), POINTER params, int 
   for (int i = 0; i < n; ++i) crx[i] = p1[i];
   COMPONENT c1 = func(params, (double*)p1), c2 = func(params, (double*)p2);
   if (c1 == c2) return NO;
-  double a = p1[k], b = p2[k];
-  for (int step = 0; step < 50; ++step) {
-    crx[k] = 0.5 * (a + b);
-    COMPONENT c = func(params, crx);
-    if (c == c1) {
-      a = crx[k];
-    } else if (c == c2) {
-      b = crx[k];
-    } else {
-      screen("ERROR grid_crx_from_comp: more than 2 comp in line\n");
-      clean_up(ERROR);
-    }
+  if (bisect_from(func, params, p1[k], p2[k], crx, k, c1, c2)) {
+    screen("ERROR grid_crx_from_comp: more than 2 comp in line\n");
+    clean_up(ERROR);
   }
   return YES;
 }
@@ -1266,12 +1301,12 @@ void face_crx_from_comp(double* crx, COMPONENT (*func)(POINTER, double*), POINTE
   int a = (i % 2 == 0) ? (d + 2) % 3 : (d + 1) % 3;
   int b = (i % 2 == 0) ? (d + 1) % 3 : (d + 2) % 3;
   double crds1[3];
-  if (!grid_crx_from_comp(func, params, 3, corners[(i + 3) % 4], corners[i], crds1, a)) {
+  if (!edge_crx_from_comp(func, params, corners[(i + 3) % 4], corners[i], crds1, a)) {
     screen("ERROR face_crx_from_comp, no crx in first direction %d\n", a);
     screen("dir = %d, i = %d\n", d, i);
     clean_up(ERROR);
   }
-  if (!grid_crx_from_comp(func, params, 3, corners[(i + 2) % 4], corners[(i + 3) % 4], crx, b)) {
+  if (!edge_crx_from_comp(func, params, corners[(i + 2) % 4], corners[(i + 3) % 4], crx, b)) {
     screen("ERROR face_crx_from_comp, no crx in second direction %d\n", b);
     clean_up(ERROR);
   }
@@ -1329,6 +1364,9 @@ int make_surfaces_from_comp(RECT_GRID* gr, COMPONENT (*func)(POINTER, double*), 
   level_blk_crx->blk_info = &blk_info;
   make_grid_surfaces(level_blk_crx, &eg, g, YES);
   level_blk_crx->blk_info = NULL;
+  // The blocks link each bond to its tris in their own surface order: every bond of a curve is
+  // given the order of the curve's first bond.
+  i_sort_bond_tris(intfc);
   for (int i = 0; i < eg.num_surfaces; ++i) {
     SURFACE* surf = blk_info.surfs[i];
     end_surface_rebuild(&blk_info, i);
