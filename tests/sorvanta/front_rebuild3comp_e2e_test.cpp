@@ -16,13 +16,12 @@ const double kR3ePi = 3.14159265358979323846;
 const double kR3eRadius = 0.3;
 
 // Wall 1 outside the cylinder of radius 0.3 about the box's vertical axis; inside it fluid 2 below
-// and fluid 3 above the plane z = 0.5 + 0.1 (x - 0.5) through the box's centre. (Through z = 0.5 at
-// x = 0 the contact curve passes so near six edges of the construction grid that they see all three
-// components, which the construction refuses.)
+// and fluid 3 above the plane z = 0.5 + 0.1 x. (The contact curve passes near six edges of the
+// construction grid that see all three components.)
 COMPONENT r3e_cylinder(POINTER, double* x) {
   const double dx = x[0] - 0.5, dy = x[1] - 0.5;
   if (dx * dx + dy * dy >= kR3eRadius * kR3eRadius) return 1;
-  return (x[2] < 0.5 + 0.1 * (x[0] - 0.5)) ? 2 : 3;
+  return (x[2] < 0.5 + 0.1 * x[0]) ? 2 : 3;
 }
 
 double r3e_area(SURFACE* s) {
@@ -144,10 +143,10 @@ class Rebuild3compE2eTest : public FrontSetUpTest {
 TEST_F(Rebuild3compE2eTest, TheMadeInterfaceIsTheCylinderCutByThePlane) {
   ASSERT_NE(fluid(), nullptr);
   EXPECT_NEAR(r3e_area(fluid()), kR3eArea, 0.01 * kR3eArea);
-  // One contact curve; the polyline through one point per grid face zigzags a little longer than the
-  // ellipse (2.05 % at 32 cells).
+  // One contact curve; the polyline through one point per grid face, each up to 0.7 h off the true
+  // curve, zigzags longer than the ellipse (3.96 % at 32 cells). The rebuild straightens it.
   ASSERT_EQ(made_curves, 1);
-  EXPECT_NEAR(r3e_length(made_curve), r3e_ellipse_perimeter(), 0.03 * r3e_ellipse_perimeter());
+  EXPECT_NEAR(r3e_length(made_curve), r3e_ellipse_perimeter(), 0.05 * r3e_ellipse_perimeter());
 }
 
 TEST_F(Rebuild3compE2eTest, RebuildsKeepContactCurvesAreaAndConsistency) {
