@@ -366,13 +366,22 @@ void scaled_sides(TRI* t, const RECT_GRID* gr, double* q, double* area) {
   }
 }
 
-// Equal lengths go to the lower side number.
+// a exceeds b by more than a relative 1e-8, the tolerance of equal areas in the queue sort.
+bool clearly_above(double a, double b) {
+  return a - b > 1.0e-8 * (a + b) / 2.0;
+}
+
+// Equal lengths go to the lower side number. Lengths equal but for round-off count as equal: a
+// periodic image of the tri, shifted by a period, has other round-off, and a choice left to it would
+// split or collapse another side there, so that the images no longer match at the cut.
 int longest_side(const double* q) {
-  return (q[1] > q[0]) ? ((q[2] > q[1]) ? 2 : 1) : ((q[2] > q[0]) ? 2 : 0);
+  return clearly_above(q[1], q[0]) ? (clearly_above(q[2], q[1]) ? 2 : 1)
+                                   : (clearly_above(q[2], q[0]) ? 2 : 0);
 }
 
 int shortest_side(const double* q) {
-  return (q[0] > q[1]) ? ((q[1] > q[2]) ? 2 : 1) : ((q[0] > q[2]) ? 2 : 0);
+  return clearly_above(q[0], q[1]) ? (clearly_above(q[1], q[2]) ? 2 : 1)
+                                   : (clearly_above(q[0], q[2]) ? 2 : 0);
 }
 
 // t leaves queue *q when its workspace names an element of that queue; *q stays its handle.
@@ -393,10 +402,26 @@ void leave_queue_by_search(TRI* t, POINTER_Q** q) {
     }
 }
 
+// The sum of coordinate d over t's vertices.
+double coord_sum(TRI* t, int d) {
+  return Coords(Point_of_tri(t)[0])[d] + Coords(Point_of_tri(t)[1])[d] + Coords(Point_of_tri(t)[2])[d];
+}
+
+// Larger area first; equal areas (within a relative 1e-8) by the larger coordinate sum. Sums that
+// differ only by round-off count as equal too and go on to the coordinate sums per axis, x first:
+// mirror-image tris share area and coordinate sum, and an order left to round-off or to list order
+// differs between two periodic images of a surface, which then no longer match at the cut.
 bool ranks_above(const TRI_SURFACE& x, const TRI_SURFACE& y) {
   double a = x.sqr_norm, c = y.sqr_norm;
-  if (1.0e-8 * (a + c) / 2.0 > std::fabs(a - c)) return x.dist > y.dist;
-  return a > c;
+  if (!(1.0e-8 * (a + c) / 2.0 > std::fabs(a - c))) return a > c;
+  // A length of the tris' size: sqr_norm is the square of twice the area.
+  const double tol = 1.0e-8 * std::sqrt(std::sqrt(std::max(a, c)));
+  if (std::fabs(x.dist - y.dist) > tol) return x.dist > y.dist;
+  for (int d = 0; d < 3; ++d) {
+    const double sx = coord_sum(x.tri, d), sy = coord_sum(y.tri, d);
+    if (std::fabs(sx - sy) > tol) return sx > sy;
+  }
+  return false;
 }
 
 std::vector<TRI*> fan_copy(POINT* p, TRI* t, INTERFACE* intfc) {
