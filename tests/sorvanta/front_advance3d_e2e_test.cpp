@@ -266,9 +266,6 @@ TEST_P(Advance3dE2eTest, ASphereGrowsRadiallyAtItsSpeed) {
 TEST_P(Advance3dE2eTest, ASphereTranslatedForAPeriodReturns) {
   // Grid-free steps of one cell each way; the rebuild takes steps of 4/3 cell so that its crossings
   // never fall back onto the old ones (whole-cell steps would rebuild the same surface every time).
-  // Known: longer grid-free steps (4/3 or 2 cells) end the run, either in the exchange after a
-  // redistribution (the periodic images of the surface no longer match) or in the grid interface
-  // built after the step (crossings missed where vertices lie within round-off of grid lines).
   const int code = GetParam();
   std::vector<E2e3dCase> cases;
   for (int n : {16, 32})
