@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/sorvanta/intfc_cube_grid.h"
 #include "front.h"
 
 // Installs the front layer's operations for two dimensions while alive, then puts the interface
@@ -23,6 +24,21 @@ inline void count_points(benchmark::State& state, int n) {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["ns_per_point"] =
       benchmark::Counter(state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A fresh three-dimensional interface holding the sphere `sp` (components 1 inside, 2 outside) made
+// from its level function on n cells a side of a slightly larger grid, so that no vertex falls on a
+// plane of the unit cube's grid `gr`, which becomes the interface's computational and topological grid.
+inline INTERFACE* sphere_on_cube_grid(int n, Sphere* sp, RECT_GRID* gr, SURFACE** s) {
+  f_set_interface_hooks(3, NULL);
+  set_size_of_intfc_state(2 * sizeof(double));
+  INTERFACE* intfc = make_interface(3);
+  RECT_GRID level = cube_grid(n, -0.0131, 1.0093);
+  *gr = cube_grid(n);
+  (void)make_level_surface(&level, intfc, 1, 2, sphere_func, sp, s);
+  set_computational_grid(intfc, gr);
+  set_topological_grid(intfc, gr);
+  return intfc;
 }
 
 #endif

@@ -8,8 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/sorvanta/intfc_cube_grid.h"
-#include "front.h"
+#include "front_bench_support.h"
 
 namespace {
 
@@ -49,15 +48,10 @@ void BM_RepairFoldedSphere(benchmark::State& state) {
   int repaired = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    f_set_interface_hooks(3, NULL);
-    set_size_of_intfc_state(2 * sizeof(double));
-    INTERFACE* intfc = make_interface(3);
     Sphere sp{{0.5 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071}, 0.3};
-    RECT_GRID level = cube_grid(n, -0.0131, 1.0093), gr = cube_grid(n);
+    RECT_GRID gr;
     SURFACE* s = NULL;
-    (void)make_level_surface(&level, intfc, 1, 2, sphere_func, &sp, &s);
-    set_computational_grid(intfc, &gr);
-    set_topological_grid(intfc, &gr);
+    INTERFACE* intfc = sphere_on_cube_grid(n, &sp, &gr, &s);
     fold_top(s, sp, gr.h[0]);
     Front front;
     std::memset(&front, 0, sizeof(front));

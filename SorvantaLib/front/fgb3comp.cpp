@@ -594,9 +594,8 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   rebuild_box3d(intfc, &dual, &T->rect_grid, smin, smax);
   insert_rebuild_crossings3d(intfc, "insert_grid_crossings3d");
 
-  const int* g = T->rect_grid.gmax;
-  const int n_segs =
-      g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
+  int n_segs, n_nodes;
+  grid_sizes(&T->rect_grid, &n_segs, &n_nodes);
   uni_array(&T->edge_flag, std::max(n_segs, 1), sizeof(int));
   // Edges outside the box are never classified: they count as fluid edges.
   for (int e = 0; e < n_segs; ++e) T->edge_flag[e] = INSIDE_WALL;

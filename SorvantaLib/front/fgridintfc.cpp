@@ -17,28 +17,6 @@ constexpr double kWalkLimit = 0.999999;    // largest fraction of a cell a walke
 constexpr double kAdjustFraction = 0.004;  // how close adjust_grid_intfc_points lets points come
 constexpr COMPONENT kNoComp = -1;          // marks a node not set (or inconsistent)
 
-// The segment count and node count of a topological grid.
-void grid_sizes(const RECT_GRID* gr, int* n_segs, int* n_nodes) {
-  const int* g = gr->gmax;
-  switch (gr->dim) {
-    case 1:
-      *n_segs = g[0];
-      *n_nodes = g[0] + 1;
-      break;
-    case 2:
-      *n_segs = g[0] * (g[1] + 1) + g[1] * (g[0] + 1);
-      *n_nodes = (g[0] + 1) * (g[1] + 1);
-      break;
-    case 3:
-      *n_segs = (g[0] * (g[1] + 1) + g[1] * (g[0] + 1)) * (g[2] + 1) + g[2] * (g[0] + 1) * (g[1] + 1);
-      *n_nodes = (g[0] + 1) * (g[1] + 1) * (g[2] + 1);
-      break;
-    default:
-      *n_segs = 0;
-      *n_nodes = 1;
-  }
-}
-
 int node_index2d(int i, int j, const int* gmax) {
   return i + j * (gmax[0] + 1);
 }
@@ -459,6 +437,27 @@ int count_on(INTERFACE_TABLE* T, int s) {
 }
 
 }  // namespace
+
+void grid_sizes(const RECT_GRID* gr, int* n_segs, int* n_nodes) {
+  const int* g = gr->gmax;
+  switch (gr->dim) {
+    case 1:
+      *n_segs = g[0];
+      *n_nodes = g[0] + 1;
+      break;
+    case 2:
+      *n_segs = g[0] * (g[1] + 1) + g[1] * (g[0] + 1);
+      *n_nodes = (g[0] + 1) * (g[1] + 1);
+      break;
+    case 3:
+      *n_segs = (g[0] * (g[1] + 1) + g[1] * (g[0] + 1)) * (g[2] + 1) + g[2] * (g[0] + 1) * (g[1] + 1);
+      *n_nodes = (g[0] + 1) * (g[1] + 1) * (g[2] + 1);
+      break;
+    default:
+      *n_segs = 0;
+      *n_nodes = 1;
+  }
+}
 
 void set_expanded_grid(RECT_GRID* grid, RECT_GRID* expanded) {
   int gmax[MAXD] = {0, 0, 0};

@@ -867,6 +867,8 @@ void reset_scatter2d_for_tests();
 void reset_scatter3d_for_tests();
 
 // fgridintfc.cpp: the grid-crossing interface, its crossing tables and node components
+/// The segment (grid edge) count and node count of a topological grid.
+void grid_sizes(const RECT_GRID* gr, int* n_segs, int* n_nodes);
 INTERFACE* make_grid_intfc(INTERFACE* intfc, int grid_type, COMPONENT* vol_frac_request);
 int free_grid_intfc(INTERFACE* intfc);
 void set_crx_storage_for_reconstruction(INTERFACE* intfc, int vol_frac_request);

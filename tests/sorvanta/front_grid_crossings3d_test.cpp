@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "front_test_support.h"
+#include "grid_crossing_tables.h"
 #include "intfc_cube_grid.h"
 #include "intfc_surface_3d_support.h"
 
@@ -49,28 +50,13 @@ class GridCrossings3dTest : public FrontIntfcTest {
     if (intfc->surfaces != NULL && *intfc->surfaces != NULL) {
       EXPECT_EQ(make_tri_comp_lists(intfc), YES);
     }
-    int ns = n_segments(gmax());
-    array_T("&T->seg_crx_count", (POINTER)&T()->seg_crx_count, 1, ns, (int)sizeof(int));
-    int total = count_grid_intfc_crossings3d(intfc);
-    T()->n_crx = total;
-    init_seg_crx_lists(intfc, total, ns);
-    array_T("&T->components", (POINTER)&T()->components, 1, n_nodes(gmax()), (int)sizeof(COMPONENT));
-    std::fill(T()->components, T()->components + n_nodes(gmax()), -1);
+    const int total = lay_out_crossing_tables(intfc);
     allocated = true;
     return total;
   }
   void release() {
     if (!allocated) return;
-    f_ree((POINTER)T()->seg_crx_count, "seg_crx_count");
-    f_ree((POINTER)T()->seg_crx_lists, "seg_crx_lists");
-    f_ree((POINTER)T()->seg_crx_lists_store, "seg_crx_lists_store");
-    f_ree((POINTER)T()->crx_store, "crx_store");
-    f_ree((POINTER)T()->components, "components");
-    T()->seg_crx_count = NULL;
-    T()->seg_crx_lists = NULL;
-    T()->seg_crx_lists_store = NULL;
-    T()->crx_store = NULL;
-    T()->components = NULL;
+    release_crossing_tables(intfc);
     allocated = false;
   }
   int edge(int i, int j, int k, int dir) { return seg_index3d(i, j, k, dir, gmax()); }

@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "front_test_support.h"
+#include "grid_crossing_tables.h"
 #include "intfc_cube_grid.h"
 #include "intfc_surface_3d_support.h"
 
 namespace {
 
 using OnplaneVec = std::array<double, 3>;
-
-int onplane_segments(const int* g) {
-  return g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
-}
 
 int onplane_nodes(const int* g) {
   return (g[0] + 1) * (g[1] + 1) * (g[2] + 1);
@@ -50,28 +47,14 @@ class GridCrossingsOnPlaneTest : public FrontIntfcTest {
   // Tri lists, crossing counts and records as the storage set-up lays them out, nodes unset.
   void crossings() {
     ASSERT_EQ(make_tri_comp_lists(intfc), YES);
-    const int ns = onplane_segments(gmax());
-    array_T("&T->seg_crx_count", (POINTER)&T()->seg_crx_count, 1, ns, (int)sizeof(int));
-    const int total = count_grid_intfc_crossings3d(intfc);
-    T()->n_crx = total;
-    init_seg_crx_lists(intfc, total, ns);
-    array_T("&T->components", (POINTER)&T()->components, 1, onplane_nodes(gmax()), (int)sizeof(COMPONENT));
+    (void)lay_out_crossing_tables(intfc);
     allocated = true;
     ASSERT_EQ(insert_grid_intfc_crossings3d(intfc), YES);
     std::fill(T()->components, T()->components + onplane_nodes(gmax()), -1);
   }
   void release() {
     if (!allocated) return;
-    f_ree((POINTER)T()->seg_crx_count, "seg_crx_count");
-    f_ree((POINTER)T()->seg_crx_lists, "seg_crx_lists");
-    f_ree((POINTER)T()->seg_crx_lists_store, "seg_crx_lists_store");
-    f_ree((POINTER)T()->crx_store, "crx_store");
-    f_ree((POINTER)T()->components, "components");
-    T()->seg_crx_count = NULL;
-    T()->seg_crx_lists = NULL;
-    T()->seg_crx_lists_store = NULL;
-    T()->crx_store = NULL;
-    T()->components = NULL;
+    release_crossing_tables(intfc);
     allocated = false;
   }
   COMPONENT node(const int* ip) {

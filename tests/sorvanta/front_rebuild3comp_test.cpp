@@ -73,9 +73,8 @@ class Rebuild3CompTest : public FrontTest {
     set_crx_storage_for_reconstruction(intfc_, NO);
     interpolate_intfc_states(intfc_) = NO;
     (void)insert_grid_intfc_crossings(intfc_);
-    const int* g = T_->rect_grid.gmax;
-    const int n_segs =
-        g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
+    int n_segs = 0, n_nodes = 0;
+    grid_sizes(&T_->rect_grid, &n_segs, &n_nodes);
     uni_array(&T_->edge_flag, n_segs, sizeof(int));
     for (int e = 0; e < n_segs; ++e) T_->edge_flag[e] = -1;
     set_use_wall_edge(NO);
@@ -598,8 +597,8 @@ TEST_F(Rebuild3CompTest, MoreTriplesThanTheFirstTableHoldsEachGetTheirCurve) {
   SURFACE* fluid = find_surf_with_comp(intfc_, 2, 3);
   ASSERT_NE(fluid, nullptr);
   const int* g = T_->rect_grid.gmax;
-  const int n_segs =
-      g[0] * (g[1] + 1) * (g[2] + 1) + (g[0] + 1) * g[1] * (g[2] + 1) + (g[0] + 1) * (g[1] + 1) * g[2];
+  int n_segs = 0, n_nodes = 0;
+  grid_sizes(&T_->rect_grid, &n_segs, &n_nodes);
   const int nf = g[0] * g[1] * (g[2] + 1) + g[2] * ((g[0] + 1) * g[1] + g[0] * (g[1] + 1));
   std::vector<int> seg_count((size_t)n_segs, 0), seg_store(6 * kTriples), face_count((size_t)nf, 0),
       face_store(2 * kTriples);
