@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "front.h"
+#include "front_bench_support.h"
 
 namespace {
 
@@ -131,14 +131,7 @@ void start_sphere(Front* front, int n, int code) {
   if (i_user_hook(3)->_copy_interface != timed_copy) real_copy = i_user_hook(3)->_copy_interface;
   i_user_hook(3)->_copy_interface = timed_copy;
   i_user_interface(front->interf)._copy_interface = timed_copy;
-  LEVEL_FUNC_PACK level;
-  std::memset(&level, 0, sizeof(level));
-  level.neg_component = 1;
-  level.pos_component = 2;
-  level.func = sphere_level;
-  level.wave_type = FIRST_PHYSICS_WAVE_TYPE;
-  SV_InitIntfc(front, &level);
-  SV_ClipIntfcToSubdomain(front);
+  init_level_interface(front, sphere_level);
   radial.speed = 0.1;
   VELO_FUNC_PACK velo = {radial_motion_vel, first_order_point_propagate, (POINTER)&radial};
   SV_InitVeloFunc(front, &velo);

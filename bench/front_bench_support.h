@@ -1,9 +1,12 @@
 // Shared pieces of the front-layer benchmarks: the front layer's two-dimensional operations installed
-// for the life of a benchmark, and the per-point counters.
+// for the life of a benchmark, the per-point counters, and fronts and interfaces made from level
+// functions.
 #ifndef SORVANTA_BENCH_FRONT_BENCH_SUPPORT_H
 #define SORVANTA_BENCH_FRONT_BENCH_SUPPORT_H
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "../tests/sorvanta/intfc_cube_grid.h"
 #include "front.h"
@@ -39,6 +42,19 @@ inline INTERFACE* sphere_on_cube_grid(int n, Sphere* sp, RECT_GRID* gr, SURFACE*
   set_computational_grid(intfc, gr);
   set_topological_grid(intfc, gr);
   return intfc;
+}
+
+// Gives the front its interface from the level function func (component 1 where it is negative, 2
+// where positive, one physical wave type), clipped to the subdomain.
+inline void init_level_interface(Front* front, LEVEL_FUNC func) {
+  LEVEL_FUNC_PACK level;
+  std::memset(&level, 0, sizeof(level));
+  level.neg_component = 1;
+  level.pos_component = 2;
+  level.func = func;
+  level.wave_type = FIRST_PHYSICS_WAVE_TYPE;
+  SV_InitIntfc(front, &level);
+  SV_ClipIntfcToSubdomain(front);
 }
 
 #endif

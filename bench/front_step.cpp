@@ -5,14 +5,13 @@
 // (step - empty step) per point; it should stay flat within 1.5x from 10^3 to 10^4 points and within
 // 2x from 10^2.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "front.h"
+#include "front_bench_support.h"
 
 namespace {
 
@@ -69,14 +68,7 @@ void start_front(Front* front) {
     basic.boundary_types[i][0] = basic.boundary_types[i][1] = SUBDOMAIN_BOUNDARY;
   }
   SV_StartUp(front, &basic);
-  LEVEL_FUNC_PACK level;
-  std::memset(&level, 0, sizeof(level));
-  level.neg_component = 1;
-  level.pos_component = 2;
-  level.func = circles_level;
-  level.wave_type = FIRST_PHYSICS_WAVE_TYPE;
-  SV_InitIntfc(front, &level);
-  SV_ClipIntfcToSubdomain(front);
+  init_level_interface(front, circles_level);
   VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&trans};
   SV_InitVeloFunc(front, &velo);
   front->max_time = 1e9;
@@ -132,4 +124,9 @@ void BM_CirclesStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EmptyGridStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_CirclesStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CirclesStep)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();

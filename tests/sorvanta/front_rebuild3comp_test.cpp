@@ -81,12 +81,17 @@ class Rebuild3CompTest : public FrontTest {
     set_wall_flag_for_surface(intfc_);
   }
 
-  // The steps up to the crossings kept on each edge.
-  void through_wall_crossings() {
+  // The steps up to the node components of the fluid region; the answer of their completion.
+  int through_node_components() {
     prepare();
     fill_comp_from_solid_intfc(&front_, smin_, smax_);
     set_use_wall_edge(YES);
-    ASSERT_EQ(remove_unphysical_crossings3d(intfc_, smin_, smax_), YES);
+    return remove_unphysical_crossings3d(intfc_, smin_, smax_);
+  }
+
+  // The steps up to the crossings kept on each edge.
+  void through_wall_crossings() {
+    ASSERT_EQ(through_node_components(), YES);
     make_curve_crx_face_tables(intfc_, smin_, smax_);
     make_wall_surfaces(intfc_, smin_, smax_);
     set_wall_crossings3d(intfc_, smin_, smax_);
@@ -399,10 +404,7 @@ TEST_F(Rebuild3CompTest, TrackingStopsAtWallEdgesAndEachEdgeKeepsTheCrossingItMa
 
 TEST_F(Rebuild3CompTest, AWallEdgeKeepsItsWallCrossingPutOnTheNodeComponents) {
   build(r3c_cylinder, kState16);
-  prepare();
-  fill_comp_from_solid_intfc(&front_, smin_, smax_);
-  set_use_wall_edge(YES);
-  ASSERT_EQ(remove_unphysical_crossings3d(intfc_, smin_, smax_), YES);
+  ASSERT_EQ(through_node_components(), YES);
   make_curve_crx_face_tables(intfc_, smin_, smax_);
   // Three ON_WALL edges of one crossing each: the first is left alone, the second gets a wrong
   // upper side, the third a fluid crossing in front of its wall crossing.
@@ -671,10 +673,7 @@ TEST_F(Rebuild3CompTest, InconsistentWallsEndTheRun) {
   } cases[] = {
       {"a wall crossing wrong on both sides",
        [](Rebuild3CompTest* t) {
-         t->prepare();
-         fill_comp_from_solid_intfc(&t->front_, t->smin_, t->smax_);
-         set_use_wall_edge(YES);
-         (void)remove_unphysical_crossings3d(t->intfc_, t->smin_, t->smax_);
+         (void)t->through_node_components();
          t->each_edge([&](int* ip, int dir, int*) {
            const int e = t->edge(ip, dir);
            if (t->T_->edge_flag[e] != ON_WALL) return;
@@ -688,10 +687,7 @@ TEST_F(Rebuild3CompTest, InconsistentWallsEndTheRun) {
        "ERROR in fix_crx_on_wall: wall inconsistent [0-9]+  [0-9]+"},
       {"an ON_WALL edge without crossings",
        [](Rebuild3CompTest* t) {
-         t->prepare();
-         fill_comp_from_solid_intfc(&t->front_, t->smin_, t->smax_);
-         set_use_wall_edge(YES);
-         (void)remove_unphysical_crossings3d(t->intfc_, t->smin_, t->smax_);
+         (void)t->through_node_components();
          t->each_edge([&](int* ip, int dir, int*) {
            const int e = t->edge(ip, dir);
            if (t->T_->edge_flag[e] == ON_WALL) t->T_->seg_crx_count[e] = 0;
@@ -701,10 +697,7 @@ TEST_F(Rebuild3CompTest, InconsistentWallsEndTheRun) {
        "ERROR in set_wall_crossings3d ON_WALL edge have no crossing\\."},
       {"a fluid edge without the crossing of its two fluids",
        [](Rebuild3CompTest* t) {
-         t->prepare();
-         fill_comp_from_solid_intfc(&t->front_, t->smin_, t->smax_);
-         set_use_wall_edge(YES);
-         (void)remove_unphysical_crossings3d(t->intfc_, t->smin_, t->smax_);
+         (void)t->through_node_components();
          static int twice[2];
          t->each_edge([&](int* ip, int dir, int* next) {
            const int e = t->edge(ip, dir);
