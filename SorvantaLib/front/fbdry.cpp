@@ -486,8 +486,8 @@ void map_states_at_node(Locstate sphys, CURVE* c, int orient, int phys_side, Fro
     POINT* next = (orient == POSITIVE_ORIENTATION) ? c->first->end : c->last->start;
     sext = side_state(next, other);
   }
-  ft_assign(side_state_at_node(c, orient, phys_side), sphys, sizest);
-  ft_assign(side_state_at_node(c, orient, other), sext, sizest);
+  sv_assign(side_state_at_node(c, orient, phys_side), sphys, sizest);
+  sv_assign(side_state_at_node(c, orient, other), sext, sizest);
   debug_print("map_p_sts", "Left map_states_at_node()\n");
 }
 
@@ -524,7 +524,7 @@ void map_phys_cur_states_to_bdry_cur(CURVE* cphys, int cphys_orient, int cphys_s
         POINT* p = (cbdry_orient == POSITIVE_ORIENTATION) ? b->end : b->start;
         if (p == q->last->end || p == q->first->start) break;
         state_nearest_on_curve(cphys, cphys_side, comp, Coords(p), s);
-        ft_assign(side_state(p, bdry_phys_side), s, front->sizest);
+        sv_assign(side_state(p, bdry_phys_side), s, front->sizest);
       }
     }
     n_type = UNKNOWN_HSBDRY_TYPE;
@@ -716,8 +716,8 @@ void propagate_end_states(Front* front, POINTER wave, RPROBLEM* rp, CURVE* oldc,
   front->point_propagate(front, wave, n->posn, pnew, Hyper_surf_element_of_bond(b), Hyper_surf(oldc), rp->dt,
                          V);
   if (front->sizest == 0) return;
-  ft_assign(Left_state_at_node(newc, orient), left_state(pnew), front->sizest);
-  ft_assign(Right_state_at_node(newc, orient), right_state(pnew), front->sizest);
+  sv_assign(Left_state_at_node(newc, orient), left_state(pnew), front->sizest);
+  sv_assign(Right_state_at_node(newc, orient), right_state(pnew), front->sizest);
 }
 
 double cross2d(const double* a, const double* b) {
@@ -815,8 +815,8 @@ int curve_exits_parallel_to_bdry(Front* front, POINTER wave, RPROBLEM* rp) {
   delete_curve(bc1);
   if (front->sizest > 0) {
     int end = bc_orient;
-    ft_assign(Left_state_at_node(oc1->curve, end), Left_state_at_node(bc, bc_orient), front->sizest);
-    ft_assign(Right_state_at_node(oc1->curve, end), Right_state_at_node(bc, bc_orient), front->sizest);
+    sv_assign(Left_state_at_node(oc1->curve, end), Left_state_at_node(bc, bc_orient), front->sizest);
+    sv_assign(Right_state_at_node(oc1->curve, end), Right_state_at_node(bc, bc_orient), front->sizest);
   }
   move_end_to_node(oc1, target);
   debug_print("parallel", "Left curve_exits_parallel_to_bdry()\n");

@@ -70,11 +70,11 @@ void average_closed_curve_states(CURVE* c, POINT* p, Front* front) {
   RECT_GRID* gr = front->rect_grid;
   double* x = Coords(p);
   front->_state_interpolator(0.5, x, left_start_state(c), 0.5, x, left_end_state(c), gr, join_st);
-  ft_assign(left_start_state(c), join_st, sizest);
-  ft_assign(left_end_state(c), join_st, sizest);
+  sv_assign(left_start_state(c), join_st, sizest);
+  sv_assign(left_end_state(c), join_st, sizest);
   front->_state_interpolator(0.5, x, right_start_state(c), 0.5, x, right_end_state(c), gr, join_st);
-  ft_assign(right_start_state(c), join_st, sizest);
-  ft_assign(right_end_state(c), join_st, sizest);
+  sv_assign(right_start_state(c), join_st, sizest);
+  sv_assign(right_end_state(c), join_st, sizest);
 }
 
 // Joins the two curves of oc at their common node n with the second curve's components, keeping the
@@ -150,12 +150,12 @@ int merge_propagated_curves(NODE** newn, CURVE** newc, O_CURVE** oc, O_CURVE** o
     CURVE* c = oc[i]->curve;
     if (sizest == 0) break;
     if (c->end == n) {
-      ft_assign(left_end_state(c), left_state(p[1]), sizest);
-      ft_assign(right_end_state(c), right_state(p[1]), sizest);
+      sv_assign(left_end_state(c), left_state(p[1]), sizest);
+      sv_assign(right_end_state(c), right_state(p[1]), sizest);
     }
     if (c->start == n) {
-      ft_assign(left_start_state(c), left_state(p[1]), sizest);
-      ft_assign(right_start_state(c), right_state(p[1]), sizest);
+      sv_assign(left_start_state(c), left_state(p[1]), sizest);
+      sv_assign(right_start_state(c), right_state(p[1]), sizest);
     }
   }
   CURVE* result = NULL;

@@ -25,14 +25,14 @@ POINT* point_next_to_node(CURVE* c, int orient) {
 
 void copy_node_states(CURVE* c, int orient, Locstate left, Locstate right, size_t sizest) {
   if (sizest == 0 || left == NULL || right == NULL) return;
-  ft_assign(Left_state_at_node(c, orient), left, sizest);
-  ft_assign(Right_state_at_node(c, orient), right, sizest);
+  sv_assign(Left_state_at_node(c, orient), left, sizest);
+  sv_assign(Right_state_at_node(c, orient), right, sizest);
 }
 
 void copy_point_states(POINT* p, Locstate left, Locstate right, size_t sizest) {
   if (sizest == 0 || left == NULL || right == NULL) return;
-  ft_assign(left_state(p), left, sizest);
-  ft_assign(right_state(p), right, sizest);
+  sv_assign(left_state(p), left, sizest);
+  sv_assign(right_state(p), right, sizest);
 }
 
 double scaled_separation(POINT* p, POINT* q, Front* front) {
@@ -423,21 +423,21 @@ int modify_B_node(NODE* oldn, NODE* newn, O_CURVE* oldcphys, O_CURVE* newcphys, 
     if (wave_type(oldcbehind->curve->hs) == SUBDOMAIN_BOUNDARY &&
         wave_type(newcahead2->curve->hs) == DIRICHLET_BOUNDARY) {
       if (p_side_of_b == NEGATIVE_SIDE) {
-        ft_assign(left_state(behind), l_phys, sizest);
+        sv_assign(left_state(behind), l_phys, sizest);
         zero_state(intfc, right_state(behind), sizest);
       } else {
         zero_state(intfc, left_state(behind), sizest);
-        ft_assign(right_state(behind), r_phys, sizest);
+        sv_assign(right_state(behind), r_phys, sizest);
       }
     } else if (p_side_of_b != b_side_of_p) {
       if (p_side_of_b == NEGATIVE_SIDE)
-        ft_assign(left_state(behind), r_phys, sizest);
+        sv_assign(left_state(behind), r_phys, sizest);
       else
-        ft_assign(right_state(behind), l_phys, sizest);
+        sv_assign(right_state(behind), l_phys, sizest);
     } else if (p_side_of_b == NEGATIVE_SIDE) {
-      ft_assign(left_state(behind), l_phys, sizest);
+      sv_assign(left_state(behind), l_phys, sizest);
     } else {
-      ft_assign(right_state(behind), r_phys, sizest);
+      sv_assign(right_state(behind), r_phys, sizest);
     }
     if (debug) {
       printf("Behind states\nleft state:  ");

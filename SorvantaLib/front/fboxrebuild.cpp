@@ -143,8 +143,8 @@ CURVE* make_loop_curve(CURVE* model, std::vector<BOND*>& chain) {
   c->first->prev = NULL;
   c->last->next = NULL;
   size_t sizest = size_of_state(c->interface);
-  ft_assign(left_state(n->posn), left_end_state(c), sizest);
-  ft_assign(right_state(n->posn), right_end_state(c), sizest);
+  sv_assign(left_state(n->posn), left_end_state(c), sizest);
+  sv_assign(right_state(n->posn), right_end_state(c), sizest);
   c->num_points = count_points(c);
   set_intfc_modified(c->interface);
   return c;

@@ -219,8 +219,8 @@ void prepare_curve(O_CURVE* newc, O_CURVE* oldc, POINT* p, POINT* p_opp, NODE** 
     if (oldc->orient != newc->orient) reverse_states_at_point(p, front);
     const size_t sizest = (size_of_state(c->interface) > 0) ? front->sizest : 0;
     if (sizest > 0) {
-      ft_assign(Left_state_at_node(c, newc->orient), left_state(p), sizest);
-      ft_assign(Right_state_at_node(c, newc->orient), right_state(p), sizest);
+      sv_assign(Left_state_at_node(c, newc->orient), left_state(p), sizest);
+      sv_assign(Right_state_at_node(c, newc->orient), right_state(p), sizest);
     }
     BOND* b = node_bond(newc);
     if (newc->orient == POSITIVE_ORIENTATION)

@@ -159,15 +159,15 @@ void make_triple_node(NODE* sink, NODE* tmpn, CURVE* cin, CURVE* cout) {
   if (follows == cin) {
     positive_component(c3->hs) = negative_component(cin->hs);
     negative_component(c3->hs) = negative_component(cout->hs);
-    ft_assign(right_start_state(c3), left_end_state(cin), sz);
-    ft_assign(right_end_state(c3), left_end_state(cin), sz);
-    ft_assign(left_start_state(c3), left_start_state(cin), sz);
-    ft_assign(left_end_state(c3), left_start_state(cin), sz);
+    sv_assign(right_start_state(c3), left_end_state(cin), sz);
+    sv_assign(right_end_state(c3), left_end_state(cin), sz);
+    sv_assign(left_start_state(c3), left_start_state(cin), sz);
+    sv_assign(left_end_state(c3), left_start_state(cin), sz);
   } else {
-    ft_assign(left_start_state(c3), right_end_state(cin), sz);
-    ft_assign(left_end_state(c3), right_end_state(cin), sz);
-    ft_assign(right_start_state(c3), right_start_state(cin), sz);
-    ft_assign(right_end_state(c3), right_start_state(cin), sz);
+    sv_assign(left_start_state(c3), right_end_state(cin), sz);
+    sv_assign(left_end_state(c3), right_end_state(cin), sz);
+    sv_assign(right_start_state(c3), right_start_state(cin), sz);
+    sv_assign(right_end_state(c3), right_start_state(cin), sz);
   }
 }
 

@@ -33,15 +33,15 @@ size_t state_size(Front* front, CURVE* c) {
 void copy_point_states(CURVE* c, int orient, POINT* p, Front* front) {
   size_t size = state_size(front, c);
   if (size == 0) return;
-  ft_assign(Left_state_at_node(c, orient), left_state(p), size);
-  ft_assign(Right_state_at_node(c, orient), right_state(p), size);
+  sv_assign(Left_state_at_node(c, orient), left_state(p), size);
+  sv_assign(Right_state_at_node(c, orient), right_state(p), size);
 }
 
 void copy_node_states(POINT* p, CURVE* c, int orient, Front* front) {
   size_t size = state_size(front, c);
   if (size == 0) return;
-  ft_assign(left_state(p), Left_state_at_node(c, orient), size);
-  ft_assign(right_state(p), Right_state_at_node(c, orient), size);
+  sv_assign(left_state(p), Left_state_at_node(c, orient), size);
+  sv_assign(right_state(p), Right_state_at_node(c, orient), size);
 }
 
 INTERFACE* scratch_interface(Front* front, O_CURVE* oc) {

@@ -503,8 +503,8 @@ void cut_curve(POINT* newp, BOND* bcut, CURVE* c, int orient, Front* front, Locs
     del(front, c, orient);
   size_t sizest = size_of_state(intfc);
   if (sizest > 0) {
-    if (left_st != NULL) ft_assign(Left_state_at_node(c, orient), left_st, sizest);
-    if (right_st != NULL) ft_assign(Right_state_at_node(c, orient), right_st, sizest);
+    if (left_st != NULL) sv_assign(Left_state_at_node(c, orient), left_st, sizest);
+    if (right_st != NULL) sv_assign(Right_state_at_node(c, orient), right_st, sizest);
   }
   if (debug) print_cut_curve("\n\t\tCURVE after being cut:", c);
 }

@@ -994,7 +994,7 @@ struct VECTOR_FIELD {
 #define Spfr(fr) ((fr)->max_front_speed->_spfr)
 
 /// Copies a state block of `size` bytes.
-inline void ft_assign(Locstate dst, const void* src, size_t size) {
+inline void sv_assign(Locstate dst, const void* src, size_t size) {
   if (size > 0 && dst != src) memcpy(dst, src, size);
 }
 

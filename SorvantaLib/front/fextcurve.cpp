@@ -339,11 +339,11 @@ void correct_at_corner(CURVE* c, const O_CURVE& bc1, const O_CURVE& bc2, Front* 
   Locstate corner2 = node_state_on_side(bc2.curve, opposite_orient(bc2.orient), side2);
   set_component_on_side(bc1.curve, side1, comp);
   set_component_on_side(bc2.curve, side2, comp);
-  ft_assign(node_state_on_side(bc1.curve, bc1.orient, side1), s0, front->sizest);
-  ft_assign(node_state_on_side(bc2.curve, bc2.orient, side2), s1, front->sizest);
+  sv_assign(node_state_on_side(bc1.curve, bc1.orient, side1), s0, front->sizest);
+  sv_assign(node_state_on_side(bc2.curve, bc2.orient, side2), s1, front->sizest);
   bi_interpolate_intfc_states(c->interface, 0.5, 0.5, Coords(c->start->posn), s0, Coords(c->end->posn), s1,
                               corner1);
-  ft_assign(corner2, corner1, front->sizest);
+  sv_assign(corner2, corner1, front->sizest);
   delete_interior_points_of_curve(front, bc1.curve);
   delete_interior_points_of_curve(front, bc2.curve);
   delete_curve_and_redundant_nodes(c, front);
@@ -693,9 +693,9 @@ void replace_cphys_by_cbdry(CURVE* cp, CURVE* cb, Front* front) {
   int cb_side = bdry_physical_side(cb);
   int cp_side = same_start ? cb_side : opposite_side(cb_side);
   set_component_on_side(cb, cb_side, component_on_side(cp, cp_side));
-  ft_assign(start_state_on_side(cb, cb_side),
+  sv_assign(start_state_on_side(cb, cb_side),
             same_start ? start_state_on_side(cp, cp_side) : end_state_on_side(cp, cp_side), sizest);
-  ft_assign(end_state_on_side(cb, cb_side),
+  sv_assign(end_state_on_side(cb, cb_side),
             same_start ? end_state_on_side(cp, cp_side) : start_state_on_side(cp, cp_side), sizest);
   delete_interior_points_of_curve(front, cb);
   if (magt > i_user_interface(intfc)._tol_4) {
@@ -724,7 +724,7 @@ void replace_cphys_by_cbdry(CURVE* cp, CURVE* cb, Front* front) {
         screen("ERROR in replace_cphys_by_cbdry(), insert_point_in_bond() failed\n");
         clean_up(ERROR);
       }
-      ft_assign(point_state_on_side(pnew, cb_side), point_state_on_side(p, cp_side), sizest);
+      sv_assign(point_state_on_side(pnew, cb_side), point_state_on_side(p, cp_side), sizest);
     }
   }
   delete_curve(cp);

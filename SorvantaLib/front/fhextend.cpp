@@ -146,8 +146,8 @@ void insert_tried_position(HExtend* x) {
   insert_point_adjacent_to_node(p, c, x->newc2->orient);
   size_t size = x->front->sizest;
   if (size > 0 && size_of_state(intfc) > 0) {
-    ft_assign(left_state(p), left_state(x->C2.p), size);
-    ft_assign(right_state(p), right_state(x->C2.p), size);
+    sv_assign(left_state(p), left_state(x->C2.p), size);
+    sv_assign(right_state(p), right_state(x->C2.p), size);
   }
   interpolate_intfc_states(intfc) = interpolate;
   if (saved != NULL) set_current_interface(saved);

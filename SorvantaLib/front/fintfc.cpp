@@ -167,8 +167,8 @@ POINT* f_copy_point(POINT* p) {
   INTERFACE* intfc = current_interface();
   size_t sizest = size_of_state(intfc);
   if (Copy_states && sizest > 0 && left_state(p) != NULL && right_state(p) != NULL) {
-    ft_assign(left_state(q), left_state(p), sizest);
-    ft_assign(right_state(q), right_state(p), sizest);
+    sv_assign(left_state(q), left_state(p), sizest);
+    sv_assign(right_state(q), right_state(p), sizest);
   }
   for (int i = 0; i < intfc->dim; ++i) q->vel[i] = p->vel[i];
   return q;
@@ -329,10 +329,10 @@ CURVE* f_copy_curve(CURVE* curve, NODE* start, NODE* end) {
   if (intfc->dim == 2) {
     size_t sizest = size_of_state(intfc);
     if (Copy_states && sizest > 0 && right_end_state(curve) != NULL) {
-      ft_assign(left_start_state(n), left_start_state(curve), sizest);
-      ft_assign(right_start_state(n), right_start_state(curve), sizest);
-      ft_assign(left_end_state(n), left_end_state(curve), sizest);
-      ft_assign(right_end_state(n), right_end_state(curve), sizest);
+      sv_assign(left_start_state(n), left_start_state(curve), sizest);
+      sv_assign(right_start_state(n), right_start_state(curve), sizest);
+      sv_assign(left_end_state(n), left_end_state(curve), sizest);
+      sv_assign(right_end_state(n), right_end_state(curve), sizest);
     }
     if (has_mono_comp(n)) mono_comp_curves(intfc) = YES;
     start_status(n) = start_status(curve);

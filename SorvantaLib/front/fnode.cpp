@@ -72,8 +72,8 @@ CURVE* new_curve_at(CURVE* oldc, int orient, NODE* newn, Front* front, const cha
 void copy_point_states_to_end(POINT* p, CURVE* c, int orient) {
   size_t size = size_of_state(c->interface);
   if (size == 0) return;
-  ft_assign(Left_state_at_node(c, orient), left_state(p), size);
-  ft_assign(Right_state_at_node(c, orient), right_state(p), size);
+  sv_assign(Left_state_at_node(c, orient), left_state(p), size);
+  sv_assign(Right_state_at_node(c, orient), right_state(p), size);
 }
 
 void zero_passive_ends(NODE* n) {
@@ -418,17 +418,17 @@ void reset_fixed_node_states(NODE* newn, Front* front) {
     else
       rule = MEAN;
     if (rule == I_WINS) {
-      ft_assign(sj, si, size);
+      sv_assign(sj, si, size);
     } else if (rule == J_WINS) {
-      ft_assign(si, sj, size);
+      sv_assign(si, sj, size);
     } else {
       // The interpolator sizes states by the current interface.
       INTERFACE* saved = current_interface_if_any();
       set_current_interface(intfc);
       interpolate(0.5, x, sj, 0.5, x, si, front->rect_grid, Sector_state);
       if (saved != NULL) set_current_interface(saved);
-      ft_assign(sj, Sector_state, size);
-      ft_assign(si, Sector_state, size);
+      sv_assign(sj, Sector_state, size);
+      sv_assign(si, Sector_state, size);
     }
   }
 }
@@ -534,12 +534,12 @@ int pp_node_propagate(Front* front, POINTER wave, NODE* oldn, NODE* newn, RPROBL
 void copy_state_to_node(Locstate state, COMPONENT comp, NODE* node, size_t size) {
   if (size == 0) return;
   for (CURVE** c = node->out_curves; c && *c; ++c) {
-    if (comp == negative_component((*c)->hs)) ft_assign(left_start_state(*c), state, size);
-    if (comp == positive_component((*c)->hs)) ft_assign(right_start_state(*c), state, size);
+    if (comp == negative_component((*c)->hs)) sv_assign(left_start_state(*c), state, size);
+    if (comp == positive_component((*c)->hs)) sv_assign(right_start_state(*c), state, size);
   }
   for (CURVE** c = node->in_curves; c && *c; ++c) {
-    if (comp == negative_component((*c)->hs)) ft_assign(left_end_state(*c), state, size);
-    if (comp == positive_component((*c)->hs)) ft_assign(right_end_state(*c), state, size);
+    if (comp == negative_component((*c)->hs)) sv_assign(left_end_state(*c), state, size);
+    if (comp == positive_component((*c)->hs)) sv_assign(right_end_state(*c), state, size);
   }
 }
 
@@ -559,8 +559,8 @@ int set_node_states_and_continue(NODE* oldn, NODE* newn, Front* front) {
         return NO;
       }
       if (size == 0) continue;
-      ft_assign(Left_state_at_node(*c, orient), Left_state_at_node(oldc, orient), size);
-      ft_assign(Right_state_at_node(*c, orient), Right_state_at_node(oldc, orient), size);
+      sv_assign(Left_state_at_node(*c, orient), Left_state_at_node(oldc, orient), size);
+      sv_assign(Right_state_at_node(*c, orient), Right_state_at_node(oldc, orient), size);
     }
   }
   propagation_status(newn) = PROPAGATED_NODE;

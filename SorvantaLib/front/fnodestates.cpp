@@ -16,9 +16,9 @@ void reverse_states_at_point(POINT* p, Front* front) {
     f_alloc_state(&swap_state, sizest);
     swap_state_size = sizest;
   }
-  ft_assign(swap_state, left_state(p), sizest);
-  ft_assign(left_state(p), right_state(p), sizest);
-  ft_assign(right_state(p), swap_state, sizest);
+  sv_assign(swap_state, left_state(p), sizest);
+  sv_assign(left_state(p), right_state(p), sizest);
+  sv_assign(right_state(p), swap_state, sizest);
 }
 
 void reset_node_states_for_tests() {
@@ -43,8 +43,8 @@ void set_states_at_node_by_propagate(Front* front, POINTER wave, O_CURVE* oldoc,
   INTERFACE* intfc = newc->interface;
   size_t sizest = size_of_state(intfc);
   if (sizest == 0) return;
-  ft_assign(Left_state_at_node(newc, newoc->orient), left_state(p), sizest);
+  sv_assign(Left_state_at_node(newc, newoc->orient), left_state(p), sizest);
   clear_state(intfc, left_state(p), sizest);
-  ft_assign(Right_state_at_node(newc, newoc->orient), right_state(p), sizest);
+  sv_assign(Right_state_at_node(newc, newoc->orient), right_state(p), sizest);
   clear_state(intfc, right_state(p), sizest);
 }

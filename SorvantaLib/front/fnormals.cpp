@@ -81,8 +81,8 @@ static Locstate Avg_left, Avg_right;
 static size_t Avg_left_size, Avg_right_size;
 
 static void set_averaged(Locstate sl, Locstate sr, size_t sizest) {
-  if (sl != NULL) ft_assign(sl, Avg_left, sizest);
-  if (sr != NULL) ft_assign(sr, Avg_right, sizest);
+  if (sl != NULL) sv_assign(sl, Avg_left, sizest);
+  if (sr != NULL) sv_assign(sr, Avg_right, sizest);
 }
 
 // Other curves of the interface that join the two nodes of c take the averages at those nodes.

@@ -122,8 +122,8 @@ void f_curve_propagate2d(Front* front, POINTER wave, CURVE* oldc, CURVE* newc, d
           Locstate osl, osr, nsl, nsr;
           slsr(oldp, Hyper_surf_element_of_bond(ob), oldc->hs, &osl, &osr);
           slsr(newp, Hyper_surf_element_of_bond(nb), newc->hs, &nsl, &nsr);
-          ft_assign(nsl, osl, sizest);
-          ft_assign(nsr, osr, sizest);
+          sv_assign(nsl, osl, sizest);
+          sv_assign(nsr, osr, sizest);
         }
       } else {
         double V[MAXD] = {0, 0, 0};
@@ -221,8 +221,8 @@ void f_tan_curve_propagate(Front* front, Front* newfront, INTERFACE* tempintfc, 
     Locstate ql, qr;
     slsr(q, Hyper_surf_element_of_bond(tb), tempc->hs, &ql, &qr);
     if (sizest > 0) {
-      ft_assign(sten->left_states[0], ql, sizest);
-      ft_assign(sten->right_states[0], qr, sizest);
+      sv_assign(sten->left_states[0], ql, sizest);
+      sv_assign(sten->right_states[0], qr, sizest);
     }
     sten->hse[0] = Hyper_surf_element_of_bond(tb);
     sten->hs[0] = tempc->hs;
@@ -247,8 +247,8 @@ void f_tan_curve_propagate(Front* front, Front* newfront, INTERFACE* tempintfc, 
     }
   }
   if (node_type(newc->end) == CLOSED_NODE && sizest > 0) {
-    ft_assign(left_start_state(newc), left_end_state(newc), sizest);
-    ft_assign(right_start_state(newc), right_end_state(newc), sizest);
+    sv_assign(left_start_state(newc), left_end_state(newc), sizest);
+    sv_assign(right_start_state(newc), right_end_state(newc), sizest);
   }
   if (dbg) printf("Left f_tan_curve_propagate()\n");
 }

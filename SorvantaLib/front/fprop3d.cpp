@@ -231,7 +231,7 @@ void set_posn_and_states(Tan_stencil* sten, int i, TRI* t, HS* hs, const double*
     if (!interp(w[0], w[1], w[2], Coords(v[0]), vs[0], Coords(v[1]), vs[1], Coords(v[2]), vs[2],
                 front->rect_grid, ans)) {
       screen("ERROR in set_posn_and_states(), tri_interpolate_states() failed\n");
-      ft_assign(ans, vs[big], sizest);
+      sv_assign(ans, vs[big], sizest);
     }
   }
 }
@@ -241,8 +241,8 @@ void copy_stencil_entry(Tan_stencil* sten, int to, int from, Front* front) {
   sten->hse[to] = sten->hse[from];
   sten->hs[to] = sten->hs[from];
   for (int k = 0; k < 3; ++k) Coords(sten->p[to])[k] = Coords(sten->p[from])[k];
-  ft_assign(sten->left_states[to], sten->left_states[from], front->sizest);
-  ft_assign(sten->right_states[to], sten->right_states[from], front->sizest);
+  sv_assign(sten->left_states[to], sten->left_states[from], front->sizest);
+  sv_assign(sten->right_states[to], sten->right_states[from], front->sizest);
 }
 
 }  // namespace
@@ -373,8 +373,8 @@ int set_up_tangent_stencil(Front* front, Tan_stencil* sten, Tparams* t, double k
   sten->p[0] = t->p;
   Locstate sl, sr;
   slsr(t->p, Hyper_surf_element_of_tri(hse0), t->hs, &sl, &sr);
-  ft_assign(sten->left_states[0], sl, front->sizest);
-  ft_assign(sten->right_states[0], sr, front->sizest);
+  sv_assign(sten->left_states[0], sl, front->sizest);
+  sv_assign(sten->right_states[0], sr, front->sizest);
   const int nrad = sten->npts / 2;
   fill_stencil_in_direction(front, sten, -1, -(nrad + 1), t);
   fill_stencil_in_direction(front, sten, 1, nrad + 1, t);
@@ -502,8 +502,8 @@ void set_rest_of_states(Tan_stencil* sten, TRI* tri, HS* hs, double* posn, int f
     sten->hse[i] = Hyper_surf_element_of_tri(tri);
     sten->hs[i] = hs;
     for (int k = 0; k < 3; ++k) Coords(sten->p[i])[k] = posn[k];
-    ft_assign(sten->left_states[i], sten->left_states[src], front->sizest);
-    ft_assign(sten->right_states[i], sten->right_states[src], front->sizest);
+    sv_assign(sten->left_states[i], sten->left_states[src], front->sizest);
+    sv_assign(sten->right_states[i], sten->right_states[src], front->sizest);
   }
 }
 
@@ -683,8 +683,8 @@ int fill_tan_stencil_along_wall(Tan_stencil* sten, Front* front, Tparams* tp, TR
   sten->hse[0] = Hyper_surf_element_of_tri(centre);
   Locstate sl, sr;
   slsr(tp->p, sten->hse[0], tp->hs, &sl, &sr);
-  ft_assign(sten->left_states[0], sl, front->sizest);
-  ft_assign(sten->right_states[0], sr, front->sizest);
+  sv_assign(sten->left_states[0], sl, front->sizest);
+  sv_assign(sten->right_states[0], sr, front->sizest);
   fill_stencil_in_direction(front, sten, dir, (n / 2 + 1) * dir, tp);
   return YES;
 }

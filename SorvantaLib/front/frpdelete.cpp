@@ -70,8 +70,8 @@ void set_boundary_states_by_propagation(O_CURVE* boc, O_CURVE* oboc, RPROBLEM* r
                          Hyper_surf(oldc), rp->dt, V);
   if (sizest == 0) return;
   bool same = boc->orient == oboc->orient;
-  ft_assign(Left_state_at_node(boc->curve, boc->orient), same ? left_state(p) : right_state(p), sizest);
-  ft_assign(Right_state_at_node(boc->curve, boc->orient), same ? right_state(p) : left_state(p), sizest);
+  sv_assign(Left_state_at_node(boc->curve, boc->orient), same ? left_state(p) : right_state(p), sizest);
+  sv_assign(Right_state_at_node(boc->curve, boc->orient), same ? right_state(p) : left_state(p), sizest);
 }
 
 void assign_boundary_states(RPROBLEM* rp, Front* front, POINTER wave) {
@@ -133,8 +133,8 @@ void absorb_null_curve(O_CURVE cand, O_CURVE partner, RPROBLEM* rp, Front* front
     POINT* p = Point(Coords(n->posn));
     if (saved != NULL) set_current_interface(saved);
     if (sizest > 0) {
-      ft_assign(left_state(p), pl, sizest);
-      ft_assign(right_state(p), pr, sizest);
+      sv_assign(left_state(p), pl, sizest);
+      sv_assign(right_state(p), pr, sizest);
     }
     interpolate_intfc_states(intfc) = NO;
     insert_point_adjacent_to_node(p, partner.curve, partner.orient);
@@ -150,8 +150,8 @@ void absorb_null_curve(O_CURVE cand, O_CURVE partner, RPROBLEM* rp, Front* front
     int far = opposite_orient(cand.orient);
     bool same = cand.orient == partner.orient;
     Locstate cl = Left_state_at_node(cand.curve, far), cr = Right_state_at_node(cand.curve, far);
-    ft_assign(Left_state_at_node(partner.curve, partner.orient), same ? cr : cl, sizest);
-    ft_assign(Right_state_at_node(partner.curve, partner.orient), same ? cl : cr, sizest);
+    sv_assign(Left_state_at_node(partner.curve, partner.orient), same ? cr : cl, sizest);
+    sv_assign(Right_state_at_node(partner.curve, partner.orient), same ? cl : cr, sizest);
   }
   delete_curve(cand.curve);
   forget_curve(cand.curve, rp);

@@ -147,9 +147,9 @@ void state_at_point(COMPONENT comp, double*, HYPER_SURF_ELEMENT*, HYPER_SURF* hs
   POINT* p = Point_of_hs(hs);
   INTERFACE* intfc = hs->interface;
   if (comp == negative_component(hs)) {
-    ft_assign(state, left_state(p), size_of_state(intfc));
+    sv_assign(state, left_state(p), size_of_state(intfc));
   } else if (comp == positive_component(hs)) {
-    ft_assign(state, right_state(p), size_of_state(intfc));
+    sv_assign(state, right_state(p), size_of_state(intfc));
   } else {
     screen("ERROR in state_at_point(), comp = %d not on point %llu\n", comp, point_number(p));
     screen("Point p\n");
@@ -267,10 +267,10 @@ int f_assign_btri_states(BOND_TRI* newbtri, BOND_TRI* btri) {
     left_start_btri_state(newbtri) = right_start_btri_state(newbtri) = NULL;
     left_end_btri_state(newbtri) = right_end_btri_state(newbtri) = NULL;
   } else if (copy_intfc_states()) {
-    ft_assign(left_start_btri_state(newbtri), left_start_btri_state(btri), sizest);
-    ft_assign(right_start_btri_state(newbtri), right_start_btri_state(btri), sizest);
-    ft_assign(left_end_btri_state(newbtri), left_end_btri_state(btri), sizest);
-    ft_assign(right_end_btri_state(newbtri), right_end_btri_state(btri), sizest);
+    sv_assign(left_start_btri_state(newbtri), left_start_btri_state(btri), sizest);
+    sv_assign(right_start_btri_state(newbtri), right_start_btri_state(btri), sizest);
+    sv_assign(left_end_btri_state(newbtri), left_end_btri_state(btri), sizest);
+    sv_assign(right_end_btri_state(newbtri), right_end_btri_state(btri), sizest);
   }
   return YES;
 }
@@ -448,7 +448,7 @@ ConstantFlowRegion* SetConstantFlowRegion(COMPONENT comp, Locstate state, INTERF
   r->destroy_region = DestroyConstantFlowRegion;
   ConstantFlowRegion* cfr = (ConstantFlowRegion*)r;
   alloc_state(intfc, &cfr->state, sizest);
-  ft_assign(cfr->state, state, sizest);
+  sv_assign(cfr->state, state, sizest);
   AddToFsrList(r);
   return cfr;
 }
@@ -456,7 +456,7 @@ ConstantFlowRegion* SetConstantFlowRegion(COMPONENT comp, Locstate state, INTERF
 int SetConstantRegionState(Locstate newst, Locstate, double*, COMPONENT, FlowSpecifiedRegion* fsr,
                            Front* front) {
   ConstantFlowRegion* cfr = (ConstantFlowRegion*)fsr;
-  ft_assign(newst, cfr->state, size_of_state(front->interf));
+  sv_assign(newst, cfr->state, size_of_state(front->interf));
   return YES;
 }
 
@@ -493,7 +493,7 @@ int SetSkipComponentState(Locstate newst, Locstate oldst, double*, COMPONENT com
                           Front* front) {
   // Without an old state there is nothing to keep: the new state is left as it is.
   if (oldst == NULL || !fsr->component_test(comp, fsr->comp, front->interf)) return NO;
-  ft_assign(newst, oldst, size_of_state(front->interf));
+  sv_assign(newst, oldst, size_of_state(front->interf));
   return YES;
 }
 

@@ -102,10 +102,10 @@ static int user_2d_split_curve(POINT* p, BOND* b, CURVE* c, CURVE** curves) {
       double t = (len < 0.0001) ? 0.5 : b->length / len;
       interpolate_point_states(intfc, p, t, b, 1.0 - t, b2, c);
     } else {
-      ft_assign(left_end_state(curves[0]), left_state(p), sizest);
-      ft_assign(right_end_state(curves[0]), right_state(p), sizest);
-      ft_assign(left_start_state(curves[1]), left_state(p), sizest);
-      ft_assign(right_start_state(curves[1]), right_state(p), sizest);
+      sv_assign(left_end_state(curves[0]), left_state(p), sizest);
+      sv_assign(right_end_state(curves[0]), right_state(p), sizest);
+      sv_assign(left_start_state(curves[1]), left_state(p), sizest);
+      sv_assign(right_start_state(curves[1]), right_state(p), sizest);
     }
   }
   for (int i = 0; i < 2; ++i) {
@@ -140,10 +140,10 @@ static int user_2d_join_curves(CURVE* joined, CURVE* c1, CURVE* c2) {
   INTERFACE* intfc = joined->interface;
   size_t sizest = size_of_state(intfc);
   if (states_maintained(intfc)) {
-    ft_assign(left_start_state(joined), left_start_state(c1), sizest);
-    ft_assign(right_start_state(joined), right_start_state(c1), sizest);
-    ft_assign(left_end_state(joined), left_end_state(c2), sizest);
-    ft_assign(right_end_state(joined), right_end_state(c2), sizest);
+    sv_assign(left_start_state(joined), left_start_state(c1), sizest);
+    sv_assign(right_start_state(joined), right_start_state(c1), sizest);
+    sv_assign(left_end_state(joined), left_end_state(c2), sizest);
+    sv_assign(right_end_state(joined), right_end_state(c2), sizest);
     POINT* p = c1->end->posn;
     bi_interpolate_intfc_states(intfc, 0.5, 0.5, Coords(p), left_end_state(c1), Coords(p),
                                 left_start_state(c2), left_state(p));

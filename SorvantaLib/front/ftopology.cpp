@@ -42,13 +42,13 @@ int f_move_closed_loop_node(CURVE* c, BOND* b) {
   if (!i_move_closed_loop_node(c, b)) return NO;
   size_t sizest = size_of_state(c->interface);
   if (sizest == 0) return YES;
-  ft_assign(left_state(old_posn), left_start_state(c), sizest);
-  ft_assign(right_state(old_posn), right_start_state(c), sizest);
+  sv_assign(left_state(old_posn), left_start_state(c), sizest);
+  sv_assign(right_state(old_posn), right_start_state(c), sizest);
   POINT* p = c->start->posn;
-  ft_assign(left_start_state(c), left_state(p), sizest);
-  ft_assign(left_end_state(c), left_state(p), sizest);
-  ft_assign(right_start_state(c), right_state(p), sizest);
-  ft_assign(right_end_state(c), right_state(p), sizest);
+  sv_assign(left_start_state(c), left_state(p), sizest);
+  sv_assign(left_end_state(c), left_state(p), sizest);
+  sv_assign(right_start_state(c), right_state(p), sizest);
+  sv_assign(right_end_state(c), right_state(p), sizest);
   return YES;
 }
 
@@ -57,12 +57,12 @@ CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n) {
   if (c2 == NULL) return NULL;
   size_t sizest = size_of_state(c1->interface);
   if (sizest > 0) {
-    ft_assign(left_end_state(c2), left_end_state(c1), sizest);
-    ft_assign(right_end_state(c2), right_end_state(c1), sizest);
-    ft_assign(left_start_state(c2), left_state(p), sizest);
-    ft_assign(right_start_state(c2), right_state(p), sizest);
-    ft_assign(left_end_state(c1), left_state(p), sizest);
-    ft_assign(right_end_state(c1), right_state(p), sizest);
+    sv_assign(left_end_state(c2), left_end_state(c1), sizest);
+    sv_assign(right_end_state(c2), right_end_state(c1), sizest);
+    sv_assign(left_start_state(c2), left_state(p), sizest);
+    sv_assign(right_start_state(c2), right_state(p), sizest);
+    sv_assign(left_end_state(c1), left_state(p), sizest);
+    sv_assign(right_end_state(c1), right_state(p), sizest);
     bstate_index(c2->hs) = bstate_index(c1->hs);
   }
   if (!rst_cor_after_attach_curve_to_node(c1, c2)) {

@@ -470,14 +470,14 @@ int f_replace_unphys_loop(NNLIST* nl, NNLIST** nnlist, CURVE** newc, Front* fron
       CURVE* ci = nl->nc[i];
       CURVE* cj2 = onl->nc[jp2];
       CURVE* cjm1 = onl->nc[jm1];
-      ft_assign(right_start_state(c),
+      sv_assign(right_start_state(c),
                 start_or_end_state(cim1, nl->m, left_start_state(cim1), right_end_state(cim1)), sizest);
-      ft_assign(left_start_state(c),
+      sv_assign(left_start_state(c),
                 (nl->orient[ip2] == POSITIVE_ORIENTATION) ? right_start_state(ci) : left_end_state(ci),
                 sizest);
-      ft_assign(right_end_state(c), start_or_end_state(cj2, far, right_start_state(cj2), left_end_state(cj2)),
+      sv_assign(right_end_state(c), start_or_end_state(cj2, far, right_start_state(cj2), left_end_state(cj2)),
                 sizest);
-      ft_assign(left_end_state(c),
+      sv_assign(left_end_state(c),
                 start_or_end_state(cjm1, far, left_start_state(cjm1), right_end_state(cjm1)), sizest);
     }
     *newc = c;

@@ -251,9 +251,9 @@ void f_reflect_point(POINT* p, double* plane_point, double* nor, INTERFACE* intf
     static Locstate work;  // one work state for the run, taken outside interface storage
     static size_t work_size;
     ensure_work_state(intfc, &work, &work_size, sizest);
-    ft_assign(work, left_state(p), sizest);
-    ft_assign(left_state(p), right_state(p), sizest);
-    ft_assign(right_state(p), work, sizest);
+    sv_assign(work, left_state(p), sizest);
+    sv_assign(left_state(p), right_state(p), sizest);
+    sv_assign(right_state(p), work, sizest);
   }
   i_reflect_point(p, plane_point, nor, intfc);
 }
