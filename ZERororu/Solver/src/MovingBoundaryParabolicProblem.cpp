@@ -661,24 +661,24 @@ void MovingBoundaryParabolicProblemImpl::run() {
     while (maxTime > currentTime) {
       step(solver, debugFront);
     }
+    if (percentInfo.nextGeneration != noProgress) {
+      std::cout << "100 % complete";
+      if (estimateTime) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startClock);
+        std::cout << ", elasped time ";
+        tavro_util::HoursMinutesSeconds<std::chrono::seconds, 3>(elapsed).writeValue(std::cout);
+      }
+      std::cout << '\n';
+    }
+    for (MovingBoundaryTimeClient* c : timeClients) c->simulationComplete();
+    sendEvent(WorkerEvent::STATUS_PROGRESS, 1, currentTime, nullptr);
+    sendEvent(WorkerEvent::STATUS_COMPLETED, 1, currentTime, nullptr);
   } catch (const std::exception& e) {
     LOGGER_MESSAGE(Logger::fatal, "run( ) caught " << e.what() << " at iteration " << generationCount
                                                    << ", time " << currentTime);
     throw;
   }
-  if (percentInfo.nextGeneration != noProgress) {
-    std::cout << "100 % complete";
-    if (estimateTime) {
-      const auto elapsed =
-          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startClock);
-      std::cout << ", elasped time ";
-      tavro_util::HoursMinutesSeconds<std::chrono::seconds, 3>(elapsed).writeValue(std::cout);
-    }
-    std::cout << '\n';
-  }
-  for (MovingBoundaryTimeClient* c : timeClients) c->simulationComplete();
-  sendEvent(WorkerEvent::STATUS_PROGRESS, 1, currentTime, nullptr);
-  sendEvent(WorkerEvent::STATUS_COMPLETED, 1, currentTime, nullptr);
 }
 
 void MovingBoundaryParabolicProblemImpl::step(ExplicitSolver& solver, bool debugFront) {
