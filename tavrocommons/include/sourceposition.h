@@ -1,6 +1,7 @@
 // Source positions for messages: the project-relative path of a source file without its extension,
 // as in " at ZERororu/Solver/src/Polygon:600". The build strips the checkout's own directory from
-// __FILE__ (-fmacro-prefix-map); sourcePath drops the extension.
+// __FILE__ (-fmacro-prefix-map); sourcePath drops the extension. Failures whose position users know by
+// a fixed file and line name that position through throwAt, whatever line the statement stands on.
 #ifndef TAVRO_SOURCEPOSITION_H
 #define TAVRO_SOURCEPOSITION_H
 
@@ -18,16 +19,24 @@ inline std::string sourcePath(const char* file) {
   return path;
 }
 
+/// Throws E built from `message`, " at ", `file`, ':', `line` and one NUL character (std::ends), which
+/// what() does not show.
+template <class E>
+[[noreturn]] void throwAt(const std::string& message, const std::string& file, int line) {
+  std::ostringstream text;
+  text << message << " at " << file << ':' << line << std::ends;
+  throw E(text.str());
+}
+
 }  // namespace tavro_util
 
 /// Throws `type` built from `message` (stream insertions) followed by " at ", the source path, ':' and
 /// the line, and one NUL character (std::ends), which what() does not show.
-#define THROW_WITH_POSITION(type, message)                                                             \
-  do {                                                                                                 \
-    std::ostringstream tavro_position_stream_;                                                         \
-    tavro_position_stream_ << message << " at " << tavro_util::sourcePath(__FILE__) << ':' << __LINE__ \
-                           << std::ends;                                                               \
-    throw type(tavro_position_stream_.str());                                                          \
+#define THROW_WITH_POSITION(type, message)                                                               \
+  do {                                                                                                   \
+    std::ostringstream tavro_position_stream_;                                                           \
+    tavro_position_stream_ << message;                                                                   \
+    tavro_util::throwAt<type>(tavro_position_stream_.str(), tavro_util::sourcePath(__FILE__), __LINE__); \
   } while (false)
 
 #endif

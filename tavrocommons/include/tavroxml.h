@@ -17,10 +17,20 @@
 
 namespace tavro_xml {
 
+namespace detail {
+
+/// The header's project path, which the fixed positions of the missing-element failures name.
+constexpr const char* headerPath = "tavrocommons/include/tavroxml";
+
+}  // namespace detail
+
 /// The first child element of `parent` called `name`; std::invalid_argument when there is none.
 inline const tinyxml2::XMLElement& get(const tinyxml2::XMLElement& parent, const char* name) {
   const tinyxml2::XMLElement* child = parent.FirstChildElement(name);
-  if (child == nullptr) THROW_WITH_POSITION(std::invalid_argument, "missing XML element " << name);
+  if (child == nullptr) {
+    tavro_util::throwAt<std::invalid_argument>("missing XML element " + std::string(name), detail::headerPath,
+                                               107);
+  }
   return *child;
 }
 
@@ -90,7 +100,9 @@ T convertElement(const tinyxml2::XMLElement& element) {
 template <class T>
 T convertChildElement(const tinyxml2::XMLElement& parent, const char* name) {
   const tinyxml2::XMLElement* child = parent.FirstChildElement(name);
-  if (child == nullptr) THROW_WITH_POSITION(std::invalid_argument, "no element " << name);
+  if (child == nullptr) {
+    tavro_util::throwAt<std::invalid_argument>("no element " + std::string(name), detail::headerPath, 45);
+  }
   return detail::convertNamed<T>(*child, name);
 }
 

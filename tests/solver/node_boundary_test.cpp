@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BoundaryNodeSupport.h"
+#include "MatLabDebug.h"
 #include "ThrowsBeginning.h"
 #include "test_clients.h"
 
@@ -200,6 +203,49 @@ TEST_F(SharedEdges, ACommonPointFirstIsAMissRetriedOnce) {
               HasSubstr("% green is [1,0] initialInside\n% blue [0,0] initialBoundary\n"));
   EXPECT_TRUE(exists("miss1.m"));  // the retry misses again
   EXPECT_FALSE(exists("miss2.m"));
+}
+
+/// Two boundary nodes of a mesh with interval 2, at (1,1) and (1,3), whose control volumes share the
+/// edge from (0,2) to (x,2); the "edgefind" channel and its stream are put back afterwards.
+class EdgeFindDump : public NodeBoundary {
+ protected:
+  EdgeFindDump() : m_(2, 2, 2, 2) { m_.node(0, 0).setInitialPos(spatial::boundarySurface); }
+  void TearDown() override {
+    matlabBridge::MatLabDebug::instance.set("edgefind", false);
+    matlabBridge::MatLabDebug::instance.setStream(nullptr);
+    NodeBoundary::TearDown();
+  }
+  /// What finding the edges of the lower node writes to the channel's stream, the shared edge ending at
+  /// x (cut at every grid line, so into x / 2 pieces).
+  std::string dumpWithSharedEdgeTo(int x) {
+    Node& lower = m_.node(0, 0);
+    Access::setControlVolume(lower, rectangle(0, 0, x, 2));
+    Access::setControlVolume(m_.node(0, 1), rectangle(0, 2, x, 4));
+    Access::boundaryList(lower, {&m_.node(0, 1)});
+    std::ostringstream dump;
+    matlabBridge::MatLabDebug::instance.setStream(&dump);
+    lower.findNeighborEdges();
+    EXPECT_EQ(lower.getBoundaryNeighbors()[0].edgeLength, x);
+    return dump.str();
+  }
+  TestNodeMesh m_;
+};
+
+TEST_F(EdgeFindDump, ACrowdedEdgeIsPlottedWhileTheChannelIsOn) {
+  const std::string plot =
+      "hold on;\nclear scatterPlotMatrix;\nscatterPlotMatrix(1,1) = 1;\nscatterPlotMatrix(1,2) = 1;\n"
+      "scatterPlotMatrix(2,1) = 1;\nscatterPlotMatrix(2,2) = 3;\n"
+      "scatter(scatterPlotMatrix(:,1),scatterPlotMatrix(:,2),2,'b');\ntext(1,1,'0,0');\npause;\ncla;\n";
+  EXPECT_EQ(dumpWithSharedEdgeTo(16), "");  // channel off
+  matlabBridge::MatLabDebug::instance.set("edgefind", true);
+  EXPECT_EQ(dumpWithSharedEdgeTo(14), "");  // seven shared pieces: not crowded
+  const std::string dump = dumpWithSharedEdgeTo(16);
+  EXPECT_EQ(dump, plot);
+  {
+    std::ofstream script("edgefind.m");
+    script << dump;
+  }
+  TAVRO_EXPECT_OPENS_WITH("octave", {"edgefind.m"});
 }
 
 /// One node whose Voronoi cell is the rectangle (0,0)-(10,10), and fronts around it.

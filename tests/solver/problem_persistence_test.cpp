@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <ios>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +23,7 @@
 #include "MatLabDebug.h"
 #include "ProblemSupport.h"
 #include "persist.h"
+#include "test_clients.h"
 
 namespace {
 
@@ -333,7 +339,7 @@ class ProblemDebugOutputTest : public ProblemFixture {
     MovingBoundaryParabolicProblemImpl::resetDebugDumpChoice();
   }
   void TearDown() override {
-    for (const char* channel : {"frontmove", "frontmovefull", "tiling", "tilingmovie"})
+    for (const char* channel : {"frontmove", "frontmovefull", "tiling", "tilingmovie", "collectmass"})
       matlabBridge::MatLabDebug::instance.set(channel, false);
     MovingBoundaryParabolicProblemImpl::resetDebugDumpChoice();
     std::filesystem::current_path(previous_);
@@ -442,6 +448,163 @@ TEST_F(ProblemDebugOutputTest, TilingScriptsAtConstruction) {
   ASSERT_NE(tail, std::string::npos);
   const std::string end = "movie(movieStore,1,12);\n";
   EXPECT_EQ(movie.substr(movie.size() - end.size()), end);
+}
+
+/// Per generation of a run: the first amount and the control-volume area of every inside node by its
+/// label "i,j", and the numbers of the collection scripts that appeared during its step.
+class CollectionRecorder : public moving_boundary::MovingBoundaryElementClient {
+ public:
+  struct Figures {
+    double mass;
+    double area;
+  };
+  struct Generation {
+    std::map<std::string, Figures> nodes;
+    std::vector<int> scripts;
+  };
+  /// Script numbers are taken from the names of the working directory's collection scripts; `seen`
+  /// holds those already counted, over runs.
+  explicit CollectionRecorder(std::set<int>& seen) : seen_(seen) {}
+  std::string outputName() const override { return ""; }
+  void time(double, unsigned int, bool, const moving_boundary::GeometryInfo&) override {
+    generations.emplace_back();
+  }
+  void simulationComplete() override {}
+  void element(const MeshElementNode& node) override {
+    std::ostringstream label;
+    label << node.indexOf(0) << ',' << node.indexOf(1);
+    generations.back().nodes[label.str()] = {node.getMass().at(0), node.getControlVolume().volume()};
+  }
+  void iterationComplete() override {
+    const std::regex name("collection([0-9]+)\\.m");
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+      const std::string file = e.path().filename();
+      std::smatch m;
+      if (!std::regex_match(file, m, name)) continue;
+      const int number = std::stoi(m[1]);
+      if (!seen_.insert(number).second) continue;
+      EXPECT_EQ(file, collectionScript(number)) << "at least two digits, zero-filled";
+      generations.back().scripts.push_back(number);
+    }
+  }
+  static std::string collectionScript(int number) {
+    std::ostringstream name;
+    name << "collection" << std::setfill('0') << std::setw(2) << number << ".m";
+    return name.str();
+  }
+  std::vector<Generation> generations;
+
+ private:
+  std::set<int>& seen_;
+};
+
+/// What a collection script says: its numbers as Octave reads them (the three raw areas, the giver's
+/// amount, the transfer, and the areas of its three polygon collections) and the two labels of its
+/// comment lines.
+struct CollectionScript {
+  double nodevol, nbvol, ivol, sourcemass, transfermass, nodeArea, neighborArea, intersectArea;
+  std::string node, neighbor;
+};
+
+/// The problem debug fixture reading back collection scripts.
+class CollectionScriptsTest : public ProblemDebugOutputTest {
+ protected:
+  /// Runs every collection script through Octave and reads back what each defines; empty (and the test
+  /// to be skipped) without Octave.
+  static std::map<int, CollectionScript> readCollections(const std::set<int>& numbers) {
+    std::vector<std::string> readers;
+    for (int n : numbers) {
+      const std::string script = CollectionRecorder::collectionScript(n);
+      readers.push_back("read_" + script);
+      std::ofstream out(readers.back());
+      out << "source('" << script << "');\n"
+          << "areaTotals = [0 0 0];\nareaNames = {'nodeArea', 'neighborArea', 'intersectArea'};\n"
+          << "for areaIndex = 1:3, for areaVar = who([areaNames{areaIndex} '*'])', "
+          << "areaTotals(areaIndex) += eval(areaVar{1}); end, end\n"
+          << "printf('read %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\\n', " << n
+          << ", nodevol, nbvol, ivol, sourcemass, transfermass, areaTotals);\n";
+    }
+    const tavro_clients::Opened opened = tavro_clients::openWith("octave", readers);
+    std::map<int, CollectionScript> read;
+    if (opened.status == 77) return read;
+    EXPECT_EQ(opened.status, 0) << opened.output;
+    const std::regex comments(
+        "\n%transOutBndMassCollected ([0-9]+,[0-9]+) vol [^\n]*\n%neighbor ([0-9]+,[0-9]+) vol [^\n]*\n"
+        "%intersection vol ");
+    std::istringstream lines(opened.output);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string word;
+      int n = 0;
+      CollectionScript c{};
+      if (!(fields >> word >> n) || word != "read") continue;
+      fields >> c.nodevol >> c.nbvol >> c.ivol >> c.sourcemass >> c.transfermass >> c.nodeArea >>
+          c.neighborArea >> c.intersectArea;
+      const std::string text = contents(CollectionRecorder::collectionScript(n));
+      std::smatch labels;
+      EXPECT_TRUE(std::regex_search(text, labels, comments)) << text;
+      if (labels.size() == 3) {
+        c.node = labels[1];
+        c.neighbor = labels[2];
+      }
+      read[n] = c;
+    }
+    EXPECT_EQ(read.size(), numbers.size()) << opened.output;
+    return read;
+  }
+};
+
+// A growing front moves nodes onto the boundary in every step; each takes mass from the neighbours its
+// new control volume overlaps, and a script is written per giving neighbour. Two problems run one after
+// the other: their scripts are numbered on, without gaps.
+TEST_F(CollectionScriptsTest, ScriptsOfAGrowingFrontRunOnAndAgreeWithTheNodes) {
+  channel("collectmass");
+  std::set<int> seen;
+  std::vector<std::unique_ptr<CollectionRecorder>> runs;
+  for (int run = 0; run < 2; run++) {
+    ProblemFields f;
+    f.maxTime = "0.5";
+    f.frontTimeStep = "0.125";
+    f.species = {{"a", "1+x*y", "0", "0.1", ""}};
+    const auto p = make(f, [](double t) { return 0.5 + 0.3 * t; });
+    runs.push_back(std::make_unique<CollectionRecorder>(seen));
+    p->add(*runs.back());
+    ::testing::internal::CaptureStdout();
+    p->run();
+    ::testing::internal::GetCapturedStdout();
+  }
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(*seen.rbegin() - *seen.begin() + 1, static_cast<int>(seen.size())) << "numbers run on";
+  const std::map<int, CollectionScript> read = readCollections(seen);
+  if (read.empty()) GTEST_SKIP() << "no Octave";
+
+  for (const auto& run : runs) {
+    for (const CollectionRecorder::Generation& g : run->generations) {
+      // Per collecting node and per giver: the amounts moved in this step.
+      std::map<std::string, double> taken, given;
+      for (int n : g.scripts) {
+        SCOPED_TRACE(CollectionRecorder::collectionScript(n));
+        const CollectionScript& c = read.at(n);
+        ASSERT_EQ(g.nodes.count(c.node), 1u);
+        EXPECT_DOUBLE_EQ(c.nodevol, g.nodes.at(c.node).area);
+        EXPECT_NEAR(c.nodeArea, c.nodevol, 1e-9 * c.nodevol);
+        EXPECT_NEAR(c.neighborArea, c.nbvol, 1e-9 * c.nbvol);
+        EXPECT_NEAR(c.intersectArea, c.ivol, 1e-9 * c.ivol);
+        EXPECT_GT(c.transfermass, 0);
+        taken[c.node] += c.transfermass;
+        given[c.neighbor] += c.transfermass;
+      }
+      for (const auto& t : taken)
+        EXPECT_NEAR(g.nodes.at(t.first).mass, t.second, 1e-12 * t.second) << t.first;
+      // What a giver holds after the step and what it gave make up the amount its scripts name.
+      for (int n : g.scripts) {
+        const CollectionScript& c = read.at(n);
+        ASSERT_EQ(g.nodes.count(c.neighbor), 1u);
+        EXPECT_NEAR(g.nodes.at(c.neighbor).mass + given.at(c.neighbor), c.sourcemass, 1e-12 * c.sourcemass)
+            << CollectionRecorder::collectionScript(n);
+      }
+    }
+  }
 }
 
 TEST_F(ProblemDebugOutputTest, MeshPlotsByAreaAndByConcentration) {

@@ -32,7 +32,10 @@ class LoopRecordingClient : public moving_boundary::MovingBoundaryElementClient 
     frontSizes.push_back(geometry.boundary.size());
     if (onTime) onTime();
   }
-  void simulationComplete() override { completions++; }
+  void simulationComplete() override {
+    completions++;
+    if (onComplete) onComplete();
+  }
   void element(const MeshElementNode& node) override {
     elements++;
     EXPECT_TRUE(node.isInside());
@@ -45,6 +48,7 @@ class LoopRecordingClient : public moving_boundary::MovingBoundaryElementClient 
   size_t elements = 0;
   size_t iterations = 0;
   std::function<void()> onTime;
+  std::function<void()> onComplete;
 
  private:
   std::string name_;
@@ -289,6 +293,29 @@ TEST_F(ProblemTimeLoopTest, FailuresLeaveRun) {
         << r.thrown;
     EXPECT_NE(r.thrown.find(" for extrapolation"), std::string::npos);
     EXPECT_EQ(r.out.find("run( ) caught "), std::string::npos);
+  }
+}
+
+TEST_F(ProblemTimeLoopTest, AFailingCompletionIsLoggedThenLeavesRun) {
+  const struct {
+    const char* maxTime;
+    const char* caught;
+  } rows[] = {{"0.5", "run( ) caught client could not finish at iteration 3, time 0.5\n"},
+              {"-1", "run( ) caught client could not finish at iteration 1, time 0\n"}};
+  for (const auto& row : rows) {
+    ProblemFields f;
+    f.maxTime = row.maxTime;
+    const auto p = make(f);
+    LoopRecordingClient client("c");
+    client.onComplete = [] { throw std::runtime_error("client could not finish"); };
+    p->add(client);
+    const LoopRunResult r = capture([&] { p->run(); });
+    EXPECT_EQ(r.thrown, "client could not finish") << row.maxTime;
+    EXPECT_EQ(client.completions, 1u) << row.maxTime;
+    EXPECT_NE(r.out.find(row.caught), std::string::npos) << r.out;
+    // The run ends there: no closing events.
+    EXPECT_EQ(r.out.find("[[[progress:100%]]]"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Simulation Complete"), std::string::npos) << r.err;
   }
 }
 

@@ -26,6 +26,9 @@ class MatLabDebug {
 
   /// The stream channel plots go to, or null (not owned).
   std::ostream* stream() const { return out_; }
+  /// Sends channel plots to `out` (borrowed: it must outlive its use; null: no stream, the default).
+  /// Like set, for a program that embeds the solver or a test; nothing in the solver calls it.
+  void setStream(std::ostream* out) { out_ = out; }
 
   /// The process-wide switchboard.
   static MatLabDebug instance;

@@ -315,6 +315,9 @@ class MeshElementNode : public spatial::MPoint<int, 2>, public spatial::VolumeMo
   double overlapWith(const MeshElementNode& other) const;
   /// Writes massLost.m: this node and each neighbour.
   void writeMassLost() const;
+  /// Writes the next collection<NN>.m: this node's, the giving neighbour's and their shared control
+  /// volume, their areas, the neighbour's first amount and the `transfer` taken from it.
+  void writeCollection(const MeshElementNode& nb, const VolumeType& overlap, double transfer) const;
 
   const Environment* environment;                        ///< not owned
   State state;                                           ///< current state

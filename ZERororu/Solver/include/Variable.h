@@ -75,10 +75,11 @@ class Variable {
   Variable(const std::string& name, int n);
 
  private:
-  /// std::runtime_error "currSol for Variable <name> is not allocated. " without a solution array.
-  void requireCurrSol() const;
-  /// Requires a solution array holding element i (std::out_of_range otherwise).
-  void checkCurrSol(int i) const;
+  /// std::runtime_error "currSol for Variable <name> is not allocated. " without a solution array; its
+  /// position names `line` of the variable's source, fixed per operation.
+  void requireCurrSol(int line) const;
+  /// Requires a solution array (as requireCurrSol) holding element i (std::out_of_range otherwise).
+  void checkCurrSol(int i, int line) const;
 
   std::string name_;                                                         ///< species name
   bool advected_;                                                            ///< never cleared once set

@@ -15,8 +15,11 @@
 #include "ExplicitSolver.h"
 #include "IndexInfo.h"
 #include "Logger.h"
+#include "MatLabDebug.h"
+#include "MatlabPolygons.h"
 #include "MatlabStatements.h"
 #include "Mesh.h"
+#include "MeshElementNodeSupport.h"
 #include "Physiology.h"
 #include "ReverseLengthException.h"
 #include "World.h"
@@ -575,6 +578,7 @@ void MeshElementNode::collectMassFromNeighbors(const std::vector<spatial::TPoint
   LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
                                                 << " collecting with volume "
                                                 << controlVolume.volume() / distanceScaledSquared);
+  const bool plotCollection = matlabBridge::MatLabDebug::instance.on("collectmass");
   const size_t count = neighborCount();
   for (size_t k = 0; k < count; k++) {
     MeshElementNode& nb = *neighbors[k].element;
@@ -601,7 +605,8 @@ void MeshElementNode::collectMassFromNeighbors(const std::vector<spatial::TPoint
         THROW_WITH_POSITION(std::logic_error, MeshElementNodeIdent(*this)
                                                   << " not collecting from " << MeshElementNodeIdent(nb));
     }
-    const double X = controlVolume.intersection(nb.getControlVolume()).volume() / distanceScaledSquared;
+    const VolumeType overlap = controlVolume.intersection(nb.getControlVolume());
+    const double X = overlap.volume() / distanceScaledSquared;
     LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
                                                   << " overlap volume with " << MeshElementNodeIdent(nb)
                                                   << " is " << X);
@@ -618,6 +623,7 @@ void MeshElementNode::collectMassFromNeighbors(const std::vector<spatial::TPoint
         LOGGER_MESSAGE(tavro_util::Logger::debug, MeshElementNodeIdent(*this)
                                                       << " adding mass " << transfer << " from "
                                                       << MeshElementNodeIdent(nb));
+        if (plotCollection) writeCollection(nb, overlap, transfer);
       }
       mass[j] = mass[j] + transfer;
       nb.transMass[j] = nb.transMass[j] - transfer;
@@ -630,6 +636,43 @@ void MeshElementNode::collectMassFromNeighbors(const std::vector<spatial::TPoint
                                                   << " final mass is " << mass[0] << " vol " << volume
                                                   << " conc " << (mass[0] > 0 ? mass[0] / volumePD() : 0.0));
   }
+}
+
+void MeshElementNode::writeCollection(const MeshElementNode& nb, const VolumeType& overlap,
+                                      double transfer) const {
+  // Numbered over the whole run, across problems.
+  static int collectCounter = 1;
+  std::ostringstream name;
+  name << "collection" << std::setfill('0') << std::setw(2) << collectCounter++ << ".m";
+  std::ofstream script(name.str(), std::ios::trunc);
+  const struct {
+    const VolumeType& volume;
+    const char* style;
+    const char* areaName;
+  } plots[] = {{nb.getControlVolume(), ":+b", "neighborArea"},
+               {controlVolume, ":xg", "nodeArea"},
+               {overlap, "-+r", "intersectArea"}};
+  for (const auto& plot : plots) {
+    matlabBridge::TPolygons<int> rings(plot.style);
+    rings.setAreaName(plot.areaName);
+    nodeSupport::addRings(rings, plot.volume.points());
+    rings.write(script);
+  }
+  const std::string label = nodeSupport::indexLabel(*this);
+  const std::string nbLabel = nodeSupport::indexLabel(nb);
+  matlabBridge::Text((*this)(spatial::cX), (*this)(spatial::cY), label.c_str()).write(script);
+  matlabBridge::Text(nb(spatial::cX), nb(spatial::cY), nbLabel.c_str()).write(script);
+  const double nodeVolume = controlVolume.volume();
+  const double nbVolume = nb.getControlVolume().volume();
+  const double overlapVolume = overlap.volume();
+  script << std::setprecision(20) << "nodevol = " << nodeVolume << ';' << std::endl
+         << "nbvol = " << nbVolume << ';' << std::endl
+         << "ivol = " << overlapVolume << ';' << std::endl
+         << "sourcemass = " << nb.mass[0] << ';' << std::endl
+         << "transfermass = " << transfer << ';' << std::endl
+         << "%transOutBndMassCollected " << label << " vol " << nodeVolume << std::endl
+         << "%neighbor " << nbLabel << " vol " << nbVolume << std::endl
+         << "%intersection vol " << overlapVolume << std::endl;
 }
 
 void MeshElementNode::writeMassLost() const {

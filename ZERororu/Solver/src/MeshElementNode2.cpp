@@ -23,6 +23,7 @@
 namespace moving_boundary {
 
 using nodeSupport::addRings;
+using nodeSupport::indexLabel;
 using nodeSupport::zeroedFlux;
 
 namespace {
@@ -49,13 +50,6 @@ void widen(matlabBridge::FigureLimits<int>* limits, const MeshElementNode::Volum
     limits->xHigh = std::max(limits->xHigh, p(spatial::cX));
     limits->yHigh = std::max(limits->yHigh, p(spatial::cY));
   }
-}
-
-/// "i,j" of a node.
-std::string indexLabel(const MeshElementNode& node) {
-  std::ostringstream label;
-  label << node.indexOf(0) << ',' << node.indexOf(1);
-  return label.str();
 }
 
 }  // namespace

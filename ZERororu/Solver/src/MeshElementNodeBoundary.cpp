@@ -264,10 +264,8 @@ void MeshElementNode::findNeighborEdges() {
         positions.add((*record.element)(spatial::cX), (*record.element)(spatial::cY));
     }
     positions.write(os);
-    std::ostringstream label;
-    label << indexOf(0) << ',' << indexOf(1);
-    const std::string text = label.str();
-    matlabBridge::Text((*this)(spatial::cX), (*this)(spatial::cY), text.c_str()).write(os);
+    const std::string label = nodeSupport::indexLabel(*this);
+    matlabBridge::Text((*this)(spatial::cX), (*this)(spatial::cY), label.c_str()).write(os);
     os << "pause;" << '\n' << "cla;" << '\n';
   }
   tavro_util::Logger::debugExit(METHOD);

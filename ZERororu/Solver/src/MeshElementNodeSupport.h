@@ -1,7 +1,9 @@
-// Helpers shared by the mesh node's source files: zeroed half fluxes and ring output.
+// Helpers shared by the mesh node's source files: zeroed half fluxes, ring output and index labels.
 #ifndef TAVRO_MESHELEMENTNODESUPPORT_H
 #define TAVRO_MESHELEMENTNODESUPPORT_H
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "MeshElementNode.h"
 
@@ -21,6 +23,13 @@ void addRings(W& writer, const MeshElementNode::VolumeType::RingList& rings) {
     for (const spatial::TPoint<int, 2>& p : ring) writer.add(p(spatial::cX), p(spatial::cY));
     writer.nextPolygon();
   }
+}
+
+/// "i,j" of a node: the label its debug plots place at its position.
+inline std::string indexLabel(const MeshElementNode& node) {
+  std::ostringstream label;
+  label << node.indexOf(0) << ',' << node.indexOf(1);
+  return label.str();
 }
 
 }  // namespace nodeSupport

@@ -33,7 +33,8 @@ namespace {
 
 using tavro_util::Logger;
 
-using problem_detail::throwAt;
+using problem_detail::problemSource;
+using tavro_util::throwAt;
 
 /// Writes a built line to the logger's destination whatever the level.
 void logAlways(const std::ostringstream& line) {
@@ -205,7 +206,7 @@ MovingBoundaryParabolicProblemImpl::MovingBoundaryParabolicProblemImpl(const Mov
       std::ostringstream m;
       m << "hard set input time step " << frontTimeStep << " greater than maximum allowed by problem ("
         << limit << ")";
-      throwAt<std::logic_error>(m, 262);
+      throwAt<std::logic_error>(m.str(), problemSource, 262);
     }
     frontTimeStep = limit;
   }
@@ -238,7 +239,7 @@ void MovingBoundaryParabolicProblemImpl::checkMeshSpacing() const {
   if (hx % 2 != 0 || hy % 2 != 0) {
     std::ostringstream m;
     m << "spacings horiz " << hx << " and vert " << hy << " not even";
-    throwAt<std::logic_error>(m, 331);
+    throwAt<std::logic_error>(m.str(), problemSource, 331);
   }
   const long nx = static_cast<long>(meshDef.numCells(spatial::cX));
   const long ny = static_cast<long>(meshDef.numCells(spatial::cY));
@@ -257,14 +258,14 @@ void MovingBoundaryParabolicProblemImpl::checkMeshSpacing() const {
         std::ostringstream m;
         m << "bad h gap between " << point(a) << " and " << point(right) << ", " << hgap << " != expected "
           << hx;
-        throwAt<std::logic_error>(m, 347);
+        throwAt<std::logic_error>(m.str(), problemSource, 347);
       }
       const int vgap = up(spatial::cY) - a(spatial::cY);
       if (vgap != hy) {
         std::ostringstream m;
         m << "bad v gap between " << point(a) << " and " << point(up) << ", " << vgap << " != expected "
           << hy;
-        throwAt<std::logic_error>(m, 350);
+        throwAt<std::logic_error>(m.str(), problemSource, 350);
       }
     }
   }
@@ -561,7 +562,7 @@ void MovingBoundaryParabolicProblemImpl::reportProgress(unsigned char percent, b
   if (percent < 1 || percent > 99) {
     std::ostringstream m;
     m << "percent value " << static_cast<int>(percent) << " must be between 1 and 99";
-    throwAt<std::domain_error>(m, 1838);
+    throwAt<std::domain_error>(m.str(), problemSource, 1838);
   }
   if (running) throw std::logic_error("Call to reportProgress( ) while simulation is running");
   progressPercent = percent;
@@ -660,24 +661,24 @@ void MovingBoundaryParabolicProblemImpl::run() {
     while (maxTime > currentTime) {
       step(solver, debugFront);
     }
+    if (percentInfo.nextGeneration != noProgress) {
+      std::cout << "100 % complete";
+      if (estimateTime) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startClock);
+        std::cout << ", elasped time ";
+        tavro_util::HoursMinutesSeconds<std::chrono::seconds, 3>(elapsed).writeValue(std::cout);
+      }
+      std::cout << '\n';
+    }
+    for (MovingBoundaryTimeClient* c : timeClients) c->simulationComplete();
+    sendEvent(WorkerEvent::STATUS_PROGRESS, 1, currentTime, nullptr);
+    sendEvent(WorkerEvent::STATUS_COMPLETED, 1, currentTime, nullptr);
   } catch (const std::exception& e) {
     LOGGER_MESSAGE(Logger::fatal, "run( ) caught " << e.what() << " at iteration " << generationCount
                                                    << ", time " << currentTime);
     throw;
   }
-  if (percentInfo.nextGeneration != noProgress) {
-    std::cout << "100 % complete";
-    if (estimateTime) {
-      const auto elapsed =
-          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startClock);
-      std::cout << ", elasped time ";
-      tavro_util::HoursMinutesSeconds<std::chrono::seconds, 3>(elapsed).writeValue(std::cout);
-    }
-    std::cout << '\n';
-  }
-  for (MovingBoundaryTimeClient* c : timeClients) c->simulationComplete();
-  sendEvent(WorkerEvent::STATUS_PROGRESS, 1, currentTime, nullptr);
-  sendEvent(WorkerEvent::STATUS_COMPLETED, 1, currentTime, nullptr);
 }
 
 void MovingBoundaryParabolicProblemImpl::step(ExplicitSolver& solver, bool debugFront) {

@@ -190,7 +190,7 @@ void MovingBoundaryParabolicProblemImpl::debugDump(std::uint64_t generation, cha
       default: {
         std::ostringstream m;
         m << "bad state " << static_cast<int>(position) << ' ' << MeshElementNodeIdent(node);
-        problem_detail::throwAt<std::domain_error>(m, 798);
+        tavro_util::throwAt<std::domain_error>(m.str(), problem_detail::problemSource, 798);
       }
     }
     LOGGER_MESSAGE(Logger::trace, "dd " << MeshElementNodeIdent(node));

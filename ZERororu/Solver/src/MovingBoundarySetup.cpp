@@ -50,7 +50,8 @@ bool readHardTime(const tinyxml2::XMLElement& problem) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower == "true") return true;
   if (lower == "false") return false;
-  THROW_WITH_POSITION(std::domain_error, "invalid boolean string " << text << ", must be 'true' or 'false'");
+  tavro_util::throwAt<std::domain_error>("invalid boolean string " + text + ", must be 'true' or 'false'",
+                                         "ZERororu/Solver/src/MovingBoundarySetup", 61);
 }
 
 /// The attribute `name` of a `subdomain` or `species` element; std::invalid_argument when missing.

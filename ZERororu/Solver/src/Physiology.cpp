@@ -17,17 +17,22 @@ const std::vector<std::string> Physiology::fixedTimeSpatialSymbols = {"t",      
 namespace {
 
 /// Moves `item` into `list` when it is a T (otherwise it is released and null returned); a failure
-/// while appending becomes std::domain_error naming `what` and the item.
+/// while appending becomes std::domain_error naming `what` and the item, positioned at `line` of the
+/// physiology's source.
 template <class T, class B>
-T* appendAs(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<B>& item, const char* what) {
+T* appendAs(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<B>& item, const char* what, int line) {
   T* typed = dynamic_cast<T*>(item.get());
   if (typed == nullptr) return nullptr;
   try {
-    list.push_back(std::unique_ptr<T>(typed));
+    // Room first: the list takes ownership only once appending can no longer fail, so that after a
+    // failure the item still belongs to the caller alone.
+    if (list.size() == list.capacity()) list.reserve(2 * list.size() + 1);
   } catch (const std::exception& e) {
-    THROW_WITH_POSITION(std::domain_error,
-                        "error adding " << what << ' ' << item->getName() << ": " << e.what());
+    tavro_util::throwAt<std::domain_error>(
+        std::string("error adding ") + what + ' ' + item->getName() + ": " + e.what(),
+        "ZERororu/Solver/src/Physiology", line);
   }
+  list.emplace_back(typed);
   item.release();
   return typed;
 }
@@ -57,9 +62,9 @@ Physiology::~Physiology() = default;
 Variable* Physiology::addVariable(std::unique_ptr<Variable> variable) {
   switch (variable->getType()) {
     case 1:
-      return appendAs(volumeVariables_, variable, "Species");
+      return appendAs(volumeVariables_, variable, "Species", 83);
     case 10:
-      return appendAs(pointVariables_, variable, "Species");
+      return appendAs(pointVariables_, variable, "Species", 83);
     default:
       return nullptr;
   }
@@ -68,9 +73,9 @@ Variable* Physiology::addVariable(std::unique_ptr<Variable> variable) {
 Subdomain* Physiology::addSubdomain(std::unique_ptr<Subdomain> subdomain) {
   switch (subdomain->getType()) {
     case 0:
-      return appendAs(volumeSubdomains_, subdomain, "subdomain");
+      return appendAs(volumeSubdomains_, subdomain, "subdomain", 98);
     case 2:
-      return appendAs(pointSubdomains_, subdomain, "subdomain");
+      return appendAs(pointSubdomains_, subdomain, "subdomain", 98);
     default:
       return nullptr;
   }

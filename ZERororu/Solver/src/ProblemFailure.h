@@ -3,19 +3,13 @@
 #ifndef TAVRO_PROBLEMFAILURE_H
 #define TAVRO_PROBLEMFAILURE_H
 
-#include <sstream>
+#include "sourceposition.h"
 
 namespace moving_boundary {
 namespace problem_detail {
 
-/// Throws E with `message`, then " at ZERororu/Solver/src/MovingBoundaryParabolicProblem:", `line`
-/// and a NUL.
-template <class E>
-[[noreturn]] void throwAt(const std::ostringstream& message, int line) {
-  std::ostringstream text;
-  text << message.str() << " at ZERororu/Solver/src/MovingBoundaryParabolicProblem:" << line << std::ends;
-  throw E(text.str());
-}
+/// The project path the problem's fixed failure positions name.
+constexpr const char* problemSource = "ZERororu/Solver/src/MovingBoundaryParabolicProblem";
 
 }  // namespace problem_detail
 }  // namespace moving_boundary

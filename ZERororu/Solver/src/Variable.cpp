@@ -6,6 +6,13 @@
 
 namespace moving_boundary {
 
+namespace {
+
+/// The project path the variable's fixed failure positions name.
+const char* const variableSource = "ZERororu/Solver/src/Variable";
+
+}  // namespace
+
 const std::array<std::string_view, numberExpressions> ExpressionDescription = {"Initial", "Rate", "Diffusion",
                                                                                "VelocityX", "VelocityY"};
 
@@ -27,7 +34,8 @@ void Variable::setExpression(ExpressionIndex index, const std::string& text) {
 
 void Variable::forbidNullExpression(ExpressionIndex index) const {
   if (expressions_[index] == nullptr) {
-    THROW_WITH_POSITION(std::runtime_error, "Expression for " << ExpressionDescription[index] << " is null ");
+    tavro_util::throwAt<std::runtime_error>(
+        "Expression for " + std::string(ExpressionDescription[index]) + " is null ", variableSource, 82);
   }
 }
 
@@ -65,14 +73,15 @@ double Variable::getExpressionConstantValue(ExpressionIndex index) const {
   return expressions_[index]->constantValue();
 }
 
-void Variable::requireCurrSol() const {
+void Variable::requireCurrSol(int line) const {
   if (currSol_ == nullptr) {
-    THROW_WITH_POSITION(std::runtime_error, "currSol for Variable " << name_ << " is not allocated. ");
+    tavro_util::throwAt<std::runtime_error>("currSol for Variable " + name_ + " is not allocated. ",
+                                            variableSource, line);
   }
 }
 
-void Variable::checkCurrSol(int i) const {
-  requireCurrSol();
+void Variable::checkCurrSol(int i, int line) const {
+  requireCurrSol(line);
   if (i < 0 || i >= currSolSize_) {
     THROW_WITH_POSITION(std::out_of_range, "currSol index " << i << " of Variable " << name_
                                                             << " outside 0 - " << currSolSize_ - 1);
@@ -80,17 +89,17 @@ void Variable::checkCurrSol(int i) const {
 }
 
 void Variable::setCurrSol(int i, double value) {
-  checkCurrSol(i);
+  checkCurrSol(i, 114);
   currSol_[i] = value;
 }
 
 double Variable::getCurrSol(int i) const {
-  checkCurrSol(i);
+  checkCurrSol(i, 123);
   return currSol_[i];
 }
 
 double* Variable::getCurrSol() {
-  requireCurrSol();
+  requireCurrSol(132);
   return currSol_.get();
 }
 

@@ -330,6 +330,9 @@ const ExpandingCircleBuild Ecb;
 /// The builders in the order they are asked.
 const Builder* const builders[] = {&Cb, &Rb, &Ecb};
 
+/// The project path the providers' fixed failure positions name.
+const char* const providersSource = "ZERororu/Solver/src/boundaryproviders";
+
 }  // namespace
 
 spatial::FrontProvider<int>* circleFront(double originX, double originY, double radius, double thetaIncrement,
@@ -345,7 +348,7 @@ spatial::FrontProvider<int>* frontFromXML(const tinyxml2::XMLElement& element) {
   for (const Builder* builder : builders) {
     if (spatial::FrontProvider<int>* provider = builder->build(element)) return provider;
   }
-  THROW_WITH_POSITION(std::invalid_argument, "Invalid XML for alternate front");
+  tavro_util::throwAt<std::invalid_argument>("Invalid XML for alternate front", providersSource, 484);
 }
 
 spatial::FrontProvider<int>* restoreFrontProvider(std::istream& is) {
@@ -355,7 +358,8 @@ spatial::FrontProvider<int>* restoreFrontProvider(std::istream& is) {
   for (const Builder* builder : builders) {
     if (key == builder->token()) return builder->restore(is);
   }
-  THROW_WITH_POSITION(std::invalid_argument, "Invalid FixedBoundary restoration key " << key);
+  tavro_util::throwAt<std::invalid_argument>("Invalid FixedBoundary restoration key " + key, providersSource,
+                                             378);
 }
 
 }  // namespace moving_boundary
