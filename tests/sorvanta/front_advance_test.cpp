@@ -1,7 +1,8 @@
 // The two-dimensional advance with scripted node propagation, Riemann problems and time-step keeping:
 // the answer to every node status, the Riemann-problem loop, the reordering of the node loop, the
-// orientation check of small loops, the marks of a step and the common exit. Every failing step
-// leaves the old front as it was and frees the working front.
+// orientation check of small loops, the marks of a step, the common exit, and the optional interface,
+// second node and tangential passes. Every failing step leaves the old front as it was and frees the
+// working front.
 #include <map>
 #include <string>
 #include <vector>
@@ -125,10 +126,10 @@ class AdvanceTest : public FrontTest {
   }
 
   // One advance with the scripted node propagation; the output is kept in out_.
-  int advance() {
+  int advance(POINTER wave = NULL) {
     front_.node_propagate = scripted_node_propagate;
     testing::internal::CaptureStdout();
-    int status = advance_front2d(0.1, &frac_, &front_, &newfront_, NULL);
+    int status = advance_front2d(0.1, &frac_, &front_, &newfront_, wave);
     out_ = testing::internal::GetCapturedStdout();
     return status;
   }
@@ -649,6 +650,119 @@ TEST_F(AdvanceTest, TheAdvanceReducesTheStepForAnInvertedLoopAndFreesTheWorkingF
       << out_;
   EXPECT_EQ(newfront_, nullptr);
   EXPECT_EQ(live_interfaces(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Optional passes of a step
+
+// What the optional passes saw, call by call.
+struct PassCall {
+  std::string what;                  // "intfc", "curve", "snd" or "tan"
+  Front* newfront = nullptr;         // the working front handed to the pass, when it is given one
+  INTERFACE* given = nullptr;        // the interface the pass reads (old or temporary)
+  INTERFACE* written = nullptr;      // the interface the pass writes
+  INTERFACE* front_holds = nullptr;  // the working front's interface at the call
+  double x = 0;                      // position of the node (snd) or start node (tan) it was given
+  bool paired = false;               // the element it writes corresponds to the one it reads
+  POINTER wave = nullptr;
+  double dt = 0;
+};
+std::vector<PassCall> pass_calls;
+
+// Moves every node of the new interface up by one.
+void lifting_intfc_propagate(Front*, POINTER wave, INTERFACE* oldintfc, INTERFACE* newintfc, double dt) {
+  for (NODE** n = newintfc->nodes; n && *n; ++n) Coords((*n)->posn)[1] += 1.0;
+  pass_calls.push_back({"intfc", nullptr, oldintfc, newintfc, nullptr, 0, false, wave, dt});
+}
+
+void counting_curve_propagate(Front*, POINTER, CURVE*, CURVE*, double) {
+  pass_calls.push_back({"curve"});
+}
+
+// Moves the new node right by one.
+int shifting_snd_node_propagate(Front*, Front* newfront, POINTER wave, INTERFACE* tempintfc, NODE* tn,
+                                NODE* nn, double dt) {
+  const bool same = Coords(tn->posn)[0] == Coords(nn->posn)[0] && Coords(tn->posn)[1] == Coords(nn->posn)[1];
+  pass_calls.push_back({"snd", newfront, tempintfc, nn->interface, newfront->interf, Coords(tn->posn)[0],
+                        same && tn->interface == tempintfc, wave, dt});
+  Coords(nn->posn)[0] += 1.0;
+  return GOOD_NODE;
+}
+
+void recording_tan_curve_propagate(Front*, Front* newfront, INTERFACE* tempintfc, CURVE* tc, CURVE* newc,
+                                   double dt) {
+  const bool paired = newc != NULL && tc->interface == tempintfc && correspond_hyper_surf(tc->hs) == newc->hs;
+  pass_calls.push_back({"tan", newfront, tempintfc, newc != NULL ? newc->interface : nullptr,
+                        newfront->interf, Coords(tc->start->posn)[0], paired, nullptr, dt});
+}
+
+class AdvancePassTest : public AdvanceTest {
+ protected:
+  void SetUp() override {
+    AdvanceTest::SetUp();
+    pass_calls.clear();
+  }
+  std::vector<std::pair<double, double>> new_node_positions() const {
+    std::vector<std::pair<double, double>> out;
+    for (NODE** n = newfront_->interf->nodes; n && *n; ++n)
+      out.push_back({Coords((*n)->posn)[0], Coords((*n)->posn)[1]});
+    return out;
+  }
+  int wave_tag_ = 0;
+  POINTER wave_ = (POINTER)&wave_tag_;
+};
+
+TEST_F(AdvancePassTest, AnInterfacePropagatorTakesThePlaceOfTheCurveLoop) {
+  front_.intfc_propagate = lifting_intfc_propagate;
+  front_.curve_propagate = counting_curve_propagate;
+  ASSERT_EQ(advance(wave_), GOOD_STEP) << out_;
+  ASSERT_EQ(pass_calls.size(), 1u);
+  const PassCall& c = pass_calls[0];
+  EXPECT_EQ(c.what, "intfc");
+  EXPECT_EQ(c.given, intfc_);
+  EXPECT_EQ(c.written, newfront_->interf);
+  EXPECT_EQ(c.wave, wave_);
+  EXPECT_EQ(c.dt, 0.1);
+  // The nodes it moved are where the new front has them; the old front is as it was.
+  using XY = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(new_node_positions(), (XY{{2, 6}, {5, 6}, {8, 6}}));
+  EXPECT_EQ(Coords(b_->posn)[1], 5);
+  EXPECT_EQ(script.calls, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(newfront_->step, 8);
+}
+
+// The second node pass reads a temporary copy taken after the node loop and writes the interface the
+// step returns, node by node in loop order; the tangential pass reads a copy taken after the
+// redistribution, curve by curve with each curve's correspondent; both copies are gone after the step.
+TEST_F(AdvancePassTest, TheSecondNodePassAndTheTangentialPassWorkOnTemporaryCopies) {
+  front_.snd_node_propagate = shifting_snd_node_propagate;
+  front_.tan_curve_propagate = recording_tan_curve_propagate;
+  ASSERT_EQ(advance(wave_), GOOD_STEP) << out_;
+  std::vector<std::string> order;
+  for (const PassCall& c : pass_calls) order.push_back(c.what);
+  ASSERT_EQ(order, (std::vector<std::string>{"snd", "snd", "snd", "tan", "tan"}));
+  INTERFACE* const first_copy = pass_calls[0].given;
+  INTERFACE* const second_copy = pass_calls[3].given;
+  const double xs[5] = {2, 5, 8, 3, 6};  // the tangential pass sees the nodes the node pass moved
+  for (size_t i = 0; i < pass_calls.size(); ++i) {
+    const PassCall& c = pass_calls[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(c.given, i < 3 ? first_copy : second_copy);
+    EXPECT_NE(c.given, intfc_);
+    EXPECT_NE(c.given, c.written);
+    EXPECT_EQ(c.written, c.front_holds);
+    EXPECT_EQ(c.newfront, newfront_);
+    EXPECT_TRUE(c.paired);
+    EXPECT_EQ(c.x, xs[i]);
+    EXPECT_EQ(c.dt, 0.1);
+  }
+  EXPECT_EQ(pass_calls[0].wave, wave_);
+  EXPECT_EQ(pass_calls[3].written, newfront_->interf);
+  using XY = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(new_node_positions(), (XY{{3, 5}, {6, 5}, {9, 5}}));
+  EXPECT_EQ(Coords(a_->posn)[0], 2);
+  EXPECT_EQ(live_interfaces(), 2);
+  EXPECT_EQ(interpolate_intfc_states(newfront_->interf), YES);
 }
 
 }  // namespace

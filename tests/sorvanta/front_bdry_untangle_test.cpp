@@ -1,6 +1,8 @@
 // Physical curves pushed through a wall: the cross list's passive and boundary-boundary entries, the
-// split of a curve at an irregular cross with a Dirichlet wall, a closed curve opened by the wall, a
-// boundary condition on a vector, and a physical curve leaving along the boundary in a Riemann problem.
+// split of a curve at an irregular cross with a Dirichlet wall, a closed curve and a loop of two curves
+// opened by the wall, a boundary condition on a vector, and a physical curve leaving along the boundary
+// in a Riemann problem.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +12,12 @@
 namespace {
 
 constexpr COMPONENT kInside = 2, kOutside = 1;
+
+std::vector<CROSS*> listed(CROSS* head) {
+  std::vector<CROSS*> out;
+  for (CROSS* cr = head; cr != nullptr; cr = cr->next) out.push_back(cr);
+  return out;
+}
 
 // A 10 x 10 interface with cells of side 1 whose exterior component is kOutside.
 class BdryUntangleTest : public FrontTest {
@@ -61,6 +69,15 @@ class BdryUntangleTest : public FrontTest {
     return nullptr;
   }
 
+  // Finds the crosses of the interface, expecting `count` of them, and untangles them all.
+  void untangle_the_crosses_found(size_t count) {
+    CROSS* cross = NULL;
+    ASSERT_EQ(intersections(intfc_, &cross, YES), YES);
+    ASSERT_EQ(listed(cross).size(), count);
+    ASSERT_EQ(f_boundary_untangle(&front_, &cross, NULL, 0.1, YES), CURVES_UNTANGLED);
+    EXPECT_EQ(cross, nullptr);
+  }
+
   std::vector<CURVE*> physical_curves() const {
     std::vector<CURVE*> out;
     for (CURVE** c = intfc_->curves; c && *c; ++c)
@@ -91,12 +108,6 @@ struct CrossList {
     }
   }
 };
-
-std::vector<CROSS*> listed(CROSS* head) {
-  std::vector<CROSS*> out;
-  for (CROSS* cr = head; cr != nullptr; cr = cr->next) out.push_back(cr);
-  return out;
-}
 
 TEST_F(BdryUntangleTest, PassiveCrossesLeaveTheListAndBoundaryPairsStay) {
   CURVE* passive = wall(node_at(0, 2), node_at(10, 2), PASSIVE_BOUNDARY);
@@ -367,11 +378,7 @@ TEST_F(BdryUntangleTest, AnIrregularCrossWithADirichletWallCutsTheCurveThere) {
   set_is_bdry(k);
   // Down through the wall at (5, 0), then back to the wall node k from outside.
   CURVE* c = phys(node_at(5, 5), k, {{5, 2}, {5, -1}}, kInside, 4);
-  CROSS* cross = NULL;
-  ASSERT_EQ(intersections(intfc_, &cross, YES), YES);
-  ASSERT_EQ(listed(cross).size(), 1u);
-  ASSERT_EQ(f_boundary_untangle(&front_, &cross, NULL, 0.1, YES), CURVES_UNTANGLED);
-  EXPECT_EQ(cross, nullptr);
+  untangle_the_crosses_found(1);
 
   NODE* n = node_near(5, 0);
   ASSERT_NE(n, nullptr);
@@ -406,11 +413,7 @@ TEST_F(BdryUntangleTest, AClosedCurveThroughTheWallBecomesOneOpenCurve) {
   NODE* closed = node_at(5, 3);
   node_type(closed) = CLOSED_NODE;
   phys(closed, closed, {{3, 3}, {3, -2}, {7, -2}, {7, 3}});
-  CROSS* cross = NULL;
-  ASSERT_EQ(intersections(intfc_, &cross, YES), YES);
-  ASSERT_EQ(listed(cross).size(), 2u);
-  ASSERT_EQ(f_boundary_untangle(&front_, &cross, NULL, 0.1, YES), CURVES_UNTANGLED);
-  EXPECT_EQ(cross, nullptr);
+  untangle_the_crosses_found(2);
   EXPECT_EQ(node_near(5, 3), nullptr);
   ASSERT_EQ(physical_curves().size(), 1u);
   CURVE* c = physical_curves()[0];
@@ -421,6 +424,46 @@ TEST_F(BdryUntangleTest, AClosedCurveThroughTheWallBecomesOneOpenCurve) {
   }
   for (BOND* b = c->first; b != NULL; b = b->next) EXPECT_GE(Coords(b->end)[1], 0.0);
   EXPECT_EQ(size_of_pointers(intfc_->curves), 4);
+}
+
+// A loop of two physical curves joined at two CLOSED_NODEs above the wall, (5, 3) and (6, 4); the longer
+// curve dips through the wall between (3, 0) and (7, 0). The pieces that end at a closed node are
+// joined with the curves beyond it, so the loop is left as one open curve above the wall that runs
+// through both former nodes with the loop's states.
+TEST_F(BdryUntangleTest, ALoopOfTwoCurvesThroughTheWallIsJoinedOverItsClosedNodes) {
+  wall(node_at(0, 0), node_at(10, 0), NEUMANN_BOUNDARY);
+  NODE* n = node_at(5, 3);
+  NODE* m = node_at(6, 4);
+  node_type(n) = node_type(m) = CLOSED_NODE;
+  phys(n, m, {{3, 3}, {3, -2}, {7, -2}, {7, 3}});
+  phys(m, n, {});
+  untangle_the_crosses_found(2);
+  EXPECT_EQ(node_near(5, 3), nullptr);
+  EXPECT_EQ(node_near(6, 4), nullptr);
+  ASSERT_EQ(physical_curves().size(), 1u);
+  CURVE* c = physical_curves()[0];
+  std::vector<double> ends;
+  for (NODE* end : {c->start, c->end}) {
+    EXPECT_DOUBLE_EQ(Coords(end->posn)[1], 0);
+    EXPECT_EQ(node_type(end), NEUMANN_NODE);
+    ends.push_back(Coords(end->posn)[0]);
+  }
+  std::sort(ends.begin(), ends.end());
+  EXPECT_NEAR(ends[0], 3, 1e-12);
+  EXPECT_NEAR(ends[1], 7, 1e-12);
+  int former_nodes = 0;
+  for (BOND* b = c->first; b != c->last; b = b->next) {
+    EXPECT_GE(Coords(b->end)[1], 0.0);
+    const double x = Coords(b->end)[0], y = Coords(b->end)[1];
+    if ((x == 5 && y == 3) || (x == 6 && y == 4)) {
+      ++former_nodes;
+      EXPECT_EQ(values(left_state(b->end))[0], 1);
+      EXPECT_EQ(values(right_state(b->end))[0], 2);
+    }
+  }
+  EXPECT_EQ(former_nodes, 2);
+  EXPECT_EQ(size_of_pointers(intfc_->curves), 4);
+  EXPECT_EQ(i_consistent_interface(intfc_), YES);
 }
 
 }  // namespace

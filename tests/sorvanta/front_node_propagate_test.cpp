@@ -1,6 +1,8 @@
 // Node propagation by node type, with and without states: nodes without curves, passive, fixed
 // (sector states), closed, free-end and subdomain nodes, a boundary node whose physical curve has no
-// correspondent, unknown types; and the node states taken over from the old interface.
+// correspondent, unknown types; boundary nodes in a walled box whose search fails, passes fixed nodes
+// or leads out of the domain; and the node states taken over from the old interface.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -375,6 +377,276 @@ TEST_P(NodePropagateTest, BoundaryNodeMovesToWhereItsTranslatedCurveMeetsTheWall
   }
 }
 
+// The box [0, 10]^2 walled by Neumann curves running counter-clockwise, split at the bottom by a Neumann
+// node n = (5, 0) and the nodes `east` (x, node type) between n and the corner (10, 0), with points at
+// every unit; a physical curve from n to the top wall at (5, 10), through (5, 2) unless it has two
+// points only. Component 2 lies west of the physical curve, 3 east of it, 1 outside the box. In the
+// copy every node but n's is propagated already and the physical curve's interior point is at `mid`.
+class BNodeWallTest : public NodePropagateTest {
+ protected:
+  /// The type given in `east` to a fixed node from which a short physical curve goes up.
+  static constexpr int kFixedWithCurve = FIXED_NODE + 100;
+
+  void build(const std::vector<std::pair<double, int>>& east, bool two_points, std::pair<double, double> v,
+             std::pair<double, double> mid) {
+    n_ = node_at(5, 0);
+    node_type(n_) = NEUMANN_NODE;
+    NODE* top = node_at(5, 10);
+    node_type(top) = NEUMANN_NODE;
+    NODE *sw = node_at(0, 0), *se = node_at(10, 0), *ne = node_at(10, 10), *nw = node_at(0, 10);
+    wall(sw, n_, 2);
+    NODE* from = n_;
+    for (const auto& e : east) {
+      NODE* to = node_at(e.first, 0);
+      node_type(to) = (e.second == kFixedWithCurve) ? FIXED_NODE : e.second;
+      if (e.second == kFixedWithCurve) curve(to, node_at(e.first - 1, 3), FIRST_PHYSICS_WAVE_TYPE, 3, 4);
+      wall(from, to, 3);
+      from = to;
+    }
+    wall(from, se, 3);
+    wall(se, ne, 3);
+    wall(ne, top, 3);
+    wall(top, nw, 2);
+    wall(nw, sw, 2);
+    for (NODE** n = old_->nodes; n && *n; ++n) set_is_bdry(*n);
+    std::vector<std::pair<double, double>> interior;
+    if (!two_points) interior.push_back({5, 2});
+    phys_ = curve(n_, top, FIRST_PHYSICS_WAVE_TYPE, 2, 3, 4, interior);
+    motion.per_curve[phys_->hs] = v;
+    if (states()) {
+      fill_state(left_start_state(phys_), {7, 1});
+      fill_state(right_start_state(phys_), {7, 2});
+    }
+    front_.Redist.delete_point_adjacent_to_node = f_delete_point_adjacent_to_node;
+    copy();
+    newn_ = new_of(n_);
+    newphys_ = new_of(phys_);
+    for (NODE** n = new_->nodes; n && *n; ++n)
+      if (*n != newn_) propagation_status(*n) = PROPAGATED_NODE;
+    if (states()) {
+      for (CURVE** c = newn_->in_curves; c && *c; ++c)
+        for (Locstate st : {left_end_state(*c), right_end_state(*c)}) fill_state(st, {0, 0});
+      for (CURVE** c = newn_->out_curves; c && *c; ++c)
+        for (Locstate st : {left_start_state(*c), right_start_state(*c)}) fill_state(st, {0, 0});
+    }
+    if (two_points) return;
+    // The curve propagation has moved the interior point and given it its states.
+    POINT* p = newphys_->first->end;
+    Coords(p)[0] = mid.first;
+    Coords(p)[1] = mid.second;
+    set_bond_length(newphys_->first, 2);
+    set_bond_length(newphys_->last, 2);
+    if (states()) fill_point_states(p, 4, 10, 4, 20);
+  }
+  // A wall from a to b with points at every unit, the box's component `inside` on its left.
+  CURVE* wall(NODE* a, NODE* b, COMPONENT inside) {
+    const double *pa = Coords(a->posn), *pb = Coords(b->posn);
+    const int k = (int)std::lround(std::fabs(pb[0] - pa[0]) + std::fabs(pb[1] - pa[1]));
+    std::vector<std::pair<double, double>> interior;
+    for (int i = 1; i < k; ++i)
+      interior.push_back({pa[0] + i * (pb[0] - pa[0]) / k, pa[1] + i * (pb[1] - pa[1]) / k});
+    CURVE* c = curve(a, b, NEUMANN_BOUNDARY, inside, 1, 0, interior);
+    set_is_bdry(c);
+    return c;
+  }
+  int propagate_b(bool continue_past_fixed_node) {
+    NODE_FLAG flag{};
+    flag.continue_past_fixed_node = continue_past_fixed_node ? YES : NO;
+    testing::internal::CaptureStdout();
+    const int s = f_node_propagate(&front_, NULL, n_, newn_, &rp_, 1.0, &dt_frac_, flag);
+    out_ = testing::internal::GetCapturedStdout();
+    return s;
+  }
+  void restart() {
+    free_rp_list(&rp_);
+    reset_front_intfc_for_tests();
+    SetUp();
+  }
+  // The x of every fixed node of the copy, in increasing order.
+  std::vector<double> fixed_nodes_at() const {
+    std::vector<double> xs;
+    for (NODE** n = new_->nodes; n && *n; ++n)
+      if (node_type(*n) == FIXED_NODE) {
+        EXPECT_EQ(Coords((*n)->posn)[1], 0);
+        xs.push_back(Coords((*n)->posn)[0]);
+      }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+  }
+  // The physical curve now starts at a propagated Neumann node on the bottom wall strictly between lo
+  // and hi.
+  NODE* neumann_node_on_wall_between(double lo, double hi) {
+    NODE* at = newphys_->start;
+    EXPECT_EQ(node_type(at), NEUMANN_NODE);
+    EXPECT_EQ(propagation_status(at), PROPAGATED_NODE);
+    EXPECT_EQ(Coords(at->posn)[1], 0);
+    EXPECT_GT(Coords(at->posn)[0], lo);
+    EXPECT_LT(Coords(at->posn)[0], hi);
+    return at;
+  }
+  // The wall ending at n and the one leaving it, by the x of their far nodes (-1 when none).
+  static std::pair<double, double> walls_at(NODE* n) {
+    std::pair<double, double> xs{-1, -1};
+    for (CURVE** c = n->in_curves; c && *c; ++c)
+      if (wave_type((*c)->hs) == NEUMANN_BOUNDARY) xs.first = Coords((*c)->start->posn)[0];
+    for (CURVE** c = n->out_curves; c && *c; ++c)
+      if (wave_type((*c)->hs) == NEUMANN_BOUNDARY) xs.second = Coords((*c)->end->posn)[0];
+    return xs;
+  }
+  NODE* n_ = nullptr;
+  NODE* newn_ = nullptr;
+  CURVE* phys_ = nullptr;
+  CURVE* newphys_ = nullptr;
+  std::string out_;
+};
+
+// A failed search leaves the node where it was; a two-point physical curve, or one lying outside the
+// box, still settles the node with the states beside it: the old curve's node states, or those of the
+// new curve's point next to the node. The curve is carried far east and down, past the corner.
+TEST_P(BNodeWallTest, AFailedSearchSettlesOnATwoPointOrExteriorCurve) {
+  struct Case {
+    const char* name;
+    bool two_points;
+    std::pair<double, double> mid;
+    int status;
+    NodePropagateValues left, right;  // the node states given to the curve ends, by component side
+  } const cases[] = {
+      {"TwoPoints", true, {0, 0}, GOOD_NODE, {7, 1}, {7, 2}},
+      {"Exterior", false, {25, 1}, GOOD_NODE, {4, 10}, {4, 20}},
+      {"InsideTheBoxTheFailureStands", false, {5, 2}, ERROR_NODE, {}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    build({}, k.two_points, {20, -1}, k.mid);
+    const int s = propagate_b(false);
+    EXPECT_EQ(s, k.status) << out_;
+    EXPECT_EQ(propagation_status(newn_) == PROPAGATED_NODE, k.status == GOOD_NODE);
+    EXPECT_EQ(Coords(newn_->posn)[0], 5);
+    EXPECT_EQ(Coords(newn_->posn)[1], 0);
+    EXPECT_EQ(i_consistent_interface(new_), YES);
+    if (states() && k.status == GOOD_NODE) {
+      // The curve ends facing the west of the physical curve (its left side) and its east.
+      CURVE *west = newn_->in_curves[0], *east = newn_->out_curves[0], *phys = newphys_;
+      if (east == phys) east = newn_->out_curves[1];
+      EXPECT_STATE_VALUES(left_end_state(west), k.left.a, k.left.b);
+      EXPECT_STATE_VALUES(left_start_state(phys), k.left.a, k.left.b);
+      EXPECT_STATE_VALUES(left_start_state(east), k.right.a, k.right.b);
+      EXPECT_STATE_VALUES(right_start_state(phys), k.right.a, k.right.b);
+    }
+    restart();
+  }
+}
+
+// A fixed node at (6, 0) lies ahead. Moved down-east the curve crosses the wall beyond it; moved up-east
+// it is extended back to the wall beyond it. Continuing past the fixed node the Neumann node goes there
+// and the fixed node stays a fixed node at (6, 0); otherwise the search fails at the fixed node.
+TEST_P(BNodeWallTest, PastAFixedNodeAheadOnlyWhenAskedTo) {
+  struct Case {
+    const char* name;
+    std::pair<double, double> v, mid;
+    bool go_on;
+  } const cases[] = {
+      {"CrossingPast", {2.5, -0.5}, {7.5, 1.5}, true},
+      {"ExtendedPast", {2.5, 0.5}, {7.5, 2.5}, true},
+      {"CrossingStopsThere", {2.5, -0.5}, {7.5, 1.5}, false},
+      {"ExtendedStopsThere", {2.5, 0.5}, {7.5, 2.5}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    build({{6, FIXED_NODE}}, false, k.v, k.mid);
+    const int s = propagate_b(k.go_on);
+    if (k.go_on) {
+      EXPECT_EQ(s, GOOD_NODE) << out_;
+      // The node took the fixed node's place and the fixed node's record went on as the Neumann node.
+      NODE* at = neumann_node_on_wall_between(6, 10);
+      EXPECT_EQ(walls_at(at), (std::pair<double, double>{6, 10}));
+      EXPECT_EQ(fixed_nodes_at(), (std::vector<double>{6}));
+    } else {
+      EXPECT_NE(s, GOOD_NODE) << out_;
+      EXPECT_EQ(Coords(newn_->posn)[0], 5);
+      EXPECT_NE(propagation_status(newn_), PROPAGATED_NODE);
+    }
+    EXPECT_EQ(i_consistent_interface(new_), YES);
+    restart();
+  }
+  // The crossing past the fixed node is where the translated curve meets the wall.
+  build({{6, FIXED_NODE}}, false, {2.5, -0.5}, {7.5, 1.5});
+  ASSERT_EQ(propagate_b(true), GOOD_NODE);
+  EXPECT_NEAR(Coords(newphys_->start->posn)[0], 7.5, 1e-12);
+}
+
+// Fixed nodes at (6, 0) and (9, 0); the curve, moved up-east, is extended back to the wall beyond both.
+// The wall between them does not meet the extension: the search goes on past the second fixed node,
+// unless a physical curve meets the wall there, which asks for a smaller step. The node comes back to the
+// search after it was put off once, as the node loop does.
+TEST_P(BNodeWallTest, PastASecondFixedNodeUnlessAPhysicalCurveEndsThere) {
+  for (bool phys_at_second : {false, true}) {
+    SCOPED_TRACE(phys_at_second);
+    build({{6, FIXED_NODE}, {9, phys_at_second ? kFixedWithCurve : FIXED_NODE}}, false, {4.5, 0.5},
+          {9.5, 2.5});
+    propagation_status(newn_) = VEL_COMPUTED_NODE;
+    const int s = propagate_b(true);
+    if (phys_at_second) {
+      EXPECT_EQ(s, NO_STORAGE_NODE);
+      EXPECT_NE(out_.find("B_node: next_fixed_node has phys curves\n        forcing timestep reduction\n"),
+                std::string::npos)
+          << out_;
+      EXPECT_EQ(out_.find("next fixed_node also skipped"), std::string::npos) << out_;
+      EXPECT_EQ(Coords(newn_->posn)[0], 5);
+      EXPECT_EQ(propagation_status(newn_), VEL_COMPUTED_NODE);
+    } else {
+      EXPECT_EQ(s, GOOD_NODE) << out_;
+      EXPECT_NE(out_.find("B_node prop: next fixed_node also skipped\n"), std::string::npos) << out_;
+      // The node surgery moves a node past one boundary node only: past two, the new node is left with
+      // a wall that reaches back over the second fixed node to the first and no wall leading on. This
+      // records today's result.
+      NODE* at = neumann_node_on_wall_between(9, 10);
+      EXPECT_EQ(walls_at(at), (std::pair<double, double>{6, -1}));
+    }
+    EXPECT_EQ(fixed_nodes_at(), (std::vector<double>{6, 9}));
+    EXPECT_EQ(i_consistent_interface(new_), YES);
+    restart();
+  }
+}
+
+// The propagator of the recrossing test: the node tests' translation, one unit further east while no
+// boundary condition is imposed; it records whether one was.
+std::vector<bool> bc_imposed_at_call;
+void translate_further_without_bc(Front* front, POINTER wave, POINT* oldp, POINT* newp,
+                                  HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, double dt, double* V) {
+  bc_imposed_at_call.push_back(front->impose_bc != NULL);
+  translate(front, wave, oldp, newp, hse, hs, dt, V);
+  if (front->impose_bc == NULL) Coords(newp)[0] += 1.0;
+}
+
+void bnode_impose_nothing(POINT*, BOND*, CURVE*, double*, Front*, int, int) {}
+
+// The curve, moved down-east, meets the wall at (6.5, 0) and goes on into the component east of the old
+// curve. When that component is excluded, the crossing is searched again with the boundary condition
+// set aside, and that search decides: here the node then moves one unit further, to (7.25, 0).
+TEST_P(BNodeWallTest, ACrossingLeadingIntoAnExcludedComponentIsSearchedAgainWithoutTheBoundaryCondition) {
+  for (bool excluded : {false, true}) {
+    SCOPED_TRACE(excluded);
+    bc_imposed_at_call.clear();
+    front_.point_propagate = translate_further_without_bc;
+    front_.impose_bc = bnode_impose_nothing;
+    build({}, false, {1.5, -0.5}, {6.5, 1.5});
+    if (excluded) exclude_comp(3, old_);
+    ASSERT_EQ(propagate_b(false), GOOD_NODE) << out_;
+    EXPECT_NEAR(Coords(newn_->posn)[0], excluded ? 7.25 : 6.5, 1e-12);
+    EXPECT_EQ(Coords(newn_->posn)[1], 0);
+    EXPECT_EQ(front_.impose_bc, bnode_impose_nothing);
+    ASSERT_FALSE(bc_imposed_at_call.empty());
+    EXPECT_TRUE(bc_imposed_at_call.front());
+    const bool without =
+        std::find(bc_imposed_at_call.begin(), bc_imposed_at_call.end(), false) != bc_imposed_at_call.end();
+    EXPECT_EQ(without, excluded);
+    EXPECT_EQ(i_consistent_interface(new_), YES);
+    restart();
+  }
+  bc_imposed_at_call.clear();
+}
+
 TEST_P(NodePropagateTest, NodeStatesAreTakenOverFromTheOldInterface) {
   NODE* n = node_at(5, 5);
   CURVE* in = curve(node_at(1, 5), n, FIRST_PHYSICS_WAVE_TYPE, 1, 2);
@@ -426,6 +698,7 @@ TEST_P(NodePropagateTest, NodeStatesWithoutOldCurveAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(StateSizes, NodePropagateTest, ::testing::Values(size_t{0}, kState16));
 INSTANTIATE_TEST_SUITE_P(StateSizes, FixedNodePropagateTest, ::testing::Values(size_t{0}, kState16));
+INSTANTIATE_TEST_SUITE_P(StateSizes, BNodeWallTest, ::testing::Values(size_t{0}, kState16));
 
 // The averaging state is remade when a later interface carries larger states.
 using FixedNodeStateSizeTest = FrontIntfcTest;

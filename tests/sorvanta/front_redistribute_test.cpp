@@ -1,6 +1,6 @@
 // Redistribution of a front: the per-curve due test, the full and expansion modes, the single-curve
 // redistributors, and the two-dimensional driver's untangling attempts with scripted untangle hooks
-// that count their calls.
+// that count their calls, its attachment to sink nodes and its failed exchanges.
 #include <cmath>
 #include <string>
 #include <utility>
@@ -567,6 +567,123 @@ TEST_F(RedistributeTest, APointBesideASinkNodeIsAttachedToIt) {
   EXPECT_EQ(at_sink, 2);
 }
 
+// A loop about the origin whose CLOSED_NODE is at (2, 0), and a sink beside its top point or beside
+// the closed node: the point is attached to the sink, splitting the loop there, and the closed node
+// then left between two different curves is joined away when states are interpolated; a closed node
+// beside the sink is merged into it.
+struct SinkCase {
+  const char* name;
+  double sink[2];
+  int interpolate;
+  int curves;
+  bool closed_node_stays;
+};
+
+const SinkCase kSinkCases[] = {
+    {"APointBesideTheSinkLeavesOneLoopThroughIt", {0, 2.001}, YES, 1, false},
+    {"WithoutInterpolationTheClosedNodeStays", {0, 2.001}, NO, 2, true},
+    {"AClosedNodeBesideTheSinkIsMergedIntoIt", {2.001, 0}, YES, 1, false},
+};
+
+class RedistSinkTest : public RedistributeTest, public testing::WithParamInterface<SinkCase> {};
+
+TEST_P(RedistSinkTest, TheLoopEndsAtTheSink) {
+  const SinkCase& k = GetParam();
+  NODE* closed = node_at(2, 0);
+  node_type(closed) = CLOSED_NODE;
+  CURVE* loop = curve_through(closed, closed, {{0, 2}, {-2, 0}, {0, -2}});
+  wave_type(loop->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  double at[2] = {k.sink[0], k.sink[1]};
+  NODE* sink = make_node(Point(at));
+  node_type(sink) = SINK_NODE;
+  interpolate_intfc_states(intfc_) = k.interpolate;
+
+  EXPECT_EQ(run(NO), GOOD_REDISTRIBUTION) << out_;
+  INTERFACE* intfc = front_->interf;
+  ASSERT_EQ(size_of_pointers(intfc->curves), k.curves);
+  int closed_nodes = 0, sinks = 0;
+  for (NODE** n = intfc->nodes; n && *n; ++n) {
+    closed_nodes += node_type(*n) == CLOSED_NODE;
+    sinks += node_type(*n) == SINK_NODE;
+  }
+  EXPECT_EQ(sinks, 1);
+  EXPECT_EQ(closed_nodes, k.closed_node_stays ? 1 : 0);
+  EXPECT_EQ(size_of_pointers(intfc->nodes), k.closed_node_stays ? 2 : 1);
+  if (k.curves != 1) return;
+  CURVE* c = intfc->curves[0];
+  EXPECT_EQ(c->start, c->end);
+  EXPECT_EQ(node_type(c->start), SINK_NODE);
+  EXPECT_NEAR(Coords(c->start->posn)[0], k.sink[0], 1e-12);
+  EXPECT_NEAR(Coords(c->start->posn)[1], k.sink[1], 1e-12);
+  // The loop runs through the sink, in place of one corner, and the three other corners.
+  EXPECT_EQ(c->num_points, 5);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RedistSinkTest, testing::ValuesIn(kSinkCases),
+                         [](const testing::TestParamInfo<SinkCase>& i) { return std::string(i.param.name); });
+
+// A redistribution mode that redistributes every time and moves the first curve's second point.
+int moving_mode(Front* front, int* force) {
+  *force = NO;
+  Coords(front->interf->curves[0]->first->end)[1] += 0.25;
+  front->Redist.redistributed_in_step = 1;
+  return YES;
+}
+
+int failing_redistribute_exchange(Front*) {
+  return NO;
+}
+
+// An exchange that fails, after a redistribution that needs one or after an interior untangle: the
+// unredistributed interface comes back and the step is to be redone with the largest fraction.
+struct RedistExchangeCase {
+  const char* name;
+  bool tangled;
+  const char* warning;
+};
+
+const RedistExchangeCase kRedistExchangeCases[] = {
+    {"AfterARedistribution", false,
+     "WARNING in redistributed2d, scatter_front() failed, \t\tMODIFY_TIME_STEP_TO_UNTANGLE\n"},
+    {"AfterAnInteriorUntangle", true,
+     "WARNING in redistributed2d, scatter_front() failed, MODIFY_TIME_STEP_TO_UNTANGLE\n"},
+};
+
+class RedistExchangeTest : public RedistributeTest, public testing::WithParamInterface<RedistExchangeCase> {};
+
+TEST_P(RedistExchangeTest, AFailedExchangeGivesBackTheUnredistributedInterface) {
+  const RedistExchangeCase& k = GetParam();
+  if (k.tangled) {
+    one_cross();
+    front_->untangle_front = deleting_untangle;
+  } else {
+    curve(-4, 0, {{0, 0}}, 4, 0);
+    front_->Redist.curve_redist_func = moving_mode;
+  }
+  RECT_GRID* gr = front_->rect_grid;
+  const int buf[MAXD] = {2, 2, 0};
+  set_rect_grid(gr->L, gr->U, gr->GL, gr->GU, buf, buf, gr->gmax, 2, &gr->Remap, gr);
+  f_user_hook(2)->intfc_communication = failing_redistribute_exchange;  // for the copies the driver makes
+  f_user_interface(intfc_).intfc_communication = failing_redistribute_exchange;
+  const auto before = geometry(intfc_);
+
+  EXPECT_EQ(run(k.tangled ? NO : YES), MODIFY_TIME_STEP_REDISTRIBUTE);
+  EXPECT_NE(out_.find(k.warning), std::string::npos) << out_;
+  EXPECT_EQ(frac_, front_->Tstep.frac_ceil);
+  EXPECT_EQ(geometry(front_->interf), before);
+  EXPECT_EQ(current_interface(), front_->interf);
+  EXPECT_EQ(us.interior_calls, k.tangled ? 1 : 0);
+  int live = 0;
+  for (INTERFACE_TABLE* t = interface_table_list(); t != NULL; t = t->next) ++live;
+  EXPECT_EQ(live, 1);  // the saved copies are gone
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RedistExchangeTest, testing::ValuesIn(kRedistExchangeCases),
+                         [](const testing::TestParamInfo<RedistExchangeCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
 TEST_F(RedistributeTest, ATangledRestartInterfaceCannotContinue) {
   one_cross();
   EXPECT_EQ(run(YES, YES), BAD_REDISTRIBUTION);
@@ -893,14 +1010,31 @@ struct ScatterCase {
   int status;
   double frac;  // 0: the floor, 1: unchanged, 2: the ceiling
   int exchanges;
+  const char* warning;  // printed for the failed exchange
 };
 
 // Exchanges of a step on the buffered grid: after the normal and the tangential propagation, and the
 // final one on a modified interface; a step redone without them makes none.
 const ScatterCase kScatterCases[] = {
-    {"AllExchangesSucceed", {}, GOOD_STEP, 1, 3},
-    {"AFailedExchangeRedoesTheStepOnceWithoutIt", {1}, GOOD_STEP, 1, 1},
-    {"AFailedFinalExchangeAsksForTheCeiling", {3}, MODIFY_TIME_STEP, 2, 3},
+    {"AllExchangesSucceed", {}, GOOD_STEP, 1, 3, nullptr},
+    {"AFailedExchangeRedoesTheStepOnceWithoutIt",
+     {1},
+     GOOD_STEP,
+     1,
+     1,
+     "WARNING in advance_front2d(), scatter_front() failed for normally propagated front\n"},
+    {"AFailedTangentialExchangeRedoesTheStepOnceWithoutIt",
+     {2},
+     GOOD_STEP,
+     1,
+     2,
+     "WARNING in advance_front2d(), scatter_front() failed for tangentially propagated front\n"},
+    {"AFailedFinalExchangeAsksForTheCeiling",
+     {3},
+     MODIFY_TIME_STEP,
+     2,
+     3,
+     "WARNING in advance_front2d(), final scatter_front() failed\n"},
 };
 
 class RedistScatterTest : public RedistAdvanceTest, public testing::WithParamInterface<ScatterCase> {};
@@ -925,6 +1059,10 @@ TEST_P(RedistScatterTest, ExchangesDecideTheStep) {
   front_.dt_frac = NULL;
   EXPECT_EQ(status, k.status) << out;
   EXPECT_EQ(exchanges, k.exchanges);
+  EXPECT_EQ(out.find("scatter_front() failed") != std::string::npos, k.warning != nullptr) << out;
+  if (k.warning != nullptr) {
+    EXPECT_NE(out.find(k.warning), std::string::npos) << out;
+  }
   const double fracs[3] = {front_.Tstep.frac_floor, 1.0, front_.Tstep.frac_ceil};
   EXPECT_EQ(frac, fracs[(int)k.frac]);
   EXPECT_EQ(enforcements, k.status == GOOD_STEP ? 1 : 0);
