@@ -833,7 +833,7 @@ namespace {
 
 // Under "tolerance": reports the first crossing of the walked edge that lies off its grid line or
 // outside the edge. Prints only.
-void check_crossings_on_edge(grid_point* gp, INTERFACE* intfc, int e) {
+void crossings_on_edge(grid_point* gp, INTERFACE* intfc, int e) {
   double start[3], end[3];
   int axis, sign;
   set_grid_crx_edge(&topological_grid(intfc), gp->ip, gp->dir, start, end, &axis, &sign);
@@ -870,7 +870,7 @@ int edge_comp_walk(grid_point* gp, INTERFACE* intfc, COMPONENT* comp) {
     *comp = gp->comp;
     return YES;
   }
-  if (debugging("tolerance")) check_crossings_on_edge(gp, intfc, e);
+  if (debugging("tolerance")) crossings_on_edge(gp, intfc, e);
   if (n == 1) {
     CRXING* x = first_crossing(intfc, e);
     if (near_side(x, gp->dir) != gp->comp) return NO;
