@@ -829,6 +829,40 @@ void set_grid_crx_edge(RECT_GRID* gr, int* ip, int dir, double* start, double* e
   end[*axis] += *sign * gr->h[*axis];
 }
 
+namespace {
+
+// Under "tolerance": reports the first crossing of the walked edge that lies off its grid line or
+// outside the edge. Prints only.
+void crossings_on_edge(grid_point* gp, INTERFACE* intfc, int e) {
+  double start[3], end[3];
+  int axis, sign;
+  set_grid_crx_edge(&topological_grid(intfc), gp->ip, gp->dir, start, end, &axis, &sign);
+  const double lo = std::min(start[axis], end[axis]), hi = std::max(start[axis], end[axis]);
+  const int n = n_crossings(intfc, e);
+  for (int m = 0; m < n; ++m) {
+    CRXING* x = crossing(intfc, e, m);
+    const double* p = Coords(x->pt);
+    int off = -1;
+    for (int d = 0; d < 3 && off < 0; ++d)
+      if (d != axis && p[d] != start[d]) off = d;
+    if (off >= 0)
+      printf("TOLERANCE in crossings_on_edge(), crossing not on grid line, axis = %d  delta = %g\n", off,
+             p[off] - start[off]);
+    else if (p[axis] < lo || p[axis] > hi)
+      printf("TOLERANCE in crossings_on_edge(), crossing not between grid points.\n");
+    else
+      continue;
+    printf("number of crossings = %d  crossing %d\n", n, m);
+    print_general_vector("crossing at ", p, 3, "\n");
+    print_general_vector("edge start ", start, 3, "\n");
+    print_general_vector("edge end   ", end, 3, "\n");
+    print_crxings(x, NO);
+    return;
+  }
+}
+
+}  // namespace
+
 int edge_comp_walk(grid_point* gp, INTERFACE* intfc, COMPONENT* comp) {
   int e = edge_index(intfc, gp->ip, gp->dir);
   int n = n_crossings(intfc, e);
@@ -836,6 +870,7 @@ int edge_comp_walk(grid_point* gp, INTERFACE* intfc, COMPONENT* comp) {
     *comp = gp->comp;
     return YES;
   }
+  if (debugging("tolerance")) crossings_on_edge(gp, intfc, e);
   if (n == 1) {
     CRXING* x = first_crossing(intfc, e);
     if (near_side(x, gp->dir) != gp->comp) return NO;

@@ -507,6 +507,14 @@ void tecplot_tri_queue(const char* name, FILE* file, POINTER_Q* q);
 void quadratic_mid_point_on_edge3d(double* out, TRI* t, int side, TRI* start, HYPER_SURF* hs);
 void polyfit3d_walf_vertex(double* out, const double (*xs)[3], int n, const double (*nrms)[3],
                            const double* q);
+// The steps of the fit's least squares. Matrices are column-major with p rows.
+/// Divides each of the ncol columns of a by its length, kept in scale (1 for a column of zeros).
+void rescale_matrix(double* a, int p, int ncol, double* scale);
+/// Householder reduction of a in place, the unit reflector of column k in column k of refl; returns
+/// the first column whose diagonal falls below 1e-6, or ncol.
+int qr_safeguarded(double* a, double* refl, int p, int ncol);
+/// Solves the upper-triangular n by n system in the top of a for coef, with right-hand side b.
+void backsolve_bivar_safeguarded(const double* a, int p, int n, const double* b, double* coef);
 void reset_redist_o2_for_tests();
 
 // itristore.cpp

@@ -541,8 +541,9 @@ void cut_and_reseal(std::vector<TRI*> S, const std::vector<TRI*>& L1, SURFACE* s
     }
 }
 
-// Removes the shortest side of the too-small tri T at the head of the deletion queue.
-void delete_min_side_of_tri(TRI* T, SURFACE* s, RECT_GRID* gr, POINTER_Q** del, int order) {
+// Removes the shortest side of the too-small tri T at the head of the deletion queue; order 2 puts
+// a collapse's new vertex on the quadratic fit and seals a cut-out patch by ear cutting.
+void remove_min_side_of_tri(TRI* T, SURFACE* s, RECT_GRID* gr, POINTER_Q** del, int order) {
   double q[3];
   scaled_sides(T, gr, q, NULL);
   const int k = shortest_side(q);
@@ -575,6 +576,14 @@ void delete_min_side_of_tri(TRI* T, SURFACE* s, RECT_GRID* gr, POINTER_Q** del, 
     cut_and_reseal(L0, L1, s, del, order);
   else
     collapse_side(T, k, N, j, L0, L1, (order == 2) ? fitted : NULL, s);
+}
+
+void delete_min_side_of_tri(TRI* T, SURFACE* s, RECT_GRID* gr, POINTER_Q** del) {
+  remove_min_side_of_tri(T, s, gr, del, 1);
+}
+
+void delete_min_side_of_tri_o2(TRI* T, SURFACE* s, RECT_GRID* gr, POINTER_Q** del) {
+  remove_min_side_of_tri(T, s, gr, del, 2);
 }
 
 void write_queue_plot(POINTER_Q* ins, POINTER_Q* del) {
@@ -750,7 +759,12 @@ int redistribute_surface_pass(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS l
   }
   sort_pointer_queue(del, NO);
   if (debugging("pt_surface")) list_deletion_queue(del, s);
-  while (del != NULL) delete_min_side_of_tri(queued(del)->tri, s, gr, &del, order);
+  while (del != NULL) {
+    if (order == 2)
+      delete_min_side_of_tri_o2(queued(del)->tri, s, gr, &del);
+    else
+      delete_min_side_of_tri(queued(del)->tri, s, gr, &del);
+  }
   interface_reconstructed(s->interface) = NO;
   return result;
 }

@@ -52,58 +52,68 @@ double safe_norm(const double* x, int n) {
   return big * std::sqrt(sum);
 }
 
-// Least squares over the p rows of the ncol columns in fit.a against fit.b after unit column
-// scaling and Householder reduction, stopped at the first column whose diagonal is below RANK_TOL.
-// Returns the number of coefficients solved for (ncol, 2 or 0); coef holds them in the original
-// columns' units.
+// Least squares over the p rows of the ncol columns in fit.a against fit.b: the columns scaled to
+// unit length, reduced to triangular form and solved. Returns the number of coefficients solved for
+// (ncol, 2 or 0); coef holds them in the original columns' units.
 int solve_fit(int p, int ncol, double* coef) {
   double scale[5];
-  for (int j = 0; j < ncol; ++j) {
-    double* col = &fit.a[(size_t)j * p];
-    double len = safe_norm(col, p);
-    scale[j] = (len > 0.0) ? len : 1.0;
-    for (int i = 0; i < p; ++i) col[i] /= scale[j];
-  }
+  rescale_matrix(fit.a.data(), p, ncol, scale);
   fit.refl.assign((size_t)p * ncol, 0.0);
-  int rank = ncol;
-  for (int k = 0; k < ncol; ++k) {
-    double* col = &fit.a[(size_t)k * p];
-    double* v = &fit.refl[(size_t)k * p];
-    double len = (k < p) ? safe_norm(col + k, p - k) : 0.0;
-    if (len > 0.0) {
-      for (int i = k; i < p; ++i) v[i] = col[i];
-      v[k] += (col[k] >= 0.0 ? 1.0 : -1.0) * len;
-      double vlen = safe_norm(v + k, p - k);
-      for (int i = k; i < p; ++i) v[i] /= vlen;
-      for (int j = k; j < ncol; ++j) {
-        double* cj = &fit.a[(size_t)j * p];
-        double s = 0.0;
-        for (int i = k; i < p; ++i) s += v[i] * cj[i];
-        for (int i = k; i < p; ++i) cj[i] -= 2.0 * s * v[i];
-      }
-    }
-    if (len == 0.0 || std::fabs(col[k]) < RANK_TOL) {
-      rank = k;
-      break;
-    }
-  }
-  int used = (rank == ncol) ? ncol : (rank >= 2) ? 2 : 0;
+  const int rank = qr_safeguarded(fit.a.data(), fit.refl.data(), p, ncol);
+  // A deficient quadratic part leaves the plane, a deficient plane nothing.
+  const int used = (rank == ncol) ? ncol : (rank >= 2) ? 2 : 0;
   for (int k = 0; k < used; ++k) {
     const double* v = &fit.refl[(size_t)k * p];
     double s = 0.0;
     for (int i = k; i < p; ++i) s += v[i] * fit.b[i];
     for (int i = k; i < p; ++i) fit.b[i] -= 2.0 * s * v[i];
   }
-  for (int j = used - 1; j >= 0; --j) {
-    double r = fit.b[j];
-    for (int l = j + 1; l < used; ++l) r -= fit.a[(size_t)l * p + j] * coef[l];
-    coef[j] = r / fit.a[(size_t)j * p + j];
-  }
+  backsolve_bivar_safeguarded(fit.a.data(), p, used, fit.b.data(), coef);
   for (int j = 0; j < used; ++j) coef[j] /= scale[j];
   return used;
 }
 
 }  // namespace
+
+void rescale_matrix(double* a, int p, int ncol, double* scale) {
+  for (int j = 0; j < ncol; ++j) {
+    double* col = &a[(size_t)j * p];
+    const double len = safe_norm(col, p);
+    scale[j] = (len > 0.0) ? len : 1.0;
+    for (int i = 0; i < p; ++i) col[i] /= scale[j];
+  }
+}
+
+int qr_safeguarded(double* a, double* refl, int p, int ncol) {
+  for (int k = 0; k < ncol; ++k) {
+    double* col = &a[(size_t)k * p];
+    double* v = &refl[(size_t)k * p];
+    const double len = (k < p) ? safe_norm(col + k, p - k) : 0.0;
+    if (len > 0.0) {
+      for (int i = k; i < p; ++i) v[i] = col[i];
+      v[k] += (col[k] >= 0.0 ? 1.0 : -1.0) * len;
+      const double vlen = safe_norm(v + k, p - k);
+      for (int i = k; i < p; ++i) v[i] /= vlen;
+      for (int j = k; j < ncol; ++j) {
+        double* cj = &a[(size_t)j * p];
+        double s = 0.0;
+        for (int i = k; i < p; ++i) s += v[i] * cj[i];
+        for (int i = k; i < p; ++i) cj[i] -= 2.0 * s * v[i];
+      }
+    }
+    // The columns have unit length: the test is relative.
+    if (len == 0.0 || std::fabs(col[k]) < RANK_TOL) return k;
+  }
+  return ncol;
+}
+
+void backsolve_bivar_safeguarded(const double* a, int p, int n, const double* b, double* coef) {
+  for (int j = n - 1; j >= 0; --j) {
+    double r = b[j];
+    for (int l = j + 1; l < n; ++l) r -= a[(size_t)l * p + j] * coef[l];
+    coef[j] = r / a[(size_t)j * p + j];
+  }
+}
 
 void polyfit3d_walf_vertex(double* out, const double (*xs)[3], int n, const double (*nrms)[3],
                            const double* q) {

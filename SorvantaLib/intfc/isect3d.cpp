@@ -252,44 +252,49 @@ void test_coplanar_cross(TRI* t0, TRI* t1, int num_com_vertex, int* status, INTE
 
 namespace {
 
-// Puts newp in place of oldp in every tri of the fan about oldp that holds `start`, turning both ways
-// round oldp until a curve side, a missing neighbour or a tri already rewritten ends the way. Each tri
-// is rewritten once; `done` holds the rewritten tris.
-void rewrite_fan(POINT* newp, POINT* oldp, TRI* start, std::vector<TRI*>* done, const char* missing) {
-  auto rewritten = [done](TRI* t) { return std::find(done->begin(), done->end(), t) != done->end(); };
-  auto rewrite = [&](TRI* t) {
+// Turns about oldp from `start` across the side that ends at it, putting newp in place of oldp in
+// every tri on the way (fatal with `missing` at a tri without oldp) and adding the tri to *done,
+// until a curve side ends the way or the turn is back at `start`. A null side ends it as well.
+void turn_about_point(POINT* newp, POINT* oldp, TRI* start, std::vector<TRI*>* done, const char* missing) {
+  TRI* t = start;
+  do {
+    if (done != NULL) done->push_back(t);
     int k = vertex_of_tri(t, oldp);
     if (k < 0) {
       screen("%s", missing);
       clean_up(ERROR);
     }
     Point_of_tri(t)[k] = newp;
-    done->push_back(t);
-    return k;
-  };
-  if (rewritten(start)) return;
-  int k0 = rewrite(start);
-  // Way 0 turns across the side that ends at the vertex, way 1 across the side that starts there.
-  for (int way = 0; way < 2; ++way) {
-    TRI* t = start;
-    int k = k0;
-    for (;;) {
-      int side = (way == 0) ? (k + 2) % 3 : k;
-      if (is_side_bdry(t, side)) break;
-      TRI* nb = Tri_on_side(t, side);
-      if (nb == NULL || rewritten(nb)) break;
-      k = rewrite(nb);
-      t = nb;
-    }
-  }
+    const int side = (k + 2) % 3;
+    if (is_side_bdry(t, side)) return;
+    t = Tri_on_side(t, side);
+  } while (t != NULL && t != start);
 }
 
-void rewrite_bond_fans(POINT* newp, POINT* oldp, BOND* b, std::vector<TRI*>* done) {
+// The fan of oldp on the surface of s, walked from the tri where a curve side starts at oldp (s
+// itself for a point on no curve) to the curve side that ends there.
+void substitute_a_point_on_surface(POINT* newp, POINT* oldp, TRI* s, std::vector<TRI*>* done,
+                                   INTERFACE* intfc) {
+  debug_print("isect3d", "Entered %s()\n", "substitute_a_point_on_surface");
+  TRI* start = s;
+  (void)is_interior_vertex(s, oldp, &start, intfc);
+  turn_about_point(newp, oldp, start, done, "ERROR in substitute_a_point_on_surface(), oldp not on tri\n");
+  debug_print("isect3d", "Left %s()\n", "substitute_a_point_on_surface");
+}
+
+bool rewritten(const std::vector<TRI*>& done, TRI* t) {
+  return std::find(done.begin(), done.end(), t) != done.end();
+}
+
+// The ends of b at oldp take newp; with `fans`, so do the fans of its bond-tris not yet rewritten.
+void substitute_at_bond(POINT* newp, POINT* oldp, BOND* b, bool fans, std::vector<TRI*>* done,
+                        INTERFACE* intfc) {
   if (b == NULL) return;
   if (b->start == oldp) b->start = newp;
   if (b->end == oldp) b->end = newp;
+  if (!fans) return;
   for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt)
-    rewrite_fan(newp, oldp, (*bt)->tri, done, "ERROR in substitute_a_point_on_surface(), oldp not on tri\n");
+    if (!rewritten(*done, (*bt)->tri)) substitute_a_point_on_surface(newp, oldp, (*bt)->tri, done, intfc);
 }
 
 }  // namespace
@@ -309,13 +314,13 @@ void substitute_a_point(POINT* newp, TRI* t, int i, INTERFACE* intfc) {
   if (node != NULL && node->posn == oldp) {
     node->posn = newp;
     for (CURVE** c = node->out_curves; c != NULL && *c != NULL; ++c)
-      rewrite_bond_fans(newp, oldp, (*c)->first, &done);
+      substitute_at_bond(newp, oldp, (*c)->first, true, &done, intfc);
     for (CURVE** c = node->in_curves; c != NULL && *c != NULL; ++c)
-      rewrite_bond_fans(newp, oldp, (*c)->last, &done);
-    // A node no curve reaches: its fan in the tri's surface.
-    rewrite_fan(newp, oldp, t, &done, "ERROR in substitute_a_point(), oldp not on interior tri\n");
+      substitute_at_bond(newp, oldp, (*c)->last, true, &done, intfc);
+    // A node no curve of t's surface reaches keeps its fan there: that fan is rewritten too.
+    if (!rewritten(done, t)) substitute_a_point_on_surface(newp, oldp, t, &done, intfc);
   } else if (is_interior_vertex(t, oldp, &last, intfc)) {
-    rewrite_fan(newp, oldp, t, &done, "ERROR in substitute_a_point(), oldp not on interior tri\n");
+    turn_about_point(newp, oldp, t, NULL, "ERROR in substitute_a_point(), oldp not on interior tri\n");
   } else {
     int k = vertex_of_tri(last, oldp);
     if (k < 0 || !is_side_bdry(last, k)) {
@@ -325,8 +330,8 @@ void substitute_a_point(POINT* newp, TRI* t, int i, INTERFACE* intfc) {
     BOND* b = Bond_tri_on_side(last, k)->bond;
     // The bond on the other side of oldp along the curve moves its end with the tris.
     BOND* other = (b->start == oldp) ? b->prev : b->next;
-    rewrite_bond_fans(newp, oldp, b, &done);
-    rewrite_bond_fans(newp, oldp, other, &done);
+    substitute_at_bond(newp, oldp, b, true, &done, intfc);
+    substitute_at_bond(newp, oldp, other, false, &done, intfc);
   }
   debug_print("isect3d", "Left %s()\n", "substitute_a_point");
 }

@@ -702,7 +702,12 @@ int check_valid_intfc(const char* label, INTERFACE* intfc) {
   while (next_point(intfc, &p, &hse, &hs)) {
     if (Boundary_point(p)) continue;
     int ic[3];
-    if (!rect_in_which(Coords(p), ic, &topological_grid(intfc))) continue;
+    const RECT_GRID* gr = &topological_grid(intfc);
+    if (!rect_in_which(Coords(p), ic, gr)) continue;
+    // A point in a buffer zone has a block index outside the tables, which cover the grid alone.
+    if (ic[0] < 0 || ic[1] < 0 || ic[2] < 0 || ic[0] >= gr->gmax[0] || ic[1] >= gr->gmax[1] ||
+        ic[2] >= gr->gmax[2])
+      continue;
     int nt = intfc->table->num_of_tris[ic[2]][ic[1]][ic[0]];
     if (nt == 0) continue;
     if (!check_valid_point(p, Tri_of_hse(hse), intfc->table->tris[ic[2]][ic[1]][ic[0]], nt, intfc)) {

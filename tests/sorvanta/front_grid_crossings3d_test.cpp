@@ -777,6 +777,58 @@ TEST_F(GridLineTest, BoxFilledFromOutsideAcrossItsFaces) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " 1| 2 -1  2| 3 \n");
 }
 
+TEST_F(GridLineTest, ToleranceKeyReportsTheFirstCrossingOffItsEdge) {
+  struct Case {
+    const char* name;
+    std::vector<Crx> crossings;  // on the edge from node 1 east
+    double dy;                   // moves the first crossing off the grid line
+    bool key;
+    const char* want;  // the line printed first, "" for none
+  } cases[] = {
+      {"on the edge", {{0.5, 1, 2}}, 0.0, true, ""},
+      {"off the line",
+       {{0.5, 1, 2}},
+       0.001,
+       true,
+       "TOLERANCE in crossings_on_edge(), crossing not on grid line, axis = 1  delta = 0.001\n"},
+      {"beyond the edge",
+       {{1.25, 1, 2}},
+       0.0,
+       true,
+       "TOLERANCE in crossings_on_edge(), crossing not between grid points.\n"},
+      {"first finding only",
+       {{0.3, 1, 2}, {1.5, 2, 1}},
+       0.002,
+       true,
+       "TOLERANCE in crossings_on_edge(), crossing not on grid line, axis = 1  delta = 0.002\n"},
+      {"key off", {{0.5, 1, 2}}, 0.001, false, ""},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    lay_out({{}, cs.crossings, {}, {}});
+    Coords(crx(edge(1, 0, 0, EAST), 0)->pt)[1] += cs.dy;
+    unset_debug();
+    if (cs.key) {
+      default_debug(0);
+      add_to_debug("tolerance");
+    }
+    grid_point gp{{1, 0, 0}, 1, EAST};
+    COMPONENT far = -7;
+    testing::internal::CaptureStdout();
+    const int walked = edge_comp_walk(&gp, intfc, &far);
+    std::string out = testing::internal::GetCapturedStdout();
+    // The check only prints: the walk is the same.
+    EXPECT_EQ(walked, YES);
+    EXPECT_EQ(far, cs.crossings.size() == 1 ? 2 : 1);
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), cs.want);
+    EXPECT_EQ(out.find("TOLERANCE", 1), std::string::npos) << out;
+    if (*cs.want != '\0') {
+      EXPECT_NE(out.find("number of crossings = "), std::string::npos) << out;
+    }
+  }
+}
+
 TEST_F(GridLineTest, UnknownDirectionEndsTheRun) {
   int ip[3] = {1, 0, 0}, axis, sign;
   double start[3], end[3];

@@ -280,6 +280,78 @@ TEST_F(IsectTest, SubstitutionAtACurvePointMovesTheBondEndsToo) {
   EXPECT_EQ(consistent_interface(intfc), YES);
 }
 
+TEST_F(IsectTest, SubstitutionTracesEachFanWalkUnderIsect3d) {
+  const std::string sub = "Entered substitute_a_point()\n", left = "Left substitute_a_point()\n",
+                    walk = "Entered substitute_a_point_on_surface()\nLeft substitute_a_point_on_surface()\n";
+  enum Where { INTERIOR, CURVE_POINT, NODE_POINT };
+  struct Case {
+    const char* what;
+    Where where;
+    std::string want;  // one walk per surface at the point; an interior point needs none
+  } cases[] = {
+      {"interior point", INTERIOR, sub + left},
+      {"curve point", CURVE_POINT, sub + walk + walk + left},
+      {"node", NODE_POINT, sub + walk + walk + left},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiscAndPyramid dp = disc_and_pyramid(s);
+    TRI* t = dp.d.fan.tris[1];
+    int k = (c.where == INTERIOR) ? 0 : (c.where == CURVE_POINT) ? 1 : 2;
+    if (c.where == NODE_POINT) t = dp.d.fan.tris[3];  // (centre, q3, q0)
+    POINT* oldp = Point_of_tri(t)[k];
+    oldp->workspace = (c.where == NODE_POINT) ? (POINTER)dp.d.curve->start : NULL;
+    default_debug(0);
+    add_to_debug("isect3d");
+    testing::internal::CaptureStdout();
+    substitute_a_point(twin(oldp), t, k, intfc);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.want);
+    unset_debug();
+    EXPECT_EQ(count_holding(s, oldp) + count_holding(dp.s2, oldp), 0);
+    EXPECT_EQ(consistent_interface(intfc), YES);
+    s = make_surface(1, 2, NULL, NULL);
+  }
+}
+
+TEST_F(IsectTest, SubstitutionAtANodeNoCurveReachesRewritesItsFan) {
+  ClosedSurface cs = make_sphere(s, 1.0, 1);
+  TRI* t = cs.tris[2];
+  POINT* oldp = Point_of_tri(t)[0];
+  NODE* n = make_node(oldp);
+  oldp->workspace = (POINTER)n;
+  const int fan = count_holding(s, oldp);
+  POINT* newp = twin(oldp);
+  substitute_a_point(newp, t, 0, intfc);
+  EXPECT_EQ(n->posn, newp);
+  EXPECT_EQ(count_holding(s, oldp), 0);
+  EXPECT_EQ(count_holding(s, newp), fan);
+}
+
+TEST_F(IsectTest, SubstitutionEndsTheRunAtATriWithoutTheOldPoint) {
+  // The neighbour of fan tri 1 across its side ending at the point is made a stray tri.
+  TRI* stray = tri(V3{5, 5, 5}, V3{6, 5, 5}, V3{5, 6, 5});
+  struct Case {
+    const char* what;
+    int k;  // the point's place in fan tri 1 (centre, q1, q2)
+    const char* message;
+  } cases[] = {
+      {"interior point", 0, "ERROR in substitute_a_point\\(\\), oldp not on interior tri"},
+      {"curve point", 1, "ERROR in substitute_a_point_on_surface\\(\\), oldp not on tri"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FATAL_IN_SCRATCH(
+        {
+          DiscAndPyramid dp = disc_and_pyramid(s);
+          TRI* t = dp.d.fan.tris[1];
+          Point_of_tri(t)[c.k]->workspace = NULL;
+          t->neighbor[(c.k + 2) % 3] = (POINTER)stray;
+          substitute_a_point(twin(Point_of_tri(t)[c.k]), t, c.k, intfc);
+        },
+        c.message);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Chaining crossing bonds
 

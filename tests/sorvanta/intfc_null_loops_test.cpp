@@ -199,6 +199,43 @@ TEST_F(BowtieTest, FanChecksWarnOnTwoFansAndOnADoubleSpoke) {
   EXPECT_EQ(check_valid_tris(cs.tris.data(), (int)cs.tris.size(), intfc), YES);
 }
 
+// The interface check on a topological grid with buffer zones: a sphere reaching into the buffer
+// (block indices -2, -1, 16 and 17, outside the block tables) and beyond it is checked where the
+// tables reach, and a point with two fans inside the grid is still found.
+TEST_F(BowtieTest, InterfaceCheckSkipsPointsInTheBufferZones) {
+  in_scratch_dir();
+  const double c[3] = {0.5, 0.5, 0.5};
+  make_sphere(s, 0.3, 4, c);
+  REMAP_INFO remap;
+  set_remap(3, IDENTITY_REMAP, &remap);
+  double L[3] = {0.3, 0.3, 0.3}, U[3] = {0.7, 0.7, 0.7};
+  int gmax[3] = {16, 16, 16}, buf[3] = {2, 2, 2};
+  RECT_GRID gr;
+  set_rect_grid(L, U, L, U, buf, buf, gmax, 3, &remap, &gr);
+  set_topological_grid(intfc, &gr);
+  ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(check_valid_intfc("buffered", intfc), YES);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "#check_valid_intfc buffered\n");
+
+  // A bowtie shrunk into one block of the grid's core.
+  Bowtie b = bowtie();
+  for (TRI* t : {b.up[0], b.up[1], b.down[0], b.down[1]}) {
+    for (int k = 0; k < 3; ++k) {
+      POINT* p = Point_of_tri(t)[k];
+      if (p->sorted == YES) continue;
+      p->sorted = YES;
+      for (int d = 0; d < 3; ++d) Coords(p)[d] = 0.5125 + 0.005 * Coords(p)[d];
+    }
+    set_normal_of_tri(t);
+  }
+  ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(check_valid_intfc("bowtie", intfc), NO);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("check_valid_intfc, invalid points are found.\n"),
+            std::string::npos);
+}
+
 TEST_F(NullLoopTest, InteriorEdgeBetweenRimPointsIsCut) {
   // A square of two tris: the diagonal a-c joins two points of the rim a -> b -> c -> d.
   POINT* a = point3(0, 0, 0);

@@ -533,4 +533,45 @@ TEST_F(SurfaceRedistTest, FitEdgeCases) {
   EXPECT_GT(std::fabs(fit_at(with({0.5, -0.5, 1.5}, {s70, 0, c70}))[2] - 0.5), 0.1);
 }
 
+// The least-squares steps of the fit on the columns u, v, u^2, uv, v^2 of sample points (u, v).
+TEST(FitStepsTest, ScaleReduceAndBacksolve) {
+  auto columns = [](const std::vector<std::array<double, 2>>& uv) {
+    std::vector<double> a;
+    for (int j = 0; j < 5; ++j)
+      for (const auto& q : uv) {
+        const double c[5] = {q[0], q[1], q[0] * q[0], q[0] * q[1], q[1] * q[1]};
+        a.push_back(c[j]);
+      }
+    return a;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::array<double, 2>> uv;
+    int rank;
+  } cases[] = {
+      {"scattered points", {{1, 0.2}, {-0.3, 1}, {-1, -0.4}, {0.5, -1}, {0.7, 0.8}, {-0.6, 0.5}}, 5},
+      {"points on the axes: no uv term", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {2, 0}, {0, 2}}, 3},
+      {"points on one line: no plane", {{1, 1}, {2, 2}, {-1, -1}, {0.5, 0.5}, {-2, -2}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int p = (int)c.uv.size();
+    std::vector<double> a = columns(c.uv), refl(a.size(), 0.0);
+    double scale[5];
+    rescale_matrix(a.data(), p, 5, scale);
+    for (int j = 0; j < 5; ++j) {
+      double len = 0;
+      for (int i = 0; i < p; ++i) len += a[j * p + i] * a[j * p + i];
+      EXPECT_NEAR(len, scale[j] == 1.0 ? 0.0 : 1.0, 1e-15) << j;  // zero columns stay zero
+    }
+    EXPECT_EQ(qr_safeguarded(a.data(), refl.data(), p, 5), c.rank);
+  }
+  // Upper-triangular [[2, 1], [0, 4]] in the top of a three-row matrix.
+  const double r[6] = {2, 0, 9, 1, 4, 9}, b[2] = {4, 8};
+  double coef[2];
+  backsolve_bivar_safeguarded(r, 3, 2, b, coef);
+  EXPECT_EQ(coef[0], 1.0);
+  EXPECT_EQ(coef[1], 2.0);
+}
+
 }  // namespace
