@@ -1,9 +1,11 @@
 // Untangling of scalar two-dimensional fronts at their crosses: every cross becomes a node where four
 // curve pieces meet, the unphysical sectors around those nodes are deleted or replaced by a single
 // curve, and the node types and the loops at sink nodes are set right afterwards.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "front.h"
 
@@ -252,9 +254,67 @@ bool is_node_of_list(NODE* n, NNLIST* head) {
   return false;
 }
 
-// The component at m's position once its four curves and m are taken away.
-COMPONENT ambient_component(NNLIST* nl, Front* front) {
+// The points of the loop of sector k at a record, once around: out from m along the sector's first
+// piece, back along its second (a closed curve at m once).
+std::vector<double> loop_polygon(NNLIST* nl, int k) {
+  std::vector<double> pts;
+  auto append = [&pts](CURVE* c, bool forward) {
+    // Every point but the one the walk ends at.
+    if (forward)
+      for (BOND* b = c->first; b != NULL; b = b->next)
+        pts.insert(pts.end(), Coords(b->start), Coords(b->start) + 2);
+    else
+      for (BOND* b = c->last; b != NULL; b = b->prev)
+        pts.insert(pts.end(), Coords(b->end), Coords(b->end) + 2);
+  };
+  int kn = mod4(k + 1);
+  append(nl->nc[k], nl->orient[k] == POSITIVE_ORIENTATION);
+  if (nl->nc[kn] != nl->nc[k]) append(nl->nc[kn], nl->orient[kn] == NEGATIVE_ORIENTATION);
+  return pts;
+}
+
+// The curves of the loops that the other crossings still in the list cut off: at each such record its
+// smallest unphysical loop (a sector whose two pieces run to one far node), unless that loop shares a
+// curve with nl (it then passes through m) or winds around m's position (it then bounds what
+// surrounds m).
+std::vector<CURVE*> loops_cut_off_elsewhere(NNLIST* nl, NNLIST* head, INTERFACE* intfc) {
+  std::vector<CURVE*> found;
+  auto is_of_nl = [nl](CURVE* c) { return std::find(nl->nc, nl->nc + 4, c) != nl->nc + 4; };
+  for (NNLIST* o = head; o != NULL; o = o->next) {
+    if (o == nl || o->m == NULL || o->m->interface != intfc || num_curves_at_node(o->m) < 4) continue;
+    int loop = -1;
+    double smallest = HUGE_VAL;
+    for (int k = 0; k < 4; ++k) {
+      int kn = mod4(k + 1);
+      if (o->ni[k] || o->nn[k] != o->nn[kn]) continue;
+      if (!pointer_is_in_array(o->nc[k], intfc->curves) || !pointer_is_in_array(o->nc[kn], intfc->curves))
+        continue;
+      double a = std::fabs(area_of_loop(o, k));
+      if (a < smallest) {
+        smallest = a;
+        loop = k;
+      }
+    }
+    if (loop < 0) continue;
+    CURVE* c0 = o->nc[loop];
+    CURVE* c1 = o->nc[mod4(loop + 1)];
+    if (is_of_nl(c0) || is_of_nl(c1)) continue;
+    std::vector<double> pts = loop_polygon(o, loop);
+    if (winding_number(pts.data(), Coords(nl->m->posn), (int)pts.size() / 2) != 0) continue;
+    found.push_back(c0);
+    if (c1 != c0) found.push_back(c1);
+  }
+  return found;
+}
+
+// The component at m's position once its four curves and m are taken away, and with them the loops
+// that the other crossings of this pass cut off away from m: such a loop may be a swallowtail still to
+// be removed, whose inverted sides must not decide the component around m.
+COMPONENT ambient_component(NNLIST* nl, NNLIST* head, Front* front) {
   INTERFACE* intfc = front->interf;
+  std::vector<CURVE*> doomed(nl->nc, nl->nc + 4);
+  std::vector<CURVE*> elsewhere = loops_cut_off_elsewhere(nl, head, intfc);
+  doomed.insert(doomed.end(), elsewhere.begin(), elsewhere.end());
   int saved_copy = copy_intfc_states();
   int saved_interpolate = interpolate_intfc_states(intfc);
   set_copy_intfc_states(NO);
@@ -266,19 +326,16 @@ COMPONENT ambient_component(NNLIST* nl, Front* front) {
     set_current_interface(intfc);
     return -1;
   }
-  CURVE* cc[4] = {NULL, NULL, NULL, NULL};
+  std::vector<CURVE*> copies;
   NODE* mc = NULL;
-  for (int i = 0; i < 4; ++i) {
-    HYPER_SURF* hs = correspond_hyper_surf(nl->nc[i]->hs);
+  for (size_t i = 0; i < doomed.size(); ++i) {
+    HYPER_SURF* hs = correspond_hyper_surf(doomed[i]->hs);
     if (hs == NULL) continue;
-    cc[i] = Curve_of_hs(hs);
-    if (mc == NULL) mc = (nl->orient[i] == POSITIVE_ORIENTATION) ? cc[i]->start : cc[i]->end;
+    CURVE* cc = Curve_of_hs(hs);
+    if (i < 4 && mc == NULL) mc = (nl->orient[i] == POSITIVE_ORIENTATION) ? cc->start : cc->end;
+    if (std::find(copies.begin(), copies.end(), cc) == copies.end()) copies.push_back(cc);
   }
-  for (int i = 0; i < 4; ++i) {
-    bool seen = false;
-    for (int j = 0; j < i; ++j) seen = seen || cc[j] == cc[i];
-    if (cc[i] != NULL && !seen) delete_curve(cc[i]);
-  }
+  for (CURVE* cc : copies) delete_curve(cc);
   if (mc != NULL) delete_node(mc);
   COMPONENT c = long_component(Coords(nl->m->posn), copy);
   delete_interface(copy);
@@ -319,7 +376,7 @@ int choose_of_two_unphysical(NNLIST* nl, NNLIST* head, const double* ai, Front* 
   if (debug && inconsistent_inside_loop(nl, k0)) return k0;
   if (loop1 && !is_node_of_list(nl->nn[k1], head) && comps_consistent_at_node(nl->nn[k1])) return k0;
   if (debug && inconsistent_inside_loop(nl, k1)) return k1;
-  COMPONENT c = ambient_component(nl, front);
+  COMPONENT c = ambient_component(nl, head, front);
   COMPONENT c0 = comp_ccw_of_piece(nl->nc[k0], nl->orient[k0]);
   COMPONENT c1 = comp_ccw_of_piece(nl->nc[k1], nl->orient[k1]);
   if (c0 == c && c1 != c) return k0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "front_test_support.h"
+#include "intfc_locate_support.h"
 
 namespace {
 
@@ -479,16 +480,6 @@ double twice_area(CURVE* c) {
   return a;
 }
 
-double twice_area(const std::vector<std::array<double, 2>>& p) {
-  double a = 0;
-  for (size_t k = 0; k < p.size(); ++k) {
-    const auto& s = p[k];
-    const auto& e = p[(k + 1) % p.size()];
-    a += s[0] * e[1] - e[0] * s[1];
-  }
-  return a;
-}
-
 // A closed curve through the points, its node at the first one; inside (the left) is component 1.
 CURVE* unravel_closed_curve(const std::vector<std::array<double, 2>>& p) {
   NODE* n = node_at(p[0][0], p[0][1]);
@@ -553,9 +544,9 @@ TEST_F(FrontUnravelTest, AKinkLoopOnACircleIsCutOff) {
   EXPECT_TRUE(consistent_interface(intfc));
   EXPECT_EQ(check_comps_at_nodes(intfc, NULL), 0);
   EXPECT_EQ(negative_component(c->hs), 1);
-  EXPECT_NEAR(twice_area(c), twice_area(expected), 1e-9);
+  EXPECT_NEAR(twice_area(c), polygon_twice_area(expected), 1e-9);
   // The loop itself weighs far above round-off in the tangled polygon's area.
-  EXPECT_GT(std::fabs(twice_area(pts) - twice_area(expected)), 0.05);
+  EXPECT_GT(std::fabs(polygon_twice_area(pts) - polygon_twice_area(expected)), 0.05);
 }
 
 TEST_F(FrontUnravelTest, UnderDebuggingTheUntanglerTellsItsSteps) {

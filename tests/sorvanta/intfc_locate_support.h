@@ -1,11 +1,12 @@
 // Builders and brute-force oracles of the point-location, nearest-point and intersection tests:
 // random star-shaped closed curves (simple, counter-clockwise, with acute spikes), polylines, the
-// even-odd point-in-polygon test and the exact distance to a polygon's sides.
+// even-odd point-in-polygon test, the exact distance to a polygon's sides and a polygon's area.
 #ifndef SORVANTA_TESTS_INTFC_LOCATE_SUPPORT_H
 #define SORVANTA_TESTS_INTFC_LOCATE_SUPPORT_H
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,16 @@ inline double polygon_distance(const std::vector<XY>& poly, bool closed, double 
   for (size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i)
     d = std::fmin(d, segment_distance(x, y, poly[i], poly[(i + 1) % n]));
   return d;
+}
+
+// Twice the signed area of a polygon (positive when counter-clockwise); its vertices are XY pairs or
+// two-element arrays.
+template <class P>
+double polygon_twice_area(const std::vector<P>& poly) {
+  double a = 0;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    a += std::get<0>(poly[j]) * std::get<1>(poly[i]) - std::get<0>(poly[i]) * std::get<1>(poly[j]);
+  return a;
 }
 
 // A fixed topological grid of nx x ny cells over [lx, ux] x [ly, uy].
