@@ -303,7 +303,7 @@ int set_subdomain_boundary(Front* front, COMPONENT ext) {
     const int w = wave_type((*c)->hs);
     if (w != ERROR && w != UNKNOWN_WAVE_TYPE) continue;
     int idir = 0, iside = 0;
-    if (!rect_bdry_side_for_curve(&idir, &iside, *c, gr)) continue;
+    if (rect_bdry_side_for_curve(&idir, &iside, *c, gr) == NOT_A_BDRY) continue;
     switch (intfc->rect_bdry_type[idir][iside]) {
       case SUBDOMAIN_BOUNDARY:
       case REFLECTION_BOUNDARY:
