@@ -292,10 +292,9 @@ static bool joinable_at(NODE* node, INTERFACE* intfc) {
       positive_component(c1->hs) != positive_component(c2->hs))
     return false;
   if (is_bdry(c1) && is_bdry(c2) && is_bdry(node)) {
+    // Both are boundary curves, so each answer is a side, the lower x side 0 included.
     const RECT_GRID* gr = computational_grid(intfc);
-    int d1, s1, d2, s2;
-    if (!rect_bdry_side_for_curve(&d1, &s1, c1, gr) || !rect_bdry_side_for_curve(&d2, &s2, c2, gr) ||
-        d1 != d2 || s1 != s2)
+    if (rect_bdry_side_for_curve(NULL, NULL, c1, gr) != rect_bdry_side_for_curve(NULL, NULL, c2, gr))
       return false;
   }
   if (wave_type(c1->hs) == DIRICHLET_BOUNDARY && !same_boundary_state(c1, c2, size_of_state(intfc)))

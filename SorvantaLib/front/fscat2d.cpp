@@ -3,6 +3,7 @@
 // periodic side, mirrored across a reflecting side) and added back, and the copied curve ends are
 // merged with the cut ends. Afterwards curves left open at the cut lines are sealed, the boundary
 // curves of the rectangle are rebuilt and the result is checked.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -303,7 +304,7 @@ int set_subdomain_boundary(Front* front, COMPONENT ext) {
     const int w = wave_type((*c)->hs);
     if (w != ERROR && w != UNKNOWN_WAVE_TYPE) continue;
     int idir = 0, iside = 0;
-    if (!rect_bdry_side_for_curve(&idir, &iside, *c, gr)) continue;
+    if (rect_bdry_side_for_curve(&idir, &iside, *c, gr) == NOT_A_BDRY) continue;
     switch (intfc->rect_bdry_type[idir][iside]) {
       case SUBDOMAIN_BOUNDARY:
       case REFLECTION_BOUNDARY:
@@ -593,11 +594,13 @@ void pair_overlaps(OVERLAP* a, OVERLAP* b) {
   a->dist = b->dist = 0.0;
 }
 
-void delete_curve_and_nodes(CURVE* c) {
+// Deletes c and those of its nodes it leaves without curves; NO when the curve cannot be deleted.
+bool delete_curve_and_nodes(CURVE* c) {
   NODE *ns = c->start, *ne = c->end;
-  (void)delete_curve(c);
+  if (!delete_curve(c)) return false;
   delete_node_if_free(ns);
   delete_node_if_free(ne);
+  return true;
 }
 
 bool one_curve_or_adjacent_pair(NODE* n) {
@@ -617,11 +620,16 @@ bool enough_curve(CURVE* a, CURVE* b, const RECT_GRID* gr) {
   return a->num_points + b->num_points >= 5 && curve_length(a) + curve_length(b) >= need;
 }
 
-// The end u of another node is moved onto d's node; both nodes end up at their mean position.
+// The end u of another node is moved onto d's node; both nodes, and the states at both curve ends,
+// are first averaged.
 void join_at_one_node(OVERLAP* d, OVERLAP* u) {
   NODE* keep = d->n1;
   NODE* gone = u->n1;
-  for (int k = 0; k < 2; ++k) Coords(keep->posn)[k] = 0.5 * (Coords(keep->posn)[k] + Coords(gone->posn)[k]);
+  const int full = full_average();
+  set_full_average(YES);
+  (void)average_points(NO, keep->posn, Hyper_surf_element_of_bond(d->b1), d->c1->hs, gone->posn,
+                       Hyper_surf_element_of_bond(u->b1), u->c1->hs);
+  set_full_average(full);
   change_node_of_curve(u->c1, u->or1, keep);
   delete_node_if_free(gone);
   u->n1 = keep;
@@ -697,7 +705,7 @@ int settle_overlaps(Front* front, OVERLAP** list, int dir, std::unordered_set<OV
         next = *list;  // the records left are walked again from the head
         for (OVERLAP* r = *list; r != NULL; r = r->next)
           if (r->match == d || r->match == found) r->match = NULL;
-        delete_curve_and_nodes(c);
+        if (!delete_curve_and_nodes(c)) return NO;
         continue;
       }
     }
@@ -706,13 +714,144 @@ int settle_overlaps(Front* front, OVERLAP** list, int dir, std::unordered_set<OV
       if (is_bdry(other) && !is_cut_node(other)) {
         debug_print("fscatter", "Half remnant degeneracy\n");
         remove_overlap(list, d);
-        delete_curve_and_nodes(c);
+        if (!delete_curve_and_nodes(c)) return NO;
         continue;
       }
     }
     debug_print("fscatter", "removing overlap for inconsistency\n");
     remove_overlap(list, d);
   }
+  return YES;
+}
+
+// A record of the list that competes with a redundancy record `red` (made at an ADJ_BOND node for
+// the node's own in- and out-curve): `other` has the same c1 (a c1 redundancy) or the same c2 (a c2
+// redundancy) as `red`.
+struct Redundancy {
+  OVERLAP* red;
+  OVERLAP* other;
+  bool live;
+};
+
+bool used_at_both_ends(OVERLAP* list, NODE* n) {
+  for (OVERLAP* ol = list; ol != NULL; ol = ol->next)
+    if (ol->n1 == n && ol->n2 == n) return true;
+  return false;
+}
+
+// A settled record after `tail` that joins the in-curve of n to its out-curve at n.
+OVERLAP* redundancy_record(OVERLAP* tail, NODE* n, int dir) {
+  OVERLAP* ol = new_overlap(tail, n->in_curves[0], NEGATIVE_ORIENTATION, dir);
+  CURVE* out = n->out_curves[0];
+  ol->match = ol;
+  ol->c2 = out;
+  ol->b2 = out->first;
+  ol->n2 = n;
+  ol->or2 = POSITIVE_ORIENTATION;
+  ol->cr2 = ol->cr1;
+  ol->dist = 0.0;
+  return ol;
+}
+
+// The redundancies of `red` against the other records, on c1 when `on_c1`, else on c2.
+void find_redundancies(OVERLAP* list, OVERLAP* red, bool on_c1, std::vector<Redundancy>& found) {
+  for (OVERLAP* ol = list; ol != NULL; ol = ol->next) {
+    if (ol == red || (on_c1 ? ol->c1 != red->c1 : ol->c2 != red->c2)) continue;
+    debug_print("fscatter",
+                on_c1 ? "found c1 redundancy, ol1 %d, ol2 %d\n" : "found c2 redundancy, ol1 %d, ol2 %d\n",
+                red->number, ol->number);
+    found.push_back({red, ol, true});
+  }
+}
+
+// Removes the records for which `drop` holds, and with them the redundancies that refer to them.
+template <class Drop>
+void drop_records(OVERLAP** list, Drop drop, std::vector<Redundancy>& c1s, std::vector<Redundancy>& c2s) {
+  std::unordered_set<OVERLAP*> dropped;
+  OVERLAP* next = NULL;
+  for (OVERLAP* ol = *list; ol != NULL; ol = next) {
+    next = ol->next;
+    if (!drop(ol)) continue;
+    remove_overlap(list, ol);
+    dropped.insert(ol);
+  }
+  for (std::vector<Redundancy>* entries : {&c1s, &c2s})
+    for (Redundancy& r : *entries)
+      if (dropped.count(r.red) || dropped.count(r.other)) r.live = false;
+}
+
+double other_coordinate(NODE* n, int dir) {
+  return Coords(n->posn)[1 - dir];
+}
+
+// A node on the cut line where a curve only touches the line (ADJ_BOND, one in- and one out-curve)
+// gets a record that joins its two curves again; a strip curve that the other records would splice in
+// there instead is deleted when it is a mere duplicate. NO when a redundancy cannot be resolved.
+int delete_redundant_overlaps(INTERFACE* intfc, OVERLAP** list, int dir) {
+  debug_print("fscatter", "Entered delete_redundant_overlaps()\n");
+  OVERLAP* tail = *list;
+  while (tail != NULL && tail->next != NULL) tail = tail->next;
+  std::vector<OVERLAP*> reds;
+  for (NODE** n = intfc->nodes; n && *n; ++n) {
+    if (!has_flag(*n, ADJ_BOND_NODE_FLAG) || !belongs_to_dir(*n, dir) || curves_at(*n) != 2) continue;
+    if (size_of_pointers((*n)->in_curves) != 1 || used_at_both_ends(*list, *n)) continue;
+    tail = redundancy_record(tail, *n, dir);
+    if (*list == NULL) *list = tail;
+    reds.push_back(tail);
+  }
+  if (debugging("fscatter")) {
+    (void)printf("red olap list: \n");
+    for (OVERLAP* red : reds) print_overlap(red);
+  }
+  std::vector<Redundancy> c1s, c2s;
+  for (OVERLAP* red : reds) {
+    find_redundancies(*list, red, true, c1s);
+    find_redundancies(*list, red, false, c2s);
+  }
+  std::stable_sort(c1s.begin(), c1s.end(), [dir](const Redundancy& a, const Redundancy& b) {
+    return other_coordinate(a.red->c1->end, dir) < other_coordinate(b.red->c1->end, dir);
+  });
+  std::stable_sort(c2s.begin(), c2s.end(), [dir](const Redundancy& a, const Redundancy& b) {
+    return other_coordinate(a.red->c2->start, dir) < other_coordinate(b.red->c2->start, dir);
+  });
+  for (Redundancy& e : c1s) {
+    if (!e.live) continue;
+    CURVE* kept = e.red->c2;       // the node's own out-curve
+    CURVE* spliced = e.other->c2;  // what the other record would join to c1 instead
+    bool twin = false;
+    for (const Redundancy& f : c2s)
+      twin = twin || (f.live && ((f.red->c1 == kept && f.other->c1 == spliced) ||
+                                 (f.red->c1 == spliced && f.other->c1 == kept)));
+    CURVE* victim = NULL;
+    if (twin) {
+      debug_print("fscatter", "found double curve redundancy\n");
+      victim = (other_coordinate(kept->start, dir) < other_coordinate(spliced->start, dir)) ? kept : spliced;
+    } else if (one_curve_or_adjacent_pair(spliced->start) && one_curve_or_adjacent_pair(spliced->end)) {
+      debug_print("fscatter", "found single curve redundancy\n");
+      victim = spliced;
+    } else {
+      debug_print("fscatter", "found non-deletable red_curve\n");
+      drop_records(
+          list, [&e](OVERLAP* ol) { return ol == e.red; }, c1s, c2s);
+      continue;
+    }
+    if (!delete_curve_and_nodes(victim)) {
+      debug_print("fscatter", "failure in delete_redundant_overlaps(), delete_curve() failed\n");
+      return NO;
+    }
+    drop_records(
+        list, [victim](OVERLAP* ol) { return ol->c1 == victim || ol->c2 == victim; }, c1s, c2s);
+  }
+  for (const Redundancy& f : c2s) {
+    if (!f.live) continue;
+    if (debugging("fscatter")) {
+      (void)printf("failure in delete_redundant_overlaps(), c2 redundancy left over\n");
+      print_overlap(f.red);
+      print_overlap(f.other);
+    }
+    return NO;
+  }
+  debug_print("fscatter", "Left delete_redundant_overlaps()\n");
   return YES;
 }
 
@@ -1058,6 +1197,11 @@ int overlap_list(Front* front, OVERLAP** list, int dir) {
       remove_overlap(list, ol);
   }
   trace_points("overlap_list", 4, intfc);
+
+  if (!delete_redundant_overlaps(intfc, list, dir)) {
+    screen("WARNING in overlap_list(), delete_redundant_overlaps() failed.\n");
+    return NO;
+  }
   trace_points("overlap_list", 5, intfc);
 
   reset_fold_backs(*list);

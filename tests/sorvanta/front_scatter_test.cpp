@@ -1,6 +1,6 @@
 // Refilling the buffer zones of a two-dimensional front: the entry point's shortcut and switches,
 // clipping a started front to its subdomain, the zoom, and the periodic and reflecting exchange of
-// strips with the merging of their curve ends.
+// strips with the merging of their curve ends, also where a curve only touches the cut line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,11 +152,33 @@ using front_test::StatedGridFront;
 // ones, as an exchange leaves them before merging.
 class StripMergeTest : public StatedFrontTest {
  protected:
+  /// A new empty front in place of the fixture's.
+  void fresh_front() {
+    reset_front_intfc_for_tests();
+    f_set_interface_hooks(2, NULL);
+    delete g_;
+    g_ = new StatedGridFront(1.0);
+    intfc_ = g_->intfc;
+  }
   NODE* cut_node(double x, double y, bool local, int type = ERROR) {
     NODE* n = node_at(x, y);
     Boundary(n) = CUT_NODE_FLAG | X_CUT_NODE_FLAG | CLIP_NODE_FLAG | (local ? LOCAL_NODE_FLAG : 0);
     node_type(n) = type;
     return n;
+  }
+  /// A cut node on the line made where two crossings lay on adjacent bonds (ADJ_BOND).
+  NODE* adjacent_cut_node(double y, bool local) {
+    NODE* n = cut_node(8, y, local);
+    Boundary(n) |= ADJ_BOND_NODE_FLAG;
+    return n;
+  }
+  /// merge_interface in direction 0, with what it prints.
+  int merge(std::string* out) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = merge_interface(front(), 0);
+    *out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    return status;
   }
   CURVE* curve(NODE* s, NODE* e, const std::vector<std::pair<double, double>>& inner) {
     CURVE* c = curve_through(s, e, inner);
@@ -181,11 +203,7 @@ TEST_F(StripMergeTest, OwnAndCopiedEndsOnTheSameLineAreJoined) {
   } cases[] = {{8.0, 1}, {8.0 + 1e-12, 2}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.copy_x);
-    reset_front_intfc_for_tests();
-    f_set_interface_hooks(2, NULL);
-    delete g_;
-    g_ = new StatedGridFront(1.0);
-    intfc_ = g_->intfc;
+    fresh_front();
     NODE* a = node_at(4, 1);
     NODE* own = cut_node(8, 1, true);
     NODE* copy = cut_node(k.copy_x, 1.25, false);
@@ -220,10 +238,8 @@ TEST_F(StripMergeTest, ACurveJoinedToItselfIsClosedAtAnotherBond) {
 TEST_F(StripMergeTest, ACutNodeOfAPhysicalTypeWithoutPartnerFails) {
   NODE* own = cut_node(8, 1, true, SUBDOMAIN_NODE);
   curve(node_at(4, 1), own, {{6, 1}});
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(merge_interface(front(), 0), NO);
-  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  std::string out;
+  EXPECT_EQ(merge(&out), NO);
   EXPECT_NE(out.find("can't find node corresponding to"), std::string::npos);
 }
 
@@ -391,6 +407,154 @@ TEST_F(PeriodicScatterTest, RandomStarsSurviveRepeatedExchanges) {
     delete_interface(front_.interf);
     front_.interf = nullptr;
     reset_front_for_tests();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where a curve only touches the cut line it is split at an ADJ_BOND node between its in- and
+// out-curve; a strip curve that the merge would splice in there may merely duplicate them.
+class TouchingStripMergeTest : public StripMergeTest {
+ protected:
+  double largest_x() {
+    double x = -HUGE_VAL;
+    for (CURVE** c = intfc_->curves; c && *c; ++c)
+      for (BOND* b = (*c)->first; b != NULL; b = b->next)
+        x = std::max({x, Coords(b->start)[0], Coords(b->end)[0]});
+    return x;
+  }
+  /// Expects one curve from `start` to `end` with `points` points, none beyond the line, no cut node.
+  void expect_joined_inside(NODE* start, NODE* end, int points) {
+    ASSERT_EQ(count(true), 1);
+    CURVE* c = intfc_->curves[0];
+    EXPECT_EQ(c->start, start);
+    EXPECT_EQ(c->end, end);
+    EXPECT_EQ(c->num_points, points);
+    EXPECT_EQ(largest_x(), 8.0);
+    EXPECT_EQ(cut_flagged_nodes(intfc_), 0);
+    EXPECT_EQ(i_consistent_interface(intfc_), YES);
+  }
+};
+
+// The own curve touches the line at (8, 1); the strip brings a three-point piece just outside it
+// whose ends pair with the own ends. The piece is a duplicate: the own curves are joined at the node.
+TEST_F(TouchingStripMergeTest, AStripPieceAtATouchingNodeIsDeletedAndTheOwnCurvesJoined) {
+  NODE* a = node_at(4, 0);
+  NODE* touch = adjacent_cut_node(1, true);
+  NODE* b = node_at(4, 2);
+  curve(a, touch, {{6, 0.5}});
+  curve(touch, b, {{6, 1.5}});
+  curve(adjacent_cut_node(0.9, false), adjacent_cut_node(1.1, false), {{8.3, 1.0}});
+  std::string out;
+  ASSERT_EQ(merge(&out), YES);
+  expect_joined_inside(a, b, 5);
+}
+
+// The own curve touches the line at (8, 2) and (8, 1) and runs inside between them; the strip runs
+// the same stretch just outside. The strip's nodes come first in the node list, so both strip ends are
+// paired with the own curves around the stretch, and the stretch competes with the strip curve at
+// both nodes: the one starting lower on the line, the strip curve here, is deleted.
+TEST_F(TouchingStripMergeTest, AStripCurveDuplicatingAnOwnStretchBetweenTwoTouchingNodesIsDeleted) {
+  NODE* copy_top = adjacent_cut_node(1.95, false);
+  NODE* copy_bottom = adjacent_cut_node(1.05, false);
+  NODE* top_end = node_at(4, 3);
+  NODE* top = adjacent_cut_node(2, true);
+  NODE* bottom = adjacent_cut_node(1, true);
+  NODE* bottom_end = node_at(4, 0);
+  curve(copy_top, copy_bottom, {{8.3, 1.7}, {8.4, 1.5}, {8.3, 1.3}});
+  curve(top_end, top, {{6, 2.5}});
+  curve(top, bottom, {{7.6, 1.8}, {7.4, 1.5}, {7.6, 1.2}});
+  curve(bottom, bottom_end, {{6, 0.5}});
+  std::string out;
+  ASSERT_EQ(merge(&out), YES);
+  expect_joined_inside(top_end, bottom_end, 9);
+}
+
+// At a touching node whose in-curve found no partner, a strip curve is spliced in front of the
+// out-curve: that competition cannot be resolved, and the merge fails.
+TEST_F(TouchingStripMergeTest, AnUnresolvedCompetitionForTheOutCurveFailsTheMerge) {
+  NODE* copy_end = adjacent_cut_node(1.1, false);
+  NODE* touch = adjacent_cut_node(1, true);
+  curve(node_at(4, 0), touch, {{6, 0.5}});
+  curve(touch, node_at(4, 2), {{6, 1.5}});
+  curve(node_at(9, 0), copy_end, {{8.5, 0.6}});
+  std::string out;
+  EXPECT_EQ(merge(&out), NO);
+  EXPECT_NE(out.find("WARNING in overlap_list(), delete_redundant_overlaps() failed.\n"), std::string::npos);
+  EXPECT_NE(out.find("WARNING in merge_interface(), overlap_list() failed"), std::string::npos);
+}
+
+// The strip curve paired with the in-curve runs on to a node with two other curves: it is no
+// duplicate, so it stays and is joined to the in-curve.
+TEST_F(TouchingStripMergeTest, AStripCurveThatRunsOnIsNotTakenForADuplicate) {
+  NODE* copy_start = adjacent_cut_node(0.9, false);
+  NODE* fork = node_at(9, 0.5);
+  NODE* a = node_at(4, 0);
+  NODE* touch = adjacent_cut_node(1, true);
+  curve(copy_start, fork, {{8.3, 1.0}, {8.6, 0.5}});
+  curve(fork, node_at(10, 1), {{9.5, 1}});
+  curve(fork, node_at(10, 0), {{9.5, 0}});
+  curve(a, touch, {{6, 0.5}});
+  curve(touch, node_at(4, 2), {{6, 1.5}});
+  std::string out;
+  ASSERT_EQ(merge(&out), YES);
+  bool joined = false;
+  for (CURVE** c = intfc_->curves; c && *c; ++c) joined = joined || ((*c)->start == a && (*c)->end == fork);
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(count(true), 4);
+}
+
+// Two own ends 0.4 apart on the line, with no strip end to pair with, are joined at one node: the node
+// lies at the mean of the two, and both curve ends carry the mean of their states.
+TEST_F(StripMergeTest, EndsJoinedAtOneNodeAreAveragedWithTheirStates) {
+  NODE* low = cut_node(8, 1, true);
+  NODE* high = cut_node(8, 1.4, true);
+  CURVE* in = curve(node_at(2, 0), low, {{4, 0.2}, {6, 0.6}});
+  CURVE* out = curve(high, node_at(2, 2), {{6, 1.8}, {4, 2.2}});
+  fill_state(left_end_state(in), {1, 10});
+  fill_state(right_end_state(in), {2, 20});
+  fill_state(left_start_state(out), {3, 30});
+  fill_state(right_start_state(out), {6, 60});
+  OVERLAP* list = NULL;
+  ASSERT_EQ(overlap_list(front(), &list, 0), YES);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->n1, list->n2);
+  EXPECT_EQ(in->end, out->start);
+  EXPECT_DOUBLE_EQ(Coords(in->end->posn)[0], 8.0);
+  EXPECT_DOUBLE_EQ(Coords(in->end->posn)[1], 1.2);
+  EXPECT_STATE_VALUES(left_end_state(in), 2, 20);
+  EXPECT_STATE_VALUES(left_start_state(out), 2, 20);
+  EXPECT_STATE_VALUES(right_end_state(in), 4, 40);
+  EXPECT_STATE_VALUES(right_start_state(out), 4, 40);
+}
+
+int refuse_curve_deletion(CURVE*) {
+  return NO;
+}
+
+// A short piece that the settling of the ends deletes, a two-point curve from a cut node to a boundary
+// node (half remnant) or a three-point curve between two cut nodes (remnant): when the curve cannot be
+// deleted the merge stops with the warning.
+TEST_F(StripMergeTest, AFailedDeletionWhileSettlingFailsTheMerge) {
+  for (bool remnant : {false, true}) {
+    SCOPED_TRACE(remnant ? "remnant" : "half remnant");
+    fresh_front();
+    if (remnant) {
+      curve(cut_node(8, 1, true), cut_node(8, 2, true), {{7, 1.5}});
+    } else {
+      NODE* wall = node_at(7, 1);
+      set_is_bdry(wall);
+      curve(cut_node(8, 1, true), wall, {});
+    }
+    auto saved = i_user_interface(intfc_)._delete_curve;
+    i_user_interface(intfc_)._delete_curve = refuse_curve_deletion;
+    std::string out;
+    EXPECT_EQ(merge(&out), NO);
+    i_user_interface(intfc_)._delete_curve = saved;
+    EXPECT_NE(out.find("WARNING in overlap_list(), match_overlaps() failed\n"), std::string::npos);
+    EXPECT_EQ(count(true), 1);
   }
 }
 
