@@ -430,7 +430,7 @@ void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE*
                     c1_orient, i_to_prop_dir, front,
                     left_st1,  right_st1,     walls_up_to(c1, c1_orient, c2, nextbc, nextbc_orient)};
   pass_boundary_node(mv, 0, c2, c2_orient, n, left_st2, right_st2);
-  debug_print("shift_node", "Left shift_node_past\n");
+  if (debugging("shift_node")) printf("Left shift_node_past\n");
 }
 
 int modify_B_node(NODE* oldn, NODE* newn, O_CURVE* oldcphys, O_CURVE* newcphys, O_CURVE* oldcahead,
