@@ -1,7 +1,7 @@
 // Rebuilding a propagated boundary node at the crossing of its physical curve with the boundary
 // curve ahead of it, and the node surgery it uses: moving a node along one curve while another follows
-// it, moving a node past the next boundary node, states between a node and a point, and the node type
-// that a boundary wave type gives.
+// it, moving a node past the boundary nodes up to the curve ahead, states between a node and a point,
+// and the node type that a boundary wave type gives.
 #include <vector>
 
 #include "front.h"
@@ -210,30 +210,62 @@ void copy_boundary_flag(To* to, From* from) {
     set_not_bdry(to);
 }
 
-}  // namespace
+// What stays the same while a node passes the boundary nodes between it and the curve ahead: the
+// crossing on the ahead curve c1, the propagation direction, c1's states and the walls to pass, each
+// taken at its end nearer the moving node.
+struct PastMove {
+  POINT* newp;
+  BOND* bshift;
+  CURVE* c1;
+  int c1_orient;
+  int dir;
+  Front* front;
+  Locstate left_st1, right_st1;
+  std::vector<O_CURVE> walls;
+};
 
-void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE* c2, int c2_orient,
-                     int i_to_prop_dir, NODE* n, Front* front, NODE_FLAG flag, Locstate left_st1,
-                     Locstate right_st1, Locstate left_st2, Locstate right_st2) {
-  if (flag.node_shift_only) {
-    shift_node(newp, bshift, c1, c1_orient, c2, c2_orient, n, front, left_st1, right_st1, left_st2,
-               right_st2);
-    return;
-  }
-  CURVE* nextbc = NULL;
-  int nextbc_orient = ORIENTATION_NOT_SET;
-  if (!next_boundary(c2, c2_orient, &nextbc, &nextbc_orient)) {
-    screen("ERROR in %s(), %s failed\n", "shift_node_past",
-           "next_boundary(c2,c2_orient,&nextbc,&nextbc_orient)");
-    clean_up(ERROR);
-  }
-  if (nextbc == c1) {
-    shift_node(newp, bshift, c1, c1_orient, c2, c2_orient, n, front, left_st1, right_st1, left_st2,
-               right_st2);
-    return;
-  }
-  if (!flag.continue_past_fixed_node) return;
+void next_boundary_or_stop(CURVE* c, int orient, CURVE** nextc, int* nextc_orient) {
+  if (next_boundary(c, orient, nextc, nextc_orient)) return;
+  screen("ERROR in %s(), %s failed\n", "shift_node_past",
+         "next_boundary(c2,c2_orient,&nextbc,&nextbc_orient)");
+  clean_up(ERROR);
+}
 
+NODE* node_at_end(CURVE* c, int orient) {
+  return (orient == POSITIVE_ORIENTATION) ? c->start : c->end;
+}
+
+// The boundary curves from nextbc on up to the node of c1, in order; a walk that comes back to c2 or
+// runs longer than the interface has curves has missed c1.
+std::vector<O_CURVE> walls_up_to(CURVE* c1, int c1_orient, CURVE* c2, CURVE* nextbc, int nextbc_orient) {
+  std::vector<O_CURVE> walls;
+  NODE* target = node_at_end(c1, c1_orient);
+  const size_t limit = size_of_pointers(c2->interface->curves);
+  O_CURVE w{};
+  w.curve = nextbc;
+  w.orient = nextbc_orient;
+  for (;;) {
+    walls.push_back(w);
+    NODE* far = node_at_end(w.curve, opposite_orient(w.orient));
+    if (far == target) return walls;
+    next_boundary_or_stop(w.curve, opposite_orient(w.orient), &w.curve, &w.orient);
+    if (w.curve == c2 || w.curve == c1 || walls.size() >= limit)
+      surgery_stop("curve ahead not reached along the boundary\n");
+  }
+}
+
+// Node n, between c2 and walls[level], moves past the node at the far end of that wall, whose record
+// goes on as the moving node, past the next boundary node or along c1 to the crossing; the wall
+// becomes a curve of c1's kind between the two.
+void pass_boundary_node(const PastMove& mv, size_t level, CURVE* c2, int c2_orient, NODE* n,
+                        Locstate left_st2, Locstate right_st2) {
+  Front* front = mv.front;
+  CURVE* c1 = mv.c1;
+  const int c1_orient = mv.c1_orient;
+  CURVE* nextbc = mv.walls[level].curve;
+  const int nextbc_orient = mv.walls[level].orient;
+  const bool last = (level + 1 == mv.walls.size());
+  CURVE* beyond = last ? c1 : mv.walls[level + 1].curve;  // the curve n leaves oppn along
   NODE* oppn = (nextbc_orient == POSITIVE_ORIENTATION) ? nextbc->end : nextbc->start;
   const bool debug = debugging("shift_node");
   if (debug) {
@@ -259,8 +291,8 @@ void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE*
   if (w1 == NEUMANN_BOUNDARY) {
     neumann = c1;
     neumann_orient = c1_orient;
-    nl = left_st1;
-    nr = right_st1;
+    nl = mv.left_st1;
+    nr = mv.right_st1;
   } else if (w2 == NEUMANN_BOUNDARY) {
     neumann = c2;
     neumann_orient = c2_orient;
@@ -302,7 +334,7 @@ void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE*
   bstate_index(nextbc->hs) = bstate_index(c1->hs);
   COMPONENT neg = same ? positive_component(c2->hs) : negative_component(c2->hs);
   COMPONENT pos = same ? negative_component(c2->hs) : positive_component(c2->hs);
-  const bool cw = (i_to_prop_dir == CLOCKWISE), ccw = (i_to_prop_dir == COUNTER_CLOCK);
+  const bool cw = (mv.dir == CLOCKWISE), ccw = (mv.dir == COUNTER_CLOCK);
   COMPONENT from_c1 =
       ((c1_orient == POSITIVE_ORIENTATION && cw) || (c1_orient == NEGATIVE_ORIENTATION && ccw))
           ? positive_component(c1->hs)
@@ -327,31 +359,38 @@ void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE*
 
   debug_print("shift_node", "Begin transfer of non bdry curves\n");
   CurveEnds at_n = ends_to_move(n, c2, nextbc);
-  CurveEnds at_oppn = ends_to_move(oppn, c1, nextbc);
+  CurveEnds at_oppn = ends_to_move(oppn, beyond, nextbc);
   move_ends(at_n, n, oppn);
   move_ends(at_oppn, oppn, n);
   debug_print("shift_node", "Transfer completed\n");
 
   int nb_at_oppn = opposite_orient(nextbc_orient);
-  shift_node(newp, bshift, c1, c1_orient, nextbc, nb_at_oppn, oppn, front, left_st1, right_st1,
-             Left_state_at_node(nextbc, nb_at_oppn), Right_state_at_node(nextbc, nb_at_oppn));
+  if (last)
+    shift_node(mv.newp, mv.bshift, c1, c1_orient, nextbc, nb_at_oppn, oppn, front, mv.left_st1, mv.right_st1,
+               Left_state_at_node(nextbc, nb_at_oppn), Right_state_at_node(nextbc, nb_at_oppn));
 
   if (w1 == DIRICHLET_BOUNDARY && w2 == DIRICHLET_BOUNDARY) {
     wave_type(nextbc->hs) = DIRICHLET_BOUNDARY;
     copy_boundary_flag(nextbc, c1);
     bstate_index(nextbc->hs) = bstate_index(c2->hs);
   }
+  // Short of c1's node, oppn goes on past the next boundary node, nextbc now the curve behind it.
+  if (!last)
+    pass_boundary_node(mv, level + 1, nextbc, nb_at_oppn, oppn, Left_state_at_node(nextbc, nb_at_oppn),
+                       Right_state_at_node(nextbc, nb_at_oppn));
 
   BOND* nb = node_bond(nextbc, nextbc_orient);
   set_bond_length(nb, 2);
   if (scaled_bond_length(nb, front->rect_grid->h, 2) < MIN_SC_SEP(nextbc->interface)) {
-    if (is_short_curve(nextbc, nextbc_orient, front->rect_grid, 1.0)) {
+    // Only the node at the crossing may be moved; a wall between two boundary nodes just loses the
+    // point left at n.
+    if (last && is_short_curve(nextbc, nextbc_orient, front->rect_grid, 1.0)) {
       BOND* b1 = node_bond(c1, c1_orient);
       POINT* from = (c1_orient == POSITIVE_ORIENTATION) ? b1->start : b1->end;
       POINT* to = (c1_orient == POSITIVE_ORIENTATION) ? b1->end : b1->start;
       for (int i = 0; i < 2; ++i) {
         double x = Coords(from)[i] + 0.01 * (Coords(to)[i] - Coords(from)[i]);
-        Coords(newp)[i] = x;
+        Coords(mv.newp)[i] = x;
         Coords(oppn->posn)[i] = x;
       }
       set_bond_length(b1, 2);
@@ -363,8 +402,35 @@ void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE*
   if (debug) {
     print_titled_curve("nextbc after shift_node_past()", nextbc);
     print_titled_curve("c1 after shift_node_past()", c1);
-    printf("Left shift_node_past\n");
   }
+}
+
+}  // namespace
+
+void shift_node_past(POINT* newp, BOND* bshift, CURVE* c1, int c1_orient, CURVE* c2, int c2_orient,
+                     int i_to_prop_dir, NODE* n, Front* front, NODE_FLAG flag, Locstate left_st1,
+                     Locstate right_st1, Locstate left_st2, Locstate right_st2) {
+  if (flag.node_shift_only) {
+    shift_node(newp, bshift, c1, c1_orient, c2, c2_orient, n, front, left_st1, right_st1, left_st2,
+               right_st2);
+    return;
+  }
+  CURVE* nextbc = NULL;
+  int nextbc_orient = ORIENTATION_NOT_SET;
+  next_boundary_or_stop(c2, c2_orient, &nextbc, &nextbc_orient);
+  if (nextbc == c1) {
+    shift_node(newp, bshift, c1, c1_orient, c2, c2_orient, n, front, left_st1, right_st1, left_st2,
+               right_st2);
+    return;
+  }
+  if (!flag.continue_past_fixed_node) return;
+
+  // The node passes every boundary node between it and c1, one after the other.
+  const PastMove mv{newp,      bshift,        c1,
+                    c1_orient, i_to_prop_dir, front,
+                    left_st1,  right_st1,     walls_up_to(c1, c1_orient, c2, nextbc, nextbc_orient)};
+  pass_boundary_node(mv, 0, c2, c2_orient, n, left_st2, right_st2);
+  if (debugging("shift_node")) printf("Left shift_node_past\n");
 }
 
 int modify_B_node(NODE* oldn, NODE* newn, O_CURVE* oldcphys, O_CURVE* newcphys, O_CURVE* oldcahead,

@@ -189,6 +189,93 @@ TEST_F(BNodeSurgeryTest, ANodeShiftPastAFixedNodeExchangesTheNodes) {
   }
 }
 
+// The wall of past_fixture with a second fixed node g at (8, 0): nextbc runs from n to f, `between`
+// from f to g and c1 from g on; a physical curve at each of the three nodes.
+struct TwoPastFixture {
+  PastFixture x;
+  NODE* g;
+  CURVE *between, *phys_g;
+};
+
+TwoPastFixture two_past_fixture() {
+  TwoPastFixture t;
+  t.x.n = node_at(5, 0);
+  t.x.f = node_at(6, 0);
+  t.g = node_at(8, 0);
+  node_type(t.x.n) = NEUMANN_NODE;
+  node_type(t.x.f) = node_type(t.g) = FIXED_NODE;
+  t.x.c2 = curve_through(node_at(0, 0), t.x.n, {{3, 0}}, 2, 1);
+  t.x.nextbc = curve_through(t.x.n, t.x.f, {}, 2, 1);
+  t.between = curve_through(t.x.f, t.g, {{7, 0}}, 2, 1);
+  t.x.c1 = curve_through(t.g, node_at(10, 0), {{9, 0}}, 2, 1);
+  for (CURVE* c : {t.x.c1, t.x.c2, t.x.nextbc, t.between}) {
+    wave_type(c->hs) = NEUMANN_BOUNDARY;
+    set_is_bdry(c);
+  }
+  t.x.phys_n = make_curve(3, 2, t.x.n, node_at(5, 5));
+  t.x.phys_f = make_curve(3, 2, t.x.f, node_at(6, 5));
+  t.phys_g = make_curve(3, 2, t.g, node_at(8, 5));
+  for (CURVE* c : {t.x.phys_n, t.x.phys_f, t.phys_g}) wave_type(c->hs) = FIRST_PHYSICS_WAVE_TYPE;
+  double crd[2] = {9.5, 0};
+  t.x.newp = Point(crd);
+  return t;
+}
+
+// Past two fixed nodes, node by node: each record moves one place on, every fixed node keeps its place
+// and its other curves, and each wall passed lies between its two nodes with the same states.
+TEST_F(BNodeSurgeryTest, ANodeShiftPastTwoFixedNodesMovesEachRecordOnePlaceOn) {
+  TwoPastFixture t = two_past_fixture();
+  PastFixture& x = t.x;
+  NODE_FLAG flag{};
+  flag.continue_past_fixed_node = YES;
+  shift_node_past(x.newp, x.c1->first->next, x.c1, POSITIVE_ORIENTATION, x.c2, NEGATIVE_ORIENTATION,
+                  CLOCKWISE, x.n, &front_, flag, st(0), st(1), st(2), st(3));
+  EXPECT_EQ(Coords(x.n->posn)[0], 6);
+  EXPECT_EQ(Coords(x.f->posn)[0], 8);
+  EXPECT_EQ(Coords(t.g->posn)[0], 9.5);
+  EXPECT_EQ(node_type(x.n), FIXED_NODE);
+  EXPECT_EQ(node_type(x.f), FIXED_NODE);
+  EXPECT_EQ(node_type(t.g), NEUMANN_NODE);
+  EXPECT_EQ(points_of(x.c2), (Points{{0, 0}, {3, 0}, {5, 0}, {6, 0}}));
+  EXPECT_EQ(points_of(x.nextbc), (Points{{6, 0}, {7, 0}, {8, 0}}));
+  EXPECT_EQ(points_of(t.between), (Points{{8, 0}, {9, 0}, {9.5, 0}}));
+  EXPECT_EQ(points_of(x.c1), (Points{{9.5, 0}, {10, 0}}));
+  EXPECT_EQ(x.nextbc->start, x.n);
+  EXPECT_EQ(x.nextbc->end, x.f);
+  EXPECT_EQ(t.between->start, x.f);
+  EXPECT_EQ(t.between->end, t.g);
+  EXPECT_EQ(x.c1->start, t.g);
+  EXPECT_EQ(x.phys_f->start, x.n);
+  EXPECT_EQ(t.phys_g->start, x.f);
+  EXPECT_EQ(x.phys_n->start, t.g);
+  // Both walls passed carry, end to end, the ahead curve's Neumann state on the left and the behind
+  // curve's right state.
+  for (CURVE* w : {x.nextbc, t.between}) {
+    for (Locstate left : {left_start_state(w), left_end_state(w)}) EXPECT_EQ(first(left), 10);
+    for (Locstate right : {right_start_state(w), right_end_state(w)}) EXPECT_EQ(first(right), 13);
+    for (BOND* b = w->first; b != w->last; b = b->next) {
+      EXPECT_EQ(first(left_state(b->end)), 10);
+      EXPECT_EQ(first(right_state(b->end)), 13);
+    }
+  }
+  EXPECT_EQ(i_consistent_interface(intfc_), YES);
+}
+
+TEST_F(BNodeSurgeryTest, ANodeShiftPastNodesThatNeverReachTheCurveAheadIsFatal) {
+  PastFixture x = past_fixture();
+  // The curve ahead lies apart from the wall, which closes into a loop from (10, 0) back to (0, 0).
+  CURVE* far = x.c1;
+  x.c1 = curve_through(node_at(2, 7), node_at(3, 7), {}, 2, 1);
+  wave_type(x.c1->hs) = NEUMANN_BOUNDARY;
+  CURVE* back = curve_through(far->end, x.c2->start, {}, 2, 1);
+  wave_type(back->hs) = NEUMANN_BOUNDARY;
+  NODE_FLAG flag{};
+  flag.continue_past_fixed_node = YES;
+  EXPECT_FATAL(shift_node_past(x.newp, x.c1->first, x.c1, POSITIVE_ORIENTATION, x.c2, NEGATIVE_ORIENTATION,
+                               CLOCKWISE, x.n, &front_, flag, st(0), st(1), st(2), st(3)),
+               "ERROR in shift_node_past\\(\\), curve ahead not reached along the boundary");
+}
+
 TEST_F(BNodeSurgeryTest, ANodeShiftOnlyMovesTheNodeAlongTheCurveAhead) {
   PastFixture x = past_fixture();
   NODE_FLAG flag{};

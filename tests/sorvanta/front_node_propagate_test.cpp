@@ -493,6 +493,27 @@ class BNodeWallTest : public NodePropagateTest {
       if (wave_type((*c)->hs) == NEUMANN_BOUNDARY) xs.second = Coords((*c)->end->posn)[0];
     return xs;
   }
+  // The walls along the bottom of the copy from the corner (0, 0) eastwards, each leaving the node the
+  // one before ends at; every point on the way lies on y = 0, east of the one before.
+  std::vector<CURVE*> bottom_walls() const {
+    std::vector<CURVE*> walls;
+    NODE* at = NULL;
+    for (NODE** n = new_->nodes; n && *n; ++n)
+      if (Coords((*n)->posn)[0] == 0 && Coords((*n)->posn)[1] == 0) at = *n;
+    for (int k = size_of_pointers(new_->curves); at != NULL && k > 0; --k) {
+      CURVE* next = NULL;
+      for (CURVE** c = at->out_curves; c && *c; ++c)
+        if (wave_type((*c)->hs) == NEUMANN_BOUNDARY && Coords((*c)->end->posn)[1] == 0) next = *c;
+      if (next == NULL) break;
+      for (BOND* b = next->first; b != NULL; b = b->next) {
+        EXPECT_EQ(Coords(b->end)[1], 0);
+        EXPECT_LT(Coords(b->start)[0], Coords(b->end)[0]);
+      }
+      walls.push_back(next);
+      at = next->end;
+    }
+    return walls;
+  }
   NODE* n_ = nullptr;
   NODE* newn_ = nullptr;
   CURVE* phys_ = nullptr;
@@ -597,11 +618,25 @@ TEST_P(BNodeWallTest, PastASecondFixedNodeUnlessAPhysicalCurveEndsThere) {
     } else {
       EXPECT_EQ(s, GOOD_NODE) << out_;
       EXPECT_NE(out_.find("B_node prop: next fixed_node also skipped\n"), std::string::npos) << out_;
-      // The node surgery moves a node past one boundary node only: past two, the new node is left with
-      // a wall that reaches back over the second fixed node to the first and no wall leading on. This
-      // records today's result.
+      // The node passed both fixed nodes, which stay where they were: the bottom wall runs in order from
+      // the corner over them and the node to the next corner, without overlapping pieces. The pieces the
+      // node passed now face the component west of the physical curve, with its state.
       NODE* at = neumann_node_on_wall_between(9, 10);
-      EXPECT_EQ(walls_at(at), (std::pair<double, double>{6, -1}));
+      EXPECT_EQ(walls_at(at), (std::pair<double, double>{9, 10}));
+      const std::vector<CURVE*> walls = bottom_walls();
+      std::vector<double> xs{0};
+      for (CURVE* w : walls) xs.push_back(Coords(w->end->posn)[0]);
+      EXPECT_EQ(xs, (std::vector<double>{0, 6, 9, Coords(at->posn)[0], 10}));
+      for (CURVE* w : walls) {
+        if (Coords(w->start->posn)[0] < 6 || w->start == at) continue;
+        EXPECT_EQ(negative_component(w->hs), negative_component(newphys_->hs));
+        if (!states()) continue;
+        const double* west = static_cast<double*>(left_start_state(newphys_));
+        EXPECT_STATE_VALUES(left_start_state(w), west[0], west[1]);
+        EXPECT_STATE_VALUES(left_end_state(w), west[0], west[1]);
+        for (BOND* b = w->first; b != w->last; b = b->next)
+          EXPECT_STATE_VALUES(left_state(b->end), west[0], west[1]);
+      }
     }
     EXPECT_EQ(fixed_nodes_at(), (std::vector<double>{6, 9}));
     EXPECT_EQ(i_consistent_interface(new_), YES);
