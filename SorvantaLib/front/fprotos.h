@@ -214,6 +214,9 @@ void f_principal_tangent(POINT* p, HSE* hse, HS* hs, double* nor, double* t);
 
 // fgeomvar.cpp, ftangents.cpp, fcurvature.cpp: normal, tangent and curvature methods and their choice
 void f_WLSP_set_intfc_geom(Front* front, INTERFACE* intfc);
+/// Gives `to` the stored normal and curvature of `from` on hs (the curve's node values at a node
+/// position) as its own, so that a working point standing for `from` reads `from`'s geometry.
+void copy_stored_geometry(POINT* from, HS* hs, POINT* to);
 void FrontSetGeomVarMethods(Front* front, int tangent_code, int normal_code);
 Tan_stencil* alloc_tan_stencil(Front* front, int nrad);
 void set_default_tan_stencil(Tan_stencil* sten);
