@@ -603,8 +603,12 @@ void reset_front_for_tests();
 // finitintfc.cpp: the initial interface, further level hypersurfaces, boundary hypersurfaces
 void SV_InitIntfc(Front* front, LEVEL_FUNC_PACK* pack);
 void SV_ClipIntfcToSubdomain(Front* front);
-HYPER_SURF** SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
-                                      LEVEL_FUNC func, POINTER params, int wave_type, int* num);
+/// The new hypersurfaces of a level function: in 2-D the array of the `num` new curves (CURVE**), in
+/// 3-D a one-element list holding the new surface (SURFACE**), NULL with `num` 0 when none is made;
+/// NULL with `num` untouched in other dimensions.
+/// Every array stays valid for the rest of the run.
+POINTER SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
+                                 LEVEL_FUNC func, POINTER params, int wave_type, int* num);
 int SV_SetDirichletBoundary(Front* front, BOUNDARY_STATE_FUNCTION state_func, const char* state_func_name,
                             POINTER params, Locstate state, HYPER_SURF* hs);
 HYPER_SURF* SV_RectBoundaryHypSurf(INTERFACE* intfc, int wave_type, int dir, int side);
