@@ -127,6 +127,13 @@ double f_wlsp_curvature(POINT* p, HSE*, HS* hs, Front* front) {
   return *stored_curvature(p, hs, intfc->dim);
 }
 
+void copy_stored_geometry(POINT* from, HS* hs, POINT* to) {
+  const int dim = (hs != NULL && hs->interface != NULL) ? hs->interface->dim : 0;
+  const double* nor = stored_normal(from, hs, dim);
+  for (int i = 0; i < MAXD; ++i) normal_at_point(to)[i] = nor[i];
+  to->curvature = *stored_curvature(from, hs, dim);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection on a made interface
 

@@ -2,6 +2,7 @@
 // level surface or a surface file (3-D), a single point (1-D); then the boundary of the domain, the
 // wave and node types of the new hypersurfaces and the boundary curves' points at the cell centres.
 // Also further level hypersurfaces and the clipping of the interface to the process's subdomain.
+#include <array>
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -12,9 +13,10 @@ namespace {
 
 const double BOUNDARY_EPS = 2.220446049250313e-15;  // ten machine epsilons
 
-// Arrays handed out by SV_CreateLevelHyperSurfs and the hypersurface queries. A later call never
-// invalidates an earlier array; the test reset releases them.
+// Arrays handed out by the hypersurface queries, and the one-surface lists of SV_CreateLevelHyperSurfs
+// in three dimensions. A later call never invalidates an earlier array; the test reset releases them.
 std::deque<std::vector<HYPER_SURF*>> Hs_arrays;
+std::deque<std::array<SURFACE*, 2>> Level_surface_lists;
 HYPER_SURF** Last_interior_hs = NULL;  // SV_InteriorHypSurfs' answer in other dimensions
 
 [[noreturn]] void init_failure(const char* message) {
@@ -195,37 +197,35 @@ void SV_ClipIntfcToSubdomain(Front* front) {
   clip_front_to_subdomain(front);
 }
 
-HYPER_SURF** SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
-                                      LEVEL_FUNC func, POINTER params, int wave, int* num) {
+POINTER SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
+                                 LEVEL_FUNC func, POINTER params, int wave, int* num) {
   if (gr == NULL || intfc == NULL || num == NULL) return NULL;
   if (intfc->dim == 2) {
-    int count = 0;
-    CURVE** curves = make_level_curves(gr, intfc, neg_comp, pos_comp, func, params, NO, &count);
-    std::vector<HYPER_SURF*> hs;
-    for (int i = 0; i < count; ++i) {
+    // The curve maker keeps every array it returns for the rest of the run.
+    CURVE** curves = make_level_curves(gr, intfc, neg_comp, pos_comp, func, params, NO, num);
+    for (int i = 0; i < *num; ++i) {
       wave_type(curves[i]->hs) = wave;
       if (curves[i]->start == curves[i]->end) node_type(curves[i]->start) = CLOSED_NODE;
-      hs.push_back(curves[i]->hs);
     }
-    *num = count;
-    return kept_array(hs);
+    return (POINTER)curves;
   }
   if (intfc->dim == 3) {
     SURFACE* s = NULL;
-    make_level_surface(gr, intfc, neg_comp, pos_comp, func, params, &s);
-    if (s == NULL) {
+    if (!make_level_surface(gr, intfc, neg_comp, pos_comp, func, params, &s) || s == NULL) {
       *num = 0;
       return NULL;
     }
     wave_type(Hyper_surf(s)) = wave;
     *num = 1;
-    return kept_array({Hyper_surf(s)});
+    Level_surface_lists.push_back({s, NULL});
+    return (POINTER)Level_surface_lists.back().data();
   }
   return NULL;
 }
 
 void reset_init_intfc_for_tests() {
   Hs_arrays.clear();
+  Level_surface_lists.clear();
   Last_interior_hs = NULL;
 }
 

@@ -45,6 +45,15 @@ void move_to_stage(POINT* oldp, POINT* newp, double f, const double* k, int dim)
   for (int i = 0; i < dim; ++i) Coords(newp)[i] = Coords(oldp)[i] + f * k[i];
 }
 
+// The later stages stand at newp, a working point: in two dimensions it takes the old point's stored
+// normal and curvature, so that every stage reads the old point's geometry, as the first one did.
+// The three-dimensional step keeps its own order: it computes the old geometry and sets the new
+// points' curvature itself.
+void start_stages(POINT* oldp, POINT* newp, HS* oldhs, double f, const double* k1, int dim) {
+  if (dim == 2) copy_stored_geometry(oldp, oldhs, newp);
+  move_to_stage(oldp, newp, f, k1, dim);
+}
+
 }  // namespace
 
 void first_order_point_propagate(Front* front, POINTER, POINT* oldp, POINT* newp, HSE* oldhse, HS* oldhs,
@@ -62,7 +71,7 @@ void second_order_point_propagate(Front* front, POINTER, POINT* oldp, POINT* new
                                      [&](int dim, double* v) {
                                        double k1[MAXD] = {0, 0, 0}, k2[MAXD] = {0, 0, 0};
                                        front->vfunc(front->velocity_params, front, oldp, oldhse, oldhs, k1);
-                                       move_to_stage(oldp, newp, dt, k1, dim);
+                                       start_stages(oldp, newp, oldhs, dt, k1, dim);
                                        front->vfunc(front->velocity_params, front, newp, oldhse, oldhs, k2);
                                        for (int i = 0; i < dim; ++i) v[i] = 0.5 * (k1[i] + k2[i]);
                                      });
@@ -77,7 +86,7 @@ void fourth_order_point_propagate(Front* front, POINTER, POINT* oldp, POINT* new
       "fourth_order_point_propagate", front, oldp, newp, oldhs, dt, vel, [&](int dim, double* v) {
         double k1[MAXD] = {0, 0, 0}, k2[MAXD] = {0, 0, 0}, k3[MAXD] = {0, 0, 0}, k4[MAXD] = {0, 0, 0};
         front->vfunc(front->velocity_params, front, oldp, oldhse, oldhs, k1);
-        move_to_stage(oldp, newp, 0.5 * dt, k1, dim);
+        start_stages(oldp, newp, oldhs, 0.5 * dt, k1, dim);
         front->vfunc(front->velocity_params, front, newp, oldhse, oldhs, k2);
         move_to_stage(oldp, newp, 0.5 * dt, k2, dim);
         front->vfunc(front->velocity_params, front, newp, oldhse, oldhs, k3);

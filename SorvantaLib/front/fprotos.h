@@ -214,6 +214,9 @@ void f_principal_tangent(POINT* p, HSE* hse, HS* hs, double* nor, double* t);
 
 // fgeomvar.cpp, ftangents.cpp, fcurvature.cpp: normal, tangent and curvature methods and their choice
 void f_WLSP_set_intfc_geom(Front* front, INTERFACE* intfc);
+/// Gives `to` the stored normal and curvature of `from` on hs (the curve's node values at a node
+/// position) as its own, so that a working point standing for `from` reads `from`'s geometry.
+void copy_stored_geometry(POINT* from, HS* hs, POINT* to);
 void FrontSetGeomVarMethods(Front* front, int tangent_code, int normal_code);
 Tan_stencil* alloc_tan_stencil(Front* front, int nrad);
 void set_default_tan_stencil(Tan_stencil* sten);
@@ -600,8 +603,12 @@ void reset_front_for_tests();
 // finitintfc.cpp: the initial interface, further level hypersurfaces, boundary hypersurfaces
 void SV_InitIntfc(Front* front, LEVEL_FUNC_PACK* pack);
 void SV_ClipIntfcToSubdomain(Front* front);
-HYPER_SURF** SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
-                                      LEVEL_FUNC func, POINTER params, int wave_type, int* num);
+/// The new hypersurfaces of a level function: in 2-D the array of the `num` new curves (CURVE**), in
+/// 3-D a one-element list holding the new surface (SURFACE**), NULL with `num` 0 when none is made;
+/// NULL with `num` untouched in other dimensions.
+/// Every array stays valid for the rest of the run.
+POINTER SV_CreateLevelHyperSurfs(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp,
+                                 LEVEL_FUNC func, POINTER params, int wave_type, int* num);
 int SV_SetDirichletBoundary(Front* front, BOUNDARY_STATE_FUNCTION state_func, const char* state_func_name,
                             POINTER params, Locstate state, HYPER_SURF* hs);
 HYPER_SURF* SV_RectBoundaryHypSurf(INTERFACE* intfc, int wave_type, int dir, int side);

@@ -212,22 +212,85 @@ TEST_F(InitIntfcTest, FurtherLevelCurvesKeepEarlierResults) {
   LEVEL_FUNC_PACK pack = level_pack(nullptr);
   SV_InitIntfc(&front_, &pack);
   int n1 = -1, n2 = -1;
-  HYPER_SURF** first =
-      SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 1, 2, unit_circle, nullptr, 11, &n1);
+  CURVE** first =
+      (CURVE**)SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 1, 2, unit_circle, nullptr, 11, &n1);
   ASSERT_EQ(n1, 1);
-  HYPER_SURF* circle = first[0];
-  HYPER_SURF** second =
-      SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 3, 4, perturbed_circle, nullptr, 12, &n2);
+  CURVE* circle = first[0];
+  CURVE** second =
+      (CURVE**)SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 3, 4, perturbed_circle, nullptr, 12, &n2);
   ASSERT_EQ(n2, 1);
   EXPECT_EQ(first[0], circle);
   EXPECT_NE(second[0], circle);
-  EXPECT_EQ(wave_type(circle), 11);
-  CURVE* c = Curve_of_hs(circle);
-  EXPECT_EQ(node_type(c->start), CLOSED_NODE);
+  // The entries are the interface's new curves themselves.
+  std::vector<CURVE*> inner = curves(false);
+  EXPECT_NE(std::find(inner.begin(), inner.end(), circle), inner.end());
+  EXPECT_NE(std::find(inner.begin(), inner.end(), second[0]), inner.end());
+  EXPECT_EQ(wave_type(circle->hs), 11);
+  EXPECT_EQ(wave_type(second[0]->hs), 12);
+  EXPECT_EQ(negative_component(second[0]->hs), 3);
+  EXPECT_EQ(node_type(circle->start), CLOSED_NODE);
   int none = -1;
   HYPER_SURF** empty = SV_InteriorHypSurfs(intfc_, 99, &none);
   EXPECT_EQ(none, 0);
   EXPECT_NE(empty, nullptr);
+}
+
+double everywhere_positive(POINTER, double*) {
+  return 1.0;
+}
+
+double small_sphere(POINTER, double* x) {
+  return std::sqrt((x[0] - 0.5) * (x[0] - 0.5) + (x[1] - 0.5) * (x[1] - 0.5) + (x[2] - 0.5) * (x[2] - 0.5)) -
+         0.3;
+}
+
+TEST_F(InitIntfcTest, ALevelFunctionWithoutZeroSetMakesNoCurves) {
+  start(-2.0, 2.0, 40);
+  LEVEL_FUNC_PACK pack = level_pack(nullptr);
+  SV_InitIntfc(&front_, &pack);
+  int num = -1;
+  EXPECT_EQ(SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 1, 2, everywhere_positive, nullptr, 11, &num),
+            nullptr);
+  EXPECT_EQ(num, 0);
+  EXPECT_TRUE(curves(false).empty());
+}
+
+TEST_F(InitIntfcTest, AFurtherLevelSurfaceComesInAOneElementList) {
+  FRONT_BASIC_DATA basic = front_test::check_case_record();
+  basic.dim = 3;
+  for (int i = 0; i < 3; ++i) {
+    basic.L[i] = 0.0, basic.U[i] = 1.0, basic.gmax[i] = 8;
+    basic.boundary_types[i][0] = basic.boundary_types[i][1] = NEUMANN_BOUNDARY;
+  }
+  SV_StartUp(&front_, &basic);
+  intfc_ = front_.interf;
+  int num = -1;
+  SURFACE** list =
+      (SURFACE**)SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 1, 2, small_sphere, nullptr, 12, &num);
+  ASSERT_EQ(num, 1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(intfc_->surfaces, nullptr);
+  EXPECT_EQ(list[0], intfc_->surfaces[0]);
+  EXPECT_EQ(list[1], nullptr);
+  EXPECT_EQ(wave_type(Hyper_surf(list[0])), 12);
+  EXPECT_FALSE(no_tris_on_surface(list[0]));
+  int none = -1;
+  EXPECT_EQ(SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 1, 2, everywhere_positive, nullptr, 12, &none),
+            nullptr);
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(list[0], intfc_->surfaces[0]);  // the earlier list stays
+}
+
+TEST_F(InitIntfcTest, OneDimensionMakesNoLevelHypersurfaceAndLeavesTheCount) {
+  FRONT_BASIC_DATA basic = front_test::check_case_record();
+  basic.dim = 1;
+  basic.L[0] = 0.0, basic.U[0] = 1.0, basic.gmax[0] = 10;
+  SV_StartUp(&front_, &basic);
+  intfc_ = front_.interf;
+  int num = -1;
+  EXPECT_EQ(SV_CreateLevelHyperSurfs(front_.rect_grid, intfc_, 1, 2, unit_circle, nullptr, 11, &num),
+            nullptr);
+  EXPECT_EQ(num, -1);
 }
 
 // ---------------------------------------------------------------------------------------------
