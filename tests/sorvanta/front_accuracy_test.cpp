@@ -120,7 +120,7 @@ class FrontAccuracyTest : public FrontSetUpTest {
 };
 
 // The expanding circle: radius kR0 + v t under the normal velocity v, moved at first order as the
-// normal-velocity preset does (the stored normals hold at the interface's own points only).
+// normal-velocity preset does.
 constexpr double kExpansionSpeed = 0.5;
 
 TEST_F(FrontAccuracyTest, AnExpandingCircleKeepsMovingStepAfterStep) {
