@@ -45,12 +45,11 @@ void move_to_stage(POINT* oldp, POINT* newp, double f, const double* k, int dim)
   for (int i = 0; i < dim; ++i) Coords(newp)[i] = Coords(oldp)[i] + f * k[i];
 }
 
-// The later stages stand at newp, a working point: in two dimensions it takes the old point's stored
-// normal and curvature, so that every stage reads the old point's geometry, as the first one did.
-// The three-dimensional step keeps its own order: it computes the old geometry and sets the new
-// points' curvature itself.
+// The later stages stand at newp, a working point: it takes the old point's stored normal and
+// curvature, so that every stage reads the old point's geometry, as the first one did. Its own are
+// stale or unset: a new surface point, for one, is copied before the old geometry is computed.
 void start_stages(POINT* oldp, POINT* newp, HS* oldhs, double f, const double* k1, int dim) {
-  if (dim == 2) copy_stored_geometry(oldp, oldhs, newp);
+  copy_stored_geometry(oldp, oldhs, newp);
   move_to_stage(oldp, newp, f, k1, dim);
 }
 

@@ -1,12 +1,14 @@
-// Circles moved along their normals through the programming interface: every stage of the multi-stage
-// point propagators sees the old point's normal, so the circle grows by the normal speed times the
-// step whatever the propagator's order, and a growing circle converges with the grid spacing.
+// Circles and a sphere moved along their normals through the programming interface: every stage of the
+// multi-stage point propagators sees the old point's normal (and curvature), so a point moves by its
+// normal speed times the step whatever the propagator's order, and a growing circle converges with
+// the grid spacing.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "front_run_support.h"
+#include "intfc_cube_grid.h"
 
 namespace {
 
@@ -217,6 +219,74 @@ TEST_F(NormalMotionTest, AGrowingCircleKeepsEveryPointNearTheExactRadiusAndConve
     const double ratio = runs[i - 1].worst / runs[i].worst;
     printf("growing circle: error ratio %.2f from %d to %d cells\n", ratio, 32 << (i - 1), 32 << i);
     EXPECT_GE(ratio, 2.0);  // at least first order in the grid spacing
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A sphere of radius 0.25 on the unit cube with 16 cells, grown three steps of h / 5
+
+/// The propagator under test, and the largest distance over a step of a moved point from its old
+/// position plus the step times the velocity at the old position.
+POINT_PROPAGATE_FUNC Sphere_inner_propagate = NULL;
+double Sphere_step_error = 0.0;
+
+/// Moves a point with the propagator under test and measures the move against one step of the old
+/// point's own velocity, which a normal or curvature velocity keeps at every stage.
+void measured_sphere_propagate(Front* front, POINTER wave, POINT* oldp, POINT* newp, HSE* oldhse, HS* oldhs,
+                               double dt, double* V) {
+  double v[MAXD] = {0, 0, 0};
+  front->vfunc(front->velocity_params, front, oldp, oldhse, oldhs, v);
+  Sphere_inner_propagate(front, wave, oldp, newp, oldhse, oldhs, dt, V);
+  for (int i = 0; i < 3; ++i)
+    Sphere_step_error = std::max(Sphere_step_error, std::fabs(Coords(newp)[i] - Coords(oldp)[i] - dt * v[i]));
+}
+
+TEST_F(NormalMotionTest, EveryPropagatorMovesEachSpherePointByItsOldVelocityOnEveryStep) {
+  // The new points are copied before the old geometry is computed: on the first step, and after a
+  // redistribution (here before the third step), their own normals and curvatures are not the old ones.
+  // The normals point into the sphere (component 2); speed -1 grows it.
+  NORV_PARAMS norv = {3, -1.0};
+  CURV_PARAMS curv = {3, -1.0, 0.05};
+  struct Row {
+    const char* name;
+    VELO_FUNC velocity;
+    POINTER params;
+    POINT_PROPAGATE_FUNC propagate;
+  };
+  const Row rows[] = {
+      {"first order, normal", normal_vel, (POINTER)&norv, first_order_point_propagate},
+      {"second order, normal", normal_vel, (POINTER)&norv, second_order_point_propagate},
+      {"fourth order, normal", normal_vel, (POINTER)&norv, fourth_order_point_propagate},
+      {"fourth order, curvature", curvature_vel, (POINTER)&curv, fourth_order_point_propagate}};
+  const int n = 16, steps = 3;
+  const double dt = 0.2 / n;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sphere sphere = {{0.5, 0.5, 0.5}, 0.25};
+    Front front = front_test::zero_front();
+    double error[steps];
+    testing::internal::CaptureStdout();
+    front_test::start_level_front3d(&front, n, SUBDOMAIN_BOUNDARY, sphere_func, (POINTER)&sphere);
+    SV_ClipIntfcToSubdomain(&front);
+    front.Redist.tracking_algorithm = 1;  // grid-free, redistributed
+    VELO_FUNC_PACK velo = {row.velocity, measured_sphere_propagate, row.params};
+    SV_InitVeloFunc(&front, &velo);
+    Sphere_inner_propagate = row.propagate;
+    for (int step = 0; step < steps; ++step) {
+      Sphere_step_error = 0.0;
+      front.dt = dt;
+      front.step = step;
+      SV_Propagate(&front);
+      error[step] = Sphere_step_error;
+    }
+    testing::internal::GetCapturedStdout();
+    delete_interface(front.interf);
+    for (int step = 0; step < steps; ++step) {
+      printf("sphere, %s: step %d moves its points within %.3g dt of their old velocity\n", row.name, step,
+             error[step] / dt);
+      EXPECT_LE(error[step], 1e-9) << "step " << step;
+    }
+    restart();
   }
 }
 

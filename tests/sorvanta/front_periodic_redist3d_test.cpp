@@ -110,23 +110,8 @@ class PeriodicRedistAdvanceTest : public FrontSetUpTest {
 TEST_F(PeriodicRedistAdvanceTest, TranslatedSphereStepsAcrossTheCornerAtTheFirstAttempt) {
   for (int n : {16, 20}) {
     SCOPED_TRACE(testing::Message() << n << "^3");
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    basic.dim = 3;
-    for (int i = 0; i < 3; ++i) {
-      basic.L[i] = 0;
-      basic.U[i] = 1;
-      basic.gmax[i] = n;
-      basic.boundary_types[i][0] = basic.boundary_types[i][1] = SUBDOMAIN_BOUNDARY;
-    }
-    basic.size_of_intfc_state = 0;
-    SV_StartUp(&front_, &basic);
-    LEVEL_FUNC_PACK pack = {};
-    pack.neg_component = 1;
-    pack.pos_component = 2;
-    pack.func = pr3_sphere;
-    pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
-    SV_InitIntfc(&front_, &pack);
+    front_test::start_level_front3d(&front_, n, SUBDOMAIN_BOUNDARY, pr3_sphere, NULL);
     SV_ClipIntfcToSubdomain(&front_);
     testing::internal::GetCapturedStdout();
     front_.Redist.tracking_algorithm = 1;

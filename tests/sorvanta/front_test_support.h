@@ -112,10 +112,9 @@ inline void start_square_front(Front* front, double lo, double hi, int n, const 
   SV_StartUp(front, &basic);
 }
 
-/// start_square_front, then the level curves of f, physical, between components 1 and 2.
-inline void start_level_front(Front* front, double lo, double hi, int n, const std::vector<int>& types,
-                              LEVEL_FUNC f, POINTER params) {
-  start_square_front(front, lo, hi, n, types);
+/// Makes the started front's interface from the level hypersurfaces of f, physical, between
+/// components 1 (where f is negative) and 2.
+inline void init_level_intfc(Front* front, LEVEL_FUNC f, POINTER params) {
   LEVEL_FUNC_PACK pack = {};
   pack.neg_component = 1;
   pack.pos_component = 2;
@@ -123,6 +122,28 @@ inline void start_level_front(Front* front, double lo, double hi, int n, const s
   pack.func_params = params;
   pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
   SV_InitIntfc(front, &pack);
+}
+
+/// start_square_front, then the level curves of f (init_level_intfc).
+inline void start_level_front(Front* front, double lo, double hi, int n, const std::vector<int>& types,
+                              LEVEL_FUNC f, POINTER params) {
+  start_square_front(front, lo, hi, n, types);
+  init_level_intfc(front, f, params);
+}
+
+/// Starts `front` on the unit cube with n cells each way, every side of type `side` and no states,
+/// then the level surface of f (init_level_intfc).
+inline void start_level_front3d(Front* front, int n, int side, LEVEL_FUNC f, POINTER params) {
+  FRONT_BASIC_DATA basic = check_case_record();
+  basic.dim = 3;
+  for (int i = 0; i < 3; ++i) {
+    basic.L[i] = 0.0;
+    basic.U[i] = 1.0;
+    basic.gmax[i] = n;
+    basic.boundary_types[i][0] = basic.boundary_types[i][1] = side;
+  }
+  SV_StartUp(front, &basic);
+  init_level_intfc(front, f, params);
 }
 
 /// A zero-filled front.
