@@ -110,15 +110,7 @@ class PeriodicRedistAdvanceTest : public FrontSetUpTest {
 TEST_F(PeriodicRedistAdvanceTest, TranslatedSphereStepsAcrossTheCornerAtTheFirstAttempt) {
   for (int n : {16, 20}) {
     SCOPED_TRACE(testing::Message() << n << "^3");
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    basic.dim = 3;
-    for (int i = 0; i < 3; ++i) {
-      basic.L[i] = 0;
-      basic.U[i] = 1;
-      basic.gmax[i] = n;
-      basic.boundary_types[i][0] = basic.boundary_types[i][1] = SUBDOMAIN_BOUNDARY;
-    }
-    basic.size_of_intfc_state = 0;
+    FRONT_BASIC_DATA basic = front_test::unit_cube_record(n, SUBDOMAIN_BOUNDARY);
     SV_StartUp(&front_, &basic);
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = 1;
