@@ -1577,12 +1577,15 @@ int buffer_extension3d1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int sid
 // brings such twins only when the band is its own mirror image, which tris crossing the plane never
 // are. So before the strip is cut, the surfaces are cut at the side's plane and every tri left with
 // a vertex on it gets its mirror image beyond, sharing its points on the plane; the strip mirrored
-// next then repeats that band exactly, and the buffer beyond is the mirror of the strip.
+// next then repeats that band exactly, and the buffer beyond is the mirror of the strip. The cut is
+// made again at every exchange, so it must leave nothing that the next cut would make worse: ends of
+// crossing sides near the plane move onto it, short sides of the cut fold into one point, and a point
+// that only touches the plane moves inside.
 
 namespace {
 
-// Points this near a reflecting plane (in spacings) move onto it when a neighbour lies clearly
-// beyond, so that the cut leaves no slivers beside them.
+// Ends of sides crossing a reflecting plane that lie this near it (in spacings) move onto it, so that
+// the cut leaves no sliver and no point next to another.
 const double REFLECT_SNAP_FRACTION = 1e-2;
 
 // The plane x[dir] = at of a reflecting side and its mirror; depth is positive inside the domain.
@@ -1623,19 +1626,24 @@ bool curve_at_plane(INTERFACE* intfc, const ReflectingPlane& pl) {
   return false;
 }
 
-// Moves onto the plane the points within snapping distance of it that share a tri with a point
-// clearly beyond it.
-void snap_points_to_plane(SURFACE* s, const ReflectingPlane& pl) {
-  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) {
-    if (min_depth(t, pl) >= -pl.snap) continue;
-    for (int k = 0; k < 3; ++k)
-      if (std::fabs(pl.depth(Point_of_tri(t)[k])) <= pl.snap) Coords(Point_of_tri(t)[k])[pl.dir] = pl.at;
-  }
-}
-
 bool side_crosses_plane(TRI* t, int k, const ReflectingPlane& pl) {
   const double a = pl.depth(Point_of_tri(t)[k]), b = pl.depth(Point_of_tri(t)[(k + 1) % 3]);
   return (a > 0 && b < 0) || (a < 0 && b > 0);
+}
+
+// Moves onto the plane every end of a side crossing it that lies within snapping distance of it.
+// The ends are found first and moved together, so the outcome does not hang on the order of the tris
+// (mirror images in another direction's buffer fare alike). Answers whether a point moved.
+bool snap_points_to_plane(SURFACE* s, const ReflectingPlane& pl) {
+  std::vector<POINT*> near;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3; ++k) {
+      if (!side_crosses_plane(t, k, pl)) continue;
+      for (POINT* p : {Point_of_tri(t)[k], Point_of_tri(t)[(k + 1) % 3]})
+        if (std::fabs(pl.depth(p)) <= pl.snap) near.push_back(p);
+    }
+  for (POINT* p : near) Coords(p)[pl.dir] = pl.at;
+  return !near.empty();
 }
 
 // Splits every side with one end inside and the other beyond at a new point exactly on the plane.
@@ -1662,13 +1670,86 @@ void split_sides_across_plane(SURFACE* s, const ReflectingPlane& pl) {
     }
 }
 
-// Removes the tris that lie beyond the plane (on it with at least one vertex beyond).
+// Removes the tris with no vertex inside: those beyond the plane and those lying in it, which belong
+// to neither side and have no mirror image of their own orientation.
 void remove_tris_beyond_plane(SURFACE* s, const ReflectingPlane& pl) {
   TRI* next;
   for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = next) {
     next = t->next;
-    if (max_depth(t, pl) <= 0 && min_depth(t, pl) < 0) remove_out_domain_tri(t, s);
+    if (max_depth(t, pl) <= 0) remove_out_domain_tri(t, s);
   }
+}
+
+// The tris of s holding p.
+std::vector<TRI*> tris_holding(SURFACE* s, POINT* p) {
+  std::vector<TRI*> v;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    if (vertex_index(t, p) >= 0) v.push_back(t);
+  return v;
+}
+
+// Folds the open side k of t into one point at its midpoint: t goes and its two other neighbours
+// become neighbours. False (nothing changed) when two tris would fold onto each other.
+bool collapse_open_side(TRI* t, int k, SURFACE* s) {
+  POINT* q1 = Point_of_tri(t)[k];
+  POINT* q2 = Point_of_tri(t)[(k + 1) % 3];
+  TRI* u1 = Tri_on_side(t, (k + 1) % 3);
+  TRI* u2 = Tri_on_side(t, (k + 2) % 3);
+  if (u1 != NULL && u1 == u2) return false;
+  std::vector<TRI*> around = tris_holding(s, q2);
+  for (TRI* a : around)
+    if (a != t && vertex_index(a, q1) >= 0) return false;
+  replace_tri_neighbor(u1, t, u2, NO);
+  replace_tri_neighbor(u2, t, u1, NO);
+  for (int j = 0; j < 3; ++j) t->neighbor[j] = NULL;
+  remove_tri_from_surface(t, s, YES);
+  for (int i = 0; i < MAXD; ++i) Coords(q1)[i] = 0.5 * (Coords(q1)[i] + Coords(q2)[i]);
+  for (TRI* a : around) {
+    if (a == t) continue;
+    Point_of_tri(a)[vertex_index(a, q2)] = q1;
+    Hyper_surf_element(q1) = Hyper_surf_element_of_tri(a);
+  }
+  for (TRI* a : tris_holding(s, q1)) set_normal_of_tri(a);
+  return true;
+}
+
+// Folds every open side on the plane shorter than the snapping distance into a point: the next cut
+// near two such points would place new points closer still. Answers whether a side folded.
+bool merge_short_sides_on_plane(SURFACE* s, const ReflectingPlane& pl) {
+  bool merged = false;
+  for (bool again = true; again; merged = merged || again) {
+    again = false;
+    for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s) && !again; t = t->next)
+      for (int k = 0; k < 3 && !again; ++k) {
+        POINT* a = Point_of_tri(t)[k];
+        POINT* b = Point_of_tri(t)[(k + 1) % 3];
+        if (is_null_side(t, k) && pl.holds(a) && pl.holds(b) &&
+            distance_between_positions(Coords(a), Coords(b), 3) < pl.snap)
+          again = collapse_open_side(t, k, s);
+      }
+  }
+  return merged;
+}
+
+// A point on the plane none of whose sides is open only touches the plane (the surface reached it
+// from inside, or a point just beyond moved onto it): it would meet its mirror image at that point
+// alone. It moves inside by the snapping distance instead. Answers whether a point moved.
+bool lift_touching_points(SURFACE* s, const ReflectingPlane& pl) {
+  std::unordered_map<POINT*, bool> open_at;  // points on the plane: whether an open side ends there
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3; ++k) {
+      POINT* p = Point_of_tri(t)[k];
+      if (!pl.holds(p)) continue;
+      bool& open = open_at[p];
+      open = open || is_null_side(t, k) || is_null_side(t, (k + 2) % 3);
+    }
+  bool lifted = false;
+  for (const auto& entry : open_at)
+    if (!entry.second) {
+      Coords(entry.first)[pl.dir] = pl.at + pl.inward * pl.snap;
+      lifted = true;
+    }
+  return lifted;
 }
 
 // Gives every tri with one or two vertices on the plane its mirror image (vertices in reversed order,
@@ -1726,16 +1807,20 @@ int mirror_band_at_reflecting_side(INTERFACE* intfc, const RECT_GRID* gr, int di
   }
   INTERFACE* saved = current_interface();
   set_current_interface(intfc);
+  bool moved = false;
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
-    snap_points_to_plane(*s, pl);
+    moved = snap_points_to_plane(*s, pl) || moved;
     split_sides_across_plane(*s, pl);
     remove_tris_beyond_plane(*s, pl);
+    moved = merge_short_sides_on_plane(*s, pl) || moved;
+    moved = lift_touching_points(*s, pl) || moved;
   }
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL;) {
     if ((*s)->num_tri == 0 && delete_surface(*s)) continue;
     ++s;
   }
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) add_mirror_band(*s, pl);
+  if (moved) set_intfc_modified(intfc);
   set_current_interface(saved);
   debug_print("fscatter", "Left %s()\n", "mirror_band_at_reflecting_side");
   return YES;

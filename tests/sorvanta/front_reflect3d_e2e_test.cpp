@@ -1,9 +1,10 @@
 // Whole runs of a three-dimensional front against reflecting walls through the propagation driver, on
 // the unit cube at 16^3 whose every side reflects: the plane z = 0.4 rising at unit speed, which meets
 // four walls, and a sphere growing at unit speed into the wall x = 0, under every tracking method that
-// moves a front. Every step finishes; after it the interface is consistent and untangled, the buffer
-// beyond each wall mirrors the strip inside it, the plane stays flat at its exact height and the
-// sphere's volume inside the cube keeps to the exact truncated sphere's.
+// moves a front; and grid-free, a sphere growing into the edge where two walls meet. Every step
+// finishes; after it the interface is consistent and untangled, the buffer beyond each wall mirrors
+// the strip inside it, the plane stays flat at its exact height and the sphere's volume inside the
+// cube keeps to the exact truncated sphere's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,20 +24,28 @@ enum Rfl3dShape { RFL3D_PLANE, RFL3D_SPHERE };
 
 const int kRfl3dCells = 16;
 const double kRfl3dPlaneZ = 0.4;
-const double kRfl3dCentre[3] = {0.25, 0.5, 0.5};  // the sphere reaches x = 0 after 0.05
-const double kRfl3dRadius = 0.2;
+
+// A sphere about c of radius r.
+struct Rfl3dSphere {
+  double c[3];
+  double r;
+};
+
+// It reaches x = 0 after 0.05.
+const Rfl3dSphere kRfl3dWallSphere = {{0.25, 0.5, 0.5}, 0.2};
 
 double rfl3d_plane(POINTER, double* x) {
   return x[2] - kRfl3dPlaneZ;
 }
 
-double rfl3d_sphere(POINTER, double* x) {
-  return std::hypot(x[0] - kRfl3dCentre[0], x[1] - kRfl3dCentre[1], x[2] - kRfl3dCentre[2]) - kRfl3dRadius;
+double rfl3d_sphere(POINTER params, double* x) {
+  const Rfl3dSphere* s = reinterpret_cast<const Rfl3dSphere*>(params);
+  return std::hypot(x[0] - s->c[0], x[1] - s->c[1], x[2] - s->c[2]) - s->r;
 }
 
-// The volume of the ball of radius r about kRfl3dCentre on the side x >= 0.
+// The volume of the ball of kRfl3dWallSphere's centre and radius r on the side x >= 0.
 double rfl3d_exact_volume(double r) {
-  const double cap = std::max(0.0, r - kRfl3dCentre[0]);
+  const double cap = std::max(0.0, r - kRfl3dWallSphere.c[0]);
   return 4 * M_PI * r * r * r / 3 - M_PI * cap * cap * (3 * r - cap) / 3;
 }
 
@@ -130,13 +139,16 @@ class Reflect3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
     if (front_.interf != nullptr) delete_interface(front_.interf);
     FrontSetUpTest::TearDown();
   }
-  void start(int code, int shape) {
+  void start(int code, int shape, const Rfl3dSphere& sphere = kRfl3dWallSphere) {
+    sphere_ = sphere;
+    radial_ = {3, {sphere.c[0], sphere.c[1], sphere.c[2]}, 1.0};
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(kRfl3dCells, REFLECTION_BOUNDARY);
     SV_StartUp(&front_, &basic);
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = 1;
     pack.pos_component = 2;
     pack.func = (shape == RFL3D_PLANE) ? rfl3d_plane : rfl3d_sphere;
+    pack.func_params = (POINTER)&sphere_;
     pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
     SV_InitIntfc(&front_, &pack);
@@ -179,9 +191,9 @@ class Reflect3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
   }
   void measure(int shape, double t, double start_volume, Rfl3dResult* r) {
     if (shape == RFL3D_SPHERE) {
-      const double volume = volume_in_cube(), exact = rfl3d_exact_volume(kRfl3dRadius + t);
+      const double volume = volume_in_cube(), exact = rfl3d_exact_volume(kRfl3dWallSphere.r + t);
       r->volume_err = std::max(r->volume_err, std::fabs(volume / exact - 1));
-      const double ratio = (volume / start_volume) / (exact / rfl3d_exact_volume(kRfl3dRadius));
+      const double ratio = (volume / start_volume) / (exact / rfl3d_exact_volume(kRfl3dWallSphere.r));
       r->volume_ratio_err = std::max(r->volume_ratio_err, std::fabs(ratio - 1));
       return;
     }
@@ -193,9 +205,9 @@ class Reflect3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
             r->plane_err = std::max(r->plane_err, std::fabs(x[2] - (kRfl3dPlaneZ + t)));
         }
   }
-  Rfl3dResult run(int code, const Rfl3dCase& c) {
+  Rfl3dResult run(int code, const Rfl3dCase& c, const Rfl3dSphere& sphere = kRfl3dWallSphere) {
     const auto begin = std::chrono::steady_clock::now();
-    start(code, c.shape);
+    start(code, c.shape, sphere);
     const double start_volume = volume_in_cube();
     Rfl3dResult r;
     for (int s = 0; s < c.steps; ++s) {
@@ -214,14 +226,15 @@ class Reflect3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
         r.failure = out;
       }
       r.unmirrored += unmirrored(front_.interf);
-      measure(c.shape, (s + 1) * c.dt, start_volume, &r);
+      if (&sphere == &kRfl3dWallSphere) measure(c.shape, (s + 1) * c.dt, start_volume, &r);
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     return r;
   }
   Front front_ = front_test::zero_front();
   TRANS_PARAMS up_ = {3, {0.0, 0.0, 1.0}};
-  RADIAL_MOTION_PARAMS radial_ = {3, {kRfl3dCentre[0], kRfl3dCentre[1], kRfl3dCentre[2]}, 1.0};
+  Rfl3dSphere sphere_ = kRfl3dWallSphere;
+  RADIAL_MOTION_PARAMS radial_ = {};
 };
 
 // The plane meets the four side walls and rises a cell and a half; the sphere crosses the wall x = 0
@@ -252,6 +265,18 @@ TEST_P(Reflect3dE2eTest, SurfacesCrossReflectingWallsStepAfterStep) {
     front_ = front_test::zero_front();
     reset_front_for_tests();
   }
+}
+
+// A sphere growing into the edge x = y = 0 crosses both walls from its fourth step on; cutting at one
+// wall and then at the other near their edge once left points ever closer on the cut, until two met in
+// the thirteenth step.
+TEST_F(Reflect3dE2eTest, AGridFreeSphereCrossesTwoWallsAtTheirEdge) {
+  const double h = 1.0 / kRfl3dCells;
+  const Rfl3dSphere corner = {{0.2, 0.2, 0.5}, 0.15};
+  const Rfl3dResult r = run(1, {RFL3D_SPHERE, 13, h / 5}, corner);
+  std::printf("code 1 sphere at two walls: %.2f s\n", r.seconds);
+  EXPECT_EQ(r.bad_step, -1) << r.failure;
+  EXPECT_EQ(r.unmirrored, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, Reflect3dE2eTest, testing::Values(1, 2, 4, 5, 6),

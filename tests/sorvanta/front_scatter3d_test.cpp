@@ -714,6 +714,54 @@ TEST_F(ReflectBand3dTest, TheCutBandGetsItsMirrorImageSharingThePointsOnThePlane
   EXPECT_EQ(band, 5);  // the tri before q[2], and the four pieces left of the three tris cut
 }
 
+// The points of the interface lying exactly on the plane x = -0.5.
+std::vector<POINT*> reflect_band_points_on_plane(INTERFACE* intfc) {
+  std::vector<POINT*> on;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+      for (int k = 0; k < 3; ++k) {
+        POINT* p = Point_of_tri(t)[k];
+        if (Coords(p)[0] == -0.5 && std::find(on.begin(), on.end(), p) == on.end()) on.push_back(p);
+      }
+  return on;
+}
+
+// Two fan points 0.001 apart beyond the plane: the cut would leave two points 0.0005 apart on it; they
+// become one, at their midpoint. A tri whose points all lie within the snapping distance (0.0025) on
+// both sides of the plane goes with the part beyond.
+TEST_F(ReflectBand3dTest, TheCutLeavesNoShortSideAndNoTriInThePlane) {
+  (void)fan({{{1, 0}}, {{0, 1}}, {{-1, 0.0005}}, {{-1, -0.0005}}, {{0, -1}}});
+  TRI* flat =
+      make_tri(point3(-0.499, 1.5, 0), point3(-0.501, 1.6, 0), point3(-0.499, 1.5, 0.1), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(flat, surf_);
+  ASSERT_EQ(mirror_band_at_reflecting_side(intfc_, &grid_, 0, 0), YES);
+  const std::vector<POINT*> on = reflect_band_points_on_plane(intfc_);
+  bool midpoint = false;
+  for (size_t i = 0; i < on.size(); ++i) {
+    midpoint = midpoint || (std::fabs(Coords(on[i])[1]) < 1e-15 && Coords(on[i])[2] == 0);
+    for (size_t j = i + 1; j < on.size(); ++j)
+      EXPECT_GE(distance_between_positions(Coords(on[i]), Coords(on[j]), 3), 0.0025);
+  }
+  EXPECT_TRUE(midpoint);
+  for (TRI* t : tris()) {
+    EXPECT_NE(t, flat);
+    int on_plane = 0;
+    for (int k = 0; k < 3; ++k) on_plane += (Coords(Point_of_tri(t)[k])[0] == -0.5);
+    EXPECT_LT(on_plane, 3);
+  }
+}
+
+// A fan whose centre lies 0.001 beyond the plane and whose rim lies inside would only touch its mirror
+// image: the centre moves inside by the snapping distance and nothing is mirrored.
+TEST_F(ReflectBand3dTest, APointOnlyTouchingThePlaneMovesInside) {
+  std::vector<TRI*> f = fan({{{0.5, 0}}, {{-0.2, 0.5}}, {{-0.2, -0.5}}});
+  POINT* centre = Point_of_tri(f[0])[0];
+  Coords(centre)[0] = -0.501;
+  ASSERT_EQ(mirror_band_at_reflecting_side(intfc_, &grid_, 0, 0), YES);
+  EXPECT_DOUBLE_EQ(Coords(centre)[0], -0.5 + 0.0025);
+  EXPECT_EQ(tris(), f);
+}
+
 // A curve reaching the plane is not mirrored: the band is refused and nothing moves.
 TEST_F(ReflectBand3dTest, ACurveAtThePlaneIsRefusedAndNothingChanges) {
   Disc disc = make_disc(surf_);  // radius 1 about the origin, its rim a curve
