@@ -534,6 +534,10 @@ void shift_tri_points(INTERFACE* intfc, int dir, double shift);
 void shift_interface(INTERFACE* intfc, int dir, double shift);
 void clip_intfc_at_grid_bdry1(INTERFACE* intfc);
 int buffer_extension3d1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side);
+/// Cuts the surfaces of intfc at the plane of reflecting side (dir, side) of gr and gives every tri
+/// with a vertex on it its mirror image beyond, so that the strip mirrored there repeats the band;
+/// NO (with a warning, nothing changed) when a curve meets the plane.
+int mirror_band_at_reflecting_side(INTERFACE* intfc, const RECT_GRID* gr, int dir, int side);
 int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side);
 int append_adj_intfc_to_buffer1_old(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int side);
 void sep_common_pt_for_open_bdry(INTERFACE* intfc);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -398,6 +399,16 @@ void split_tri_at_null_side(POINT* p, int k, TRI* t, SURFACE* s) {
   ++s->interface->num_points;
 }
 
+// Splits side k of t at p: a null side by a new tri, a side shared with a neighbour in both tris.
+void split_tri_side(POINT* p, int k, TRI* t, SURFACE* s, const char* caller) {
+  if (is_null_side(t, k)) {
+    split_tri_at_null_side(p, k, t, s);
+  } else if (!insert_point_in_tri_side(p, k, t, s)) {
+    screen("ERROR in %s(), insert_point_in_tri_side() failed\n", caller);
+    clean_up(ERROR);
+  }
+}
+
 // The point where the segment from p_in (inside) to p_out (outside) leaves the region, after 20
 // bisections, as a new point.
 POINT* constr_position(POINT* a, POINT* b, int (*constr_func)(POINTER, double*), POINTER params) {
@@ -430,12 +441,7 @@ bool split_first_crossing_side(SURFACE* s, int (*constr_func)(POINTER, double*),
       if ((constr_func(params, Coords(a)) == YES) == (constr_func(params, Coords(b)) == YES)) continue;
       POINT* p = constr_position(a, b, constr_func, params);
       placed.insert(p);
-      if (is_null_side(t, k)) {
-        split_tri_at_null_side(p, k, t, s);
-      } else if (!insert_point_in_tri_side(p, k, t, s)) {
-        screen("ERROR in cut_surface(), insert_point_in_tri_side() failed\n");
-        clean_up(ERROR);
-      }
+      split_tri_side(p, k, t, s, "cut_surface");
       return true;
     }
   return false;
@@ -1376,12 +1382,18 @@ INTERFACE* copy_with_states(INTERFACE* intfc) {
   return copy_interface(intfc);
 }
 
-// The mirror point at the plane x[dir] = at, centred in the other directions of the front's grid.
-void reflect_strip(INTERFACE* buf, const RECT_GRID* gr, int dir, double at, const double* nor) {
-  double p[MAXD] = {0, 0, 0};
-  for (int j = 0; j < gr->dim; ++j) p[j] = 0.5 * (gr->L[j] + gr->U[j]);
-  p[dir] = at;
-  double n[MAXD] = {nor[0], nor[1], nor[2]};
+// The mirror of a reflecting side: the point on its plane centred in the other directions of the
+// front's grid, and the side's normal.
+void mirror_of_side(const RECT_GRID* gr, int dir, int side, double* p, double* n) {
+  for (int j = 0; j < MAXD; ++j) p[j] = (j < gr->dim) ? 0.5 * (gr->L[j] + gr->U[j]) : 0.0;
+  p[dir] = (side == 0) ? gr->L[dir] : gr->U[dir];
+  const double* nor = nors[(side == 0) ? dir : 3 + dir];
+  for (int j = 0; j < MAXD; ++j) n[j] = nor[j];
+}
+
+void reflect_strip(INTERFACE* buf, const RECT_GRID* gr, int dir, int side) {
+  double p[MAXD], n[MAXD];
+  mirror_of_side(gr, dir, side, p, n);
   reflect_interface(buf, p, n);
 }
 
@@ -1560,6 +1572,260 @@ int buffer_extension3d1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int sid
   return status;
 }
 
+// ----- a mirror-symmetric band at a reflecting side ----------------------------------------------
+// The join folds every band tri into a twin at the same place. A strip mirrored at a reflecting side
+// brings such twins only when the band is its own mirror image, which tris crossing the plane never
+// are. So before the strip is cut, the surfaces are cut at the side's plane and every tri left with
+// a vertex on it gets its mirror image beyond, sharing its points on the plane; the strip mirrored
+// next then repeats that band exactly, and the buffer beyond is the mirror of the strip. The cut is
+// made again at every exchange, so it must leave nothing that the next cut would make worse: ends of
+// crossing sides near the plane move onto it, short sides of the cut fold into one point, and a point
+// that only touches the plane moves inside.
+
+namespace {
+
+// Ends of sides crossing a reflecting plane that lie this near it (in spacings) move onto it, so that
+// the cut leaves no sliver and no point next to another.
+const double REFLECT_SNAP_FRACTION = 1e-2;
+
+// The plane x[dir] = at of a reflecting side and its mirror; depth is positive inside the domain.
+struct ReflectingPlane {
+  int dir;
+  double at;
+  double inward;  // +1 at a lower side, -1 at an upper side
+  double snap;
+  double p[MAXD];
+  double n[MAXD];
+  double depth(POINT* q) const { return inward * (Coords(q)[dir] - at); }
+  bool holds(POINT* q) const { return Coords(q)[dir] == at; }
+};
+
+ReflectingPlane reflecting_plane(const RECT_GRID* gr, int dir, int side) {
+  ReflectingPlane pl;
+  pl.dir = dir;
+  pl.at = (side == 0) ? gr->L[dir] : gr->U[dir];
+  pl.inward = (side == 0) ? 1.0 : -1.0;
+  pl.snap = REFLECT_SNAP_FRACTION * gr->h[dir];
+  mirror_of_side(gr, dir, side, pl.p, pl.n);
+  return pl;
+}
+
+double min_depth(TRI* t, const ReflectingPlane& pl) {
+  return std::min({pl.depth(Point_of_tri(t)[0]), pl.depth(Point_of_tri(t)[1]), pl.depth(Point_of_tri(t)[2])});
+}
+
+double max_depth(TRI* t, const ReflectingPlane& pl) {
+  return std::max({pl.depth(Point_of_tri(t)[0]), pl.depth(Point_of_tri(t)[1]), pl.depth(Point_of_tri(t)[2])});
+}
+
+// Whether a tri reaching the plane's snapping distance has a curve side: curves are not mirrored.
+bool curve_at_plane(INTERFACE* intfc, const ReflectingPlane& pl) {
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+      if (Boundary_tri(t) != 0 && min_depth(t, pl) <= pl.snap) return true;
+  return false;
+}
+
+bool side_crosses_plane(TRI* t, int k, const ReflectingPlane& pl) {
+  const double a = pl.depth(Point_of_tri(t)[k]), b = pl.depth(Point_of_tri(t)[(k + 1) % 3]);
+  return (a > 0 && b < 0) || (a < 0 && b > 0);
+}
+
+// Moves onto the plane every end of a side crossing it that lies within snapping distance of it.
+// The ends are found first and moved together, so the outcome does not hang on the order of the tris
+// (mirror images in another direction's buffer fare alike). Answers whether a point moved.
+bool snap_points_to_plane(SURFACE* s, const ReflectingPlane& pl) {
+  std::vector<POINT*> near;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3; ++k) {
+      if (!side_crosses_plane(t, k, pl)) continue;
+      for (POINT* p : {Point_of_tri(t)[k], Point_of_tri(t)[(k + 1) % 3]})
+        if (std::fabs(pl.depth(p)) <= pl.snap) near.push_back(p);
+    }
+  for (POINT* p : near) Coords(p)[pl.dir] = pl.at;
+  return !near.empty();
+}
+
+// Splits every side with one end inside and the other beyond at a new point exactly on the plane.
+// New tris go to the tail of the list and are walked in turn; a tri is walked again after each of
+// its splits, since its other sides may cross too.
+void split_sides_across_plane(SURFACE* s, const ReflectingPlane& pl) {
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3;) {
+      if (!side_crosses_plane(t, k, pl)) {
+        ++k;
+        continue;
+      }
+      POINT* a = Point_of_tri(t)[k];
+      POINT* b = Point_of_tri(t)[(k + 1) % 3];
+      const double da = Coords(a)[pl.dir] - pl.at, db = Coords(b)[pl.dir] - pl.at;
+      const double w = da / (da - db);
+      double x[MAXD];
+      for (int i = 0; i < MAXD; ++i) x[i] = Coords(a)[i] + w * (Coords(b)[i] - Coords(a)[i]);
+      x[pl.dir] = pl.at;
+      POINT* p = Point(x);
+      if (!is_null_side(t, k)) interpolate_placed_point_states(p, a, b, s->interface);
+      split_tri_side(p, k, t, s, "mirror_band_at_reflecting_side");
+      k = 0;
+    }
+}
+
+// Removes the tris with no vertex inside: those beyond the plane and those lying in it, which belong
+// to neither side and have no mirror image of their own orientation.
+void remove_tris_beyond_plane(SURFACE* s, const ReflectingPlane& pl) {
+  TRI* next;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = next) {
+    next = t->next;
+    if (max_depth(t, pl) <= 0) remove_out_domain_tri(t, s);
+  }
+}
+
+// The tris of s holding p.
+std::vector<TRI*> tris_holding(SURFACE* s, POINT* p) {
+  std::vector<TRI*> v;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    if (vertex_index(t, p) >= 0) v.push_back(t);
+  return v;
+}
+
+// Folds the open side k of t into one point at its midpoint: t goes and its two other neighbours
+// become neighbours. False (nothing changed) when two tris would fold onto each other.
+bool collapse_open_side(TRI* t, int k, SURFACE* s) {
+  POINT* q1 = Point_of_tri(t)[k];
+  POINT* q2 = Point_of_tri(t)[(k + 1) % 3];
+  TRI* u1 = Tri_on_side(t, (k + 1) % 3);
+  TRI* u2 = Tri_on_side(t, (k + 2) % 3);
+  if (u1 != NULL && u1 == u2) return false;
+  std::vector<TRI*> around = tris_holding(s, q2);
+  for (TRI* a : around)
+    if (a != t && vertex_index(a, q1) >= 0) return false;
+  replace_tri_neighbor(u1, t, u2, NO);
+  replace_tri_neighbor(u2, t, u1, NO);
+  for (int j = 0; j < 3; ++j) t->neighbor[j] = NULL;
+  remove_tri_from_surface(t, s, YES);
+  for (int i = 0; i < MAXD; ++i) Coords(q1)[i] = 0.5 * (Coords(q1)[i] + Coords(q2)[i]);
+  for (TRI* a : around) {
+    if (a == t) continue;
+    Point_of_tri(a)[vertex_index(a, q2)] = q1;
+    Hyper_surf_element(q1) = Hyper_surf_element_of_tri(a);
+  }
+  for (TRI* a : tris_holding(s, q1)) set_normal_of_tri(a);
+  return true;
+}
+
+// Folds every open side on the plane shorter than the snapping distance into a point: the next cut
+// near two such points would place new points closer still. Answers whether a side folded.
+bool merge_short_sides_on_plane(SURFACE* s, const ReflectingPlane& pl) {
+  bool merged = false;
+  for (bool again = true; again; merged = merged || again) {
+    again = false;
+    for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s) && !again; t = t->next)
+      for (int k = 0; k < 3 && !again; ++k) {
+        POINT* a = Point_of_tri(t)[k];
+        POINT* b = Point_of_tri(t)[(k + 1) % 3];
+        if (is_null_side(t, k) && pl.holds(a) && pl.holds(b) &&
+            distance_between_positions(Coords(a), Coords(b), 3) < pl.snap)
+          again = collapse_open_side(t, k, s);
+      }
+  }
+  return merged;
+}
+
+// A point on the plane none of whose sides is open only touches the plane (the surface reached it
+// from inside, or a point just beyond moved onto it): it would meet its mirror image at that point
+// alone. It moves inside by the snapping distance instead. Answers whether a point moved.
+bool lift_touching_points(SURFACE* s, const ReflectingPlane& pl) {
+  std::unordered_map<POINT*, bool> open_at;  // points on the plane: whether an open side ends there
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3; ++k) {
+      POINT* p = Point_of_tri(t)[k];
+      if (!pl.holds(p)) continue;
+      bool& open = open_at[p];
+      open = open || is_null_side(t, k) || is_null_side(t, (k + 2) % 3);
+    }
+  bool lifted = false;
+  for (const auto& entry : open_at)
+    if (!entry.second) {
+      Coords(entry.first)[pl.dir] = pl.at + pl.inward * pl.snap;
+      lifted = true;
+    }
+  return lifted;
+}
+
+// Gives every tri with one or two vertices on the plane its mirror image (vertices in reversed order,
+// as a mirrored strip has them), sharing the points on the plane: mirrors of neighbours are
+// neighbours, and a side on the plane joins a tri to its mirror. Sides toward tris that are not
+// mirrored stay open for the strip's mirror to fill.
+void add_mirror_band(SURFACE* s, const ReflectingPlane& pl) {
+  std::vector<TRI*> band;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) {
+    int on = 0;
+    for (int k = 0; k < 3; ++k) on += pl.holds(Point_of_tri(t)[k]) ? 1 : 0;
+    if (on == 1 || on == 2) band.push_back(t);
+  }
+  std::unordered_map<POINT*, POINT*> images;
+  auto image = [&](POINT* v) {
+    if (pl.holds(v)) return v;
+    POINT*& m = images[v];
+    if (m == NULL) {
+      m = copy_point(v);
+      reflect_point(m, const_cast<double*>(pl.p), const_cast<double*>(pl.n), s->interface);
+    }
+    return m;
+  };
+  std::unordered_map<TRI*, TRI*> mirrors;
+  for (TRI* t : band) {
+    POINT** v = Point_of_tri(t);
+    TRI* m = make_tri(image(v[1]), image(v[0]), image(v[2]), NULL, NULL, NULL, 0);
+    insert_tri_at_tail_of_list(m, s);
+    mirrors[t] = m;
+  }
+  for (TRI* t : band) {
+    TRI* m = mirrors[t];
+    for (int j = 0; j < 3; ++j) {
+      const int mj = (3 - j) % 3;  // side j of t is side mj of its mirror
+      if (TRI* u = Tri_on_side(t, j)) {
+        auto it = mirrors.find(u);
+        if (it != mirrors.end()) m->neighbor[mj] = (POINTER)it->second;
+      } else if (pl.holds(Point_of_tri(t)[j]) && pl.holds(Point_of_tri(t)[(j + 1) % 3])) {
+        t->neighbor[j] = (POINTER)m;
+        m->neighbor[mj] = (POINTER)t;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int mirror_band_at_reflecting_side(INTERFACE* intfc, const RECT_GRID* gr, int dir, int side) {
+  debug_print("fscatter", "Entered %s()\n", "mirror_band_at_reflecting_side");
+  const ReflectingPlane pl = reflecting_plane(gr, dir, side);
+  if (curve_at_plane(intfc, pl)) {
+    screen("WARNING in mirror_band_at_reflecting_side(), a curve meets the reflecting plane x[%d] = %g\n",
+           dir, pl.at);
+    return NO;
+  }
+  INTERFACE* saved = current_interface();
+  set_current_interface(intfc);
+  bool moved = false;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    moved = snap_points_to_plane(*s, pl) || moved;
+    split_sides_across_plane(*s, pl);
+    remove_tris_beyond_plane(*s, pl);
+    moved = merge_short_sides_on_plane(*s, pl) || moved;
+    moved = lift_touching_points(*s, pl) || moved;
+  }
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL;) {
+    if ((*s)->num_tri == 0 && delete_surface(*s)) continue;
+    ++s;
+  }
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) add_mirror_band(*s, pl);
+  if (moved) set_intfc_modified(intfc);
+  set_current_interface(saved);
+  debug_print("fscatter", "Left %s()\n", "mirror_band_at_reflecting_side");
+  return YES;
+}
+
 void sep_common_pt_for_open_bdry(INTERFACE* intfc) {
   std::vector<TRI*> tris;
   for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s)
@@ -1609,11 +1875,16 @@ int f_intfc_communication3d(Front* front) {
     for (int dir = 0; dir < dim && status == YES; ++dir) {
       INTERFACE* adj_intfc[2] = {NULL, NULL};
       const int lower = intfc->rect_bdry_type[dir][0], upper = intfc->rect_bdry_type[dir][1];
+      // A reflecting side's band is made its own mirror image before any strip is cut.
+      for (int side = 0; side < 2 && status == YES; ++side)
+        if (intfc->rect_bdry_type[dir][side] == REFLECTION_BOUNDARY)
+          status = mirror_band_at_reflecting_side(intfc, fgr, dir, side);
+      if ((status = pp_min_status(status)) != YES) break;
       pp_gsync();
       for (int i = 0; i < MAXD; ++i) him[i] = me[i];
       if (lower == REFLECTION_BOUNDARY) {
         INTERFACE* buf = cut_buf_interface1(intfc, dir, 0, me, him);
-        reflect_strip(buf, fgr, dir, fgr->L[dir], nors[dir]);
+        reflect_strip(buf, fgr, dir, 0);
         adj_intfc[0] = buf;
       } else if (lower == SUBDOMAIN_BOUNDARY) {
         int dst_id = neighbour_id(me, gmax, dim, dir, -1, him);
@@ -1644,7 +1915,7 @@ int f_intfc_communication3d(Front* front) {
         }
       } else if (upper == REFLECTION_BOUNDARY) {
         INTERFACE* buf = cut_buf_interface1(intfc, dir, 1, me, him);
-        reflect_strip(buf, fgr, dir, fgr->U[dir], nors[3 + dir]);
+        reflect_strip(buf, fgr, dir, 1);
         adj_intfc[1] = buf;
       }
       if (lower == SUBDOMAIN_BOUNDARY) {

@@ -116,15 +116,7 @@ class Advance3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
   // Starts the sphere on the unit cube, then steps it through the driver, checking the interface
   // after every step.
   E2e3dResult run(const E2e3dCase& c) {
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    basic.dim = 3;
-    for (int i = 0; i < 3; ++i) {
-      basic.L[i] = 0;
-      basic.U[i] = 1;
-      basic.gmax[i] = c.n;
-      basic.boundary_types[i][0] = basic.boundary_types[i][1] = c.bdry;
-    }
-    basic.size_of_intfc_state = c.sizest;
+    FRONT_BASIC_DATA basic = front_test::unit_cube_record(c.n, c.bdry, c.sizest);
     SV_StartUp(&front_, &basic);
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = 1;

@@ -64,15 +64,7 @@ class Rebuild3compE2eTest : public FrontSetUpTest {
  protected:
   void SetUp() override {
     FrontSetUpTest::SetUp();
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    basic.dim = 3;
-    for (int i = 0; i < 3; ++i) {
-      basic.L[i] = 0;
-      basic.U[i] = 1;
-      basic.gmax[i] = 32;
-      basic.boundary_types[i][0] = basic.boundary_types[i][1] = DIRICHLET_BOUNDARY;
-    }
-    basic.size_of_intfc_state = 2 * sizeof(double);
+    FRONT_BASIC_DATA basic = front_test::unit_cube_record(32, DIRICHLET_BOUNDARY, 2 * sizeof(double));
     SV_StartUp(&front_, &basic);
     front_.Redist.tracking_algorithm = 3;
     SURFACE* s[20];

@@ -123,6 +123,13 @@ class Scatter3dTest : public FrontIntfcTest {
     out_ = testing::internal::GetCapturedStdout();
     return status;
   }
+  // A further exchange succeeds and leaves the vertices where they were, to tol.
+  void expect_exchange_moves_nothing(const std::vector<Scat3dPos>& before, double tol) {
+    ASSERT_EQ(exchange(), YES) << out_;
+    std::vector<Scat3dPos> again = vertices();
+    ASSERT_EQ(again.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(near(before[i], again[i], tol)) << i;
+  }
   INTERFACE* intfc = nullptr;
   RECT_GRID grid{};
   PP_GRID pp{};
@@ -166,10 +173,7 @@ TEST_F(Scatter3dTest, PeriodicSurfaceGetsItsImagesInTheBuffersAndASecondExchange
   EXPECT_TRUE(every_side_linked());
   EXPECT_EQ(consistent(), YES);
 
-  ASSERT_EQ(exchange(), YES) << out_;
-  std::vector<Scat3dPos> again = vertices();
-  ASSERT_EQ(again.size(), after.size());
-  for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(near(after[i], again[i], 1e-12 * h)) << i;
+  expect_exchange_moves_nothing(after, 1e-12 * h);
   EXPECT_TRUE(no_tri_twice());
   EXPECT_EQ(consistent(), YES);
 }
@@ -574,6 +578,202 @@ TEST_F(Scatter3dTest, ATriBondedToATriAtThePlaneBelongsToTheBand) {
     EXPECT_EQ(tri_bond_cross_test(off, 0, 0.0), expected) << reach;
     EXPECT_EQ(tri_bond_cross_line(off, 0, 5.0), NO) << reach;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every vertex beyond a reflecting x side, or inside within the strip (two cells) of it, has its
+// mirror image in that side among the vertices.
+bool scat3d_mirrored_at_x_sides(const std::vector<Scat3dPos>& v, double h) {
+  for (const Scat3dPos& p : v)
+    for (double wall : {0.0, 1.0}) {
+      if (std::fabs(p[0] - wall) > 2 * h - 1e-9 && (p[0] - wall) * (wall == 0.0 ? 1 : -1) > 0) continue;
+      const Scat3dPos image = {2 * wall - p[0], p[1], p[2]};
+      if (!std::any_of(v.begin(), v.end(), [&](const Scat3dPos& q) {
+            return std::fabs(q[0] - image[0]) < 1e-12 && std::fabs(q[1] - image[1]) < 1e-12 &&
+                   std::fabs(q[2] - image[2]) < 1e-12;
+          }))
+        return false;
+    }
+  return true;
+}
+
+// A tilted plane crossing both reflecting x sides is cut at each, joined to its mirror image there
+// into one consistent surface whose buffers mirror the strips, and a second exchange changes nothing.
+TEST_F(Scatter3dTest, ASurfaceCrossingReflectingSidesIsJoinedToItsMirrorImages) {
+  Scat3dWave tilt{0.1, true};
+  build(scat3d_wave, (POINTER)&tilt, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY);
+  const double h = grid.h[0];
+  ASSERT_EQ(exchange(), YES) << out_;
+  std::vector<Scat3dPos> once = vertices();
+  EXPECT_TRUE(scat3d_mirrored_at_x_sides(once, h));
+  EXPECT_TRUE(std::any_of(once.begin(), once.end(), [](const Scat3dPos& p) { return p[0] < 0; }));
+  EXPECT_TRUE(std::any_of(once.begin(), once.end(), [](const Scat3dPos& p) { return p[0] > 1; }));
+  EXPECT_EQ(size_of_pointers(intfc->surfaces), 1);
+  EXPECT_TRUE(no_tri_twice());
+  EXPECT_TRUE(every_side_linked());
+  EXPECT_EQ(consistent(), YES);
+
+  expect_exchange_moves_nothing(once, 1e-12);
+  EXPECT_EQ(consistent(), YES);
+}
+
+// At the lower x side of a grid whose plane is x = -0.5 (spacing 0.25): a fan about the origin in
+// z = 0 reaching beyond the plane, and a lone tri one vertex of which lies 0.001 inside with no
+// neighbour beyond.
+class ReflectBand3dTest : public FrontIntfcTest {
+ protected:
+  void SetUp() override {
+    FrontIntfcTest::SetUp();
+    intfc_ = front_interface(3, kState16);
+    double L[3] = {-0.5, -2, -2}, U[3] = {2, 2, 2};
+    int gmax[3] = {10, 16, 16};
+    set_rect_grid(L, U, L, U, NULL, NULL, gmax, 3, remap_info(), &grid_);
+    surf_ = make_surface(1, 2, NULL, NULL);
+  }
+  // Tris (origin, q[i], q[i + 1]) round the closed polygon q, linked in turn.
+  std::vector<TRI*> fan(const std::vector<std::array<double, 2>>& q) {
+    POINT* c = point3(0, 0, 0);
+    std::vector<POINT*> outer;
+    for (const std::array<double, 2>& xy : q) outer.push_back(point3(xy[0], xy[1], 0));
+    std::vector<TRI*> tris;
+    for (size_t i = 0; i < outer.size(); ++i) {
+      tris.push_back(make_tri(c, outer[i], outer[(i + 1) % outer.size()], NULL, NULL, NULL, 0));
+      insert_tri_at_tail_of_list(tris.back(), surf_);
+    }
+    for (size_t i = 0; i < tris.size(); ++i) link_neighbor_tris(tris[i], tris[(i + 1) % tris.size()]);
+    return tris;
+  }
+  std::vector<TRI*> tris() const {
+    std::vector<TRI*> v;
+    for (TRI* t = first_tri(surf_); !at_end_of_tri_list(t, surf_); t = t->next) v.push_back(t);
+    return v;
+  }
+  INTERFACE* intfc_ = nullptr;
+  RECT_GRID grid_{};
+  SURFACE* surf_ = nullptr;
+};
+
+TEST_F(ReflectBand3dTest, TheCutBandGetsItsMirrorImageSharingThePointsOnThePlane) {
+  // q[2] lies 0.002 inside, next to q[3] beyond: it moves onto the plane.
+  std::vector<TRI*> f =
+      fan({{{1, 0}}, {{0.5, 1}}, {{-0.498, 0.9}}, {{-1, 0.2}}, {{-0.8, -0.8}}, {{0.3, -1}}});
+  POINT* near_beyond = Point_of_tri(f[2])[1];
+  POINT* lone = point3(-0.499, 1.5, 0);
+  TRI* t = make_tri(lone, point3(0, 1.5, 0), point3(0, 1.8, 0), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(t, surf_);
+
+  ASSERT_EQ(mirror_band_at_reflecting_side(intfc_, &grid_, 0, 0), YES);
+  EXPECT_EQ(Coords(near_beyond)[0], -0.5);
+  EXPECT_EQ(Coords(lone)[0], -0.499);
+  std::vector<TRI*> local, mirrored;
+  for (TRI* tri : tris()) {
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int k = 0; k < 3; ++k) {
+      lo = std::min(lo, Coords(Point_of_tri(tri)[k])[0]);
+      hi = std::max(hi, Coords(Point_of_tri(tri)[k])[0]);
+    }
+    ASSERT_TRUE(lo >= -0.5 || hi <= -0.5) << "a tri crosses the plane";
+    (lo >= -0.5 ? local : mirrored).push_back(tri);
+  }
+  // Each local tri with a vertex on the plane has one mirror image: the same points on the plane, the
+  // others mirrored, the vertices in reversed order; a side on the plane joins the two.
+  int band = 0;
+  for (TRI* tri : local) {
+    POINT** v = Point_of_tri(tri);
+    int on = 0;
+    for (int k = 0; k < 3; ++k) on += (Coords(v[k])[0] == -0.5);
+    if (on == 0) continue;
+    ++band;
+    int images = 0;
+    for (TRI* m : mirrored) {
+      POINT** w = Point_of_tri(m);
+      const POINT* order[3] = {w[1], w[0], w[2]};
+      bool same = true;
+      for (int k = 0; k < 3; ++k) {
+        if (Coords(v[k])[0] == -0.5) {
+          same = same && order[k] == v[k];
+          continue;
+        }
+        same = same && std::fabs(Coords(order[k])[0] - (-1 - Coords(v[k])[0])) < 1e-15 &&
+               Coords(order[k])[1] == Coords(v[k])[1] && Coords(order[k])[2] == Coords(v[k])[2];
+      }
+      images += same;
+    }
+    EXPECT_EQ(images, 1);
+    for (int k = 0; k < 3; ++k)
+      if (Coords(v[k])[0] == -0.5 && Coords(v[(k + 1) % 3])[0] == -0.5) {
+        TRI* across = Tri_on_side(tri, k);
+        ASSERT_NE(across, nullptr);
+        EXPECT_NE(std::find(mirrored.begin(), mirrored.end(), across), mirrored.end());
+      }
+  }
+  EXPECT_EQ(band, (int)mirrored.size());
+  EXPECT_EQ(band, 5);  // the tri before q[2], and the four pieces left of the three tris cut
+}
+
+// The points of the interface lying exactly on the plane x = -0.5.
+std::vector<POINT*> reflect_band_points_on_plane(INTERFACE* intfc) {
+  std::vector<POINT*> on;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next)
+      for (int k = 0; k < 3; ++k) {
+        POINT* p = Point_of_tri(t)[k];
+        if (Coords(p)[0] == -0.5 && std::find(on.begin(), on.end(), p) == on.end()) on.push_back(p);
+      }
+  return on;
+}
+
+// Two fan points 0.001 apart beyond the plane: the cut would leave two points 0.0005 apart on it; they
+// become one, at their midpoint. A tri whose points all lie within the snapping distance (0.0025) on
+// both sides of the plane goes with the part beyond.
+TEST_F(ReflectBand3dTest, TheCutLeavesNoShortSideAndNoTriInThePlane) {
+  (void)fan({{{1, 0}}, {{0, 1}}, {{-1, 0.0005}}, {{-1, -0.0005}}, {{0, -1}}});
+  TRI* flat =
+      make_tri(point3(-0.499, 1.5, 0), point3(-0.501, 1.6, 0), point3(-0.499, 1.5, 0.1), NULL, NULL, NULL, 0);
+  insert_tri_at_tail_of_list(flat, surf_);
+  ASSERT_EQ(mirror_band_at_reflecting_side(intfc_, &grid_, 0, 0), YES);
+  const std::vector<POINT*> on = reflect_band_points_on_plane(intfc_);
+  bool midpoint = false;
+  for (size_t i = 0; i < on.size(); ++i) {
+    midpoint = midpoint || (std::fabs(Coords(on[i])[1]) < 1e-15 && Coords(on[i])[2] == 0);
+    for (size_t j = i + 1; j < on.size(); ++j)
+      EXPECT_GE(distance_between_positions(Coords(on[i]), Coords(on[j]), 3), 0.0025);
+  }
+  EXPECT_TRUE(midpoint);
+  for (TRI* t : tris()) {
+    EXPECT_NE(t, flat);
+    int on_plane = 0;
+    for (int k = 0; k < 3; ++k) on_plane += (Coords(Point_of_tri(t)[k])[0] == -0.5);
+    EXPECT_LT(on_plane, 3);
+  }
+}
+
+// A fan whose centre lies 0.001 beyond the plane and whose rim lies inside would only touch its mirror
+// image: the centre moves inside by the snapping distance and nothing is mirrored.
+TEST_F(ReflectBand3dTest, APointOnlyTouchingThePlaneMovesInside) {
+  std::vector<TRI*> f = fan({{{0.5, 0}}, {{-0.2, 0.5}}, {{-0.2, -0.5}}});
+  POINT* centre = Point_of_tri(f[0])[0];
+  Coords(centre)[0] = -0.501;
+  ASSERT_EQ(mirror_band_at_reflecting_side(intfc_, &grid_, 0, 0), YES);
+  EXPECT_DOUBLE_EQ(Coords(centre)[0], -0.5 + 0.0025);
+  EXPECT_EQ(tris(), f);
+}
+
+// A curve reaching the plane is not mirrored: the band is refused and nothing moves.
+TEST_F(ReflectBand3dTest, ACurveAtThePlaneIsRefusedAndNothingChanges) {
+  Disc disc = make_disc(surf_);  // radius 1 about the origin, its rim a curve
+  const std::vector<Scat3dPos> before = scatter3d_vertices(intfc_);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(mirror_band_at_reflecting_side(intfc_, &grid_, 0, 0), NO);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("WARNING in mirror_band_at_reflecting_side(), a curve meets the reflecting "
+                                 "plane x[0] = -0.5"));
+  EXPECT_EQ(scatter3d_vertices(intfc_), before);
+  EXPECT_EQ(surf_->num_tri, 4);
+  (void)disc;
 }
 
 }  // namespace

@@ -47,16 +47,8 @@ class Startup3dScatterTest : public FrontSetUpTest {
   // Starts a front on the unit cube with n cells each way, periodic in x and y, walls in z, states
   // of two doubles.
   void start(int n) {
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    basic.dim = 3;
-    for (int i = 0; i < 3; ++i) {
-      basic.L[i] = 0;
-      basic.U[i] = 1;
-      basic.gmax[i] = n;
-      const int type = (i < 2) ? (int)SUBDOMAIN_BOUNDARY : (int)DIRICHLET_BOUNDARY;
-      basic.boundary_types[i][0] = basic.boundary_types[i][1] = type;
-    }
-    basic.size_of_intfc_state = 2 * sizeof(double);
+    FRONT_BASIC_DATA basic = front_test::unit_cube_record(n, SUBDOMAIN_BOUNDARY, 2 * sizeof(double));
+    basic.boundary_types[2][0] = basic.boundary_types[2][1] = DIRICHLET_BOUNDARY;
     SV_StartUp(&front_, &basic);
   }
   void TearDown() override {

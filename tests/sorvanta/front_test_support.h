@@ -98,6 +98,21 @@ inline FRONT_BASIC_DATA check_case_record() {
   return basic;
 }
 
+/// The basic-data record of the unit cube with n cells each way, every side of type `side_type` and
+/// states of `sizest` bytes.
+inline FRONT_BASIC_DATA unit_cube_record(int n, int side_type, int sizest = 0) {
+  FRONT_BASIC_DATA basic = check_case_record();
+  basic.dim = 3;
+  for (int i = 0; i < 3; ++i) {
+    basic.L[i] = 0;
+    basic.U[i] = 1;
+    basic.gmax[i] = n;
+    basic.boundary_types[i][0] = basic.boundary_types[i][1] = side_type;
+  }
+  basic.size_of_intfc_state = sizest;
+  return basic;
+}
+
 /// Starts `front` on the square [lo, hi]^2 with n cells each way and the side types `types` (x lower,
 /// x upper, y lower, y upper).
 inline void start_square_front(Front* front, double lo, double hi, int n, const std::vector<int>& types) {
@@ -134,14 +149,7 @@ inline void start_level_front(Front* front, double lo, double hi, int n, const s
 /// Starts `front` on the unit cube with n cells each way, every side of type `side` and no states,
 /// then the level surface of f (init_level_intfc).
 inline void start_level_front3d(Front* front, int n, int side, LEVEL_FUNC f, POINTER params) {
-  FRONT_BASIC_DATA basic = check_case_record();
-  basic.dim = 3;
-  for (int i = 0; i < 3; ++i) {
-    basic.L[i] = 0.0;
-    basic.U[i] = 1.0;
-    basic.gmax[i] = n;
-    basic.boundary_types[i][0] = basic.boundary_types[i][1] = side;
-  }
+  FRONT_BASIC_DATA basic = unit_cube_record(n, side);
   SV_StartUp(front, &basic);
   init_level_intfc(front, f, params);
 }
