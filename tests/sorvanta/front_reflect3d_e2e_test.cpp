@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "front_test_support.h"
+#include "intfc_cube_grid.h"
 
 namespace {
 
@@ -25,21 +26,16 @@ enum Rfl3dShape { RFL3D_PLANE, RFL3D_SPHERE };
 const int kRfl3dCells = 16;
 const double kRfl3dPlaneZ = 0.4;
 
-// A sphere about c of radius r.
-struct Rfl3dSphere {
-  double c[3];
-  double r;
-};
-
-// It reaches x = 0 after 0.05.
-const Rfl3dSphere kRfl3dWallSphere = {{0.25, 0.5, 0.5}, 0.2};
+// The sphere growing into the wall x = 0, which it reaches after 0.05.
+const Sphere kRfl3dWallSphere = {{0.25, 0.5, 0.5}, 0.2};
 
 double rfl3d_plane(POINTER, double* x) {
   return x[2] - kRfl3dPlaneZ;
 }
 
+// Negative inside, unlike sphere_func: the inside is component 1.
 double rfl3d_sphere(POINTER params, double* x) {
-  const Rfl3dSphere* s = reinterpret_cast<const Rfl3dSphere*>(params);
+  const Sphere* s = reinterpret_cast<const Sphere*>(params);
   return std::hypot(x[0] - s->c[0], x[1] - s->c[1], x[2] - s->c[2]) - s->r;
 }
 
@@ -139,7 +135,7 @@ class Reflect3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
     if (front_.interf != nullptr) delete_interface(front_.interf);
     FrontSetUpTest::TearDown();
   }
-  void start(int code, int shape, const Rfl3dSphere& sphere = kRfl3dWallSphere) {
+  void start(int code, int shape, const Sphere& sphere = kRfl3dWallSphere) {
     sphere_ = sphere;
     radial_ = {3, {sphere.c[0], sphere.c[1], sphere.c[2]}, 1.0};
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(kRfl3dCells, REFLECTION_BOUNDARY);
@@ -205,7 +201,7 @@ class Reflect3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
             r->plane_err = std::max(r->plane_err, std::fabs(x[2] - (kRfl3dPlaneZ + t)));
         }
   }
-  Rfl3dResult run(int code, const Rfl3dCase& c, const Rfl3dSphere& sphere = kRfl3dWallSphere) {
+  Rfl3dResult run(int code, const Rfl3dCase& c, const Sphere& sphere = kRfl3dWallSphere) {
     const auto begin = std::chrono::steady_clock::now();
     start(code, c.shape, sphere);
     const double start_volume = volume_in_cube();
@@ -233,7 +229,7 @@ class Reflect3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
   }
   Front front_ = front_test::zero_front();
   TRANS_PARAMS up_ = {3, {0.0, 0.0, 1.0}};
-  Rfl3dSphere sphere_ = kRfl3dWallSphere;
+  Sphere sphere_ = kRfl3dWallSphere;
   RADIAL_MOTION_PARAMS radial_ = {};
 };
 
@@ -272,7 +268,7 @@ TEST_P(Reflect3dE2eTest, SurfacesCrossReflectingWallsStepAfterStep) {
 // the thirteenth step.
 TEST_F(Reflect3dE2eTest, AGridFreeSphereCrossesTwoWallsAtTheirEdge) {
   const double h = 1.0 / kRfl3dCells;
-  const Rfl3dSphere corner = {{0.2, 0.2, 0.5}, 0.15};
+  const Sphere corner = {{0.2, 0.2, 0.5}, 0.15};
   const Rfl3dResult r = run(1, {RFL3D_SPHERE, 13, h / 5}, corner);
   std::printf("code 1 sphere at two walls: %.2f s\n", r.seconds);
   EXPECT_EQ(r.bad_step, -1) << r.failure;
