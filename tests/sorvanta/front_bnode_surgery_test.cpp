@@ -268,43 +268,19 @@ TEST_F(BNodeSurgeryTest, ANodeShiftPastTwoFixedNodesMovesEachRecordOnePlaceOn) {
 TEST_F(BNodeSurgeryTest, EachWallPassedTakesTheKindOfTheCurveBeyondIt) {
   struct Kind {
     int wave;
-    bool bdry;
+    int bdry;  // 1: on the rectangle
     int bstate;
   };
   const int N = NEUMANN_BOUNDARY, D = DIRICHLET_BOUNDARY;
   struct Case {
     const char* name;
-    Kind c2, nextbc, between, c1;
+    Kind c2, nextbc, between, c1;  // before
     Kind nextbc_after, between_after;
   } const cases[] = {
-      {"a Dirichlet inlet between Neumann walls",
-       {N, true, 0},
-       {N, true, 1},
-       {D, true, 7},
-       {N, true, 2},
-       {D, true, 7},
-       {N, true, 2}},
-      {"a Neumann stretch between Dirichlet walls",
-       {D, true, 1},
-       {N, true, 3},
-       {N, true, 4},
-       {D, true, 5},
-       {N, true, 4},
-       {D, true, 5}},
-      {"a wall off the rectangle",
-       {N, true, 0},
-       {N, true, 1},
-       {N, false, 6},
-       {N, true, 2},
-       {N, false, 6},
-       {N, true, 2}},
-      {"an inlet beyond a Dirichlet wall behind",
-       {D, true, 1},
-       {N, true, 3},
-       {D, true, 7},
-       {N, true, 2},
-       {D, true, 1},
-       {N, true, 2}},
+      {"Dirichlet inlet, Neumann walls", {N, 1, 0}, {N, 1, 1}, {D, 1, 7}, {N, 1, 2}, {D, 1, 7}, {N, 1, 2}},
+      {"Neumann stretch, Dirichlet walls", {D, 1, 1}, {N, 1, 3}, {N, 1, 4}, {D, 1, 5}, {N, 1, 4}, {D, 1, 5}},
+      {"wall off the rectangle", {N, 1, 0}, {N, 1, 1}, {N, 0, 6}, {N, 1, 2}, {N, 0, 6}, {N, 1, 2}},
+      {"inlet, Dirichlet wall behind", {D, 1, 1}, {N, 1, 3}, {D, 1, 7}, {N, 1, 2}, {D, 1, 1}, {N, 1, 2}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -335,7 +311,7 @@ TEST_F(BNodeSurgeryTest, EachWallPassedTakesTheKindOfTheCurveBeyondIt) {
     } walls[] = {{x.nextbc, k.nextbc_after}, {t.between, k.between_after}};
     for (const auto& w : walls) {
       EXPECT_EQ(wave_type(w.wall->hs), w.want.wave);
-      EXPECT_EQ(is_bdry(w.wall) != 0, w.want.bdry);
+      EXPECT_EQ(is_bdry(w.wall) != 0, w.want.bdry != 0);
       EXPECT_EQ(bstate_index(w.wall->hs), w.want.bstate);
     }
     EXPECT_EQ(node_type(t.g), bdry_node_type(k.c1.wave));  // the moving record, at the crossing
