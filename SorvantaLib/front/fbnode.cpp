@@ -256,7 +256,7 @@ std::vector<O_CURVE> walls_up_to(CURVE* c1, int c1_orient, CURVE* c2, CURVE* nex
 
 // Node n, between c2 and walls[level], moves past the node at the far end of that wall, whose record
 // goes on as the moving node, past the next boundary node or along c1 to the crossing; the wall
-// becomes a curve of c1's kind between the two.
+// between the two then lies where the curve beyond it lay (the next wall, or c1) and takes its kind.
 void pass_boundary_node(const PastMove& mv, size_t level, CURVE* c2, int c2_orient, NODE* n,
                         Locstate left_st2, Locstate right_st2) {
   Front* front = mv.front;
@@ -328,10 +328,12 @@ void pass_boundary_node(const PastMove& mv, size_t level, CURVE* c2, int c2_orie
   shift_node(oppn->posn, node_bond(nextbc, opposite_orient(nextbc_orient)), nextbc, nextbc_orient, c2,
              c2_orient, n, front, nbl, nbr, left_st2, right_st2);
 
-  // nextbc becomes a curve of c1's kind; its components come from c2 with one taken from c1.
-  wave_type(nextbc->hs) = w1;
-  copy_boundary_flag(nextbc, c1);
-  bstate_index(nextbc->hs) = bstate_index(c1->hs);
+  // nextbc becomes a curve of the kind of the one beyond it, read before a later level changes that
+  // one; its components come from c2 with one taken from c1.
+  const int wb = wave_type(beyond->hs);
+  wave_type(nextbc->hs) = wb;
+  copy_boundary_flag(nextbc, beyond);
+  bstate_index(nextbc->hs) = bstate_index(beyond->hs);
   COMPONENT neg = same ? positive_component(c2->hs) : negative_component(c2->hs);
   COMPONENT pos = same ? negative_component(c2->hs) : positive_component(c2->hs);
   const bool cw = (mv.dir == CLOCKWISE), ccw = (mv.dir == COUNTER_CLOCK);
@@ -369,9 +371,10 @@ void pass_boundary_node(const PastMove& mv, size_t level, CURVE* c2, int c2_orie
     shift_node(mv.newp, mv.bshift, c1, c1_orient, nextbc, nb_at_oppn, oppn, front, mv.left_st1, mv.right_st1,
                Left_state_at_node(nextbc, nb_at_oppn), Right_state_at_node(nextbc, nb_at_oppn));
 
-  if (w1 == DIRICHLET_BOUNDARY && w2 == DIRICHLET_BOUNDARY) {
+  // Between two Dirichlet walls the wall passed keeps the state of the one behind it.
+  if (wb == DIRICHLET_BOUNDARY && w2 == DIRICHLET_BOUNDARY) {
     wave_type(nextbc->hs) = DIRICHLET_BOUNDARY;
-    copy_boundary_flag(nextbc, c1);
+    copy_boundary_flag(nextbc, beyond);
     bstate_index(nextbc->hs) = bstate_index(c2->hs);
   }
   // Short of c1's node, oppn goes on past the next boundary node, nextbc now the curve behind it.

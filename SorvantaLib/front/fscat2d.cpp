@@ -784,6 +784,20 @@ double other_coordinate(NODE* n, int dir) {
   return Coords(n->posn)[1 - dir];
 }
 
+// A closed curve of this process's own interface, whose node lies on the cut line: where it meets the
+// line only there, a strip curve that competes with it is a duplicate of its tip.
+bool own_closed_curve(CURVE* c) {
+  return c->start == c->end && has_flag(c->start, LOCAL_NODE_FLAG);
+}
+
+// Of two curves that compete for the same two ends, the one to delete: the one starting lower on the
+// line, unless the other is an own closed curve, which is never deleted in place of a strip curve.
+CURVE* twin_to_delete(CURVE* kept, CURVE* spliced, int dir) {
+  if (own_closed_curve(kept)) return spliced;
+  if (own_closed_curve(spliced)) return kept;
+  return (other_coordinate(kept->start, dir) < other_coordinate(spliced->start, dir)) ? kept : spliced;
+}
+
 // A node on the cut line where a curve only touches the line (ADJ_BOND, one in- and one out-curve)
 // gets a record that joins its two curves again; a strip curve that the other records would splice in
 // there instead is deleted when it is a mere duplicate. NO when a redundancy cannot be resolved.
@@ -825,7 +839,7 @@ int delete_redundant_overlaps(INTERFACE* intfc, OVERLAP** list, int dir) {
     CURVE* victim = NULL;
     if (twin) {
       debug_print("fscatter", "found double curve redundancy\n");
-      victim = (other_coordinate(kept->start, dir) < other_coordinate(spliced->start, dir)) ? kept : spliced;
+      victim = twin_to_delete(kept, spliced, dir);
     } else if (one_curve_or_adjacent_pair(spliced->start) && one_curve_or_adjacent_pair(spliced->end)) {
       debug_print("fscatter", "found single curve redundancy\n");
       victim = spliced;

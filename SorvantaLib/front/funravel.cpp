@@ -273,10 +273,18 @@ std::vector<double> loop_polygon(NNLIST* nl, int k) {
   return pts;
 }
 
-// The curves of the loops that the other crossings still in the list cut off: at each such record its
-// smallest unphysical loop (a sector whose two pieces run to one far node), unless that loop shares a
-// curve with nl (it then passes through m) or winds around m's position (it then bounds what
-// surrounds m).
+// How small the second pass takes the loop of an unphysical sector to be, given the sector's first
+// piece c and the loop's twice-signed area: the area, or its magnitude when c is a closed curve; an
+// open curve's loop of negative area counts as infinite, so that it is never the smallest.
+double loop_rank(CURVE* c, double area) {
+  if (area >= 0.0) return area;
+  return is_closed(c) ? -area : HUGE_VAL;
+}
+
+// The curves of the loops that the other crossings still in the list cut off: at each such record the
+// smallest of its unphysical loops (sectors whose two pieces run to one far node) as the second pass
+// ranks them, unless that loop shares a curve with nl (it then passes through m) or winds around m's
+// position (it then bounds what surrounds m).
 std::vector<CURVE*> loops_cut_off_elsewhere(NNLIST* nl, NNLIST* head, INTERFACE* intfc) {
   std::vector<CURVE*> found;
   auto is_of_nl = [nl](CURVE* c) { return std::find(nl->nc, nl->nc + 4, c) != nl->nc + 4; };
@@ -289,7 +297,7 @@ std::vector<CURVE*> loops_cut_off_elsewhere(NNLIST* nl, NNLIST* head, INTERFACE*
       if (o->ni[k] || o->nn[k] != o->nn[kn]) continue;
       if (!pointer_is_in_array(o->nc[k], intfc->curves) || !pointer_is_in_array(o->nc[kn], intfc->curves))
         continue;
-      double a = std::fabs(area_of_loop(o, k));
+      double a = loop_rank(o->nc[k], area_of_loop(o, k));
       if (a < smallest) {
         smallest = a;
         loop = k;
@@ -393,10 +401,7 @@ int pass2_delete_unphys_curves(Front* front, NNLIST** head, int flag, double min
         ai[i] = HUGE_VAL;
         if (nl->ni[i]) continue;
         nl->area[i] = area_of_loop(nl, i);
-        if (nl->area[i] >= 0.0)
-          ai[i] = nl->area[i];
-        else if (is_closed(nl->nc[i]))
-          ai[i] = -nl->area[i];
+        ai[i] = loop_rank(nl->nc[i], nl->area[i]);
       }
       int sector = (nl->num_phys == 2) ? choose_of_two_unphysical(nl, *head, ai, front) : -1;
       if (sector < 0) {

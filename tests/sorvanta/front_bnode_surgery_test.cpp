@@ -261,6 +261,64 @@ TEST_F(BNodeSurgeryTest, ANodeShiftPastTwoFixedNodesMovesEachRecordOnePlaceOn) {
   EXPECT_EQ(i_consistent_interface(intfc_), YES);
 }
 
+// Past two fixed nodes along walls of mixed kinds. Each wall passed comes to lie where the curve
+// beyond it lay (nextbc where `between` was, `between` on c1's stretch up to the crossing) and takes
+// that curve's kind: wave type, boundary flag and boundary-state index. Where the curve beyond and
+// the curve behind are both Dirichlet walls, the wall passed keeps the behind curve's state index.
+TEST_F(BNodeSurgeryTest, EachWallPassedTakesTheKindOfTheCurveBeyondIt) {
+  struct Kind {
+    int wave;
+    int bdry;  // 1: on the rectangle
+    int bstate;
+  };
+  const int N = NEUMANN_BOUNDARY, D = DIRICHLET_BOUNDARY;
+  struct Case {
+    const char* name;
+    Kind c2, nextbc, between, c1;  // before
+    Kind nextbc_after, between_after;
+  } const cases[] = {
+      {"Dirichlet inlet, Neumann walls", {N, 1, 0}, {N, 1, 1}, {D, 1, 7}, {N, 1, 2}, {D, 1, 7}, {N, 1, 2}},
+      {"Neumann stretch, Dirichlet walls", {D, 1, 1}, {N, 1, 3}, {N, 1, 4}, {D, 1, 5}, {N, 1, 4}, {D, 1, 5}},
+      {"wall off the rectangle", {N, 1, 0}, {N, 1, 1}, {N, 0, 6}, {N, 1, 2}, {N, 0, 6}, {N, 1, 2}},
+      {"inlet, Dirichlet wall behind", {D, 1, 1}, {N, 1, 3}, {D, 1, 7}, {N, 1, 2}, {D, 1, 1}, {N, 1, 2}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    new_interface();
+    TwoPastFixture t = two_past_fixture();
+    PastFixture& x = t.x;
+    auto give = [](CURVE* c, const Kind& kind) {
+      wave_type(c->hs) = kind.wave;
+      if (kind.bdry)
+        set_is_bdry(c);
+      else
+        set_not_bdry(c);
+      bstate_index(c->hs) = kind.bstate;
+    };
+    give(x.c2, k.c2);
+    give(x.nextbc, k.nextbc);
+    give(t.between, k.between);
+    give(x.c1, k.c1);
+    NODE_FLAG flag{};
+    flag.continue_past_fixed_node = YES;
+    shift_node_past(x.newp, x.c1->first->next, x.c1, POSITIVE_ORIENTATION, x.c2, NEGATIVE_ORIENTATION,
+                    CLOCKWISE, x.n, &front_, flag, st(0), st(1), st(2), st(3));
+    ASSERT_EQ(points_of(x.nextbc), (Points{{6, 0}, {7, 0}, {8, 0}}));
+    ASSERT_EQ(points_of(t.between), (Points{{8, 0}, {9, 0}, {9.5, 0}}));
+    const struct {
+      CURVE* wall;
+      Kind want;
+    } walls[] = {{x.nextbc, k.nextbc_after}, {t.between, k.between_after}};
+    for (const auto& w : walls) {
+      EXPECT_EQ(wave_type(w.wall->hs), w.want.wave);
+      EXPECT_EQ(is_bdry(w.wall) != 0, w.want.bdry != 0);
+      EXPECT_EQ(bstate_index(w.wall->hs), w.want.bstate);
+    }
+    EXPECT_EQ(node_type(t.g), bdry_node_type(k.c1.wave));  // the moving record, at the crossing
+    EXPECT_EQ(i_consistent_interface(intfc_), YES);
+  }
+}
+
 TEST_F(BNodeSurgeryTest, ANodeShiftPastNodesThatNeverReachTheCurveAheadIsFatal) {
   PastFixture x = past_fixture();
   // The curve ahead lies apart from the wall, which closes into a loop from (10, 0) back to (0, 0).

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "front_test_support.h"
@@ -172,11 +174,11 @@ class StripMergeTest : public StatedFrontTest {
     Boundary(n) |= ADJ_BOND_NODE_FLAG;
     return n;
   }
-  /// merge_interface in direction 0, with what it prints.
-  int merge(std::string* out) {
+  /// merge_interface in direction dir, with what it prints.
+  int merge(std::string* out, int dir = 0) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = merge_interface(front(), 0);
+    const int status = merge_interface(front(), dir);
     *out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     return status;
   }
@@ -504,6 +506,74 @@ TEST_F(TouchingStripMergeTest, AStripCurveThatRunsOnIsNotTakenForADuplicate) {
   for (CURVE** c = intfc_->curves; c && *c; ++c) joined = joined || ((*c)->start == a && (*c)->end == fork);
   EXPECT_TRUE(joined);
   EXPECT_EQ(count(true), 4);
+}
+
+// A closed own curve that meets the cut line only at its node, an ADJ_BOND node with the curve as
+// its in- and out-curve, beside the strip's duplicate of its tip: a three-point piece just outside
+// whose ends pair with the node's two ends, or the whole curve mirrored across the line, its node at
+// the same place. The two ways round the curve and the four sides of the box: the closed curve stays
+// whole and the duplicate goes. The strip's nodes come first in the node list, so that no tie on the
+// line is settled for the own curve by the order of the nodes.
+TEST_F(TouchingStripMergeTest, AClosedCurveTouchingTheCutLineOutlivesTheStripDuplicateOfItsTip) {
+  struct Side {
+    const char* name;
+    int dir;
+    double out;  // +1 on the upper side, -1 on the lower
+  } const sides[] = {{"x upper", 0, 1}, {"x lower", 0, -1}, {"y upper", 1, 1}, {"y lower", 1, -1}};
+  using Tv = std::pair<double, double>;  // (outward distance from the line, coordinate along it)
+  for (const Side& side : sides)
+    for (bool from_below : {true, false})
+      for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(std::string(side.name) + (from_below ? ", up the line" : ", down the line") +
+                     (mirrored ? ", mirrored duplicate" : ", tip duplicate"));
+        fresh_front();
+        auto xy = [&side](Tv p) {
+          double x[2];
+          x[side.dir] = side.out * (8 + p.first);
+          x[1 - side.dir] = p.second;
+          return std::make_pair(x[0], x[1]);
+        };
+        auto line_node = [&](double v, bool local, int type) {
+          const std::pair<double, double> p = xy({0, v});
+          NODE* n = node_at(p.first, p.second);
+          Boundary(n) = CUT_NODE_FLAG | CLIP_NODE_FLAG | ADJ_BOND_NODE_FLAG | (local ? LOCAL_NODE_FLAG : 0) |
+                        (side.dir == 0 ? X_CUT_NODE_FLAG : 0);
+          node_type(n) = type;
+          return n;
+        };
+        auto points = [&](std::vector<Tv> tv, double sign) {
+          if (!from_below) std::reverse(tv.begin(), tv.end());
+          std::vector<std::pair<double, double>> pts;
+          for (Tv p : tv) pts.push_back(xy({sign * p.first, p.second}));
+          return pts;
+        };
+        // Round the curve from the node: in from below (or above), out the other way.
+        const std::vector<Tv> round = {{-1, 2}, {-2, 1}, {-1, 0}};
+        if (mirrored) {
+          NODE* copy = line_node(1, false, CLOSED_NODE);
+          curve(copy, copy, points(round, -1));
+        } else {
+          NODE* lo = line_node(0.9, false, ERROR);
+          NODE* hi = line_node(1.1, false, ERROR);
+          if (from_below)
+            curve(lo, hi, points({{0.3, 1}}, 1));
+          else
+            curve(hi, lo, points({{0.3, 1}}, 1));
+        }
+        NODE* touch = line_node(1, true, CLOSED_NODE);
+        CURVE* own = curve(touch, touch, points(round, 1));
+        std::string out;
+        EXPECT_EQ(merge(&out, side.dir), YES) << out;
+        const bool only_own = count(true) == 1 && intfc_->curves[0] == own;  // not the duplicate
+        EXPECT_TRUE(only_own);
+        if (!only_own) continue;
+        EXPECT_EQ(own->start, own->end);
+        EXPECT_EQ(own->num_points, 5);
+        EXPECT_EQ(node_type(own->start), CLOSED_NODE);
+        EXPECT_EQ(count(false), 1);
+        EXPECT_EQ(cut_flagged_nodes(intfc_), 0);
+        EXPECT_EQ(i_consistent_interface(intfc_), YES);
+      }
 }
 
 // Two own ends 0.4 apart on the line, with no strip end to pair with, are joined at one node: the node
