@@ -1,7 +1,8 @@
 // Source positions for messages: the project-relative path of a source file without its extension,
 // as in " at ZERororu/Solver/src/Polygon:600". The build strips the checkout's own directory from
 // __FILE__ (-fmacro-prefix-map); sourcePath drops the extension. Failures whose position users know by
-// a fixed file and line name that position through throwAt, whatever line the statement stands on.
+// a fixed file and line name that position through throwAt (THROW_AT for a streamed message), whatever
+// line the statement stands on.
 #ifndef TAVRO_SOURCEPOSITION_H
 #define TAVRO_SOURCEPOSITION_H
 
@@ -30,13 +31,17 @@ template <class E>
 
 }  // namespace tavro_util
 
+/// Throws `type` built from `message` (stream insertions) followed by " at ", `file`, ':', `line` and
+/// one NUL character: the form of failures whose position is fixed, whatever line the statement is on.
+#define THROW_AT(type, file, line, message)                              \
+  do {                                                                   \
+    std::ostringstream tavro_position_stream_;                           \
+    tavro_position_stream_ << message;                                   \
+    tavro_util::throwAt<type>(tavro_position_stream_.str(), file, line); \
+  } while (false)
+
 /// Throws `type` built from `message` (stream insertions) followed by " at ", the source path, ':' and
 /// the line, and one NUL character (std::ends), which what() does not show.
-#define THROW_WITH_POSITION(type, message)                                                               \
-  do {                                                                                                   \
-    std::ostringstream tavro_position_stream_;                                                           \
-    tavro_position_stream_ << message;                                                                   \
-    tavro_util::throwAt<type>(tavro_position_stream_.str(), tavro_util::sourcePath(__FILE__), __LINE__); \
-  } while (false)
+#define THROW_WITH_POSITION(type, message) THROW_AT(type, tavro_util::sourcePath(__FILE__), __LINE__, message)
 
 #endif

@@ -38,7 +38,7 @@ struct DefaultDistancePolicy<long long> {
       return static_cast<long long>(value);
     }
 
-    THROW_WITH_POSITION(std::domain_error, value << " too big to be long");
+    THROW_AT(std::domain_error, "ZERororu/Solver/include/Distance", 41, value << " too big to be long");
   }
 };
 

@@ -13,8 +13,8 @@ class TGeoLimit {
  public:
   TGeoLimit(T low = T(), T high = T()) : low_(low), high_(high) {
     if (low_ > high_)
-      THROW_WITH_POSITION(std::domain_error,
-                          "GeoLimit low value " << low_ << " may not be higher than high value " << high_);
+      THROW_AT(std::domain_error, "ZERororu/Solver/include/GeoLimit", 16,
+               "GeoLimit low value " << low_ << " may not be higher than high value " << high_);
   }
   /// The lower bound.
   T low() const { return low_; }

@@ -22,6 +22,14 @@ namespace spatial {
 
 namespace {
 
+/// The project path the fixed positions of the volume failures name.
+constexpr const char* volumeSource = "ZERororu/Solver/src/Polygon";
+
+/// Refuses a segment index that no ring holds (the single polygon answers as the collection does).
+[[noreturn]] void refuseSegmentIndex(size_t index) {
+  THROW_AT(std::invalid_argument, volumeSource, 600, "invalid call to get, index = " << index);
+}
+
 /// Record kinds.
 enum VolumeKind : std::uint16_t { emptyKind = 0, polygonKind = 1, collectionKind = 2 };
 
@@ -267,8 +275,8 @@ typename VolumeImplCreator<C, V, 2>::Impl* VolumeImplCreator<C, V, 2>::read(std:
     case collectionKind:
       return new Polygons<C, V>(is);
     default:
-      THROW_WITH_POSITION(std::out_of_range, "Volume readback number polys "
-                                                 << static_cast<std::int16_t>(kind) << "out of range 0 - 2");
+      THROW_AT(std::out_of_range, volumeSource, 706,
+               "Volume readback number polys " << static_cast<std::int16_t>(kind) << "out of range 0 - 2");
   }
 }
 
@@ -406,7 +414,7 @@ Volume<C, V, 2> Polygon<C, V>::intersection(const Ring& ring) const {
 
 template <class C, class V>
 Segment<C, 2> Polygon<C, V>::getSegment(size_t index) const {
-  if (!more(index)) THROW_WITH_POSITION(std::invalid_argument, "invalid call to get, index = " << index);
+  if (!more(index)) refuseSegmentIndex(index);
   return Segment<C, 2>(points_[index], points_[index + 1]);
 }
 
@@ -456,7 +464,8 @@ Polygons<C, V>::Polygons(std::istream& is)
   std::uint16_t index = 0;
   tavro_persist::binaryRead(is, index);
   readTail(is, recalc_, area_);
-  if (index >= count) THROW_WITH_POSITION(std::out_of_range, "Retrieved index " << index << " >= " << count);
+  if (index >= count)
+    THROW_AT(std::out_of_range, volumeSource, 422, "Retrieved index " << index << " >= " << count);
   current_ = index;
 }
 
@@ -566,8 +575,7 @@ template <class C, class V>
 Segment<C, 2> Polygons<C, V>::getSegment(size_t index) const {
   size_t ring = 0;
   size_t position = 0;
-  if (!locate(index, ring, position, false))
-    THROW_WITH_POSITION(std::invalid_argument, "invalid call to get, index = " << index);
+  if (!locate(index, ring, position, false)) refuseSegmentIndex(index);
   return Segment<C, 2>(rings_[ring][position], rings_[ring][position + 1]);
 }
 
@@ -582,7 +590,7 @@ typename Polygons<C, V>::iterator Polygons<C, V>::fillingIterator(size_t n) {
 template <class C, class V>
 void Polygons<C, V>::persist(std::ostream& os) const {
   if (current_ == none || current_ > std::numeric_limits<std::uint16_t>::max())
-    THROW_WITH_POSITION(std::domain_error, "Can't find index of current pointer");
+    THROW_AT(std::domain_error, volumeSource, 629, "Can't find index of current pointer");
   writeHead<C, V>(os, collectionKind);
   tavro_persist::binaryWrite(os, static_cast<std::uint64_t>(rings_.size()));
   for (const Ring& ring : rings_) writeRing(os, ring);

@@ -39,9 +39,17 @@ std::ostream& operator<<(std::ostream& os, const voronoi_vertex<double>* vertex)
 
 namespace spatial {
 
+namespace {
+
+/// The project path the fixed positions of the range failures name.
+constexpr const char* voronoiSource = "ZERororu/Solver/src/Voronoi32";
+
+}  // namespace
+
 int fixDriftFromInt(double v) {
-  if (std::isnan(v) || v > INT_MAX) THROW_WITH_POSITION(std::out_of_range, v << " > max value " << INT_MAX);
-  if (v < INT_MIN) THROW_WITH_POSITION(std::out_of_range, v << " < min value " << INT_MIN);
+  if (std::isnan(v) || v > INT_MAX)
+    THROW_AT(std::out_of_range, voronoiSource, 31, v << " > max value " << INT_MAX);
+  if (v < INT_MIN) THROW_AT(std::out_of_range, voronoiSource, 36, v << " < min value " << INT_MIN);
   if (std::trunc(v) == v) return static_cast<int>(v);
   return static_cast<int>(v > 0 ? std::trunc(v + 0.001) : std::trunc(v - 0.001));
 }

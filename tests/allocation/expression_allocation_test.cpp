@@ -1,31 +1,18 @@
-// Counts every allocation of this test program through replaced global allocation functions, to show
-// that running a compiled program allocates nothing.
+// Running a compiled program allocates nothing: every allocation of this program is counted.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
-#include "../ReplacedAllocation.h"
-#include "ExpressionTrees.h"
+#include "../expression/ExpressionTrees.h"
+#include "ReplacedAllocation.h"
 #include "SimpleSymbolTable.h"
-
-namespace {
-
-long allocations = 0;
-
-}  // namespace
-
-void* replacedAllocation(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
 
 using namespace trees;
 
 namespace {
+
+using allocation_test::allocations;
 
 TEST(CompiledEvaluation, AllocatesNothing) {
   const std::string names[] = {"x", "y", "z"};

@@ -1,14 +1,32 @@
-// Replaces a test program's global allocation functions. Include it in exactly one file of the program,
-// which defines replacedAllocation: every allocation goes through it (memory from std::malloc, or
-// std::bad_alloc) and every release to std::free; the nothrow forms answer null where it throws.
-#ifndef TESTS_REPLACEDALLOCATION_H
-#define TESTS_REPLACEDALLOCATION_H
+// Replaces the program's global allocation functions: every allocation is counted and takes its memory
+// from std::malloc (or fails with std::bad_alloc when a test asked for it), every release goes to
+// std::free; the nothrow forms answer null where the others throw.
+#include "ReplacedAllocation.h"
 
 #include <cstdlib>
 #include <new>
 
-/// The allocation behind every replaced form; defined by the file that includes this header.
-void* replacedAllocation(std::size_t size);
+namespace allocation_test {
+
+long allocations = 0;
+bool failNextAllocation = false;
+
+}  // namespace allocation_test
+
+namespace {
+
+/// The allocation behind every replaced form.
+void* replacedAllocation(std::size_t size) {
+  ++allocation_test::allocations;
+  if (allocation_test::failNextAllocation) {
+    allocation_test::failNextAllocation = false;
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+
+}  // namespace
 
 void* operator new(std::size_t size) {
   return replacedAllocation(size);
@@ -44,5 +62,3 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept {
 void operator delete[](void* memory, const std::nothrow_t&) noexcept {
   std::free(memory);
 }
-
-#endif
