@@ -1580,7 +1580,8 @@ int buffer_extension3d1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir, int sid
 // next then repeats that band exactly, and the buffer beyond is the mirror of the strip. The cut is
 // made again at every exchange, so it must leave nothing that the next cut would make worse: ends of
 // crossing sides near the plane move onto it, short sides of the cut fold into one point, and a point
-// that only touches the plane moves inside.
+// that only touches the plane moves inside. So does a point off the plane but within the join's
+// tolerance of it, whatever its sides do: its tris belong to the join's band and would find no twin.
 
 namespace {
 
@@ -1594,6 +1595,7 @@ struct ReflectingPlane {
   double at;
   double inward;  // +1 at a lower side, -1 at an upper side
   double snap;
+  double touch;  // the join's tolerance: a tri reaching this near the plane is in its band
   double p[MAXD];
   double n[MAXD];
   double depth(POINT* q) const { return inward * (Coords(q)[dir] - at); }
@@ -1606,6 +1608,7 @@ ReflectingPlane reflecting_plane(const RECT_GRID* gr, int dir, int side) {
   pl.at = (side == 0) ? gr->L[dir] : gr->U[dir];
   pl.inward = (side == 0) ? 1.0 : -1.0;
   pl.snap = REFLECT_SNAP_FRACTION * gr->h[dir];
+  pl.touch = tol1[dir];
   mirror_of_side(gr, dir, side, pl.p, pl.n);
   return pl;
 }
@@ -1631,13 +1634,16 @@ bool side_crosses_plane(TRI* t, int k, const ReflectingPlane& pl) {
   return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
-// Moves onto the plane every end of a side crossing it that lies within snapping distance of it.
-// The ends are found first and moved together, so the outcome does not hang on the order of the tris
-// (mirror images in another direction's buffer fare alike). Answers whether a point moved.
+// Moves onto the plane every end of a side crossing it that lies within snapping distance of it, and
+// every point off it within the join's tolerance on either side. The points are found first and moved
+// together, so the outcome does not hang on the order of the tris (mirror images in another
+// direction's buffer fare alike). Answers whether a point moved.
 bool snap_points_to_plane(SURFACE* s, const ReflectingPlane& pl) {
   std::vector<POINT*> near;
   for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
     for (int k = 0; k < 3; ++k) {
+      POINT* v = Point_of_tri(t)[k];
+      if (!pl.holds(v) && std::fabs(pl.depth(v)) <= pl.touch) near.push_back(v);
       if (!side_crosses_plane(t, k, pl)) continue;
       for (POINT* p : {Point_of_tri(t)[k], Point_of_tri(t)[(k + 1) % 3]})
         if (std::fabs(pl.depth(p)) <= pl.snap) near.push_back(p);

@@ -1,7 +1,9 @@
 // Second-order surface redistribution: the pass of iredist.cpp with vertex normals computed first
 // and every new vertex placed on a local quadratic height function, fitted by weighted least squares
-// over the first and second point rings of each end of the side, instead of the side's chord.
-// The fit's work arrays are process-wide and only grow.
+// over the first and second point rings of each end of the side, instead of the side's chord. The
+// new vertex is kept near the chord: the fits weigh the rings on a scale of at least the side's
+// length, and a fitted point further than a fraction of the side from the chord's midpoint gives way
+// to the midpoint. The fit's work arrays are process-wide and only grow.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +15,14 @@ namespace {
 
 const double COS_75_DEGREES = 0.258819045102521;
 const double RANK_TOL = 1.0e-6;
+
+// A fit for a new vertex weighs its neighbours on a distance scale of at least the side's length.
+// The second smallest neighbour distance alone can be tiny: a vertex with two neighbours next to it
+// would fit a plane through three nearly coincident points and read it off far away.
+const double FIT_SCALE_PER_SIDE = 1.0;
+// A fitted point further than this share of the side from the side's midpoint is not trusted: a
+// resolved surface bends off a chord by far less (an eighth of the side over its radius of curvature).
+const double MAX_OFF_CHORD_PER_SIDE = 0.15;
 
 // A growable array of points of three coordinates.
 struct Coords3 {
@@ -39,6 +49,11 @@ FitWork fit;
 
 double dot(const double* x, const double* y) {
   return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+}
+
+double sqr_distance(const double* x, const double* y) {
+  const double d[3] = {x[0] - y[0], x[1] - y[1], x[2] - y[2]};
+  return dot(d, d);
 }
 
 // The Euclidean norm of n entries, taken over the largest magnitude first so that it cannot
@@ -115,8 +130,11 @@ void backsolve_bivar_safeguarded(const double* a, int p, int n, const double* b,
   }
 }
 
-void polyfit3d_walf_vertex(double* out, const double (*xs)[3], int n, const double (*nrms)[3],
-                           const double* q) {
+namespace {
+
+// The fit of polyfit3d_walf_vertex, its weight scale H^2 raised to h2_floor where it is smaller.
+void fit_about_vertex(double* out, const double (*xs)[3], int n, const double (*nrms)[3], const double* q,
+                      double h2_floor) {
   const double* x0 = xs[0];
   const double* nc = nrms[0];
   double axis[3] = {1.0, 0.0, 0.0};
@@ -148,6 +166,7 @@ void polyfit3d_walf_vertex(double* out, const double (*xs)[3], int n, const doub
       H2 = fit.d2[i];
     }
   }
+  H2 = std::fmax(H2, h2_floor);
   // Neighbours turned 75 degrees or more from the centre's normal are left out, and with them any
   // whose weight has underflowed.
   bool any_failed = false;
@@ -192,10 +211,18 @@ void polyfit3d_walf_vertex(double* out, const double (*xs)[3], int n, const doub
   for (int k = 0; k < 3; ++k) out[k] = x0[k] + uq * t1[k] + vq * t2[k] + h * nc[k];
 }
 
+}  // namespace
+
+void polyfit3d_walf_vertex(double* out, const double (*xs)[3], int n, const double (*nrms)[3],
+                           const double* q) {
+  fit_about_vertex(out, xs, n, nrms, q, 0.0);
+}
+
 void quadratic_mid_point_on_edge3d(double* out, TRI* t, int side, TRI* start, HYPER_SURF* hs) {
   POINT* ends[2] = {Point_of_tri(t)[side], Point_of_tri(t)[(side + 1) % 3]};
   double mid[3], at[2][3];
   for (int k = 0; k < 3; ++k) mid[k] = 0.5 * (Coords(ends[0])[k] + Coords(ends[1])[k]);
+  const double side2 = sqr_distance(Coords(ends[0]), Coords(ends[1]));
   for (int e = 0; e < 2; ++e) {
     int m = 0;
     std::vector<POINT*>& rings = point_rings_of(ends[e], start, hs, &m);
@@ -208,9 +235,11 @@ void quadratic_mid_point_on_edge3d(double* out, TRI* t, int side, TRI* start, HY
         nrms[i][k] = p->_ref_nor[k];
       }
     }
-    polyfit3d_walf_vertex(at[e], xs, m + 1, nrms, mid);
+    fit_about_vertex(at[e], xs, m + 1, nrms, mid, FIT_SCALE_PER_SIDE * FIT_SCALE_PER_SIDE * side2);
   }
   for (int k = 0; k < 3; ++k) out[k] = 0.5 * (at[0][k] + at[1][k]);
+  if (sqr_distance(out, mid) > MAX_OFF_CHORD_PER_SIDE * MAX_OFF_CHORD_PER_SIDE * side2)
+    for (int k = 0; k < 3; ++k) out[k] = mid[k];
 }
 
 int redistribute_surface_o2(SURFACE* s, RECT_GRID* gr, SURFACE_REDIST_LIMITS lim) {

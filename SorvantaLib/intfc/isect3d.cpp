@@ -252,23 +252,37 @@ void test_coplanar_cross(TRI* t0, TRI* t1, int num_com_vertex, int* status, INTE
 
 namespace {
 
+// Puts newp in place of oldp in t (fatal with `missing` when t lacks oldp) and adds t to *done;
+// answers oldp's place in t.
+int substitute_in_tri(POINT* newp, POINT* oldp, TRI* t, std::vector<TRI*>* done, const char* missing) {
+  if (done != NULL) done->push_back(t);
+  const int k = vertex_of_tri(t, oldp);
+  if (k < 0) {
+    screen("%s", missing);
+    clean_up(ERROR);
+  }
+  Point_of_tri(t)[k] = newp;
+  return k;
+}
+
 // Turns about oldp from `start` across the side that ends at it, putting newp in place of oldp in
-// every tri on the way (fatal with `missing` at a tri without oldp) and adding the tri to *done,
-// until a curve side ends the way or the turn is back at `start`. A null side ends it as well.
+// every tri on the way, until a curve side ends the way or the turn is back at `start`. A null side
+// (an open fan) turns the walk back to `start`, from where it goes the other way, across the sides
+// that start at the point, to the next curve or null side.
 void turn_about_point(POINT* newp, POINT* oldp, TRI* start, std::vector<TRI*>* done, const char* missing) {
   TRI* t = start;
+  int at_start = -1;
   do {
-    if (done != NULL) done->push_back(t);
-    int k = vertex_of_tri(t, oldp);
-    if (k < 0) {
-      screen("%s", missing);
-      clean_up(ERROR);
-    }
-    Point_of_tri(t)[k] = newp;
+    const int k = substitute_in_tri(newp, oldp, t, done, missing);
+    if (at_start < 0) at_start = k;
     const int side = (k + 2) % 3;
     if (is_side_bdry(t, side)) return;
     t = Tri_on_side(t, side);
   } while (t != NULL && t != start);
+  if (t != NULL) return;
+  t = start;
+  for (int side = at_start; !is_side_bdry(t, side) && (t = Tri_on_side(t, side)) != NULL;)
+    side = substitute_in_tri(newp, oldp, t, done, missing);
 }
 
 // The fan of oldp on the surface of s, walked from the tri where a curve side starts at oldp (s

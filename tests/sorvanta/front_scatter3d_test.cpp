@@ -247,6 +247,44 @@ TEST_F(Scatter3dTest, AReflectingSideGetsTheMirroredStrip) {
   EXPECT_EQ(consistent(), YES);
 }
 
+// A ball inside the reflecting lower x side, moved so that its nearest vertex lies a given depth
+// inside the side, its sides crossing nothing: at every depth, also within the join's tolerance of
+// the plane, the exchange mirrors the whole ball beyond the side.
+TEST_F(Scatter3dTest, ABallNextToAReflectingSideIsMirroredAtEveryDepth) {
+  for (double depth : {1e-5, 3e-5, 0.005, 0.0}) {
+    SCOPED_TRACE(depth);
+    Scat3dBall ball{{0.09375, 0.53125, 0.53125}, 0.05, false};
+    build(scat3d_ball, (POINTER)&ball, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, 2, 16);
+    POINT *p, *nearest = NULL;
+    HSE_T* hse;
+    HYPER_SURF* hs;
+    (void)next_point(intfc, NULL, NULL, NULL);
+    while (next_point(intfc, &p, &hse, &hs))
+      if (nearest == NULL || Coords(p)[0] < Coords(nearest)[0]) nearest = p;
+    const double shift = depth * grid.h[0] - Coords(nearest)[0];
+    (void)next_point(intfc, NULL, NULL, NULL);
+    while (next_point(intfc, &p, &hse, &hs)) Coords(p)[0] += shift;
+    Coords(nearest)[0] = depth * grid.h[0];
+    const std::vector<Scat3dPos> before = vertices();
+    ASSERT_GT(before[1][0], before[0][0]);  // one nearest vertex
+    const int tris_before = (int)tris().size();
+    Scat3dScratchDir scratch;  // for the file a refused join writes
+    ASSERT_EQ(exchange(), YES) << out_;
+    EXPECT_EQ((int)tris().size(), 2 * tris_before);
+    int mirrored = 0;
+    for (const Scat3dPos& p : vertices())
+      if (p[0] < 0) {
+        ++mirrored;
+        EXPECT_TRUE(has_near(vertices(), {-p[0], p[1], p[2]}, 1e-12)) << p[0];
+      }
+    EXPECT_EQ(mirrored, (int)before.size());
+    EXPECT_EQ(size_of_pointers(intfc->surfaces), 1);
+    EXPECT_TRUE(every_side_linked());
+    EXPECT_EQ(consistent(), YES);
+    (void)delete_interface(intfc);
+  }
+}
+
 // With no buffer on the x sides the clip keeps half a cell outside, and the strip cut for a
 // neighbour is one cell wide; with two buffer cells it is two.
 TEST_F(Scatter3dTest, ClipAndStripWidthsFollowTheBufferWidths) {

@@ -225,6 +225,22 @@ TEST_F(IsectTest, SubstitutionInAClosedFanRewritesEachTriOnce) {
   EXPECT_EQ(consistent_interface(intfc), YES);
 }
 
+// An open fan of five tris about a point on no curve, one neighbour missing from its ring: walked
+// from any tri, the substitution turns back at the gap and rewrites every tri.
+TEST_F(IsectTest, SubstitutionInAnOpenFanTurnsBackAtTheGap) {
+  for (int from : {0, 2, 4}) {
+    SCOPED_TRACE(from);
+    s = make_surface(1, 2, NULL, NULL);
+    Fan fan = make_fan(s, 5, false);
+    POINT* oldp = fan.centre;
+    oldp->workspace = NULL;
+    POINT* newp = twin(oldp);
+    substitute_a_point(newp, fan.tris[from], 0, intfc);
+    EXPECT_EQ(count_holding(s, oldp), 0);
+    EXPECT_EQ(count_holding(s, newp), 5);
+  }
+}
+
 // A disc on s and a pyramid on s2 share the disc's boundary curve (node at q0).
 struct DiscAndPyramid {
   Disc d;

@@ -431,6 +431,146 @@ TEST_F(SurfaceRedistTest, SecondOrderVerticesStayNearTheSphere) {
   EXPECT_EQ(unpaired_side(s2), "");
 }
 
+// The new vertex of the unit side from (0, 0) to (1, 0) on the bowl z = c ((x - 1/2)^2 + y^2) over
+// the grid [-2, 2]^2 of unit squares, each vertex carrying the bowl's normal; the side's chord lies
+// c / 4 above the bowl's bottom. A gentle bowl puts the vertex on the bowl; one bending off the
+// chord by a quarter of the side is not trusted, and the vertex goes to the chord's midpoint.
+TEST_F(SurfaceRedistTest, FittedMidpointKeepsNearTheChord) {
+  for (double c : {0.2, 1.0}) {
+    SCOPED_TRACE(c);
+    s = make_surface(1, 2, NULL, NULL);
+    std::vector<std::array<double, 3>> v;
+    std::vector<std::array<int, 3>> f;
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 5; ++i) {
+        const double x = i - 2.0, y = j - 2.0;
+        v.push_back({x, y, c * ((x - 0.5) * (x - 0.5) + y * y)});
+      }
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        const int a = 5 * j + i;
+        f.push_back({a, a + 1, a + 6});
+        f.push_back({a, a + 6, a + 5});
+      }
+    ClosedSurface cs = make_closed_surface(s, v, f);
+    for (POINT* p : cs.pts) {
+      const double gx = 2 * c * (Coords(p)[0] - 0.5), gy = 2 * c * Coords(p)[1];
+      const double l = std::sqrt(gx * gx + gy * gy + 1);
+      p->_ref_nor[0] = -gx / l;
+      p->_ref_nor[1] = -gy / l;
+      p->_ref_nor[2] = 1 / l;
+    }
+    TRI* t = cs.tris[2 * (4 * 2 + 2)];  // (0, 0), (1, 0), (1, 1)
+    ASSERT_EQ(Point_of_tri(t)[0], cs.pts[12]);
+    ASSERT_EQ(Point_of_tri(t)[1], cs.pts[13]);
+    double out[3];
+    quadratic_mid_point_on_edge3d(out, t, 0, t, s->hs);
+    EXPECT_NEAR(out[0], 0.5, 1e-6);
+    EXPECT_NEAR(out[1], 0.0, 1e-6);
+    if (c < 0.5)
+      EXPECT_NEAR(out[2], 0.0, 0.2 * c / 4);  // far nearer the bowl than the chord
+    else
+      EXPECT_EQ(out[2], c / 4);
+  }
+}
+
+// What repeated passes did to a sphere: the largest and mean distance of a vertex from it, the
+// volume against the start and against the sphere's, and the tri counts.
+struct SpherePasses {
+  double max_err = 0, mean_err = 0;
+  double volume_change = 0;                     // against the start
+  double volume_err = 0, start_volume_err = 0;  // relative distances from the sphere's volume
+  int max_tris = 0, tris = 0;
+  std::vector<int> tris_per_pass;
+  int passes = 0;  // those done; a pass that threw a vertex off ends the run
+};
+
+SpherePasses redistribute_sphere(SURFACE* s, const Sphere& sp, RECT_GRID* g, int passes, double stop_at) {
+  const SURFACE_REDIST_LIMITS lim = default_limits(g->h[0]);
+  const double v0 = volume_of(s), exact = 4 * M_PI / 3 * sp.r * sp.r * sp.r;
+  SpherePasses r;
+  r.start_volume_err = std::fabs(std::fabs(v0) / exact - 1);
+  while (r.passes < passes) {
+    EXPECT_EQ(redistribute_surface(s, g, lim), YES) << "pass " << r.passes;
+    ++r.passes;
+    std::set<POINT*> v = surface_redist_vertices_of(s);
+    r.max_err = r.mean_err = 0;
+    for (POINT* p : v) {
+      const double e = std::fabs(distance_between_positions(Coords(p), sp.c, 3) - sp.r);
+      r.max_err = std::max(r.max_err, e);
+      r.mean_err += e / (double)v.size();
+    }
+    r.tris = s->num_tri;
+    r.max_tris = std::max(r.max_tris, r.tris);
+    r.tris_per_pass.push_back(r.tris);
+    r.volume_change = volume_of(s) / v0 - 1;
+    r.volume_err = std::fabs(std::fabs(volume_of(s)) / exact - 1);
+    if (r.max_err > stop_at) break;
+  }
+  EXPECT_EQ(unpaired_side(s), "");
+  return r;
+}
+
+// Moves every vertex of s along its radius from sp's centre by up to `amount`, the same way each time.
+void radial_noise(SURFACE* s, const Sphere& sp, double amount) {
+  std::vector<POINT*> pts;
+  std::set<POINT*> seen;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3; ++k)
+      if (seen.insert(Point_of_tri(t)[k]).second) pts.push_back(Point_of_tri(t)[k]);
+  unsigned seed = 12345;
+  for (POINT* p : pts) {
+    seed = seed * 1103515245u + 12345u;
+    const double f = amount * (2.0 * ((seed >> 8) & 0xffff) / 0xffff - 1.0);
+    const double r = distance_between_positions(Coords(p), sp.c, 3);
+    for (int k = 0; k < 3; ++k) Coords(p)[k] = sp.c[k] + (Coords(p)[k] - sp.c[k]) * (r + f) / r;
+  }
+}
+
+// Twenty passes of each order over a level sphere of radius 0.27 on 16 cells, as built and with
+// radial noise of 0.1 cell: the vertices stay within a quarter cell of the sphere and the tri count
+// settles. The volume strays at most 1 % of the sphere's further from it than the start's: the start
+// is inscribed, 2.3 to 2.6 % short, and the second order, putting new vertices on the sphere, gains
+// about 1 % towards it where the first order loses 0.5 to 0.6 %. The second order is as close to the
+// sphere as the first when smooth (in the mean and at the worst vertex), and at most 0.1 cell further
+// when noisy.
+TEST_F(SurfaceRedistTest, TwentyPassesKeepALevelSphere) {
+  delete_surface(s);  // each run builds its own sphere in the empty interface
+  Sphere sp{{0.5123, 0.4783, 0.5071}, 0.27};
+  RECT_GRID g = cube_grid(16);
+  const double h = g.h[0];
+  for (double noise : {0.0, 0.1}) {
+    SpherePasses by[3];
+    for (int order : {1, 2}) {
+      SCOPED_TRACE("noise " + std::to_string(noise) + " order " + std::to_string(order));
+      SURFACE* sphere = NULL;
+      ASSERT_EQ(make_level_surface(&g, intfc, 1, 2, sphere_func, &sp, &sphere), YES);
+      sphere->redist_order = order;
+      radial_noise(sphere, sp, noise * h);
+      const SpherePasses r = redistribute_sphere(sphere, sp, &g, 20, 0.25 * h);
+      printf(
+          "[ sphere, noise %.1f h, order %d ] %d passes: distance max %.3f h mean %.4f h, volume %+.2f %% "
+          "(off the sphere's %.2f %%, at the start %.2f %%), tris %d (most %d)\n",
+          noise, order, r.passes, r.max_err / h, r.mean_err / h, 100 * r.volume_change, 100 * r.volume_err,
+          100 * r.start_volume_err, r.tris, r.max_tris);
+      ASSERT_EQ(r.passes, 20);
+      EXPECT_LE(r.max_err, 0.25 * h);
+      EXPECT_LE(r.volume_err, r.start_volume_err + 0.01);
+      EXPECT_LE(r.max_tris, 1100);
+      EXPECT_EQ(r.tris_per_pass[19], r.tris_per_pass[14]);
+      by[order] = r;
+      delete_surface(sphere);
+    }
+    if (noise == 0.0) {
+      EXPECT_LE(by[2].mean_err, by[1].mean_err);
+      EXPECT_LE(by[2].max_err, by[1].max_err);
+    } else {
+      EXPECT_LE(by[2].mean_err, by[1].mean_err + 0.1 * h);
+      EXPECT_LE(by[2].max_err, by[1].max_err + 0.1 * h);
+    }
+  }
+}
+
 TEST_F(SurfaceRedistTest, TriQueuePlot) {
   set_pointer_queue_opts(1, 1000, 2, "vmalloc", 3, (int)sizeof(TRI_SURFACE), 0);
   POINTER_Q* q = alloc_and_add_to_queue(tri(point3(0, 0, 0), point3(1, 0, 0), point3(0, 1, 0)), s, NULL);
