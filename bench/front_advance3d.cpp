@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "front_bench_support.h"
 
@@ -111,19 +110,7 @@ int surface_points(INTERFACE* intfc) {
 /// A started front on the periodic unit box with n cells a side carrying the sphere, with the timing
 /// wrappers installed, redistributed and with its first time step set.
 void start_sphere(Front* front, int n, int code) {
-  reset_front_for_tests();
-  std::memset(front, 0, sizeof(*front));
-  FRONT_BASIC_DATA basic;
-  std::memset(&basic, 0, sizeof(basic));
-  SV_Init(0, NULL, &basic);
-  basic.dim = 3;
-  for (int i = 0; i < 3; ++i) {
-    basic.L[i] = 0.0;
-    basic.U[i] = 1.0;
-    basic.gmax[i] = n;
-    basic.boundary_types[i][0] = basic.boundary_types[i][1] = SUBDOMAIN_BOUNDARY;
-  }
-  SV_StartUp(front, &basic);
+  start_periodic_front(front, 3, 0.0, 1.0, n);
   // The start-up chooses locally grid-based tracking; the method is the front's to change.
   front->Redist.tracking_algorithm = code;
   f_user_hook(3)->intfc_communication = timed_exchange;  // interfaces made from now on

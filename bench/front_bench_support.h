@@ -44,14 +44,32 @@ inline INTERFACE* sphere_on_cube_grid(int n, Sphere* sp, RECT_GRID* gr, SURFACE*
   return intfc;
 }
 
-// Gives the front its interface from the level function func (component 1 where it is negative, 2
-// where positive, one physical wave type), clipped to the subdomain.
-inline void init_level_interface(Front* front, LEVEL_FUNC func) {
+// Starts `front` afresh on the periodic box [lo, hi]^dim with n cells a side.
+inline void start_periodic_front(Front* front, int dim, double lo, double hi, int n) {
+  reset_front_for_tests();
+  std::memset(front, 0, sizeof(*front));
+  FRONT_BASIC_DATA basic;
+  std::memset(&basic, 0, sizeof(basic));
+  SV_Init(0, NULL, &basic);
+  basic.dim = dim;
+  for (int i = 0; i < dim; ++i) {
+    basic.L[i] = lo;
+    basic.U[i] = hi;
+    basic.gmax[i] = n;
+    basic.boundary_types[i][0] = basic.boundary_types[i][1] = SUBDOMAIN_BOUNDARY;
+  }
+  SV_StartUp(front, &basic);
+}
+
+// Gives the front its interface from the level function func with its parameters (component 1 where
+// it is negative, 2 where positive, one physical wave type), clipped to the subdomain.
+inline void init_level_interface(Front* front, LEVEL_FUNC func, POINTER params = NULL) {
   LEVEL_FUNC_PACK level;
   std::memset(&level, 0, sizeof(level));
   level.neg_component = 1;
   level.pos_component = 2;
   level.func = func;
+  level.func_params = params;
   level.wave_type = FIRST_PHYSICS_WAVE_TYPE;
   SV_InitIntfc(front, &level);
   SV_ClipIntfcToSubdomain(front);

@@ -8,7 +8,6 @@
 #include <time.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "front_bench_support.h"
@@ -55,19 +54,7 @@ TRANS_PARAMS trans = {2, {0.3, 0.2, 0.0}};
 
 /// A started front with the circles, redistributed and with its first time step set.
 void start_front(Front* front) {
-  reset_front_for_tests();
-  std::memset(front, 0, sizeof(*front));
-  FRONT_BASIC_DATA basic;
-  std::memset(&basic, 0, sizeof(basic));
-  SV_Init(0, NULL, &basic);
-  basic.dim = 2;
-  for (int i = 0; i < 2; ++i) {
-    basic.L[i] = -kHalf;
-    basic.U[i] = kHalf;
-    basic.gmax[i] = kCells;
-    basic.boundary_types[i][0] = basic.boundary_types[i][1] = SUBDOMAIN_BOUNDARY;
-  }
-  SV_StartUp(front, &basic);
+  start_periodic_front(front, 2, -kHalf, kHalf, kCells);
   init_level_interface(front, circles_level);
   VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&trans};
   SV_InitVeloFunc(front, &velo);

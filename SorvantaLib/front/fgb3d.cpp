@@ -5,6 +5,7 @@
 // keep, are first pushed just outside it. The local repair rebuilds only boxes around unphysical
 // crossings and sews them in; the loop, normal and edge checks belong with it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -451,15 +452,25 @@ CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax,
   return boxes;
 }
 
-int track_comp_and_repair3d(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
+namespace {
+
+// The node components of the range from its crossings; the unphysical nodes go into the repair's
+// table, and their number is returned.
+int record_repair_ips(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   int nodes = 1;
   for (int d = 0; d < 3; ++d) nodes *= smax[d] - smin[d] + 1;
   ensure_ips_room(repair_ips, nodes);
-  int(*ips)[3] = ips_rows(repair_ips);
   fill_physical_comps(smin, smax, gmax, intfc);
   fill_comp_with_component3d(smin, smax, gmax, intfc);
-  const int nip = record_unphysical_ips(smin, smax, intfc, ips, nodes);
+  return record_unphysical_ips(smin, smax, intfc, ips_rows(repair_ips), nodes);
+}
+
+}  // namespace
+
+int track_comp_and_repair3d(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
+  const int nip = record_repair_ips(smin, smax, gmax, intfc);
   if (nip == 0) return 0;
+  int(*ips)[3] = ips_rows(repair_ips);
 
   CELL_BOX* boxes = set_reconstruction_boxes(ips, nip, smin, smax, intfc);
   rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
@@ -583,30 +594,128 @@ void smooth_tris(TRI** tris, int nt) {
   for (int i = 0; i < n; ++i) compute_point_smooth(&recs[i], &kRepairSmoothLimits, s->interface);
 }
 
-int repair_intfc_at_crossings3d(Front* front) {
-  INTERFACE* intfc = front->interf;
-  INTERFACE_TABLE* T = table_of_intfc(intfc);
+namespace {
+
+// A local repair's working frame: the front's interface on the expanded dual grid, with the crossings
+// of the whole grid inserted; the repair range is the whole grid.
+struct LocalRepair {
+  INTERFACE* intfc;
   GRID_REBUILD_SAVE saved;
   RECT_GRID dual;
-  start_grid_rebuild3d(front, "repair_intfc_at_crossings3d", &saved, &dual);
-
-  RECT_GRID* G = &T->rect_grid;
   int smin[3] = {0, 0, 0}, smax[3], gmax[3];
-  for (int d = 0; d < 3; ++d) smax[d] = gmax[d] = G->gmax[d];
-  insert_rebuild_crossings3d(intfc, "insert_grid_intfc_crossings");
+};
+
+void begin_local_repair(Front* front, const char* name, LocalRepair* r) {
+  r->intfc = front->interf;
+  start_grid_rebuild3d(front, name, &r->saved, &r->dual);
+  for (int d = 0; d < 3; ++d) r->smax[d] = r->gmax[d] = table_of_intfc(r->intfc)->rect_grid.gmax[d];
+  insert_rebuild_crossings3d(r->intfc, "insert_grid_intfc_crossings");
+}
+
+void unset_node_components(LocalRepair* r) {
+  const int nodes = (r->gmax[0] + 1) * (r->gmax[1] + 1) * (r->gmax[2] + 1);
+  for (int i = 0; i < nodes; ++i) table_of_intfc(r->intfc)->components[i] = -1;
+}
+
+void end_local_repair(Front* front, LocalRepair* r) {
+  interpolate_intfc_states(r->intfc) = r->saved.interpolate;
+  reset_intfc_num_points(r->intfc);
+  finish_grid_rebuild3d(front, &r->saved);
+}
+
+// The bounds of the triangles that cross another one, lower corner then upper corner.
+std::vector<std::array<double, 6>> crossing_tri_bounds(CROSS* cross) {
+  std::vector<std::array<double, 6>> bounds;
+  for (CROSS* c = cross; c != NULL; c = c->next)
+    for (C_BOND* cb = c->c_curve->first; cb != NULL; cb = cb->next)
+      for (const C_SURF& side : cb->s) {
+        std::array<double, 6> b = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (int k = 0; k < 3; ++k)
+          for (int d = 0; d < 3; ++d) {
+            const double x = Coords(Point_of_tri(side.t)[k])[d];
+            b[d] = std::min(b[d], x);
+            b[3 + d] = std::max(b[3 + d], x);
+          }
+        bounds.push_back(b);
+      }
+  return bounds;
+}
+
+// The boxes of the unphysical nodes, then one box of cells around each bound, all clamped into the
+// range.
+CELL_BOX* boxes_around(int (*ips)[3], int nip, const std::vector<std::array<double, 6>>& bounds,
+                       LocalRepair* r) {
+  RECT_GRID* gr = &table_of_intfc(r->intfc)->rect_grid;
+  CELL_BOX* boxes = NULL;
+  make_boxes_from_ips(ips, nip, &boxes);
+  CELL_BOX* last = boxes;
+  while (last != NULL && last->next != NULL) last = last->next;
+  for (const std::array<double, 6>& b : bounds) {
+    last = new_cell_box(last);
+    if (boxes == NULL) boxes = last;
+    for (int d = 0; d < 3; ++d) {
+      last->bmin[d] = (int)std::floor((b[d] - gr->L[d]) / gr->h[d]);
+      last->bmax[d] = (int)std::floor((b[3 + d] - gr->L[d]) / gr->h[d]) + 1;
+    }
+  }
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    set_box_range(box, r->smin, r->smax, gr);
+    clamp_cell_box(box, 0);
+  }
+  return boxes;
+}
+
+}  // namespace
+
+int repair_intfc_at_tangles3d(Front* front) {
+  set_current_interface(front->interf);
+  CROSS* cross = NULL;
+  if (!intersections(front->interf, &cross, YES)) return NO;
+  const std::vector<std::array<double, 6>> bounds = crossing_tri_bounds(cross);
+  if (bounds.empty()) return YES;
+
+  LocalRepair r;
+  begin_local_repair(front, "repair_intfc_at_tangles3d", &r);
+  unset_node_components(&r);
+  const int nip = record_repair_ips(r.smin, r.smax, r.gmax, r.intfc);
+  int(*ips)[3] = ips_rows(repair_ips);
+
+  // The boxes around the crossing tris are regrouped round the sets of tris that cross, as for the
+  // unphysical nodes, but a box too wide to rebuild fails the repair instead of the run.
+  CELL_BOX* boxes = boxes_around(ips, nip, bounds, &r);
+  (void)rect_boxes_from_tangled_tris(boxes, r.intfc);
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    set_box_range(box, r.smin, r.smax, &table_of_intfc(r.intfc)->rect_grid);
+    clamp_cell_box(box, 0);
+  }
+  const int merged = merge_adjacent_boxes(boxes);
+  if (merged) {
+    rm_bad_crxs_in_box(ips, nip, boxes, r.smin, r.smax, r.gmax, r.intfc);
+    set_current_interface(r.intfc);
+    box_index = 0;
+    for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+      grid_based_box_untangle(box);
+      ++box_index;
+    }
+    front->redis_flag = YES;
+  }
+  end_local_repair(front, &r);
+  return merged;
+}
+
+int repair_intfc_at_crossings3d(Front* front) {
+  LocalRepair r;
+  begin_local_repair(front, "repair_intfc_at_crossings3d", &r);
 
   start_clock("repair_intfc3d_in_box");
   if (debugging("set_component")) printf("Entering repair_intfc3d_in_box()\n");
-  const int nodes = (gmax[0] + 1) * (gmax[1] + 1) * (gmax[2] + 1);
-  for (int i = 0; i < nodes; ++i) T->components[i] = -1;
-  if (track_comp_and_repair3d(smin, smax, gmax, intfc) > 0) front->redis_flag = YES;
+  unset_node_components(&r);
+  if (track_comp_and_repair3d(r.smin, r.smax, r.gmax, r.intfc) > 0) front->redis_flag = YES;
   if (debugging("set_component")) printf("Leaving repair_intfc3d_in_box()\n");
   stop_clock("repair_intfc3d_in_box");
   print_storage("After repair_intfc3d_in_box", "crx_store");
 
-  interpolate_intfc_states(intfc) = saved.interpolate;
-  reset_intfc_num_points(intfc);
-  finish_grid_rebuild3d(front, &saved);
+  end_local_repair(front, &r);
   debug_print("crx_intfc", "Left %s()\n", "repair_intfc_at_crossings3d");
   return YES;
 }

@@ -973,6 +973,9 @@ int backward_equi_curve_redistribute(Front* front, CURVE* c, int status);
 int full_inc_redist_cur(Front* front, CURVE* c, int status);
 int full_dec_redist_cur(Front* front, CURVE* c, int status);
 int surface_redistribute(Front* front, int* force);
+/// Whether some surface of general wave type that may be redistributed has a tri too small or too
+/// large (agreed over processes).
+bool surfaces_need_redistribution3d(Front* front);
 // fredist3d.cpp: smoothing of surface and curve points, the repeat memory, geometric helpers
 int compute_average_point(SMOOTH_POINT* rec, POINT* p, TRI* tri, SURFACE* s);
 void triangle_height_vec(double* h, const double* p1, const double* p2, const double* p3);
@@ -1268,6 +1271,9 @@ void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* exp
 /// that pass round a box edge line just outside both of its planes.
 void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const double* BU, const double* h);
 int repair_intfc_at_crossings3d(Front* front);
+/// The local repair in boxes around the triangles that cross others (and around unphysical crossings):
+/// YES when every box was rebuilt, NO when the boxes grew too wide to rebuild (nothing changed then).
+int repair_intfc_at_tangles3d(Front* front);
 // fgb3d.cpp: the local repair in boxes around unphysical crossings, and checks of loops, normals and edges
 /// Groups the nodes into boxes of face-connected nodes (NULL for nip <= 0).
 void make_boxes_from_ips(int (*ips)[3], int nip, CELL_BOX** boxes);

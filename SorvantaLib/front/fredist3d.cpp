@@ -98,6 +98,9 @@ namespace {
 int repeat_count = 0;
 
 const SMOOTH_LIMITS kRedistSmoothLimits = {0.2, 0.7, 0.806225774829855};
+// Repairs in boxes around what is still tangled before a step is given up: a rebuilt box can meet a
+// sheet that passes close by and make a new crossing there.
+const int kTangleRepairs = 3;
 
 [[noreturn]] void fatal_redist3d(const char* message) {
   screen("%s", message);
@@ -254,7 +257,95 @@ int untangle3d(Front* front, CROSS** cross) {
   return status;
 }
 
+// Whether the grid-based repair can rebuild the boxes around the crossings of intfc: its surfaces
+// divide space into the two components on their sides (every curve is a subdomain boundary curve, so
+// no surface ends inside the domain), and every crossing is of a surface with itself (the block
+// builder takes one surface in a block).
+bool repairable_on_grid(INTERFACE* intfc, CROSS* cross) {
+  for (CURVE** c = intfc->curves; c && *c; ++c)
+    if (curve_type(*c) != SUBDOMAIN_HSBDRY) return false;
+  for (CROSS* c = cross; c != NULL; c = c->next)
+    if (c->c_curve->s[0] != c->c_curve->s[1]) return false;
+  return true;
+}
+
+// The repair in boxes of grid cells around what is still tangled, up to kTangleRepairs times:
+// GOOD_REDISTRIBUTION when the search after the last repair and its exchange finds nothing (or nothing
+// was tangled), UNABLE_TO_UNTANGLE otherwise.
+int repair_tangles_in_boxes(Front* front) {
+  CROSS* cross = NULL;
+  if (!intersections_everywhere(front->interf, &cross)) return UNABLE_TO_UNTANGLE;
+  start_clock("repair_tangles");
+  int status = UNABLE_TO_UNTANGLE;
+  for (int repairs = 0;; ++repairs) {
+    if (!interface_is_tangled(cross)) {
+      status = GOOD_REDISTRIBUTION;
+      break;
+    }
+    if (repairs == kTangleRepairs) {
+      screen("WARNING in redistribute3d(), %d repairs in boxes leave a tangle\n", repairs);
+      break;
+    }
+    if (!repairable_on_grid(front->interf, cross)) {
+      screen("WARNING in redistribute3d(), the tangle cannot be rebuilt on the grid\n");
+      break;
+    }
+    if (!repair_intfc_at_tangles3d(front)) {
+      screen("WARNING in redistribute3d(), the boxes around the tangle are too large to rebuild\n");
+      break;
+    }
+    if (!scatter_front(front)) {
+      screen("WARNING in redistribute3d(), scatter_front() failed after the repair of the tangle\n");
+      break;
+    }
+    cross = NULL;
+    if (!intersections_everywhere(front->interf, &cross)) break;
+  }
+  stop_clock("repair_tangles");
+  return status;
+}
+
+// The untangling of a tangled interface; when it fails, the interface as it came is repaired in boxes
+// around the tangle instead, where the grid can rebuild it. The untangling cannot tell the physical
+// side of a surface that crosses only itself, and leaves a failed attempt half done. The copy kept for
+// the repair reuses the scratch words that hold the crossings, so they are searched for again.
+int untangle_or_repair3d(Front* front, CROSS** cross) {
+  INTERFACE* intfc = front->interf;
+  if (!repairable_on_grid(intfc, *cross)) return untangle3d(front, cross);
+  set_size_of_intfc_state(size_of_state(intfc));
+  set_copy_intfc_states(YES);
+  INTERFACE* kept = copy_interface(intfc);
+  set_current_interface(intfc);
+  *cross = NULL;
+  if (!intersections_everywhere(intfc, cross)) {
+    if (kept != NULL) (void)delete_interface(kept);
+    screen("WARNING in redistribute3d(), intersections() failed\n");
+    return BAD_REDISTRIBUTION;
+  }
+  int status = untangle3d(front, cross);
+  if (status == GOOD_REDISTRIBUTION || kept == NULL) {
+    if (kept != NULL) (void)delete_interface(kept);
+    set_current_interface(front->interf);
+    return status;
+  }
+  (void)delete_interface(front->interf);
+  front->interf = kept;
+  set_current_interface(kept);
+  screen("WARNING in redistribute3d(), untangling failed, repairing the tangle in boxes\n");
+  return repair_tangles_in_boxes(front);
+}
+
 }  // namespace
+
+bool surfaces_need_redistribution3d(Front* front) {
+  const SURFACE_REDIST_LIMITS lim = surface_limits(front, GENERAL_WAVE);
+  int need = NO;
+  for (SURFACE** s = front->interf->surfaces; s && *s; ++s)
+    if (redistributable(*s) && general_wave(wave_type((*s)->hs)) &&
+        surface_needs_redist(*s, front->rect_grid, lim))
+      need = YES;
+  return pp_max_status(need) == YES;
+}
 
 void reset_redistribute3d_for_tests() {
   repeat_count = 0;
@@ -278,15 +369,7 @@ int redistribute3d(Front* front, int do_redist, int restart_init) {
     return status;
   };
   INTERFACE* intfc = front->interf;
-  int force = NO;
-  if (front->auto_redist) {
-    const SURFACE_REDIST_LIMITS lim = surface_limits(front, GENERAL_WAVE);
-    for (SURFACE** s = intfc->surfaces; s && *s; ++s)
-      if (redistributable(*s) && general_wave(wave_type((*s)->hs)) &&
-          surface_needs_redist(*s, front->rect_grid, lim))
-        force = YES;
-    force = pp_max_status(force);
-  }
+  const int force = (front->auto_redist && surfaces_need_redistribution3d(front)) ? YES : NO;
   if (front->step > 0) {
     smooth_min_tri_area = 0.01 * std::sqrt(front->Redist.min_tri_sqr_area[GENERAL_WAVE]);
     for (int pass = 0; pass < 2; ++pass) smooth_scalar_surfaces(front);
@@ -299,7 +382,10 @@ int redistribute3d(Front* front, int do_redist, int restart_init) {
   }
   if (front->Redist.tracking_algorithm == 6) {
     if (front->step == 0) null_sides_are_consistent();
-    return leave(local_repair(front));
+    // The repair sees only crossings that contradict the grid's node components; a fold between grid
+    // lines, or crossing sheets whose crossings happen to agree, it leaves as they are.
+    const int status = local_repair(front);
+    return leave(status == GOOD_REDISTRIBUTION ? repair_tangles_in_boxes(front) : status);
   }
   intfc = front->interf;
   plot_redist3d("before-intersect", front);
@@ -322,7 +408,7 @@ int redistribute3d(Front* front, int do_redist, int restart_init) {
     screen("WARNING in redistribute(), Restart interface tangled, cannot continue\n");
     return leave(BAD_REDISTRIBUTION);
   }
-  return leave(untangle3d(front, &cross));
+  return leave(untangle_or_repair3d(front, &cross));
 }
 
 int surface_redistribute(Front* front, int* force) {

@@ -10,6 +10,8 @@
 
 // Area of an equilateral triangle of unit side.
 static const double EQUILATERAL_AREA = 0.4330127018922193;
+// The most passes the forced three-dimensional redistribution makes while tris need one.
+static const int kStartRedistPasses = 10;
 
 static const char* dflt(int yes) {
   return yes ? " (dflt)" : "";
@@ -410,7 +412,14 @@ void SV_RedistMesh(Front* front) {
       break;
     case 3:
       reset_normal_on_intfc(intfc);
-      if (front->Redist.surface_redistribute != NULL) front->Redist.surface_redistribute(front, &force);
+      // A pass leaves the tris around every removed side for the next one; a surface made from a level
+      // function can hold many tris far below the smallest area, whose sides are too short for the
+      // first steps to move them along their normals without folding them over.
+      for (int pass = 0; pass < kStartRedistPasses && front->Redist.surface_redistribute != NULL; ++pass) {
+        force = YES;
+        front->Redist.surface_redistribute(front, &force);
+        if (!surfaces_need_redistribution3d(front)) break;
+      }
       break;
     default:
       break;

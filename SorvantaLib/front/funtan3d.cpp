@@ -608,12 +608,10 @@ int set_nclist(INTERFACE* intfc, NCLIST** list) {
     }
     int nbt = 0;
     for (BOND_TRI** bt = Bond_tris(b); bt && *bt; ++bt) ++nbt;
-    if (nbt < 4) {
-      screen("ERROR in set_nclist(), unexpected case %d < 4 surfaces\n", nbt);
-      clean_up(ERROR);
-    }
-    if (nbt > 4) {
-      printf("WARNING in set_nclist(), unexpected case %d > 4 surfaces\n", nbt);
+    // A record describes exactly four pieces. Fewer come from a tangle through a shared vertex or
+    // along a side, which the caller repairs otherwise: the step fails as with more.
+    if (nbt != 4) {
+      printf("WARNING in set_nclist(), unexpected case %d %s 4 surfaces\n", nbt, (nbt < 4) ? "<" : ">");
       debug_print("untan3d", "Left %s()\n", "set_nclist");
       return NO;
     }

@@ -779,10 +779,16 @@ TEST_F(UntangleTest, ACurveWithMoreThanFourLinksAtItsFirstBondFailsTheStep) {
   EXPECT_THAT(out, HasSubstr("WARNING in delete_inconsistent_surfs(), set_nclist() failed"));
 }
 
-TEST_F(UntangleTest, ACurveWithFewerThanFourLinksAtItsFirstBondEndsTheRun) {
+// Fewer links come from a tangle through a shared vertex or along a side: the step fails too, so that
+// the redistribution can repair the tangle otherwise.
+TEST_F(UntangleTest, ACurveWithFewerThanFourLinksAtItsFirstBondFailsTheStep) {
   build(0);
   cc->curve = rim;  // one link per bond
-  EXPECT_FATAL(delete_inconsistent_surfs(intfc), "ERROR in set_nclist\\(\\), unexpected case 1 < 4 surfaces");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(delete_inconsistent_surfs(intfc), NO);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(out, HasSubstr("WARNING in set_nclist(), unexpected case 1 < 4 surfaces"));
+  EXPECT_THAT(out, HasSubstr("WARNING in delete_inconsistent_surfs(), set_nclist() failed"));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// The library's own time loop for a started front of any dimension, free of the test framework so
+// that benchmarks run it too.
+#ifndef SORVANTA_TESTS_FRONT_RUN_LOOP_H
+#define SORVANTA_TESTS_FRONT_RUN_LOOP_H
+
+#include <functional>
+
+#include "front.h"
+
+namespace front_test {
+
+/// Gives the started `front` its velocity field and point propagator, redistributes it, takes the
+/// start-up step of zero length and then steps it until `t_end` or `max_steps` steps, stopping at every
+/// multiple of `frame_interval` as a movie would. `after_step(step, dt)` runs after the start-up step
+/// (step 0, dt 0) and after every step. Returns the number of steps taken.
+inline int run_front_to_time(Front* front, VELO_FUNC velocity, POINT_PROPAGATE_FUNC propagate, POINTER params,
+                             double t_end, int max_steps, const std::function<void(int, double)>& after_step,
+                             double frame_interval = 1e9) {
+  VELO_FUNC_PACK velo = {velocity, propagate, params};
+  SV_InitVeloFunc(front, &velo);
+  front->max_step = 100000;
+  front->max_time = t_end;
+  front->print_time_interval = 1e9;
+  front->movie_frame_interval = frame_interval;
+  SV_RedistMesh(front);
+  SV_ResetTime(front);
+  SV_Propagate(front);
+  SV_SetTimeStep(front);
+  SV_SetOutputCounter(front);
+  SV_TimeControlFilter(front);
+  after_step(0, 0.0);
+  int steps = 0;
+  while (steps < max_steps) {
+    const double dt = front->dt;
+    SV_Propagate(front);
+    SV_AddTimeStepToCounter(front);
+    SV_SetTimeStep(front);
+    after_step(++steps, dt);
+    if (SV_TimeLimitReached(front)) break;
+    SV_TimeControlFilter(front);
+  }
+  return steps;
+}
+
+}  // namespace front_test
+
+#endif
