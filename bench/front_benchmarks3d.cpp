@@ -64,10 +64,12 @@ void BM_Deformation(benchmark::State& state) {
 
 }  // namespace
 
-// Grid-free at 32^3 and 64^3 with first-order redistribution (add {n, 2, code} for the second order).
+// Grid-free at 32^3 and 64^3 with first- and second-order redistribution.
 BENCHMARK(BM_Deformation)
     ->ArgNames({"n", "order", "code"})
     ->Args({32, 1, 1})
     ->Args({64, 1, 1})
+    ->Args({32, 2, 1})
+    ->Args({64, 2, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
