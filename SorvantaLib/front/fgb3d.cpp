@@ -145,6 +145,7 @@ void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const doubl
 int rebuild_intfc_at_crossings3d(Front* front) {
   switch (front->Redist.tracking_algorithm) {
     case 2:
+    case 5:  // the hybrid front falls back to the two-component rebuild
       return rebuild_intfc_at_crossings3d2(front);
     case 3:
       return rebuild_intfc_at_crossings3d3(front);
