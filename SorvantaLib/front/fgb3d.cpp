@@ -109,6 +109,35 @@ void push_side_off_box_edges(POINT* p, POINT* q, TRI* t, INTERFACE* intfc, const
     if (m != NULL) renew_normals_around(m, t, intfc);
 }
 
+// How near to a grid node a crossing may lie, in edge lengths. Crossings closer than this on the
+// edges about a node give the rebuilt surface tris whose vertices nearly coincide and whose
+// neighbours lie within the cross tolerance of each other's planes, which the intersection search
+// then takes for crossings.
+constexpr double kNodeGap = 0.01;
+
+// Moves every crossing that lies within kNodeGap of an end of its edge to that distance; the order
+// of an edge's crossings is kept.
+void keep_crossings_off_nodes(INTERFACE* intfc) {
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  const RECT_GRID* gr = &T->rect_grid;
+  int* gmax = const_cast<int*>(gr->gmax);
+  const int dirs[3] = {EAST, NORTH, UPPER};
+  for (int k = 0; k <= gmax[2]; ++k)
+    for (int j = 0; j <= gmax[1]; ++j)
+      for (int i = 0; i <= gmax[0]; ++i) {
+        const int ip[3] = {i, j, k};
+        for (int a = 0; a < 3; ++a) {
+          if (ip[a] == gmax[a]) continue;
+          const int e = seg_index3d(i, j, k, dirs[a], gmax);
+          const double lo = gr->L[a] + ip[a] * gr->h[a], gap = kNodeGap * gr->h[a];
+          for (int m = 0; m < T->seg_crx_count[e]; ++m) {
+            double* x = Coords(T->crx_store[T->seg_crx_lists[e][m]].pt);
+            x[a] = std::clamp(x[a], lo + gap, lo + gr->h[a] - gap);
+          }
+        }
+      }
+}
+
 void set_rebuild_clocks_off_after_failure() {
   stop_clock("reconstruct_intfc3d_in_box");
 }
@@ -177,6 +206,7 @@ void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock) {
   start_clock(clock);
   interpolate_intfc_states(intfc) = YES;
   (void)insert_grid_intfc_crossings(intfc);
+  keep_crossings_off_nodes(intfc);
   stop_clock(clock);
   print_storage((std::string("After ") + clock).c_str(), "crx_store");
 }
