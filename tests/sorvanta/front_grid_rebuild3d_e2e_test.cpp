@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -117,11 +118,11 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
       for (int d = 0; d < 3; ++d) c[d] = 0.5;
   }
 
-  Gr3Result run(const Gr3Case& c) {
-    const auto start = std::chrono::steady_clock::now();
+  // Starts `sphere` on the unit cube with the case's grid, components and tracking method; the front
+  // counts its rebuilds.
+  void start(const Gr3Case& c, const Sphere& sphere) {
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(c.n, SUBDOMAIN_BOUNDARY);
     SV_StartUp(&front_, &basic);
-    const Sphere& sphere = gr3_sphere(c.motion);
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = c.wall ? 1 : 2;
     pack.pos_component = c.wall ? 2 : 3;
@@ -134,6 +135,20 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     front_.Redist.tracking_algorithm = c.code;
     front_.rebuild_intfc_at_crossings = gr3_counted_rebuild;
     gr3_rebuilds = 0;
+  }
+
+  // One rebuild of the front's interface through the library's hook, its output captured.
+  int rebuild() {
+    testing::internal::CaptureStdout();
+    const int status = rebuild_intfc_at_crossings3d(&front_);
+    last_output_ = testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  Gr3Result run(const Gr3Case& c) {
+    const auto start_time = std::chrono::steady_clock::now();
+    const Sphere& sphere = gr3_sphere(c.motion);
+    start(c, sphere);
 
     TRANS_PARAMS along_x = {3, {1, 0, 0}}, diagonal = {3, {1, 1, 1}};
     CIRCULAR_ROTATION_PARAMS turn = {3, 0.5, 0.5, 2 * kGr3Pi, 0};
@@ -191,7 +206,7 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     res.volume_change = last.volume / start_volume - 1;
     res.rmin_err = (last.rmin - radius) / h;
     res.rmax_err = (last.rmax - radius) / h;
-    res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
     std::printf("code %d %d^3 %s%s: %d steps, %d rebuilds, volume change %.3f %%, radii %+.3f..%+.3f h",
                 c.code, c.n, gr3_name(c.motion), c.wall ? " of a wall" : "", res.steps, res.rebuilds,
                 100 * res.volume_change, res.rmin_err, res.rmax_err);
@@ -217,7 +232,64 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
   }
 
   Front front_ = front_test::zero_front();
+  std::string last_output_;
 };
+
+// The shortest side of the physical surfaces' tris.
+double gr3_shortest_side(INTERFACE* intfc) {
+  double shortest = HUGE_VAL;
+  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) {
+    if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
+    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next)
+      for (int k = 0; k < 3; ++k)
+        shortest = std::min(shortest, separation(Point_of_tri(t)[k], Point_of_tri(t)[(k + 1) % 3], 3));
+  }
+  return shortest;
+}
+
+// One rebuild of the started sphere moved by three quarters of a cell, along the x axis and along
+// the diagonal, on 32^3: the rebuilt surface keeps the volume of the moved one. Crossings taken on
+// the flat tris lost 0.8 % along x and 3 % along the diagonal.
+TEST_F(GridRebuild3dRunTest, OneRebuildOfAMovedSphereKeepsItsVolume) {
+  const double h = 1.0 / 32;
+  for (const std::array<double, 3>& dir : {std::array<double, 3>{1, 0, 0}, std::array<double, 3>{1, 1, 1}}) {
+    const double len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    start({2, 32, GR3_X}, kGr3Sphere);
+    double centre[3];
+    for (int d = 0; d < 3; ++d) centre[d] = kGr3Sphere.c[d] + 0.75 * h * dir[d] / len;
+    (void)next_point(front_.interf, NULL, NULL, NULL);
+    POINT* p;
+    HYPER_SURF_ELEMENT* hse;
+    HYPER_SURF* hs;
+    while (next_point(front_.interf, &p, &hse, &hs))
+      for (int d = 0; d < 3; ++d) Coords(p)[d] += 0.75 * h * dir[d] / len;
+    const double moved = front_test::measure_periodic_shape3d(front_.interf, centre).volume;
+    ASSERT_EQ(rebuild(), YES) << last_output_;
+    const double rebuilt = front_test::measure_periodic_shape3d(front_.interf, centre).volume;
+    std::printf("moved along (%g %g %g): volume change %.3f %%\n", dir[0], dir[1], dir[2],
+                100 * (rebuilt / moved - 1));
+    EXPECT_NEAR(rebuilt / moved, 1.0, 0.005);
+    delete_interface(front_.interf);
+    front_ = front_test::zero_front();
+    reset_front_for_tests();
+  }
+}
+
+// A sphere through a node of the rebuild's grid (the cell centres), whose started surface passes a
+// few thousandths of a cell from it: the crossings on that node's edges are kept a hundredth of a cell
+// away from it, so the rebuilt surface has no tri side shorter than that, and no crossing tris.
+TEST_F(GridRebuild3dRunTest, ASurfaceGrazingAGridNodeIsRebuiltWithoutSlivers) {
+  const int n = 16;
+  const double h = 1.0 / n, node[3] = {10.5 * h, 7.5 * h, 8.5 * h};
+  Sphere grazing = kGr3Sphere;
+  grazing.r = std::hypot(node[0] - grazing.c[0], node[1] - grazing.c[1], node[2] - grazing.c[2]) + 1e-7 * h;
+  start({2, n, GR3_X}, grazing);
+  ASSERT_EQ(rebuild(), YES) << last_output_;
+  EXPECT_GE(gr3_shortest_side(front_.interf), 0.0099 * h);
+  CROSS* cross = NULL;
+  EXPECT_EQ(intersections(front_.interf, &cross, YES), YES);
+  EXPECT_EQ(cross, nullptr);
+}
 
 struct Gr3RigidCase {
   int code;
