@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,10 @@ struct Gr3RigidCase {
   int code;
   int motion;
 };
+
+void PrintTo(const Gr3RigidCase& c, std::ostream* os) {
+  *os << "code " << c.code << " " << gr3_name(c.motion);
+}
 
 std::string gr3_rigid_name(const testing::TestParamInfo<Gr3RigidCase>& info) {
   static const char* motions[] = {"AlongX", "AlongTheDiagonal", "Turned"};
