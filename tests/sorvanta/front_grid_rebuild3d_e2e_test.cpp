@@ -4,7 +4,8 @@
 // translated along the x axis and along the diagonal through one period, turned once about a
 // vertical axis, grown at unit speed along its radii and along its normals, and stretched and brought
 // back by the deformation field; the hybrid method falls back to the rebuild when its preserving step
-// fails. Every step finishes, no step leaves crossing tris, and the surface is kept.
+// fails. Every step finishes, no step leaves crossing tris, and the surface is kept (the sphere
+// moved along the diagonal on 16^3 until late in its period).
 #include <gtest/gtest.h>
 
 #include <algorithm>
