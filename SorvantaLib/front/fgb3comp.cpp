@@ -602,6 +602,7 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
 
   set_use_wall_edge(NO);
   set_wall_flag_for_surface(intfc);
+  lift_rebuild_crossings3d(intfc);
   fill_comp_from_solid_intfc(front, smin, smax);
   fill_comp_from_prev_intfc(intfc, smin, smax);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "front.h"
@@ -110,11 +111,127 @@ void push_side_off_box_edges(POINT* p, POINT* q, TRI* t, INTERFACE* intfc, const
     if (m != NULL) renew_normals_around(m, t, intfc);
 }
 
+// How near to a grid node a crossing may lie, in edge lengths. Crossings closer than this on the
+// edges about a node give the rebuilt surface tris whose vertices nearly coincide and whose
+// neighbours lie within the cross tolerance of each other's planes, which the intersection search
+// then takes for crossings.
+constexpr double kNodeGap = 0.01;
+
+// Runs `edge(crossings, n, a, lo, hi)` for every grid edge of the interface's topological grid with
+// crossings: its index list, their number, its axis and its ends along the axis.
+template <class EdgeFn>
+void for_each_crossed_edge(INTERFACE* intfc, EdgeFn edge) {
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  const RECT_GRID* gr = &T->rect_grid;
+  int* gmax = const_cast<int*>(gr->gmax);
+  const int dirs[3] = {EAST, NORTH, UPPER};
+  for (int k = 0; k <= gmax[2]; ++k)
+    for (int j = 0; j <= gmax[1]; ++j)
+      for (int i = 0; i <= gmax[0]; ++i) {
+        const int ip[3] = {i, j, k};
+        for (int a = 0; a < 3; ++a) {
+          if (ip[a] == gmax[a]) continue;
+          const int e = seg_index3d(i, j, k, dirs[a], gmax);
+          if (T->seg_crx_count[e] == 0) continue;
+          const double lo = gr->L[a] + ip[a] * gr->h[a];
+          edge(T->seg_crx_lists[e], T->seg_crx_count[e], a, lo, lo + gr->h[a]);
+        }
+      }
+}
+
+// Moves every crossing that lies within kNodeGap of an end of its edge to that distance; the order
+// of an edge's crossings is kept.
+void keep_crossings_off_nodes(INTERFACE* intfc) {
+  CRXING* store = table_of_intfc(intfc)->crx_store;
+  for_each_crossed_edge(intfc, [&](const int* list, int n, int a, double lo, double hi) {
+    const double gap = kNodeGap * (hi - lo);
+    for (int m = 0; m < n; ++m) {
+      double* x = Coords(store[list[m]].pt);
+      x[a] = std::clamp(x[a], lo + gap, hi - gap);
+    }
+  });
+}
+
+// The furthest a crossing is moved along its edge onto the curved surface, in edge lengths.
+constexpr double kMaxLift = 0.5;
+
+// Unit vertex normals of a surface's points (Max's weights, exact for vertices on a sphere), each
+// made once per pass; a zero vector for a point whose ring of tris cannot be collected.
+class VertexNormals {
+ public:
+  explicit VertexNormals(INTERFACE* intfc) : intfc_(intfc) {}
+  const std::array<double, 3>& of(POINT* p, TRI* t) {
+    auto found = normals_.find(p);
+    if (found != normals_.end()) return found->second;
+    std::array<double, 3> n = {0.0, 0.0, 0.0};
+    TRI** ring = NULL;
+    const int m = set_tri_list_around_point(p, t, &ring, intfc_);
+    if (m > 0) set_nel_max_normal(p, ring, m, n.data());
+    if (!std::isfinite(n[0]) || !std::isfinite(n[1]) || !std::isfinite(n[2])) n = {0.0, 0.0, 0.0};
+    return normals_.emplace(p, n).first->second;
+  }
+
+ private:
+  INTERFACE* intfc_;
+  std::unordered_map<POINT*, std::array<double, 3>> normals_;
+};
+
+// The distance along axis a from crossing point X inside tri t to the curved surface through t's
+// vertices with their normals, which lies 1/2 sum_i w_i ((p_i - X).n_i) n_i above X (w the weights
+// of X in t; exact to second order for vertices on a sphere). false when t, a vertex normal or the
+// result is degenerate, or t's plane holds the axis.
+bool lift_along_edge(TRI* t, const double* X, int a, VertexNormals* normals, double* shift) {
+  POINT** v = Point_of_tri(t);
+  double w[3];
+  linear_interp_coefs_three_pts(w, const_cast<double*>(X), Coords(v[0]), Coords(v[1]), Coords(v[2]));
+  double lift[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 3; ++i) {
+    const std::array<double, 3>& n = normals->of(v[i], t);
+    if (n[0] == 0.0 && n[1] == 0.0 && n[2] == 0.0) return false;
+    double d = 0.0;
+    for (int q = 0; q < 3; ++q) d += (Coords(v[i])[q] - X[q]) * n[q];
+    for (int q = 0; q < 3; ++q) lift[q] += 0.5 * w[i] * d * n[q];
+  }
+  const double* tn = Tri_normal(t);
+  const double len = std::sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2]);
+  if (!(len > 0.0) || tn[a] == 0.0) return false;
+  double up = 0.0;
+  for (int q = 0; q < 3; ++q) up += lift[q] * tn[q];
+  *shift = up / tn[a];
+  return std::isfinite(*shift);
+}
+
 void set_rebuild_clocks_off_after_failure() {
   stop_clock("reconstruct_intfc3d_in_box");
 }
 
 }  // namespace
+
+// A rebuild that took its crossings on the flat tris would put the surface on chords of the last one,
+// and a moving convex surface would shrink by their sag at every step; along an axis the crossings
+// of that axis's lines are the moved vertices themselves, which hides most of that loss. Each
+// crossing is moved along its edge by at most kMaxLift of the edge, keeping kNodeGap from its ends
+// and the edge's order; a crossing at a tri vertex lies on the surface already, and walls are left as
+// they are.
+void lift_rebuild_crossings3d(INTERFACE* intfc) {
+  CRXING* store = table_of_intfc(intfc)->crx_store;
+  VertexNormals normals(intfc);
+  for_each_crossed_edge(intfc, [&](const int* list, int n, int a, double lo, double hi) {
+    const double gap = kNodeGap * (hi - lo), most = kMaxLift * (hi - lo);
+    double floor = lo + gap;
+    for (int m = 0; m < n; ++m) {
+      CRXING* c = store + list[m];
+      double* x = Coords(c->pt);
+      const double ceiling = (m + 1 < n) ? Coords(store[list[m + 1]].pt)[a] : hi - gap;
+      TRI* t = c->tri;
+      double shift = 0.0;
+      if (t != NULL && vertex_of_tri(t, c->pt) < 0 && !is_wall_surface(Surface_of_hs(c->hs)) &&
+          lift_along_edge(t, x, a, &normals, &shift))
+        x[a] = std::clamp(x[a] + std::clamp(shift, -most, most), floor, std::max(floor, ceiling));
+      floor = x[a];
+    }
+  });
+}
 
 void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* expanded, int* smin, int* smax) {
   for (int d = 0; d < 3; ++d) {
@@ -146,6 +263,7 @@ void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const doubl
 int rebuild_intfc_at_crossings3d(Front* front) {
   switch (front->Redist.tracking_algorithm) {
     case 2:
+    case 5:  // the hybrid front falls back to the two-component rebuild
       return rebuild_intfc_at_crossings3d2(front);
     case 3:
       return rebuild_intfc_at_crossings3d3(front);
@@ -177,6 +295,7 @@ void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock) {
   start_clock(clock);
   interpolate_intfc_states(intfc) = YES;
   (void)insert_grid_intfc_crossings(intfc);
+  keep_crossings_off_nodes(intfc);
   stop_clock(clock);
   print_storage((std::string("After ") + clock).c_str(), "crx_store");
 }
@@ -209,6 +328,7 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
   }
   move_curve_points_off_box3d(intfc, BL, BU, G->h);
   insert_rebuild_crossings3d(intfc, "insert_grid_crossings3d");
+  lift_rebuild_crossings3d(intfc);
 
   start_clock("remove_unphysical_crossings3d");
   (void)remove_unphysical_crossings3d(intfc, smin, smax);

@@ -1262,6 +1262,9 @@ void start_grid_rebuild3d(Front* front, const char* name, GRID_REBUILD_SAVE* sav
 /// Lays the crossing tables on the interface's topological grid and fills them with interpolated
 /// point states, timed under `clock`.
 void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock);
+/// Moves the inserted crossings of the surfaces that are not walls along their edges from the flat
+/// tris onto the curved surface through the tris' vertices.
+void lift_rebuild_crossings3d(INTERFACE* intfc);
 /// Ends a grid rebuild: puts back the grid, releases the crossing storage and gives the front a copy
 /// of its working interface, which is deleted.
 void finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save);

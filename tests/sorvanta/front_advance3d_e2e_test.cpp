@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "front_shape3d_support.h"
 #include "front_test_support.h"
 
 namespace {
@@ -49,46 +50,10 @@ double e2e3d_sphere(POINTER, double* x) {
   return std::sqrt(r2) - kE2e3dRadius;
 }
 
-// Volume, centroid and vertex radii of the physical surfaces: each tri counted once (its centroid in
-// [0, 1)^3), its vertices moved by whole periods to lie within half a period of `centre`.
-struct E2e3dShape {
-  double volume = 0;
-  double centroid[3] = {0, 0, 0};
-  double rmin = 1e9, rmax = 0;
-};
+using E2e3dShape = front_test::Shape3d;
 
 E2e3dShape e2e3d_measure(INTERFACE* intfc, const double* centre) {
-  E2e3dShape s;
-  double moment[3] = {0, 0, 0};
-  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) {
-    if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
-    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
-      double v[3][3], mid[3] = {0, 0, 0};
-      for (int k = 0; k < 3; ++k)
-        for (int d = 0; d < 3; ++d) mid[d] += Coords(Point_of_tri(t)[k])[d] / 3;
-      bool inside = true;
-      for (int d = 0; d < 3; ++d) inside = inside && mid[d] >= 0 && mid[d] < 1;
-      if (!inside) continue;
-      for (int k = 0; k < 3; ++k) {
-        double r2 = 0;
-        for (int d = 0; d < 3; ++d) {
-          const double x = Coords(Point_of_tri(t)[k])[d] - centre[d];
-          v[k][d] = x - std::round(x);
-          r2 += v[k][d] * v[k][d];
-        }
-        s.rmin = std::min(s.rmin, std::sqrt(r2));
-        s.rmax = std::max(s.rmax, std::sqrt(r2));
-      }
-      const double six_vol = v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
-                             v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
-                             v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
-      s.volume += six_vol / 6;
-      for (int d = 0; d < 3; ++d) moment[d] += six_vol / 6 * (v[0][d] + v[1][d] + v[2][d]) / 4;
-    }
-  }
-  for (int d = 0; d < 3; ++d) s.centroid[d] = centre[d] + moment[d] / s.volume;
-  s.volume = std::fabs(s.volume);
-  return s;
+  return front_test::measure_periodic_shape3d(intfc, centre);
 }
 
 // Every state of the physical surfaces' points is a finite number.
@@ -213,11 +178,17 @@ class Advance3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
               "%.2f\n",
               a.code, coarse.centroid_err / fine.centroid_err,
               coarse.eq_radius_change / fine.eq_radius_change);
+        // An error that the coarse grid already holds below a twentieth of its cell (the rebuild's,
+        // whose crossings lie on the curved surface through the moved vertices) has nothing to halve
+        // and is only held to its bound.
+        const double floor = 0.05 / a.n;
         if (a.motion == E2E3D_RADIAL) {
-          EXPECT_GE(coarse.radius_err, 2 * fine.radius_err);
+          if (coarse.radius_err > floor) {
+            EXPECT_GE(coarse.radius_err, 2 * fine.radius_err);
+          }
         } else {
           EXPECT_GE(std::fabs(coarse.eq_radius_change), 2 * std::fabs(fine.eq_radius_change));
-          if (coarse.centroid_err > 1e-4) {
+          if (coarse.centroid_err > std::max(1e-4, floor)) {
             EXPECT_GE(coarse.centroid_err, 2 * fine.centroid_err);
           }
         }
@@ -229,16 +200,14 @@ class Advance3dE2eTest : public FrontSetUpTest, public testing::WithParamInterfa
     EXPECT_TRUE(r.untangled) << r.failure;
     EXPECT_TRUE(r.one_surface);
     EXPECT_TRUE(r.finite_states);
-    // A rebuild every step joins crossings of the moved surface by chords, so the sphere loses about
-    // h^2 / (4 R) of radius per rebuild whose crossings lie half a cell from the old ones (R^2 falls by
-    // about h^2 / 2): a known property of that method, held here to the bounds it meets. Over a period
-    // of 3n/4 rebuilds that leaves about half the volume at 16^3 and three quarters at 32^3.
+    // A rebuild every step takes its crossings on the curved surface through the moved vertices, so
+    // the volume lost to the chords does not add up from rebuild to rebuild.
     if (c.motion == E2E3D_RADIAL) {
-      EXPECT_LE(r.radius_err, (c.code == 2 ? 0.2 : 0.1) * h);
+      EXPECT_LE(r.radius_err, 0.1 * h);
     } else {
       EXPECT_LE(r.centroid_err, 0.1 * h);
       if (c.code == 2) {
-        EXPECT_LE(-r.volume_change, c.n == 16 ? 0.5 : 0.25);
+        EXPECT_LE(std::fabs(r.volume_change), c.n == 16 ? 0.02 : 0.005);
       } else if (c.n == 32) {
         EXPECT_LE(std::fabs(r.volume_change), 0.01);
       }

@@ -142,12 +142,19 @@ TEST_F(Advance3dTest, TheHybridAdvanceRestoresTheFractionBeforeRebuilding) {
   EXPECT_EQ(advance3d_record().rebuilds, 1);
 }
 
-TEST_F(Advance3dTest, TheHybridAdvanceWithTheLibraryRebuildEndsTheRun) {
+TEST_F(Advance3dTest, TheHybridAdvanceFallsBackToTheLibraryRebuild) {
   front_.Redist.tracking_algorithm = 5;
   front_.rebuild_intfc_at_crossings = rebuild_intfc_at_crossings3d;
   advance3d_record().redistribution = BAD_REDISTRIBUTION;
   double dt_frac = 1.0;
-  EXPECT_FATAL(step(&dt_frac), "WARNING: rebuild_intfc_at_crossings3d, call 3 comp recon alg.");
+  testing::internal::CaptureStdout();
+  const int status = step(&dt_frac);
+  const std::string out = testing::internal::GetCapturedStdout();
+  // The failed preserving attempt is made again by the two-component rebuild.
+  EXPECT_EQ(status, GOOD_STEP) << out;
+  EXPECT_DOUBLE_EQ(dt_frac, 1.0);
+  EXPECT_TRUE(had_new_front_);
+  EXPECT_EQ(kept_reconstructed_, YES);
 }
 
 TEST_F(Advance3dTest, MixedMethodsMakeThePreservingStep) {

@@ -149,10 +149,10 @@ TEST_F(Rebuild3dTest, ACurveSideRoundABoxEdgeMovesItsNearerEndOutOfBothPlanesInI
   }
 }
 
-TEST_F(Rebuild3dTest, OnlyTheTwoComponentMethodIsRebuiltHere) {
+TEST_F(Rebuild3dTest, OnlyTheGridBasedAndHybridMethodsAreRebuiltHere) {
   Front front = front_test::zero_front();
   front.interf = intfc_;
-  for (int code : {5, 1}) {
+  for (int code : {1, 4, 6}) {
     front.Redist.tracking_algorithm = code;
     EXPECT_FATAL(
         rebuild_intfc_at_crossings3d(&front),

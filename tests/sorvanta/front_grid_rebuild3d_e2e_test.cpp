@@ -1,0 +1,390 @@
+// Whole runs of a three-dimensional front rebuilt on the grid after every step, made the way a user
+// makes them: the unit cube with every side periodic, a sphere of radius 0.15 started from its level
+// function, a preset velocity field, and the library's own start-up and time loop. The sphere is
+// translated along the x axis and along the diagonal through one period, turned once about a
+// vertical axis, grown at unit speed along its radii and along its normals, and stretched and brought
+// back by the deformation field; the hybrid method falls back to the rebuild when its preserving step
+// fails. Every step finishes, no step leaves crossing tris, and the surface is kept (the sphere
+// moved along the diagonal on 16^3 until late in its period).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "front_run_support.h"
+#include "front_shape3d_support.h"
+#include "front_test_support.h"
+#include "intfc_cube_grid.h"
+
+namespace {
+
+const Sphere kGr3Sphere = {{0.53, 0.46, 0.51}, 0.15};
+const Sphere kGr3TurnedSphere = {{0.72, 0.5, 0.47}, 0.15};
+const Sphere kGr3DeformedSphere = {{0.35, 0.35, 0.35}, 0.15};
+const double kGr3Pi = 3.14159265358979323846;
+const double kGr3DeformationPeriod = 3.0;
+
+enum Gr3Motion { GR3_X, GR3_DIAGONAL, GR3_ROTATION, GR3_RADIAL, GR3_NORMAL, GR3_DEFORMATION };
+
+const char* gr3_name(int motion) {
+  static const char* names[] = {"x translation", "diagonal translation", "rotation",
+                                "radial growth", "normal growth",        "deformation"};
+  return names[motion];
+}
+
+// The sphere each motion starts from.
+const Sphere& gr3_sphere(int motion) {
+  return motion == GR3_ROTATION      ? kGr3TurnedSphere
+         : motion == GR3_DEFORMATION ? kGr3DeformedSphere
+                                     : kGr3Sphere;
+}
+
+// |x - c| - r: negative inside, so that the surface's normals point out of the sphere.
+double gr3_level(POINTER params, double* x) {
+  const Sphere* s = (const Sphere*)params;
+  return std::hypot(x[0] - s->c[0], x[1] - s->c[1], x[2] - s->c[2]) - s->r;
+}
+
+// The deformation field, reversed at half the period: the user's own velocity function.
+int gr3_deformation_vel(POINTER, Front* front, POINT* p, HSE*, HS*, double* vel) {
+  const double* x = Coords(p);
+  const double g = std::cos(kGr3Pi * front->time / kGr3DeformationPeriod);
+  const double sx = std::sin(kGr3Pi * x[0]), sy = std::sin(kGr3Pi * x[1]), sz = std::sin(kGr3Pi * x[2]);
+  const double s2x = std::sin(2 * kGr3Pi * x[0]), s2y = std::sin(2 * kGr3Pi * x[1]),
+               s2z = std::sin(2 * kGr3Pi * x[2]);
+  vel[0] = 2 * sx * sx * s2y * s2z * g;
+  vel[1] = -s2x * sy * sy * s2z * g;
+  vel[2] = -s2x * s2y * sz * sz * g;
+  return YES;
+}
+
+// Rebuilds through the library's hook, counted.
+int gr3_rebuilds = 0;
+int gr3_counted_rebuild(Front* front) {
+  ++gr3_rebuilds;
+  return rebuild_intfc_at_crossings3d(front);
+}
+
+struct Gr3Case {
+  int code;           // tracking method
+  int n;              // cells each way
+  int motion;         // Gr3Motion
+  bool wall = false;  // components 1 inside and 2 outside, which the three-component method takes
+                      // for a wall and a fluid; else the fluids 2 and 3
+};
+
+// What a run measured: its steps and rebuilds, the first step after which crossings were found or
+// no surface was left (with the step's output), the time at which the surface was lost, the relative
+// volume change from the started surface to the end, and at the end the vertices' distances from the
+// exact sphere's radius, in cells.
+struct Gr3Result {
+  int steps = 0;
+  int rebuilds = 0;
+  int crossed_step = -1;
+  std::string crossed_output;
+  double lost_at = -1;
+  double volume_change = 0;
+  double rmin_err = 0, rmax_err = 0;
+  double seconds = 0;
+};
+
+class GridRebuild3dRunTest : public FrontSetUpTest {
+ protected:
+  void TearDown() override {
+    if (front_.interf != nullptr) delete_interface(front_.interf);
+    FrontSetUpTest::TearDown();
+  }
+
+  // The exact sphere's centre at time t, and its radius.
+  static void exact_sphere(int motion, double t, double* c, double* r) {
+    const Sphere& s = gr3_sphere(motion);
+    for (int d = 0; d < 3; ++d) c[d] = s.c[d];
+    *r = s.r;
+    if (motion == GR3_X) c[0] += t;
+    if (motion == GR3_DIAGONAL)
+      for (int d = 0; d < 3; ++d) c[d] += t;
+    if (motion == GR3_ROTATION) {
+      const double a = 2 * kGr3Pi * t, dx = s.c[0] - 0.5, dy = s.c[1] - 0.5;
+      c[0] = 0.5 + dx * std::cos(a) - dy * std::sin(a);
+      c[1] = 0.5 + dx * std::sin(a) + dy * std::cos(a);
+    }
+    if (motion == GR3_RADIAL || motion == GR3_NORMAL) *r += t;
+    // The deformed shape is measured about the cube's centre, which it never leaves.
+    if (motion == GR3_DEFORMATION)
+      for (int d = 0; d < 3; ++d) c[d] = 0.5;
+  }
+
+  // Starts `sphere` on the unit cube with the case's grid, components and tracking method; the front
+  // counts its rebuilds.
+  void start(const Gr3Case& c, const Sphere& sphere) {
+    FRONT_BASIC_DATA basic = front_test::unit_cube_record(c.n, SUBDOMAIN_BOUNDARY);
+    SV_StartUp(&front_, &basic);
+    LEVEL_FUNC_PACK pack = {};
+    pack.neg_component = c.wall ? 1 : 2;
+    pack.pos_component = c.wall ? 2 : 3;
+    pack.func = gr3_level;
+    pack.func_params = (POINTER)&sphere;
+    pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
+    testing::internal::CaptureStdout();
+    SV_InitIntfc(&front_, &pack);
+    testing::internal::GetCapturedStdout();
+    front_.Redist.tracking_algorithm = c.code;
+    front_.rebuild_intfc_at_crossings = gr3_counted_rebuild;
+    gr3_rebuilds = 0;
+  }
+
+  // One rebuild of the front's interface through the library's hook, its output captured.
+  int rebuild() {
+    testing::internal::CaptureStdout();
+    const int status = rebuild_intfc_at_crossings3d(&front_);
+    last_output_ = testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  Gr3Result run(const Gr3Case& c) {
+    const auto start_time = std::chrono::steady_clock::now();
+    const Sphere& sphere = gr3_sphere(c.motion);
+    start(c, sphere);
+
+    TRANS_PARAMS along_x = {3, {1, 0, 0}}, diagonal = {3, {1, 1, 1}};
+    CIRCULAR_ROTATION_PARAMS turn = {3, 0.5, 0.5, 2 * kGr3Pi, 0};
+    RADIAL_MOTION_PARAMS radial = {3, {sphere.c[0], sphere.c[1], sphere.c[2]}, 1.0};
+    NORV_PARAMS normal = {3, 1.0};
+    VELO_FUNC vel = translation_vel;
+    POINTER params = (POINTER)&along_x;
+    POINT_PROPAGATE_FUNC propagate = fourth_order_point_propagate;
+    double t_end = 1.0;
+    switch (c.motion) {
+      case GR3_DIAGONAL:
+        params = (POINTER)&diagonal;
+        break;
+      case GR3_ROTATION:
+        vel = circular_rotation_vel;
+        params = (POINTER)&turn;
+        break;
+      case GR3_RADIAL:
+      case GR3_NORMAL:
+        vel = (c.motion == GR3_RADIAL) ? radial_motion_vel : normal_vel;
+        params = (c.motion == GR3_RADIAL) ? (POINTER)&radial : (POINTER)&normal;
+        propagate = first_order_point_propagate;
+        t_end = 0.2;
+        break;
+      case GR3_DEFORMATION:
+        vel = gr3_deformation_vel;
+        params = NULL;
+        t_end = kGr3DeformationPeriod;
+        break;
+    }
+
+    double centre[3], radius;
+    exact_sphere(c.motion, 0.0, centre, &radius);
+    const double start_volume = front_test::measure_periodic_shape3d(front_.interf, centre).volume;
+    Gr3Result res;
+    front_test::Shape3d last;
+    testing::internal::CaptureStdout();
+    res.steps =
+        front_test::run_front_to_time(&front_, vel, propagate, params, t_end, 100000, [&](int step, double) {
+          const std::string out = testing::internal::GetCapturedStdout();
+          exact_sphere(c.motion, front_.time, centre, &radius);
+          last = front_test::measure_periodic_shape3d(front_.interf, centre);
+          if (last.tris == 0 && res.lost_at < 0) res.lost_at = front_.time;
+          CROSS* cross = NULL;
+          const int ok = intersections(front_.interf, &cross, YES);
+          if ((ok != YES || cross != NULL) && res.crossed_step < 0) {
+            res.crossed_step = step;
+            res.crossed_output = out;
+          }
+          testing::internal::CaptureStdout();
+        });
+    testing::internal::GetCapturedStdout();
+    const double h = 1.0 / c.n;
+    res.rebuilds = gr3_rebuilds;
+    res.volume_change = last.volume / start_volume - 1;
+    res.rmin_err = (last.rmin - radius) / h;
+    res.rmax_err = (last.rmax - radius) / h;
+    res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
+    std::printf("code %d %d^3 %s%s: %d steps, %d rebuilds, volume change %.3f %%, radii %+.3f..%+.3f h",
+                c.code, c.n, gr3_name(c.motion), c.wall ? " of a wall" : "", res.steps, res.rebuilds,
+                100 * res.volume_change, res.rmin_err, res.rmax_err);
+    if (res.lost_at >= 0) std::printf(", surface lost at t %.3f", res.lost_at);
+    std::printf(" (%.1f s)\n", res.seconds);
+    return res;
+  }
+
+  // Runs the cases in turn, each on a fresh front, and checks what every run must keep: no crossings
+  // after any step.
+  std::vector<Gr3Result> run_all(const std::vector<Gr3Case>& cases) {
+    std::vector<Gr3Result> results;
+    for (const Gr3Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "code " << c.code << " " << c.n << "^3 " << gr3_name(c.motion));
+      results.push_back(run(c));
+      const Gr3Result& r = results.back();
+      EXPECT_LT(r.crossed_step, 0) << "crossings after step " << r.crossed_step << ":\n" << r.crossed_output;
+      delete_interface(front_.interf);
+      front_ = front_test::zero_front();
+      reset_front_for_tests();
+    }
+    return results;
+  }
+
+  Front front_ = front_test::zero_front();
+  std::string last_output_;
+};
+
+// The shortest side of the physical surfaces' tris.
+double gr3_shortest_side(INTERFACE* intfc) {
+  double shortest = HUGE_VAL;
+  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) {
+    if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
+    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next)
+      for (int k = 0; k < 3; ++k)
+        shortest = std::min(shortest, separation(Point_of_tri(t)[k], Point_of_tri(t)[(k + 1) % 3], 3));
+  }
+  return shortest;
+}
+
+// One rebuild of the started sphere moved by three quarters of a cell, along the x axis and along
+// the diagonal, on 32^3: the rebuilt surface keeps the volume of the moved one. Crossings taken on
+// the flat tris lost 0.8 % along x and 3 % along the diagonal.
+TEST_F(GridRebuild3dRunTest, OneRebuildOfAMovedSphereKeepsItsVolume) {
+  const double h = 1.0 / 32;
+  for (const std::array<double, 3>& dir : {std::array<double, 3>{1, 0, 0}, std::array<double, 3>{1, 1, 1}}) {
+    const double len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    start({2, 32, GR3_X}, kGr3Sphere);
+    double centre[3];
+    for (int d = 0; d < 3; ++d) centre[d] = kGr3Sphere.c[d] + 0.75 * h * dir[d] / len;
+    (void)next_point(front_.interf, NULL, NULL, NULL);
+    POINT* p;
+    HYPER_SURF_ELEMENT* hse;
+    HYPER_SURF* hs;
+    while (next_point(front_.interf, &p, &hse, &hs))
+      for (int d = 0; d < 3; ++d) Coords(p)[d] += 0.75 * h * dir[d] / len;
+    const double moved = front_test::measure_periodic_shape3d(front_.interf, centre).volume;
+    ASSERT_EQ(rebuild(), YES) << last_output_;
+    const double rebuilt = front_test::measure_periodic_shape3d(front_.interf, centre).volume;
+    std::printf("moved along (%g %g %g): volume change %.3f %%\n", dir[0], dir[1], dir[2],
+                100 * (rebuilt / moved - 1));
+    EXPECT_NEAR(rebuilt / moved, 1.0, 0.005);
+    delete_interface(front_.interf);
+    front_ = front_test::zero_front();
+    reset_front_for_tests();
+  }
+}
+
+// A sphere through a node of the rebuild's grid (the cell centres), whose started surface passes a
+// few thousandths of a cell from it: the crossings on that node's edges are kept a hundredth of a cell
+// away from it, so the rebuilt surface has no tri side shorter than that, and no crossing tris.
+TEST_F(GridRebuild3dRunTest, ASurfaceGrazingAGridNodeIsRebuiltWithoutSlivers) {
+  const int n = 16;
+  const double h = 1.0 / n, node[3] = {10.5 * h, 7.5 * h, 8.5 * h};
+  Sphere grazing = kGr3Sphere;
+  grazing.r = std::hypot(node[0] - grazing.c[0], node[1] - grazing.c[1], node[2] - grazing.c[2]) + 1e-7 * h;
+  start({2, n, GR3_X}, grazing);
+  ASSERT_EQ(rebuild(), YES) << last_output_;
+  EXPECT_GE(gr3_shortest_side(front_.interf), 0.0099 * h);
+  CROSS* cross = NULL;
+  EXPECT_EQ(intersections(front_.interf, &cross, YES), YES);
+  EXPECT_EQ(cross, nullptr);
+}
+
+struct Gr3RigidCase {
+  int code;
+  int motion;
+};
+
+void PrintTo(const Gr3RigidCase& c, std::ostream* os) {
+  *os << "code " << c.code << " " << gr3_name(c.motion);
+}
+
+std::string gr3_rigid_name(const testing::TestParamInfo<Gr3RigidCase>& info) {
+  static const char* motions[] = {"AlongX", "AlongTheDiagonal", "Turned"};
+  return std::string(info.param.code == 2 ? "GridBased" : "ThreeComponent") + motions[info.param.motion];
+}
+
+class GridRebuild3dRigidTest : public GridRebuild3dRunTest,
+                               public testing::WithParamInterface<Gr3RigidCase> {};
+
+// A rigid motion through one period (one turn) on 16^3 and 32^3. The rebuild takes every crossing on
+// the curved surface through the moved vertices, so that the volume lost to the chords does not
+// accumulate from step to step. Where the curved surface passes beyond a grid node the crossing stays
+// on its edge, just short of the node: those crossings still lose volume, most along the diagonal,
+// where they are most frequent. The sphere is only 2.4 cells in radius at 16^3, and the diagonal keeps
+// it until late in the period there.
+TEST_P(GridRebuild3dRigidTest, ASphereMovedThroughAPeriodKeepsItsSurface) {
+  const Gr3RigidCase p = GetParam();
+  const std::vector<Gr3Result> r = run_all({{p.code, 16, p.motion}, {p.code, 32, p.motion}});
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "16^3" : "32^3");
+    if (p.motion == GR3_DIAGONAL && i == 0) {
+      EXPECT_TRUE(r[i].lost_at < 0 || r[i].lost_at > 0.9) << r[i].lost_at;
+    } else {
+      EXPECT_LT(r[i].lost_at, 0);
+    }
+  }
+  if (p.motion == GR3_X) {
+    // A third of the crossings are the moved vertices themselves.
+    EXPECT_LE(std::fabs(r[0].volume_change), 0.01);
+    EXPECT_LE(std::fabs(r[1].volume_change), 0.01);
+  } else {
+    EXPECT_LT(std::fabs(r[1].volume_change), 0.5 * std::fabs(r[0].volume_change));
+    EXPECT_LE(std::fabs(r[1].volume_change), p.motion == GR3_ROTATION ? 0.05 : 0.3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GridBasedMethods, GridRebuild3dRigidTest,
+                         testing::Values(Gr3RigidCase{2, GR3_X}, Gr3RigidCase{2, GR3_DIAGONAL},
+                                         Gr3RigidCase{2, GR3_ROTATION}, Gr3RigidCase{3, GR3_X},
+                                         Gr3RigidCase{3, GR3_DIAGONAL}, Gr3RigidCase{3, GR3_ROTATION}),
+                         gr3_rigid_name);
+
+// The three-component method with a sphere between a wall component inside and a fluid outside,
+// moved along the x axis on 16^3: where the moved surface passes within a hair of a grid node its
+// crossing on that node's edge was lost, and the wall edge was left without one. Every step now
+// finishes.
+TEST_F(GridRebuild3dRunTest, AMovingWallSphereIsRebuiltEveryStep) {
+  const std::vector<Gr3Result> r = run_all({{3, 16, GR3_X, true}});
+  EXPECT_LT(r[0].lost_at, 0);
+}
+
+class GridRebuild3dGrowthTest : public GridRebuild3dRunTest, public testing::WithParamInterface<int> {};
+
+// Growth at unit speed from radius 0.15 to 0.35 on 16^3, 32^3 and 64^3: the vertices end within half
+// a cell of the exact sphere.
+TEST_P(GridRebuild3dGrowthTest, ASphereGrowsToItsRadiusWithoutCrossings) {
+  const std::vector<Gr3Result> r = run_all({{2, 16, GetParam()}, {2, 32, GetParam()}, {2, 64, GetParam()}});
+  for (const Gr3Result& x : r) {
+    EXPECT_LT(x.lost_at, 0);
+    EXPECT_GE(x.rmin_err, -0.5);
+    EXPECT_LE(x.rmax_err, 0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Velocities, GridRebuild3dGrowthTest, testing::Values(GR3_RADIAL, GR3_NORMAL),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == GR3_RADIAL ? "AlongItsRadii" : "AlongItsNormals");
+                         });
+
+// The hybrid method: a preserving step that fails is made again by the two-component rebuild, and the
+// run goes on.
+TEST_F(GridRebuild3dRunTest, TheHybridMethodFallsBackToTheRebuild) {
+  const std::vector<Gr3Result> r = run_all({{5, 16, GR3_NORMAL}, {5, 16, GR3_DEFORMATION}});
+  for (const Gr3Result& x : r) {
+    EXPECT_LT(x.lost_at, 0);
+    EXPECT_GT(x.rebuilds, 0);
+  }
+}
+
+// The deformation benchmark on 32^3: the stretched sphere's thinnest parts are lost to the grid, but
+// the surface is kept through the period.
+TEST_F(GridRebuild3dRunTest, TheDeformedSphereKeepsItsSurface) {
+  const std::vector<Gr3Result> r = run_all({{2, 32, GR3_DEFORMATION}});
+  EXPECT_LT(r[0].lost_at, 0);
+}
+
+}  // namespace
