@@ -370,14 +370,13 @@ INSTANTIATE_TEST_SUITE_P(Velocities, GridRebuild3dGrowthTest, testing::Values(GR
                            return std::string(info.param == GR3_RADIAL ? "AlongItsRadii" : "AlongItsNormals");
                          });
 
-// The hybrid method: a preserving step that fails is made again by the two-component rebuild, and the
-// run goes on.
-TEST_F(GridRebuild3dRunTest, TheHybridMethodFallsBackToTheRebuild) {
+// The hybrid method through normal growth and the deformation: every step finishes, a preserving step
+// that fails being made again by the two-component rebuild (the runs print how many were; since the
+// started surface holds no tris too small to move, none fails here; the fallback itself is tested
+// with the advance).
+TEST_F(GridRebuild3dRunTest, TheHybridMethodFinishesGrowthAndTheDeformation) {
   const std::vector<Gr3Result> r = run_all({{5, 16, GR3_NORMAL}, {5, 16, GR3_DEFORMATION}});
-  for (const Gr3Result& x : r) {
-    EXPECT_LT(x.lost_at, 0);
-    EXPECT_GT(x.rebuilds, 0);
-  }
+  for (const Gr3Result& x : r) EXPECT_LT(x.lost_at, 0);
 }
 
 // The deformation benchmark on 32^3: the stretched sphere's thinnest parts are lost to the grid, but
