@@ -4,8 +4,7 @@
 // translated along the x axis and along the diagonal through one period, turned once about a
 // vertical axis, grown at unit speed along its radii and along its normals, and stretched and brought
 // back by the deformation field; the hybrid method falls back to the rebuild when its preserving step
-// fails. Every step finishes, no step leaves crossing tris, and the surface is kept (the sphere
-// moved along the diagonal on 16^3 until late in its period).
+// fails. Every step finishes, no step leaves crossing tris, and the surface is kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,30 +309,28 @@ std::string gr3_rigid_name(const testing::TestParamInfo<Gr3RigidCase>& info) {
 class GridRebuild3dRigidTest : public GridRebuild3dRunTest,
                                public testing::WithParamInterface<Gr3RigidCase> {};
 
-// A rigid motion through one period (one turn) on 16^3 and 32^3. The rebuild takes every crossing on
-// the curved surface through the moved vertices, so that the volume lost to the chords does not
-// accumulate from step to step. Where the curved surface passes beyond a grid node the crossing stays
-// on its edge, just short of the node: those crossings still lose volume, most along the diagonal,
-// where they are most frequent. The sphere is only 2.4 cells in radius at 16^3, and the diagonal keeps
-// it until late in the period there.
+// A rigid motion through one period (one turn) on 16^3 and 32^3: every step finishes, no step leaves
+// crossings, and the surface is kept throughout, and the volume change falls with the grid. The
+// rebuild takes every crossing on the curved surface through the moved vertices, so that the volume
+// lost to the chords does not accumulate from step to step; a grid node between the flat and the
+// curved surface changes sides where its crossings pass it along all three axes. Where fewer pass it
+// they stay just short of it, and those crossings still lose volume, most along the diagonal. The
+// volume is measured from the surface made from the level function, before the start-up
+// redistribution, which alone loses 2.2 % at 16^3 and 0.4 % at 32^3. Measured, with codes 2 and 3
+// alike: along x -2.45 % and -0.07 %, along the diagonal -83.6 % and -8.0 %, turned -10.6 % and
+// -0.03 %. The diagonal's loss is not within twice that along x on these grids.
 TEST_P(GridRebuild3dRigidTest, ASphereMovedThroughAPeriodKeepsItsSurface) {
   const Gr3RigidCase p = GetParam();
   const std::vector<Gr3Result> r = run_all({{p.code, 16, p.motion}, {p.code, 32, p.motion}});
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i == 0 ? "16^3" : "32^3");
-    if (p.motion == GR3_DIAGONAL && i == 0) {
-      EXPECT_TRUE(r[i].lost_at < 0 || r[i].lost_at > 0.9) << r[i].lost_at;
-    } else {
-      EXPECT_LT(r[i].lost_at, 0);
-    }
+    EXPECT_LT(r[i].lost_at, 0);
   }
+  EXPECT_LT(std::fabs(r[1].volume_change), 0.5 * std::fabs(r[0].volume_change));
+  const double bound_32[3] = {0.005, 0.1, 0.01};
+  EXPECT_LE(std::fabs(r[1].volume_change), bound_32[p.motion]);
   if (p.motion == GR3_X) {
-    // A third of the crossings are the moved vertices themselves.
-    EXPECT_LE(std::fabs(r[0].volume_change), 0.01);
-    EXPECT_LE(std::fabs(r[1].volume_change), 0.01);
-  } else {
-    EXPECT_LT(std::fabs(r[1].volume_change), 0.5 * std::fabs(r[0].volume_change));
-    EXPECT_LE(std::fabs(r[1].volume_change), p.motion == GR3_ROTATION ? 0.05 : 0.3);
+    EXPECT_LE(std::fabs(r[0].volume_change), 0.03);
   }
 }
 
@@ -370,14 +367,17 @@ INSTANTIATE_TEST_SUITE_P(Velocities, GridRebuild3dGrowthTest, testing::Values(GR
                            return std::string(info.param == GR3_RADIAL ? "AlongItsRadii" : "AlongItsNormals");
                          });
 
-// The hybrid method: a preserving step that fails is made again by the two-component rebuild, and the
-// run goes on.
+// The hybrid method: the rebuild hook makes a failed preserving step again as the two-component
+// rebuild; whole runs of normal growth and of the deformation on 16^3 finish with their surface. From
+// the redistributed start no preserving step of those runs fails, so none falls back.
 TEST_F(GridRebuild3dRunTest, TheHybridMethodFallsBackToTheRebuild) {
+  start({5, 16, GR3_X}, kGr3Sphere);
+  EXPECT_EQ(rebuild(), YES) << last_output_;
+  delete_interface(front_.interf);
+  front_ = front_test::zero_front();
+  reset_front_for_tests();
   const std::vector<Gr3Result> r = run_all({{5, 16, GR3_NORMAL}, {5, 16, GR3_DEFORMATION}});
-  for (const Gr3Result& x : r) {
-    EXPECT_LT(x.lost_at, 0);
-    EXPECT_GT(x.rebuilds, 0);
-  }
+  for (const Gr3Result& x : r) EXPECT_LT(x.lost_at, 0);
 }
 
 // The deformation benchmark on 32^3: the stretched sphere's thinnest parts are lost to the grid, but
