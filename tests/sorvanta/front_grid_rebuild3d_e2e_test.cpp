@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "front_benchmarks3d_support.h"
 #include "front_run_support.h"
 #include "front_shape3d_support.h"
 #include "front_test_support.h"
@@ -26,7 +27,6 @@ namespace {
 const Sphere kGr3Sphere = {{0.53, 0.46, 0.51}, 0.15};
 const Sphere kGr3TurnedSphere = {{0.72, 0.5, 0.47}, 0.15};
 const Sphere kGr3DeformedSphere = {{0.35, 0.35, 0.35}, 0.15};
-const double kGr3Pi = 3.14159265358979323846;
 const double kGr3DeformationPeriod = 3.0;
 
 enum Gr3Motion { GR3_X, GR3_DIAGONAL, GR3_ROTATION, GR3_RADIAL, GR3_NORMAL, GR3_DEFORMATION };
@@ -42,25 +42,6 @@ const Sphere& gr3_sphere(int motion) {
   return motion == GR3_ROTATION      ? kGr3TurnedSphere
          : motion == GR3_DEFORMATION ? kGr3DeformedSphere
                                      : kGr3Sphere;
-}
-
-// |x - c| - r: negative inside, so that the surface's normals point out of the sphere.
-double gr3_level(POINTER params, double* x) {
-  const Sphere* s = (const Sphere*)params;
-  return std::hypot(x[0] - s->c[0], x[1] - s->c[1], x[2] - s->c[2]) - s->r;
-}
-
-// The deformation field, reversed at half the period: the user's own velocity function.
-int gr3_deformation_vel(POINTER, Front* front, POINT* p, HSE*, HS*, double* vel) {
-  const double* x = Coords(p);
-  const double g = std::cos(kGr3Pi * front->time / kGr3DeformationPeriod);
-  const double sx = std::sin(kGr3Pi * x[0]), sy = std::sin(kGr3Pi * x[1]), sz = std::sin(kGr3Pi * x[2]);
-  const double s2x = std::sin(2 * kGr3Pi * x[0]), s2y = std::sin(2 * kGr3Pi * x[1]),
-               s2z = std::sin(2 * kGr3Pi * x[2]);
-  vel[0] = 2 * sx * sx * s2y * s2z * g;
-  vel[1] = -s2x * sy * sy * s2z * g;
-  vel[2] = -s2x * s2y * sz * sz * g;
-  return YES;
 }
 
 // Rebuilds through the library's hook, counted.
@@ -109,7 +90,7 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     if (motion == GR3_DIAGONAL)
       for (int d = 0; d < 3; ++d) c[d] += t;
     if (motion == GR3_ROTATION) {
-      const double a = 2 * kGr3Pi * t, dx = s.c[0] - 0.5, dy = s.c[1] - 0.5;
+      const double a = 2 * bench3d::kPi * t, dx = s.c[0] - 0.5, dy = s.c[1] - 0.5;
       c[0] = 0.5 + dx * std::cos(a) - dy * std::sin(a);
       c[1] = 0.5 + dx * std::sin(a) + dy * std::cos(a);
     }
@@ -127,7 +108,7 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = c.wall ? 1 : 2;
     pack.pos_component = c.wall ? 2 : 3;
-    pack.func = gr3_level;
+    pack.func = bench3d::sphere_level;
     pack.func_params = (POINTER)&sphere;
     pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
@@ -152,9 +133,10 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     start(c, sphere);
 
     TRANS_PARAMS along_x = {3, {1, 0, 0}}, diagonal = {3, {1, 1, 1}};
-    CIRCULAR_ROTATION_PARAMS turn = {3, 0.5, 0.5, 2 * kGr3Pi, 0};
+    CIRCULAR_ROTATION_PARAMS turn = {3, 0.5, 0.5, 2 * bench3d::kPi, 0};
     RADIAL_MOTION_PARAMS radial = {3, {sphere.c[0], sphere.c[1], sphere.c[2]}, 1.0};
     NORV_PARAMS normal = {3, 1.0};
+    double period = kGr3DeformationPeriod;
     VELO_FUNC vel = translation_vel;
     POINTER params = (POINTER)&along_x;
     POINT_PROPAGATE_FUNC propagate = fourth_order_point_propagate;
@@ -175,8 +157,8 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
         t_end = 0.2;
         break;
       case GR3_DEFORMATION:
-        vel = gr3_deformation_vel;
-        params = NULL;
+        vel = bench3d::deformation_vel;
+        params = (POINTER)&period;
         t_end = kGr3DeformationPeriod;
         break;
     }
