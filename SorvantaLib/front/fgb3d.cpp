@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -117,24 +118,34 @@ void push_side_off_box_edges(POINT* p, POINT* q, TRI* t, INTERFACE* intfc, const
 // then takes for crossings.
 constexpr double kNodeGap = 0.01;
 
-// Runs `edge(crossings, n, a, lo, hi)` for every grid edge of the interface's topological grid with
-// crossings: its index list, their number, its axis and its ends along the axis.
+const int kEdgeDirs[3] = {EAST, NORTH, UPPER};
+
+// A grid edge with crossings: its index list, their number, its axis, its lower node and its ends
+// along the axis.
+struct CrossedEdge {
+  const int* list;
+  int n;
+  int a;
+  int ip[3];
+  double lo, hi;
+};
+
+// Runs `edge(crossed_edge)` for every grid edge of the interface's topological grid with crossings.
 template <class EdgeFn>
 void for_each_crossed_edge(INTERFACE* intfc, EdgeFn edge) {
   INTERFACE_TABLE* T = table_of_intfc(intfc);
   const RECT_GRID* gr = &T->rect_grid;
   int* gmax = const_cast<int*>(gr->gmax);
-  const int dirs[3] = {EAST, NORTH, UPPER};
   for (int k = 0; k <= gmax[2]; ++k)
     for (int j = 0; j <= gmax[1]; ++j)
       for (int i = 0; i <= gmax[0]; ++i) {
         const int ip[3] = {i, j, k};
         for (int a = 0; a < 3; ++a) {
           if (ip[a] == gmax[a]) continue;
-          const int e = seg_index3d(i, j, k, dirs[a], gmax);
+          const int e = seg_index3d(i, j, k, kEdgeDirs[a], gmax);
           if (T->seg_crx_count[e] == 0) continue;
           const double lo = gr->L[a] + ip[a] * gr->h[a];
-          edge(T->seg_crx_lists[e], T->seg_crx_count[e], a, lo, lo + gr->h[a]);
+          edge(CrossedEdge{T->seg_crx_lists[e], T->seg_crx_count[e], a, {i, j, k}, lo, lo + gr->h[a]});
         }
       }
 }
@@ -143,11 +154,11 @@ void for_each_crossed_edge(INTERFACE* intfc, EdgeFn edge) {
 // of an edge's crossings is kept.
 void keep_crossings_off_nodes(INTERFACE* intfc) {
   CRXING* store = table_of_intfc(intfc)->crx_store;
-  for_each_crossed_edge(intfc, [&](const int* list, int n, int a, double lo, double hi) {
-    const double gap = kNodeGap * (hi - lo);
-    for (int m = 0; m < n; ++m) {
-      double* x = Coords(store[list[m]].pt);
-      x[a] = std::clamp(x[a], lo + gap, hi - gap);
+  for_each_crossed_edge(intfc, [&](const CrossedEdge& e) {
+    const double gap = kNodeGap * (e.hi - e.lo);
+    for (int m = 0; m < e.n; ++m) {
+      double* x = Coords(store[e.list[m]].pt);
+      x[e.a] = std::clamp(x[e.a], e.lo + gap, e.hi - gap);
     }
   });
 }
@@ -201,6 +212,38 @@ bool lift_along_edge(TRI* t, const double* X, int a, VertexNormals* normals, dou
   return std::isfinite(*shift);
 }
 
+// A crossing the lift would take past a grid node: where the curved surface crosses the line, its
+// edge and the next edge on the line beyond that node.
+struct PassedNode {
+  POINT* pt;
+  int axis;
+  double target;
+  int edge, beyond;
+};
+
+// Whether a node passed by crossings on all three axes may change sides: each of its six edges had
+// one crossing or none, the passing ones being all it had.
+bool corner_passed_by_curved_surface(INTERFACE* intfc, const int* ip,
+                                     const std::vector<PassedNode>& passing) {
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  int* gmax = T->rect_grid.gmax;
+  if (passing.size() != 3) return false;
+  int crossed = 0;
+  for (int b = 0; b < 3; ++b) {
+    if (std::none_of(passing.begin(), passing.end(), [b](const PassedNode& c) { return c.axis == b; }))
+      return false;
+    for (int side = -1; side <= 0; ++side) {
+      int from[3] = {ip[0], ip[1], ip[2]};
+      from[b] += side;
+      if (from[b] < 0 || from[b] >= gmax[b]) continue;
+      const int n = T->seg_crx_count[seg_index3d(from[0], from[1], from[2], kEdgeDirs[b], gmax)];
+      if (n > 1) return false;
+      crossed += n;
+    }
+  }
+  return crossed == 3;
+}
+
 void set_rebuild_clocks_off_after_failure() {
   stop_clock("reconstruct_intfc3d_in_box");
 }
@@ -213,24 +256,65 @@ void set_rebuild_clocks_off_after_failure() {
 // crossing is moved along its edge by at most kMaxLift of the edge, keeping kNodeGap from its ends
 // and the edge's order; a crossing at a tri vertex lies on the surface already, and walls are left as
 // they are.
+// A node between the flat and the curved surface keeps the flat surface's side, and the crossings
+// on its edges stay short of it. Where all its crossings pass it, one along each axis, the node
+// changes sides: each crossing moves onto the next edge of its line, which had none, so that the six
+// edges agree with the node's new side. Other such nodes keep their crossings short of them.
 void lift_rebuild_crossings3d(INTERFACE* intfc) {
-  CRXING* store = table_of_intfc(intfc)->crx_store;
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  CRXING* store = T->crx_store;
+  int* gmax = T->rect_grid.gmax;
   VertexNormals normals(intfc);
-  for_each_crossed_edge(intfc, [&](const int* list, int n, int a, double lo, double hi) {
-    const double gap = kNodeGap * (hi - lo), most = kMaxLift * (hi - lo);
-    double floor = lo + gap;
-    for (int m = 0; m < n; ++m) {
-      CRXING* c = store + list[m];
+  std::map<int, std::vector<PassedNode>> passed;  // by node index, in grid order
+  for_each_crossed_edge(intfc, [&](const CrossedEdge& e) {
+    const int a = e.a;
+    const double len = e.hi - e.lo, gap = kNodeGap * len, most = kMaxLift * len;
+    double floor = e.lo + gap;
+    for (int m = 0; m < e.n; ++m) {
+      CRXING* c = store + e.list[m];
       double* x = Coords(c->pt);
-      const double ceiling = (m + 1 < n) ? Coords(store[list[m + 1]].pt)[a] : hi - gap;
+      const double ceiling = (m + 1 < e.n) ? Coords(store[e.list[m + 1]].pt)[a] : e.hi - gap;
       TRI* t = c->tri;
       double shift = 0.0;
       if (t != NULL && vertex_of_tri(t, c->pt) < 0 && !is_wall_surface(Surface_of_hs(c->hs)) &&
-          lift_along_edge(t, x, a, &normals, &shift))
-        x[a] = std::clamp(x[a] + std::clamp(shift, -most, most), floor, std::max(floor, ceiling));
+          lift_along_edge(t, x, a, &normals, &shift)) {
+        const double target = x[a] + std::clamp(shift, -most, most);
+        x[a] = std::clamp(target, floor, std::max(floor, ceiling));
+        const int step = (target > e.hi) ? 1 : (target < e.lo) ? -1 : 0;
+        int node[3] = {e.ip[0], e.ip[1], e.ip[2]}, next[3] = {e.ip[0], e.ip[1], e.ip[2]};
+        node[a] += (step > 0);
+        next[a] += step;
+        if (e.n == 1 && step != 0 && next[a] >= 0 && next[a] < gmax[a]) {
+          const double next_lo = e.lo + step * len;
+          passed[node[0] + (gmax[0] + 1) * (node[1] + (gmax[1] + 1) * node[2])].push_back(
+              {c->pt, a, std::clamp(target, next_lo + gap, next_lo + len - gap),
+               seg_index3d(e.ip[0], e.ip[1], e.ip[2], kEdgeDirs[a], gmax),
+               seg_index3d(next[0], next[1], next[2], kEdgeDirs[a], gmax)});
+        }
+      }
       floor = x[a];
     }
   });
+  // Two nodes at the ends of one empty edge would both move a crossing onto it: neither changes.
+  std::vector<const std::vector<PassedNode>*> corners;
+  std::map<int, int> onto;
+  for (const auto& [index, passing] : passed) {
+    const int ip[3] = {index % (gmax[0] + 1), index / (gmax[0] + 1) % (gmax[1] + 1),
+                       index / ((gmax[0] + 1) * (gmax[1] + 1))};
+    if (!corner_passed_by_curved_surface(intfc, ip, passing)) continue;
+    corners.push_back(&passing);
+    for (const PassedNode& c : passing) ++onto[c.beyond];
+  }
+  for (const std::vector<PassedNode>* passing : corners) {
+    if (std::any_of(passing->begin(), passing->end(),
+                    [&](const PassedNode& c) { return onto[c.beyond] > 1; }))
+      continue;
+    for (const PassedNode& c : *passing) {
+      Coords(c.pt)[c.axis] = c.target;
+      std::swap(T->seg_crx_lists[c.edge], T->seg_crx_lists[c.beyond]);
+      std::swap(T->seg_crx_count[c.edge], T->seg_crx_count[c.beyond]);
+    }
+  }
 }
 
 void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* expanded, int* smin, int* smax) {

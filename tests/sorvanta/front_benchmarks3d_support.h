@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "front.h"
+#include "front_shape3d_support.h"
 #include "intfc_cube_grid.h"
 
 namespace bench3d {
@@ -39,49 +40,14 @@ inline int deformation_vel(POINTER params, Front* front, POINT* p, HYPER_SURF_EL
   return YES;
 }
 
-/// The physical surfaces of an interface measured against a sphere: their number, whether every tri
-/// has three neighbours, the volume they enclose (tris whose centroid lies in the unit cube, so that
-/// buffer copies do not count) and the range of the distances from the sphere's centre of the vertices
-/// in the unit cube.
-struct Shape {
-  int surfaces = 0;
-  bool closed = true;
-  double volume = 0;
-  double rmin = HUGE_VAL, rmax = 0;
+/// The physical surfaces of an interface measured against a sphere, about its centre.
+struct Shape : front_test::Shape3d {
   /// The largest distance of a vertex from the sphere.
   double distance_from(const Sphere& s) const { return std::max(s.r - rmin, rmax - s.r); }
 };
 
-inline bool in_unit_cube(const double* x) {
-  return std::min({x[0], x[1], x[2]}) >= 0 && std::max({x[0], x[1], x[2]}) <= 1;
-}
-
 inline Shape measure(INTERFACE* intfc, const Sphere& sphere) {
-  Shape shape;
-  double six_volume = 0;
-  for (SURFACE** s = intfc->surfaces; s && *s; ++s) {
-    if (wave_type((*s)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
-    ++shape.surfaces;
-    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
-      const double* v[3];
-      double mid[3] = {0, 0, 0};
-      for (int k = 0; k < 3; ++k) {
-        v[k] = Coords(Point_of_tri(t)[k]);
-        if (Tri_on_side(t, k) == NULL) shape.closed = false;
-        for (int d = 0; d < 3; ++d) mid[d] += v[k][d] / 3;
-        if (!in_unit_cube(v[k])) continue;
-        const double r = std::hypot(v[k][0] - sphere.c[0], v[k][1] - sphere.c[1], v[k][2] - sphere.c[2]);
-        shape.rmin = std::min(shape.rmin, r);
-        shape.rmax = std::max(shape.rmax, r);
-      }
-      if (in_unit_cube(mid) && std::max({mid[0], mid[1], mid[2]}) < 1)
-        six_volume += v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
-                      v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
-                      v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
-    }
-  }
-  shape.volume = std::fabs(six_volume) / 6;
-  return shape;
+  return {front_test::measure_periodic_shape3d(intfc, sphere.c)};
 }
 
 }  // namespace bench3d

@@ -4,8 +4,7 @@
 // translated along the x axis and along the diagonal through one period, turned once about a
 // vertical axis, grown at unit speed along its radii and along its normals, and stretched and brought
 // back by the deformation field; the hybrid method falls back to the rebuild when its preserving step
-// fails. Every step finishes, no step leaves crossing tris, and the surface is kept (the sphere
-// moved along the diagonal on 16^3 until late in its period).
+// fails. Every step finishes, no step leaves crossing tris, and the surface is kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "front_benchmarks3d_support.h"
 #include "front_run_support.h"
 #include "front_shape3d_support.h"
 #include "front_test_support.h"
@@ -27,7 +27,6 @@ namespace {
 const Sphere kGr3Sphere = {{0.53, 0.46, 0.51}, 0.15};
 const Sphere kGr3TurnedSphere = {{0.72, 0.5, 0.47}, 0.15};
 const Sphere kGr3DeformedSphere = {{0.35, 0.35, 0.35}, 0.15};
-const double kGr3Pi = 3.14159265358979323846;
 const double kGr3DeformationPeriod = 3.0;
 
 enum Gr3Motion { GR3_X, GR3_DIAGONAL, GR3_ROTATION, GR3_RADIAL, GR3_NORMAL, GR3_DEFORMATION };
@@ -43,25 +42,6 @@ const Sphere& gr3_sphere(int motion) {
   return motion == GR3_ROTATION      ? kGr3TurnedSphere
          : motion == GR3_DEFORMATION ? kGr3DeformedSphere
                                      : kGr3Sphere;
-}
-
-// |x - c| - r: negative inside, so that the surface's normals point out of the sphere.
-double gr3_level(POINTER params, double* x) {
-  const Sphere* s = (const Sphere*)params;
-  return std::hypot(x[0] - s->c[0], x[1] - s->c[1], x[2] - s->c[2]) - s->r;
-}
-
-// The deformation field, reversed at half the period: the user's own velocity function.
-int gr3_deformation_vel(POINTER, Front* front, POINT* p, HSE*, HS*, double* vel) {
-  const double* x = Coords(p);
-  const double g = std::cos(kGr3Pi * front->time / kGr3DeformationPeriod);
-  const double sx = std::sin(kGr3Pi * x[0]), sy = std::sin(kGr3Pi * x[1]), sz = std::sin(kGr3Pi * x[2]);
-  const double s2x = std::sin(2 * kGr3Pi * x[0]), s2y = std::sin(2 * kGr3Pi * x[1]),
-               s2z = std::sin(2 * kGr3Pi * x[2]);
-  vel[0] = 2 * sx * sx * s2y * s2z * g;
-  vel[1] = -s2x * sy * sy * s2z * g;
-  vel[2] = -s2x * s2y * sz * sz * g;
-  return YES;
 }
 
 // Rebuilds through the library's hook, counted.
@@ -110,7 +90,7 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     if (motion == GR3_DIAGONAL)
       for (int d = 0; d < 3; ++d) c[d] += t;
     if (motion == GR3_ROTATION) {
-      const double a = 2 * kGr3Pi * t, dx = s.c[0] - 0.5, dy = s.c[1] - 0.5;
+      const double a = 2 * bench3d::kPi * t, dx = s.c[0] - 0.5, dy = s.c[1] - 0.5;
       c[0] = 0.5 + dx * std::cos(a) - dy * std::sin(a);
       c[1] = 0.5 + dx * std::sin(a) + dy * std::cos(a);
     }
@@ -128,7 +108,7 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = c.wall ? 1 : 2;
     pack.pos_component = c.wall ? 2 : 3;
-    pack.func = gr3_level;
+    pack.func = bench3d::sphere_level;
     pack.func_params = (POINTER)&sphere;
     pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
@@ -153,9 +133,10 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     start(c, sphere);
 
     TRANS_PARAMS along_x = {3, {1, 0, 0}}, diagonal = {3, {1, 1, 1}};
-    CIRCULAR_ROTATION_PARAMS turn = {3, 0.5, 0.5, 2 * kGr3Pi, 0};
+    CIRCULAR_ROTATION_PARAMS turn = {3, 0.5, 0.5, 2 * bench3d::kPi, 0};
     RADIAL_MOTION_PARAMS radial = {3, {sphere.c[0], sphere.c[1], sphere.c[2]}, 1.0};
     NORV_PARAMS normal = {3, 1.0};
+    double period = kGr3DeformationPeriod;
     VELO_FUNC vel = translation_vel;
     POINTER params = (POINTER)&along_x;
     POINT_PROPAGATE_FUNC propagate = fourth_order_point_propagate;
@@ -176,8 +157,8 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
         t_end = 0.2;
         break;
       case GR3_DEFORMATION:
-        vel = gr3_deformation_vel;
-        params = NULL;
+        vel = bench3d::deformation_vel;
+        params = (POINTER)&period;
         t_end = kGr3DeformationPeriod;
         break;
     }
@@ -310,30 +291,28 @@ std::string gr3_rigid_name(const testing::TestParamInfo<Gr3RigidCase>& info) {
 class GridRebuild3dRigidTest : public GridRebuild3dRunTest,
                                public testing::WithParamInterface<Gr3RigidCase> {};
 
-// A rigid motion through one period (one turn) on 16^3 and 32^3. The rebuild takes every crossing on
-// the curved surface through the moved vertices, so that the volume lost to the chords does not
-// accumulate from step to step. Where the curved surface passes beyond a grid node the crossing stays
-// on its edge, just short of the node: those crossings still lose volume, most along the diagonal,
-// where they are most frequent. The sphere is only 2.4 cells in radius at 16^3, and the diagonal keeps
-// it until late in the period there.
+// A rigid motion through one period (one turn) on 16^3 and 32^3: every step finishes, no step leaves
+// crossings, and the surface is kept throughout, and the volume change falls with the grid. The
+// rebuild takes every crossing on the curved surface through the moved vertices, so that the volume
+// lost to the chords does not accumulate from step to step; a grid node between the flat and the
+// curved surface changes sides where its crossings pass it along all three axes. Where fewer pass it
+// they stay just short of it, and those crossings still lose volume, most along the diagonal. The
+// volume is measured from the surface made from the level function, before the start-up
+// redistribution, which alone loses 2.2 % at 16^3 and 0.4 % at 32^3. Measured, with codes 2 and 3
+// alike: along x -2.45 % and -0.07 %, along the diagonal -83.6 % and -8.0 %, turned -10.6 % and
+// -0.03 %. The diagonal's loss is not within twice that along x on these grids.
 TEST_P(GridRebuild3dRigidTest, ASphereMovedThroughAPeriodKeepsItsSurface) {
   const Gr3RigidCase p = GetParam();
   const std::vector<Gr3Result> r = run_all({{p.code, 16, p.motion}, {p.code, 32, p.motion}});
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i == 0 ? "16^3" : "32^3");
-    if (p.motion == GR3_DIAGONAL && i == 0) {
-      EXPECT_TRUE(r[i].lost_at < 0 || r[i].lost_at > 0.9) << r[i].lost_at;
-    } else {
-      EXPECT_LT(r[i].lost_at, 0);
-    }
+    EXPECT_LT(r[i].lost_at, 0);
   }
+  EXPECT_LT(std::fabs(r[1].volume_change), 0.5 * std::fabs(r[0].volume_change));
+  const double bound_32[3] = {0.005, 0.1, 0.01};
+  EXPECT_LE(std::fabs(r[1].volume_change), bound_32[p.motion]);
   if (p.motion == GR3_X) {
-    // A third of the crossings are the moved vertices themselves.
-    EXPECT_LE(std::fabs(r[0].volume_change), 0.01);
-    EXPECT_LE(std::fabs(r[1].volume_change), 0.01);
-  } else {
-    EXPECT_LT(std::fabs(r[1].volume_change), 0.5 * std::fabs(r[0].volume_change));
-    EXPECT_LE(std::fabs(r[1].volume_change), p.motion == GR3_ROTATION ? 0.05 : 0.3);
+    EXPECT_LE(std::fabs(r[0].volume_change), 0.03);
   }
 }
 
@@ -370,11 +349,15 @@ INSTANTIATE_TEST_SUITE_P(Velocities, GridRebuild3dGrowthTest, testing::Values(GR
                            return std::string(info.param == GR3_RADIAL ? "AlongItsRadii" : "AlongItsNormals");
                          });
 
-// The hybrid method through normal growth and the deformation: every step finishes, a preserving step
-// that fails being made again by the two-component rebuild (the runs print how many were; since the
-// started surface holds no tris too small to move, none fails here; the fallback itself is tested
-// with the advance).
-TEST_F(GridRebuild3dRunTest, TheHybridMethodFinishesGrowthAndTheDeformation) {
+// The hybrid method: the rebuild hook makes a failed preserving step again as the two-component
+// rebuild; whole runs of normal growth and of the deformation on 16^3 finish with their surface. From
+// the redistributed start no preserving step of those runs fails, so none falls back.
+TEST_F(GridRebuild3dRunTest, TheHybridMethodFallsBackToTheRebuild) {
+  start({5, 16, GR3_X}, kGr3Sphere);
+  EXPECT_EQ(rebuild(), YES) << last_output_;
+  delete_interface(front_.interf);
+  front_ = front_test::zero_front();
+  reset_front_for_tests();
   const std::vector<Gr3Result> r = run_all({{5, 16, GR3_NORMAL}, {5, 16, GR3_DEFORMATION}});
   for (const Gr3Result& x : r) EXPECT_LT(x.lost_at, 0);
 }

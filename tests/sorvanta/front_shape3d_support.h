@@ -1,17 +1,21 @@
-// Measures of a closed three-dimensional front on the periodic unit cube, for the whole-run tests.
+// Measures of a closed three-dimensional front on the periodic unit cube, for the whole-run tests and
+// the benchmarks.
 #ifndef SORVANTA_TESTS_FRONT_SHAPE3D_SUPPORT_H
 #define SORVANTA_TESTS_FRONT_SHAPE3D_SUPPORT_H
 
 #include <algorithm>
 #include <cmath>
 
-#include "front_test_support.h"
+#include "front.h"
 
 namespace front_test {
 
-// What the physical surfaces enclose: their tris, the volume, its centroid and the range of the
-// vertices' distances from the centre the measure was taken about.
+// The physical surfaces: their number, whether every tri of theirs has three neighbours, and what
+// they enclose: their tris, the volume, its centroid and the range of the vertices' distances from
+// the centre the measure was taken about.
 struct Shape3d {
+  int surfaces = 0;
+  bool closed = true;
   int tris = 0;
   double volume = 0;
   double centroid[3] = {0, 0, 0};
@@ -25,10 +29,13 @@ inline Shape3d measure_periodic_shape3d(INTERFACE* intfc, const double* centre) 
   double moment[3] = {0, 0, 0};
   for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) {
     if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
+    ++s.surfaces;
     for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
       double v[3][3], mid[3] = {0, 0, 0};
-      for (int k = 0; k < 3; ++k)
+      for (int k = 0; k < 3; ++k) {
+        if (Tri_on_side(t, k) == NULL) s.closed = false;
         for (int d = 0; d < 3; ++d) mid[d] += Coords(Point_of_tri(t)[k])[d] / 3;
+      }
       bool inside = true;
       for (int d = 0; d < 3; ++d) inside = inside && mid[d] >= 0 && mid[d] < 1;
       if (!inside) continue;
