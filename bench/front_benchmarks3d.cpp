@@ -64,12 +64,16 @@ void BM_Deformation(benchmark::State& state) {
 
 }  // namespace
 
-// Grid-free at 32^3 and 64^3 with first- and second-order redistribution.
+// Grid-free at 32^3 and 64^3 with first- and second-order redistribution; rebuilt on the grid at
+// every step at 16^3, 32^3 and 64^3.
 BENCHMARK(BM_Deformation)
     ->ArgNames({"n", "order", "code"})
     ->Args({32, 1, 1})
     ->Args({64, 1, 1})
     ->Args({32, 2, 1})
     ->Args({64, 2, 1})
+    ->Args({16, 1, 2})
+    ->Args({32, 1, 2})
+    ->Args({64, 1, 2})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
