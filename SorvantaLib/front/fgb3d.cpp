@@ -635,6 +635,30 @@ int merge_adjacent_boxes(CELL_BOX* boxes) {
   return YES;
 }
 
+namespace {
+
+// Gives every box its range on the grid, clamped into the repair range.
+void fit_boxes_to_range(CELL_BOX* boxes, int* smin, int* smax, RECT_GRID* gr) {
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    set_box_range(box, smin, smax, gr);
+    clamp_cell_box(box, 0);
+  }
+}
+
+// Removes the crossings inside the boxes and rebuilds the interface in each box.
+void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, int* smax, int* gmax,
+                          INTERFACE* intfc) {
+  rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
+  set_current_interface(intfc);
+  box_index = 0;
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
+    grid_based_box_untangle(box);
+    ++box_index;
+  }
+}
+
+}  // namespace
+
 CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax, INTERFACE* intfc) {
   CELL_BOX* boxes = NULL;
   make_boxes_from_ips(ips, nip, &boxes);
@@ -645,10 +669,7 @@ CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax,
         clean_up(ERROR);
       }
   if (boxes != NULL && rect_boxes_from_tangled_tris(boxes, intfc) == 0) printf("#no tangled tris in box.\n");
-  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
-    set_box_range(box, smin, smax, &topological_grid(intfc));
-    clamp_cell_box(box, 0);
-  }
+  fit_boxes_to_range(boxes, smin, smax, &topological_grid(intfc));
   if (!merge_adjacent_boxes(boxes)) {
     screen("track_comp_and_repair3d() failed!\n");
     clean_up(ERROR);
@@ -677,13 +698,7 @@ int track_comp_and_repair3d(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   int(*ips)[3] = ips_rows(repair_ips);
 
   CELL_BOX* boxes = set_reconstruction_boxes(ips, nip, smin, smax, intfc);
-  rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
-  set_current_interface(intfc);
-  box_index = 0;
-  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
-    grid_based_box_untangle(box);
-    ++box_index;
-  }
+  rebuild_repair_boxes(ips, nip, boxes, smin, smax, gmax, intfc);
   if (debugging("box_intfc") && consistent_interface(intfc))
     printf("After untangle, interface is consistent!\n");
   return nip;
@@ -862,10 +877,7 @@ CELL_BOX* boxes_around(int (*ips)[3], int nip, const std::vector<std::array<doub
       last->bmax[d] = (int)std::floor((b[3 + d] - gr->L[d]) / gr->h[d]) + 1;
     }
   }
-  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
-    set_box_range(box, r->smin, r->smax, gr);
-    clamp_cell_box(box, 0);
-  }
+  fit_boxes_to_range(boxes, r->smin, r->smax, gr);
   return boxes;
 }
 
@@ -888,19 +900,10 @@ int repair_intfc_at_tangles3d(Front* front) {
   // unphysical nodes, but a box too wide to rebuild fails the repair instead of the run.
   CELL_BOX* boxes = boxes_around(ips, nip, bounds, &r);
   (void)rect_boxes_from_tangled_tris(boxes, r.intfc);
-  for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
-    set_box_range(box, r.smin, r.smax, &table_of_intfc(r.intfc)->rect_grid);
-    clamp_cell_box(box, 0);
-  }
+  fit_boxes_to_range(boxes, r.smin, r.smax, &topological_grid(r.intfc));
   const int merged = merge_adjacent_boxes(boxes);
   if (merged) {
-    rm_bad_crxs_in_box(ips, nip, boxes, r.smin, r.smax, r.gmax, r.intfc);
-    set_current_interface(r.intfc);
-    box_index = 0;
-    for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
-      grid_based_box_untangle(box);
-      ++box_index;
-    }
+    rebuild_repair_boxes(ips, nip, boxes, r.smin, r.smax, r.gmax, r.intfc);
     front->redis_flag = YES;
   }
   end_local_repair(front, &r);
