@@ -21,6 +21,7 @@ namespace {
 void (*user_clean_up)(void) = nullptr;
 void (*clean_up_printout)(int) = nullptr;
 void (*exit_hook)(int) = nullptr;
+int unwinding_scopes = 0;
 int first = NO;
 int dump_core = NO;
 
@@ -119,6 +120,7 @@ void second_clean_up_handler(int sig) {
 }
 
 void clean_up_handler(int sig) {
+  unwinding_scopes = 0;  // a signal is never unwound
   clean_up(sig);
 }
 
@@ -139,8 +141,20 @@ const char* clean_up_status_name(int status) {
 }
 
 void clean_up_at(const char* file, int line, int status) {
+  if (unwinding_scopes > 0) {
+    screen("\n%s:%i: clean_up unwinds to the enclosing repair\n", file, line);
+    throw CleanUpUnwound{status};
+  }
   screen("\n%s:%i: error: calling clean_up\n", file, line);
   clean_upp(status);
+}
+
+CleanUpUnwinding::CleanUpUnwinding() {
+  ++unwinding_scopes;
+}
+
+CleanUpUnwinding::~CleanUpUnwinding() {
+  if (unwinding_scopes > 0) --unwinding_scopes;
 }
 
 void clean_upp(int status) {

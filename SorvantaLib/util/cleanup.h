@@ -13,8 +13,25 @@
 /// Prints the call site's source position and ends the process through clean_upp(status).
 #define clean_up(status) clean_up_at(tavro_util::sourcePath(__FILE__).c_str(), __LINE__, (status))
 
-/// The form behind clean_up: prints "calling clean_up" with `file` and `line`, then clean_upp.
+/// The form behind clean_up: prints "calling clean_up" with `file` and `line`, then clean_upp. Inside
+/// a CleanUpUnwinding scope it throws CleanUpUnwound instead.
 [[noreturn]] void clean_up_at(const char* file, int line, int status);
+
+/// What clean_up throws inside a CleanUpUnwinding scope: the status the run would have ended with.
+struct CleanUpUnwound {
+  int status;
+};
+
+/// While one lives, clean_up does not end the process: it says where it was called and throws
+/// CleanUpUnwound. A repair that may give up without ending the run works inside one, catches the
+/// unwinding and restores what it changed. Signals still end the process.
+class CleanUpUnwinding {
+ public:
+  CleanUpUnwinding();
+  ~CleanUpUnwinding();
+  CleanUpUnwinding(const CleanUpUnwinding&) = delete;
+  CleanUpUnwinding& operator=(const CleanUpUnwinding&) = delete;
+};
 /// The exit sequence; `status` becomes the exit code (ERROR gives 255). Never returns normally.
 [[noreturn]] void clean_upp(int status);
 /// Installs the process-wide exit hook (null removes it): clean_upp calls it first with its status.
