@@ -604,6 +604,29 @@ int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* int
   return status;
 }
 
+int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax) {
+  int dropped = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    const int dirs[6] = {EAST, WEST, NORTH, SOUTH, UPPER, LOWER};
+    int edges[6];
+    COMPONENT around = -1;
+    for (int k = 0; k < 6; ++k) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, dirs[k], ipn, smin, smax) != YES) return;
+      edges[k] = edge_index(intfc, ip, dirs[k]);
+      const COMPONENT c = node_comp(intfc, ipn);
+      if (wall_edge(intfc, edges[k]) || n_crossings(intfc, edges[k]) != 1 || c == node_comp(intfc, ip) ||
+          (k > 0 && c != around))
+        return;
+      around = c;
+    }
+    node_comp(intfc, ip) = around;
+    for (int e : edges) table_of(intfc)->seg_crx_count[e] = 0;
+    ++dropped;
+  });
+  return dropped;
+}
+
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax) {
   int* gmax = topological_grid(intfc).gmax;
   if (debugging("tst_comp3d1")) print_box_components("#prev comp bf", smin, smax, intfc);
@@ -612,6 +635,7 @@ int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax) {
     for (int i = 0; i < n; ++i) intfc->table->components[i] = -1;
   }
   (void)track_comp_through_crxings3d(smin, smax, gmax, intfc, NO);
+  (void)drop_single_node_pockets(intfc, smin, smax);
   return YES;
 }
 
@@ -1158,10 +1182,18 @@ int check_comp_at(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax, int 
 
 namespace {
 
-const int kMaxFills = 20;
+// Whether s is a wall that a filled crossing may not take: a wall surface of an interface that also
+// holds a fluid surface. Walls are told from fluids only by their components, so every surface of a
+// two-component front between other components than the two fluids' carries the wall flag.
+bool refused_wall(INTERFACE* intfc, SURFACE* s) {
+  if (!is_wall_surface(s)) return false;
+  for (SURFACE** o = intfc->surfaces; o != NULL && *o != NULL; ++o)
+    if (!is_wall_surface(*o)) return true;
+  return false;
+}
 
 // Adds the crossing missing on the edge from ip in dir between two different components, or drops
-// the edge's crossings when the components agree. NO when no spare record is left for it.
+// the edge's crossings when the components agree. The table has a spare record for it.
 int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled) {
   debug_print("crx_intfc", "Entered %s()\n", "fill_missing_crx");
   INTERFACE_TABLE* T = table_of(intfc);
@@ -1174,12 +1206,11 @@ int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled)
   }
   SURFACE* surf = find_surf_with_comp(intfc, c1, c2);
   printf("#fill_missing  %p  %d  %d \n", (void*)surf, c1, c2);
-  if (surf == NULL || is_wall_surface(surf)) {
+  if (surf == NULL || refused_wall(intfc, surf)) {
     screen("ERROR fill_missing_crx, surf is inconsistent.\n");
     clean_up(ERROR);
   }
   const int idx = T->n_crx + n_filled;
-  if (idx >= T->crx_store_size) return NO;
   double start[3], end[3], mid[3];
   int axis, sign;
   set_grid_crx_edge(&T->rect_grid, ip, dir, start, end, &axis, &sign);
@@ -1248,32 +1279,36 @@ int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
         node_comp(intfc, ip) = last_crossing(intfc, e)->ucomp;
     }
   });
+  // The edges that disagree with their nodes are found first, so that the table holds a spare
+  // record for every crossing to be filled before the first is made.
+  struct Missing {
+    int ip[3], dir, ipn[3];
+  };
+  std::vector<Missing> missing;
+  int needed = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 0; d < 3; ++d) {
+      Missing m = {{ip[0], ip[1], ip[2]}, kPositive[d], {0, 0, 0}};
+      if (next_ip_in_dir(ip, m.dir, m.ipn, smin, smax) != YES) continue;
+      if (wall_edge(intfc, edge_index(intfc, ip, m.dir))) continue;
+      if (check_comp_at(ip, m.dir, intfc, smin, smax, YES) == YES) continue;
+      needed += node_comp(intfc, ip) != node_comp(intfc, m.ipn);
+      missing.push_back(m);
+    }
+  });
+  reserve_spare_seg_crossings(intfc, needed);
   int n_filled = 0;
-  bool stopped = false;
-  int ip[3];
-  for (ip[2] = smin[2]; ip[2] <= smax[2] && !stopped; ++ip[2])
-    for (ip[1] = smin[1]; ip[1] <= smax[1] && !stopped; ++ip[1])
-      for (ip[0] = smin[0]; ip[0] <= smax[0] && !stopped; ++ip[0])
-        for (int d = 0; d < 3 && !stopped; ++d) {
-          int ipn[3];
-          if (next_ip_in_dir(ip, kPositive[d], ipn, smin, smax) != YES) continue;
-          if (wall_edge(intfc, edge_index(intfc, ip, kPositive[d]))) continue;
-          if (check_comp_at(ip, kPositive[d], intfc, smin, smax, YES) == YES) continue;
-          COMPONENT c1 = node_comp(intfc, ip), c2 = node_comp(intfc, ipn);
-          if (fill_missing_crx(intfc, ip, kPositive[d], ipn, n_filled) != YES) {
-            screen("WARNING in check_and_repair_crx(), no spare crossing record left.\n");
-            stopped = true;
-          } else if (c1 != c2 && ++n_filled == kMaxFills) {
-            screen("WARNING in check_and_repair_crx(), too many missing crossings.\n");
-            stopped = true;
-          }
-        }
+  for (Missing& m : missing) {
+    const bool differ = node_comp(intfc, m.ip) != node_comp(intfc, m.ipn);
+    (void)fill_missing_crx(intfc, m.ip, m.dir, m.ipn, n_filled);
+    n_filled += differ;
+  }
   if (n_filled > 0) {
     intfc->table->n_crx += n_filled;
-    if (!stopped) screen("WARNING %d crossings are missing, will fill!\n", n_filled);
+    screen("WARNING %d crossings are missing, will fill!\n", n_filled);
   }
   debug_print("crx_intfc", "Left %s()\n", "check_and_repair_crx");
-  return stopped ? NO : YES;
+  return YES;
 }
 
 namespace {

@@ -1287,12 +1287,18 @@ COMPONENT component3d(double* coords, INTERFACE* intfc) {
 
 COMPONENT long_component3d(double* coords, INTERFACE* intfc) {
   debug_print("comp3d", "Entered %s()\n", "long_component3d");
-  CLOSEST_ON_TRI best, cand;
-  start_search(coords, &best, &cand);
-  for_each_tri(intfc, [&](SURFACE* s, TRI* t) { consider_tri(t, s, &best, &cand); });
-  COMPONENT comp = (best.tri != NULL) ? comp_at_closest(&best) : intfc->default_comp;
+  COMPONENT comp = long_component3d_among(coords, intfc, nullptr);
   debug_print("comp3d", "Left %s()\n", "long_component3d");
   return comp;
+}
+
+COMPONENT long_component3d_among(double* coords, INTERFACE* intfc, const std::function<bool(TRI*)>& counts) {
+  CLOSEST_ON_TRI best, cand;
+  start_search(coords, &best, &cand);
+  for_each_tri(intfc, [&](SURFACE* s, TRI* t) {
+    if (!counts || counts(t)) consider_tri(t, s, &best, &cand);
+  });
+  return (best.tri != NULL) ? comp_at_closest(&best) : intfc->default_comp;
 }
 
 // The crossing nearest to the point along +x decides, else the one along +y, then along +z; rays reach

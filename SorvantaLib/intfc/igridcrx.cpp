@@ -105,6 +105,28 @@ void init_seg_crx_lists(INTERFACE* intfc, int n_crx, int n_segs) {
   T->crx_store_size = n_crx + 20;
 }
 
+void reserve_spare_seg_crossings(INTERFACE* intfc, int spare) {
+  INTERFACE_TABLE* T = intfc->table;
+  const int size = T->n_crx + spare;
+  if (size <= T->crx_store_size) return;
+  int* old_store = T->seg_crx_lists_store;
+  CRXING* old_records = T->crx_store;
+  int* store = NULL;
+  CRXING* records = NULL;
+  array_T("&T->seg_crx_lists_store", (POINTER)&store, 1, size, (int)sizeof(int));
+  array_T("&T->crx_store", (POINTER)&records, 1, size, (int)sizeof(CRXING));
+  for (int k = 0; k < size; ++k) store[k] = (k < T->crx_store_size) ? old_store[k] : -1;
+  std::copy(old_records, old_records + T->crx_store_size, records);
+  // Every list is a slice of the index store and moves with it.
+  for (int i = 0; i < T->n_grid_segs; ++i)
+    if (T->seg_crx_lists[i] != NULL) T->seg_crx_lists[i] = store + (T->seg_crx_lists[i] - old_store);
+  f_ree((POINTER)old_store, "&T->seg_crx_lists_store");
+  f_ree((POINTER)old_records, "&T->crx_store");
+  T->seg_crx_lists_store = store;
+  T->crx_store = records;
+  T->crx_store_size = size;
+}
+
 void init_face_crx_lists(INTERFACE* intfc, int n_crx, int n_faces) {
   INTERFACE_TABLE* T = intfc->table;
   init_crx_lists(T->curve_crx_count, n_faces, n_crx, &T->curve_crx_lists, &T->curve_crx_lists_store,

@@ -2,6 +2,7 @@
 #ifndef SORVANTA_INTFC_IPROTOS_H
 #define SORVANTA_INTFC_IPROTOS_H
 
+#include <functional>
 #include <vector>
 
 typedef HYPER_SURF_ELEMENT HSE_T;
@@ -647,6 +648,9 @@ int seg_index2d(int ix, int iy, int dir, const int* gmax);
 int seg_index3d(int ix, int iy, int iz, int dir, const int* gmax);
 int face_index3d(int ix, int iy, int iz, int dir, const int* gmax);
 void init_seg_crx_lists(INTERFACE* intfc, int n_crx, int n_segs);
+/// Makes room in the edge-crossing table for `spare` records beyond its counted total, moving the
+/// records and the index store when they are too small; the lists follow.
+void reserve_spare_seg_crossings(INTERFACE* intfc, int spare);
 void init_face_crx_lists(INTERFACE* intfc, int n_crx, int n_faces);
 /// Fills `crx` (room for 101 entries) with the crossings on the segment leaving grid node `icoords`
 /// in direction `dir`, NULL-terminated; their number.
@@ -1282,6 +1286,8 @@ void assign_tri_icoords(RECT_GRID* gr, TRI* tri);
 void show_COMP_3d(FILE* file, INTERFACE* intfc);
 COMPONENT component3d(double* coords, INTERFACE* intfc);
 COMPONENT long_component3d(double* coords, INTERFACE* intfc);
+/// long_component3d among the tris for which `counts` answers true (all of them when it is empty).
+COMPONENT long_component3d_among(double* coords, INTERFACE* intfc, const std::function<bool(TRI*)>& counts);
 COMPONENT dir_long_component3d(double* coords, INTERFACE* intfc);
 COMPONENT component_wrt_icoords3d(double* coords, int* icoords, INTERFACE* intfc);
 void nearest_on_front_grid_block(int* icoords, int* nb, INTERFACE_TABLE* T);
