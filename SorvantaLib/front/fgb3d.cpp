@@ -645,19 +645,146 @@ void fit_boxes_to_range(CELL_BOX* boxes, int* smin, int* smax, RECT_GRID* gr) {
   }
 }
 
+// The interface of the local repair under way, copied before its first box is cut, so that a repair
+// that gives up can give it back; NULL when no repair keeps one.
+INTERFACE** restore_point = NULL;
+
 // Removes the crossings inside the boxes and rebuilds the interface in each box.
 void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, int* smax, int* gmax,
                           INTERFACE* intfc) {
   rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next)
+    (void)drop_single_node_pockets(intfc, box->bmin, box->bmax);
+  if (restore_point != NULL && *restore_point == NULL && boxes != NULL)
+    *restore_point = copy_interface(intfc);
   set_current_interface(intfc);
   box_index = 0;
   for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
     grid_based_box_untangle(box);
     ++box_index;
   }
+  (void)delete_stray_pieces(intfc, boxes);
+}
+
+// The pieces of the surfaces, tris joined across their sides, with their bounds; a piece is closed
+// when no side is on a curve or without a neighbour and it lies within the computational domain (the
+// exchange fills the buffer zones anew).
+struct SurfacePiece {
+  SURFACE* s;
+  std::vector<TRI*> tris;
+  bool closed = true;
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+};
+
+std::vector<SurfacePiece> surface_pieces(INTERFACE* intfc, std::unordered_map<TRI*, int>* piece_of) {
+  std::vector<SurfacePiece> pieces;
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
+      if (piece_of->count(t) != 0) continue;
+      SurfacePiece p{*s, {t}};
+      (*piece_of)[t] = (int)pieces.size();
+      for (size_t i = 0; i < p.tris.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+          for (int d = 0; d < 3; ++d) {
+            p.lo[d] = std::min(p.lo[d], Coords(Point_of_tri(p.tris[i])[k])[d]);
+            p.hi[d] = std::max(p.hi[d], Coords(Point_of_tri(p.tris[i])[k])[d]);
+          }
+          TRI* n = is_side_bdry(p.tris[i], k) ? NULL : Tri_on_side(p.tris[i], k);
+          if (n == NULL)
+            p.closed = false;
+          else if (piece_of->emplace(n, (int)pieces.size()).second)
+            p.tris.push_back(n);
+        }
+      pieces.push_back(std::move(p));
+    }
+  const RECT_GRID* gr = computational_grid(intfc);
+  for (SurfacePiece& p : pieces)
+    for (int d = 0; d < 3; ++d) p.closed = p.closed && p.lo[d] >= gr->L[d] && p.hi[d] <= gr->U[d];
+  return pieces;
+}
+
+// The volume a closed piece encloses, signed by its tris' normals (positive when they point
+// outwards), and its area.
+void enclosed_volume(const SurfacePiece& p, double* volume, double* area) {
+  const double* o = Coords(Point_of_tri(p.tris[0])[0]);
+  double six_volume = 0.0, twice_area = 0.0;
+  for (TRI* t : p.tris) {
+    double v[3][3];
+    for (int k = 0; k < 3; ++k)
+      for (int d = 0; d < 3; ++d) v[k][d] = Coords(Point_of_tri(t)[k])[d] - o[d];
+    six_volume += v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
+                  v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
+                  v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+    const double* n = Tri_normal(t);
+    twice_area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  }
+  *volume = six_volume / 6;
+  *area = twice_area / 2;
+}
+
+// A closed piece whose mean thickness (three times its volume over its area, the radius of a ball)
+// is below this share of a cell is thinner than a grid rebuild carries.
+constexpr double kThinnestPiece = 0.25;
+
+// Whether the piece's bounds meet a box of the list widened by a cell.
+bool near_boxes(const SurfacePiece& p, CELL_BOX* boxes) {
+  for (CELL_BOX* b = boxes; b != NULL; b = b->next) {
+    bool meets = true;
+    for (int d = 0; d < 3 && meets; ++d) {
+      const double h = b->grid->h[d];
+      meets =
+          p.hi[d] >= b->grid->L[d] + (b->bmin[d] - 1) * h && p.lo[d] <= b->grid->L[d] + (b->bmax[d] + 1) * h;
+    }
+    if (meets) return true;
+  }
+  return false;
+}
+
+bool bounds_hold(const SurfacePiece& outer, const SurfacePiece& inner) {
+  for (int d = 0; d < 3; ++d)
+    if (inner.lo[d] < outer.lo[d] || inner.hi[d] > outer.hi[d]) return false;
+  return true;
 }
 
 }  // namespace
+
+int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes) {
+  std::unordered_map<TRI*, int> piece_of;
+  std::vector<SurfacePiece> pieces = surface_pieces(intfc, &piece_of);
+  std::vector<bool> gone(pieces.size(), false);
+  int deleted = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    SurfacePiece& p = pieces[i];
+    // Alone, a piece has nothing to be judged against; the space around a piece that holds others
+    // is not the space that those see.
+    bool alone = true, holds = false;
+    for (size_t j = 0; j < pieces.size(); ++j) {
+      if (j == i || gone[j]) continue;
+      alone = false;
+      holds = holds || bounds_hold(p, pieces[j]);
+    }
+    if (!p.closed || alone || holds || !near_boxes(p, boxes)) continue;
+    // Its normals point into the positive component: outwards when the volume they enclose is
+    // positive.
+    double volume, area;
+    enclosed_volume(p, &volume, &area);
+    const bool thin = 3 * std::fabs(volume) < kThinnestPiece * area * computational_grid(intfc)->h[0];
+    const COMPONENT outer = volume > 0 ? positive_component(p.s->hs) : negative_component(p.s->hs);
+    double x[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k)
+      for (int d = 0; d < 3; ++d) x[d] += Coords(Point_of_tri(p.tris[0])[k])[d] / 3;
+    if (!thin && long_component3d_among(x, intfc, [&](TRI* t) {
+                   const int j = piece_of.at(t);
+                   return j != (int)i && !gone[j];
+                 }) == outer)
+      continue;
+    for (TRI* t : p.tris) remove_tri_from_surface(t, p.s, NO);
+    if (no_tris_on_surface(p.s)) (void)delete_surface(p.s);
+    gone[i] = true;
+    ++deleted;
+  }
+  return deleted;
+}
 
 CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax, INTERFACE* intfc) {
   CELL_BOX* boxes = NULL;
@@ -822,6 +949,7 @@ struct LocalRepair {
   GRID_REBUILD_SAVE saved;
   RECT_GRID dual;
   int smin[3] = {0, 0, 0}, smax[3], gmax[3];
+  INTERFACE* kept = NULL;  // the interface before its first box was cut
 };
 
 void begin_local_repair(Front* front, const char* name, LocalRepair* r) {
@@ -840,6 +968,35 @@ void end_local_repair(Front* front, LocalRepair* r) {
   interpolate_intfc_states(r->intfc) = r->saved.interpolate;
   reset_intfc_num_points(r->intfc);
   finish_grid_rebuild3d(front, &r->saved);
+}
+
+// Runs `work` on the front's interface in a local repair's frame and ends the repair. A repair that
+// gives up, answering NO or through a clean-up exit inside it, leaves the front its interface as it
+// was before the first box was cut (its tris untouched before that) and answers NO.
+template <class Work>
+int run_local_repair(Front* front, const char* name, Work work) {
+  LocalRepair r;
+  r.intfc = front->interf;
+  int ok = NO;
+  restore_point = &r.kept;
+  try {
+    CleanUpUnwinding unwinding;
+    begin_local_repair(front, name, &r);
+    ok = work(&r);
+  } catch (const CleanUpUnwound&) {
+    ok = NO;
+  }
+  restore_point = NULL;
+  if (!ok && r.kept != NULL) {
+    (void)delete_interface(r.intfc);
+    front->interf = r.intfc = r.kept;
+    r.kept = NULL;
+  }
+  end_local_repair(front, &r);
+  if (r.kept != NULL) (void)delete_interface(r.kept);
+  set_current_interface(front->interf);
+  debug_print("crx_intfc", "Left %s()\n", name);
+  return ok;
 }
 
 // The bounds of the triangles that cross another one, lower corner then upper corner.
@@ -890,41 +1047,33 @@ int repair_intfc_at_tangles3d(Front* front) {
   const std::vector<std::array<double, 6>> bounds = crossing_tri_bounds(cross);
   if (bounds.empty()) return YES;
 
-  LocalRepair r;
-  begin_local_repair(front, "repair_intfc_at_tangles3d", &r);
-  unset_node_components(&r);
-  const int nip = record_repair_ips(r.smin, r.smax, r.gmax, r.intfc);
-  int(*ips)[3] = ips_rows(repair_ips);
-
-  // The boxes around the crossing tris are regrouped round the sets of tris that cross, as for the
-  // unphysical nodes, but a box too wide to rebuild fails the repair instead of the run.
-  CELL_BOX* boxes = boxes_around(ips, nip, bounds, &r);
-  (void)rect_boxes_from_tangled_tris(boxes, r.intfc);
-  fit_boxes_to_range(boxes, r.smin, r.smax, &topological_grid(r.intfc));
-  const int merged = merge_adjacent_boxes(boxes);
-  if (merged) {
-    rebuild_repair_boxes(ips, nip, boxes, r.smin, r.smax, r.gmax, r.intfc);
+  return run_local_repair(front, "repair_intfc_at_tangles3d", [&](LocalRepair* r) {
+    unset_node_components(r);
+    const int nip = record_repair_ips(r->smin, r->smax, r->gmax, r->intfc);
+    int(*ips)[3] = ips_rows(repair_ips);
+    // The boxes around the crossing tris are regrouped round the sets of tris that cross, as for the
+    // unphysical nodes, but a box too wide to rebuild fails the repair instead of the run.
+    CELL_BOX* boxes = boxes_around(ips, nip, bounds, r);
+    (void)rect_boxes_from_tangled_tris(boxes, r->intfc);
+    fit_boxes_to_range(boxes, r->smin, r->smax, &topological_grid(r->intfc));
+    if (!merge_adjacent_boxes(boxes)) return NO;
+    rebuild_repair_boxes(ips, nip, boxes, r->smin, r->smax, r->gmax, r->intfc);
     front->redis_flag = YES;
-  }
-  end_local_repair(front, &r);
-  return merged;
+    return YES;
+  });
 }
 
 int repair_intfc_at_crossings3d(Front* front) {
-  LocalRepair r;
-  begin_local_repair(front, "repair_intfc_at_crossings3d", &r);
-
-  start_clock("repair_intfc3d_in_box");
-  if (debugging("set_component")) printf("Entering repair_intfc3d_in_box()\n");
-  unset_node_components(&r);
-  if (track_comp_and_repair3d(r.smin, r.smax, r.gmax, r.intfc) > 0) front->redis_flag = YES;
-  if (debugging("set_component")) printf("Leaving repair_intfc3d_in_box()\n");
-  stop_clock("repair_intfc3d_in_box");
-  print_storage("After repair_intfc3d_in_box", "crx_store");
-
-  end_local_repair(front, &r);
-  debug_print("crx_intfc", "Left %s()\n", "repair_intfc_at_crossings3d");
-  return YES;
+  return run_local_repair(front, "repair_intfc_at_crossings3d", [&](LocalRepair* r) {
+    start_clock("repair_intfc3d_in_box");
+    if (debugging("set_component")) printf("Entering repair_intfc3d_in_box()\n");
+    unset_node_components(r);
+    if (track_comp_and_repair3d(r->smin, r->smax, r->gmax, r->intfc) > 0) front->redis_flag = YES;
+    if (debugging("set_component")) printf("Leaving repair_intfc3d_in_box()\n");
+    stop_clock("repair_intfc3d_in_box");
+    print_storage("After repair_intfc3d_in_box", "crx_store");
+    return YES;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1277,6 +1277,11 @@ int repair_intfc_at_crossings3d(Front* front);
 /// The local repair in boxes around the triangles that cross others (and around unphysical crossings):
 /// YES when every box was rebuilt, NO when the boxes grew too wide to rebuild (nothing changed then).
 int repair_intfc_at_tangles3d(Front* front);
+/// Deletes what a repair in `boxes` leaves of a surface folded over itself: the closed pieces of
+/// surface within the computational domain and within a cell of a box that are thinner than a
+/// quarter cell, or whose outer side is not the component that the rest of the interface gives the
+/// space around them (a piece holding others is not judged). Returns the number deleted.
+int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes);
 // fgb3d.cpp: the local repair in boxes around unphysical crossings, and checks of loops, normals and edges
 /// Groups the nodes into boxes of face-connected nodes (NULL for nip <= 0).
 void make_boxes_from_ips(int (*ips)[3], int nip, CELL_BOX** boxes);
@@ -1347,6 +1352,10 @@ int crx_descend(const void* a, const void* b);
 void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc);
 int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
+/// A node of the box whose six neighbours all lie in one other component, across one crossing each,
+/// is a pocket smaller than a cell, such as a surface folded over itself leaves: it takes their
+/// component and its six crossings are dropped. Returns the number of nodes changed.
+int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax);
 void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 int walk_comp_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir);

@@ -166,6 +166,25 @@ bool surface_redistribution_pass(Front* front, int attempt) {
   return true;
 }
 
+// Locally grid-based tracking gives a tangle that its boxes cannot take (a box or a merge of boxes
+// too wide, a crossing that cannot be filled) to the two-component rebuild of the whole interface,
+// as the hybrid method gives it a failed step.
+int rebuild_on_grid(Front* front) {
+  screen(
+      "WARNING in redistribute3d(), the repair in boxes cannot take the tangle, rebuilding the interface "
+      "on the grid\n");
+  if (!rebuild_intfc_at_crossings3d2(front)) return UNABLE_TO_UNTANGLE;
+  start_clock("scatter_front");
+  const int scattered = scatter_front(front);
+  stop_clock("scatter_front");
+  if (!scattered) {
+    screen("WARNING in redistribute3d(), scatter_front() failed after the rebuild on the grid\n");
+    return UNABLE_TO_UNTANGLE;
+  }
+  front->redis_flag = YES;
+  return GOOD_REDISTRIBUTION;
+}
+
 // Locally grid-based tracking: the repair in boxes around unphysical crossings, on a computational
 // grid with 3 more buffer cells when this step repeats an inconsistent reconstruction.
 int local_repair(Front* front) {
@@ -195,7 +214,7 @@ int local_repair(Front* front) {
     ok = (front->repair_intfc_at_crossings != NULL) ? front->repair_intfc_at_crossings(front) : NO;
   }
   if (first) null_sides_are_consistent();
-  if (!ok) return UNABLE_TO_UNTANGLE;
+  if (!ok) return rebuild_on_grid(front);
   start_clock("scatter_front");
   const int scattered = scatter_front(front);
   stop_clock("scatter_front");
@@ -291,7 +310,7 @@ int repair_tangles_in_boxes(Front* front) {
       break;
     }
     if (!repair_intfc_at_tangles3d(front)) {
-      screen("WARNING in redistribute3d(), the boxes around the tangle are too large to rebuild\n");
+      screen("WARNING in redistribute3d(), the repair of the tangle in boxes failed\n");
       break;
     }
     if (!scatter_front(front)) {
@@ -333,6 +352,21 @@ int untangle_or_repair3d(Front* front, CROSS** cross) {
   set_current_interface(kept);
   screen("WARNING in redistribute3d(), untangling failed, repairing the tangle in boxes\n");
   return repair_tangles_in_boxes(front);
+}
+
+// Locally grid-based tracking, after its repair at unphysical crossings: what still crosses is
+// repaired in boxes where the grid can rebuild it, the rest untangled as the grid-free method does; a
+// tangle the boxes cannot take goes to the rebuild of the whole interface.
+int resolve_tangles_on_grid(Front* front) {
+  CROSS* cross = NULL;
+  if (!intersections_everywhere(front->interf, &cross)) {
+    screen("WARNING in redistribute3d(), intersections() failed\n");
+    return BAD_REDISTRIBUTION;
+  }
+  if (!interface_is_tangled(cross)) return GOOD_REDISTRIBUTION;
+  if (!repairable_on_grid(front->interf, cross)) return untangle3d(front, &cross);
+  const int status = repair_tangles_in_boxes(front);
+  return status == GOOD_REDISTRIBUTION ? status : rebuild_on_grid(front);
 }
 
 }  // namespace
@@ -385,7 +419,7 @@ int redistribute3d(Front* front, int do_redist, int restart_init) {
     // The repair sees only crossings that contradict the grid's node components; a fold between grid
     // lines, or crossing sheets whose crossings happen to agree, it leaves as they are.
     const int status = local_repair(front);
-    return leave(status == GOOD_REDISTRIBUTION ? repair_tangles_in_boxes(front) : status);
+    return leave(status == GOOD_REDISTRIBUTION ? resolve_tangles_on_grid(front) : status);
   }
   intfc = front->interf;
   plot_redist3d("before-intersect", front);

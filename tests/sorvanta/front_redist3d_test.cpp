@@ -262,20 +262,27 @@ class Redist3dLocalTest : public Redist3dTest {
 };
 
 TEST_F(Redist3dLocalTest, RepairStatuses) {
+  // A repair that gives up leaves the interface to the rebuild of the whole of it on the grid.
   struct Case {
     int repair, comm, status;
-  } cases[] = {
-      {YES, YES, GOOD_REDISTRIBUTION}, {NO, YES, UNABLE_TO_UNTANGLE}, {YES, NO, INCONSISTENT_RECONSTRUCTION}};
+    const char* says;
+  } cases[] = {{YES, YES, GOOD_REDISTRIBUTION, ""},
+               {NO, YES, GOOD_REDISTRIBUTION,
+                "WARNING in redistribute3d(), the repair in boxes cannot take the tangle, rebuilding the "
+                "interface on the grid"},
+               {YES, NO, INCONSISTENT_RECONSTRUCTION,
+                "WARNING, scatter_front fails after locally reconstruction in redistribute3d."}};
   for (const Case& c : cases) {
     redist3d_fakes.repair_result = c.repair;
     redist3d_fakes.comm_result = c.comm;
     redist3d_fakes.comm_calls = 0;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(redistribute3d(&front, NO, NO), c.status);
-    std::string out = testing::internal::GetCapturedStdout();
-    if (c.status == INCONSISTENT_RECONSTRUCTION) {
-      EXPECT_THAT(out,
-                  HasSubstr("WARNING, scatter_front fails after locally reconstruction in redistribute3d."));
+    const int status = redistribute3d(&front, NO, NO);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.status) << c.repair << " " << c.comm;
+    EXPECT_THAT(out, HasSubstr(c.says));
+    if (!c.repair) {
+      EXPECT_EQ(interface_reconstructed(front.interf), YES);
     }
     EXPECT_EQ(redist3d_fakes.front_grid_in_repair.lbuf[0], 2);  // no repeat: the grid as it is
   }
