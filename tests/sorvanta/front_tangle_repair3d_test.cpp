@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "front_benchmarks3d_support.h"
 #include "front_test_support.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 int tangle3d_crossings(INTERFACE* intfc) {
   CROSS* cross = NULL;
@@ -69,10 +71,16 @@ class TangleRepair3dTest : public FrontSetUpTest {
 TEST_F(TangleRepair3dTest, AFoldedSphereIsRepairedInBoxes) {
   const Sphere sphere = {{0.5, 0.5, 0.5}, 0.25};
   const double top[3] = {0.5, 0.5, 0.75};
+  // Grid-free, the untangling fails and the tangle is repaired in boxes; locally grid-based, the
+  // repair at unphysical crossings takes the fold itself, with no untangling and no fallback to the
+  // rebuild of the whole interface.
+  const char* const kUntangleFails =
+      "WARNING in redistribute3d(), untangling failed, repairing the tangle in boxes";
+  const char* const kFallsBack = "rebuilding the interface on the grid";
   struct Row {
     int code;
-    const char* says;
-  } rows[] = {{1, "WARNING in redistribute3d(), untangling failed, repairing the tangle in boxes"}, {6, ""}};
+    std::vector<const char*> says, never;
+  } rows[] = {{1, {kUntangleFails}, {kFallsBack}}, {6, {}, {"untangl", kFallsBack}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "code " << row.code);
     start(16, sphere, row.code);
@@ -82,7 +90,8 @@ TEST_F(TangleRepair3dTest, AFoldedSphereIsRepairedInBoxes) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(redistribute(&front_, NO, NO), GOOD_REDISTRIBUTION);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_THAT(out, HasSubstr(row.says));
+    for (const char* text : row.says) EXPECT_THAT(out, HasSubstr(text));
+    for (const char* text : row.never) EXPECT_THAT(out, Not(HasSubstr(text)));
     EXPECT_EQ(tangle3d_crossings(front_.interf), 0);
     EXPECT_EQ(f_consistent_interface(front_.interf), YES);
     const bench3d::Shape shape = bench3d::measure(front_.interf, sphere);
