@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../tests/sorvanta/intfc_cube_grid.h"
+#include "../tests/sorvanta/sorvanta_test_support.h"
 #include "int.h"
 
 namespace {
@@ -40,9 +41,9 @@ void BM_LevelSurfacePerNode(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelSurfacePerNode)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
-// A k x k sheet of vertices as facets, two per grid square.
-std::string sheet_file(int k) {
-  std::string name = "/tmp/bench_sheet_" + std::to_string(getpid()) + "_" + std::to_string(k) + ".sdl";
+// A k x k sheet of vertices as facets, two per grid square, written into `dir`.
+std::string sheet_file(const sorvanta_test::TempDir& dir, int k) {
+  std::string name = dir.file("sheet_" + std::to_string(k) + ".sdl");
   FILE* f = std::fopen(name.c_str(), "w");
   auto vertex = [&](int i, int j) {
     std::fprintf(f, "vertex %.17g %.17g %.17g\n", i * 0.01, j * 0.01, std::sin(i * 0.1) * std::cos(j * 0.1));
@@ -63,7 +64,8 @@ std::string sheet_file(int k) {
 
 void BM_ReadSdlPerVertex(benchmark::State& state) {
   int k = (int)std::lround(std::sqrt((double)state.range(0)));
-  std::string name = sheet_file(k);
+  const sorvanta_test::TempDir dir;  // removed with the sheet when the run ends
+  std::string name = sheet_file(dir, k);
   INTERFACE* caller = make_interface(3);
   std::FILE* devnull = std::fopen("/dev/null", "w");
   for (auto _ : state) {
@@ -89,7 +91,6 @@ void BM_ReadSdlPerVertex(benchmark::State& state) {
   state.counters["ns_per_vertex"] = benchmark::Counter(
       (double)k * k * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   delete_interface(caller);
-  std::remove(name.c_str());
 }
 BENCHMARK(BM_ReadSdlPerVertex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -1,14 +1,13 @@
 // Runs the scripts the MATLAB writers produce through GNU Octave, headless; a missing Octave is a skip,
 // or a failure under CI.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../sorvanta/sorvanta_test_support.h"
 #include "MatlabPatch.h"
 #include "MatlabPolygon.h"
 #include "MatlabPolygons.h"
@@ -93,17 +92,13 @@ std::vector<std::pair<std::string, std::string>> scripts() {
 // Octave's runner for the tests keeps figures invisible; pause, getframe and movie do nothing there,
 // getframe returning an empty frame.
 TEST(MatlabOctave, WrittenScriptsRunWithoutError) {
-  char dirTemplate[] = "/tmp/tavro_octave_XXXXXX";
-  const char* dir = mkdtemp(dirTemplate);
-  ASSERT_NE(dir, nullptr);
-  const std::string base(dir);
+  const sorvanta_test::TempDir dir;
   std::vector<std::string> files;
   for (const auto& script : scripts()) {
-    writeFile(base + "/" + script.first, script.second);
-    files.push_back(base + "/" + script.first);
+    files.push_back(dir.file(script.first));
+    writeFile(files.back(), script.second);
   }
   const tavro_clients::Opened opened = tavro_clients::openWith("octave", files);
-  std::system(("rm -rf '" + base + "'").c_str());
   if (opened.status == 77) GTEST_SKIP() << opened.output;
   EXPECT_EQ(opened.status, 0) << opened.output;
   EXPECT_NE(opened.output.find("50% isn't \\ done\n"), std::string::npos) << opened.output;

@@ -292,11 +292,10 @@ double prop3d_nan_at_first(POINT* p, HYPER_SURF_ELEMENT*, HYPER_SURF*, Front*) {
 }
 
 TEST_F(Propagate3dTest, ACurvatureThatIsNotANumberBecomesZeroWithAWarning) {
-  char dir[] = "/tmp/prop3d_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  sorvanta_test::TempDir dir;  // the plot of the ring lands in the working directory
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
   f_user_interface(intfc_).mean_curvature_at_point = prop3d_nan_at_first;
   set_boundary_point(octahedron_.pts[1], YES);
   intfc_->geom_outdated[0] = intfc_->geom_outdated[1] = YES;
@@ -312,9 +311,7 @@ TEST_F(Propagate3dTest, ACurvatureThatIsNotANumberBecomesZeroWithAWarning) {
   EXPECT_EQ(intfc_->geom_outdated[0], NO);
   EXPECT_EQ(intfc_->geom_outdated[1], NO);
   EXPECT_EQ(access("cur_tst-0.plt", F_OK), 0);  // the ring of triangles around the point
-  (void)unlink("cur_tst-0.plt");
   ASSERT_EQ(chdir(cwd), 0);
-  (void)rmdir(dir);
 }
 
 TEST_F(Propagate3dTest, FlowSpecifiedStatesAreImposedOnBorderingSurfacesOnly) {
