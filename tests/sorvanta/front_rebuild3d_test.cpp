@@ -1,8 +1,10 @@
 // The grid-based rebuild of a three-dimensional front: its box in the expanded dual grid, the curve
-// points and curve sides pushed out of that box, the choice by tracking method and a whole rebuild of a
-// sphere.
+// points and curve sides pushed out of that box, the lifted crossings that take a grid node across, the
+// choice by tracking method and a whole rebuild of a sphere.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "front_test_support.h"
 #include "intfc_cube_grid.h"
@@ -200,6 +202,114 @@ TEST_F(Rebuild3dTest, ASphereIsRebuiltOnTheGridAndTheFrontGetsACopy) {
       EXPECT_GE(on_lines, 2);
     }
   delete_interface(rebuilt);
+}
+
+// Octahedra on unit cells whose faces pass just short of a grid node that lies inside the curved
+// surface through their vertices. The lift moves the node's crossings onto the far edges of their lines
+// only where it passes the node on all three axes, each crossing alone on its edge, the node's other
+// edges empty and no other node moving a crossing onto the same edge; otherwise the crossings that
+// would pass stay a hundredth of an edge short of the node.
+TEST_F(Rebuild3dTest, ANodeChangesSidesOnlyWhereItsLoneCrossingsPassItOnAllThreeAxes) {
+  struct Octahedron {
+    Rebuild3dVec c;
+    double r, rz;  // vertices at c +- r along x and y, c +- rz along z
+    COMPONENT in, out;
+  };
+  // Per axis: the crossing moved onto the far edge, held just short of the node, or short of that.
+  enum Outcome { MOVED, HELD, SHORT };
+  struct Node {
+    std::array<int, 3> ip;
+    int dir;  // +1: the surface crosses the node's lines below it, the lift moves upward; -1 the reverse
+    std::array<Outcome, 3> axes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Octahedron> octahedra;
+    std::vector<Node> nodes;
+  };
+  // Its face x + y + z = const lies 0.15 short of node (5, 5, 5) along each axis; the lift there is
+  // held to its limit of half an edge.
+  const Octahedron kNear = {{3.95, 3.95, 3.95}, 3, 3, 1, 2};
+  const std::array<Outcome, 3> kHeld = {HELD, HELD, HELD};
+  const Case cases[] = {
+      {"passed on all three axes", {kNear}, {{{5, 5, 5}, 1, {MOVED, MOVED, MOVED}}}},
+      // Stretched along z: the face is 0.39 short along x and y and 0.65 along z, beyond the half edge
+      // the lift may take.
+      {"passed on two axes", {{{3.95, 3.95, 5.85}, 3, 5, 1, 2}}, {{{5, 5, 8}, 1, {HELD, HELD, SHORT}}}},
+      // A small octahedron inside about node (4, 5, 5) crosses the node's lower x edge as well.
+      {"two crossings on an edge", {kNear, {{4.03, 5.05, 5.02}, 0.3, 0.3, 3, 1}}, {{{5, 5, 5}, 1, kHeld}}},
+      // One outside about node (6, 5, 5) crosses its upper x edge.
+      {"a crossing on a far edge", {kNear, {{6.03, 5.05, 5.02}, 0.3, 0.3, 3, 2}}, {{{5, 5, 5}, 1, kHeld}}},
+      // The mirror image through the edge's middle passes node (6, 5, 5) from above: both nodes would
+      // move their x crossing onto the edge between them.
+      {"two nodes onto one edge",
+       {kNear, {{7.05, 6.05, 6.05}, 3, 3, 1, 2}},
+       {{{5, 5, 5}, 1, kHeld}, {{6, 5, 5}, -1, kHeld}}},
+  };
+  const int kDirs[3] = {EAST, NORTH, UPPER};
+  const double gap = 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT_GRID gr = cube_grid(12, 0, 12);
+    set_computational_grid(intfc_, &gr);
+    set_topological_grid(intfc_, &gr);
+    for (size_t i = 0; i < c.octahedra.size(); ++i) {
+      const Octahedron& o = c.octahedra[i];
+      SURFACE* s = (i == 0) ? s_ : make_surface(o.in, o.out, NULL, NULL);
+      ClosedSurface cs = make_sphere(s, o.r, 0, o.c.data());
+      Coords(cs.pts[4])[2] = o.c[2] + o.rz;
+      Coords(cs.pts[5])[2] = o.c[2] - o.rz;
+      for (TRI* t : cs.tris) set_normal_of_tri(t);
+    }
+    insert_rebuild_crossings3d(intfc_, "insert_grid_crossings3d");
+    INTERFACE_TABLE* T = table_of_intfc(intfc_);
+    int* gmax = T->rect_grid.gmax;
+    // The node's edge along axis a on the surface's side (far = 0) or beyond the node (far = 1).
+    auto edge = [&](const Node& n, int a, int far) {
+      std::array<int, 3> lo = n.ip;
+      if ((far != 0) == (n.dir < 0)) --lo[a];
+      return seg_index3d(lo[0], lo[1], lo[2], kDirs[a], gmax);
+    };
+    std::vector<std::array<int, 6>> before;
+    for (const Node& n : c.nodes) {
+      std::array<int, 6> counts;
+      for (int a = 0; a < 3; ++a)
+        for (int far = 0; far < 2; ++far) counts[2 * a + far] = T->seg_crx_count[edge(n, a, far)];
+      before.push_back(counts);
+    }
+    lift_rebuild_crossings3d(intfc_);
+    for (size_t k = 0; k < c.nodes.size(); ++k) {
+      const Node& n = c.nodes[k];
+      for (int a = 0; a < 3; ++a) {
+        SCOPED_TRACE(testing::Message() << "node " << k << " axis " << a);
+        const int near_e = edge(n, a, 0), far_e = edge(n, a, 1);
+        const bool moved = n.axes[a] == MOVED;
+        EXPECT_GE(before[k][2 * a], 1);
+        EXPECT_EQ(T->seg_crx_count[near_e], before[k][2 * a + moved]);
+        EXPECT_EQ(T->seg_crx_count[far_e], before[k][2 * a + !moved]);
+        // How far the crossing nearest the node on the surface's side lies short of it, or for a
+        // moved crossing how far beyond it.
+        const int e = moved ? far_e : near_e;
+        double nearest = HUGE_VAL;
+        for (int m = 0; m < T->seg_crx_count[e]; ++m) {
+          const double x = Coords(T->crx_store[T->seg_crx_lists[e][m]].pt)[a];
+          nearest = std::min(nearest, n.dir * (moved ? x - n.ip[a] : n.ip[a] - x));
+        }
+        if (n.axes[a] == MOVED) {
+          EXPECT_GE(nearest, gap - 1e-12);
+          EXPECT_LE(nearest, 1 - gap + 1e-12);
+        } else if (n.axes[a] == HELD) {
+          EXPECT_NEAR(nearest, gap, 1e-12);
+        } else {
+          EXPECT_GT(nearest, gap + 1e-6);
+        }
+      }
+    }
+    free_crx_storage(intfc_);
+    delete_interface(intfc_);
+    intfc_ = front_interface(3, 0);
+    s_ = make_surface(1, 2, NULL, NULL);
+  }
 }
 
 }  // namespace
