@@ -784,17 +784,24 @@ double other_coordinate(NODE* n, int dir) {
   return Coords(n->posn)[1 - dir];
 }
 
-// A closed curve of this process's own interface, whose node lies on the cut line: where it meets the
-// line only there, a strip curve that competes with it is a duplicate of its tip.
+// A closed curve of this process's own interface, whose node lies on the cut line. A strip curve that
+// competes with it there may be a duplicate of its tip, but also another curve that touches the line
+// nearby.
 bool own_closed_curve(CURVE* c) {
   return c->start == c->end && has_flag(c->start, LOCAL_NODE_FLAG);
 }
 
-// Of two curves that compete for the same two ends, the one to delete: the one starting lower on the
-// line, unless the other is an own closed curve, which is never deleted in place of a strip curve.
-CURVE* twin_to_delete(CURVE* kept, CURVE* spliced, int dir) {
+// Of the node's own curve `kept` and the curve `spliced` that competes with it, the one to delete:
+// `chosen`, unless one of the two is an own closed curve, which is never deleted in place of a strip
+// curve; the other one goes instead.
+CURVE* competitor_to_delete(CURVE* kept, CURVE* spliced, CURVE* chosen) {
   if (own_closed_curve(kept)) return spliced;
   if (own_closed_curve(spliced)) return kept;
+  return chosen;
+}
+
+// Of two curves that compete for the same two ends, the one starting lower on the line.
+CURVE* lower_twin(CURVE* kept, CURVE* spliced, int dir) {
   return (other_coordinate(kept->start, dir) < other_coordinate(spliced->start, dir)) ? kept : spliced;
 }
 
@@ -839,10 +846,10 @@ int delete_redundant_overlaps(INTERFACE* intfc, OVERLAP** list, int dir) {
     CURVE* victim = NULL;
     if (twin) {
       debug_print("fscatter", "found double curve redundancy\n");
-      victim = twin_to_delete(kept, spliced, dir);
+      victim = competitor_to_delete(kept, spliced, lower_twin(kept, spliced, dir));
     } else if (one_curve_or_adjacent_pair(spliced->start) && one_curve_or_adjacent_pair(spliced->end)) {
       debug_print("fscatter", "found single curve redundancy\n");
-      victim = spliced;
+      victim = competitor_to_delete(kept, spliced, spliced);
     } else {
       debug_print("fscatter", "found non-deletable red_curve\n");
       drop_records(

@@ -509,11 +509,14 @@ TEST_F(TouchingStripMergeTest, AStripCurveThatRunsOnIsNotTakenForADuplicate) {
 }
 
 // A closed own curve that meets the cut line only at its node, an ADJ_BOND node with the curve as
-// its in- and out-curve, beside the strip's duplicate of its tip: a three-point piece just outside
-// whose ends pair with the node's two ends, or the whole curve mirrored across the line, its node at
-// the same place. The two ways round the curve and the four sides of the box: the closed curve stays
-// whole and the duplicate goes. The strip's nodes come first in the node list, so that no tie on the
-// line is settled for the own curve by the order of the nodes.
+// its in- and out-curve, beside a strip curve on the line: the strip's duplicate of its tip (a
+// three-point piece just outside whose ends pair with the node's two ends), the whole curve mirrored
+// across the line with its node at the same place, or another curve touching the line from outside,
+// split at its (not LOCAL) ADJ_BOND node into an in- and an out-curve whose ends pair with the own
+// node's ends. The two ways round the curves and the four sides of the box: the closed curve stays
+// whole. A duplicate goes; the competition with a touching strip curve is left unresolved and fails
+// the merge. The strip's nodes come first in the node list unless the row says otherwise, so that no
+// tie on the line is settled for the own curve by the order of the nodes.
 TEST_F(TouchingStripMergeTest, AClosedCurveTouchingTheCutLineOutlivesTheStripDuplicateOfItsTip) {
   struct Side {
     const char* name;
@@ -521,11 +524,22 @@ TEST_F(TouchingStripMergeTest, AClosedCurveTouchingTheCutLineOutlivesTheStripDup
     double out;  // +1 on the upper side, -1 on the lower
   } const sides[] = {{"x upper", 0, 1}, {"x lower", 0, -1}, {"y upper", 1, 1}, {"y lower", 1, -1}};
   using Tv = std::pair<double, double>;  // (outward distance from the line, coordinate along it)
+  enum Shape { TIP, MIRRORED, TOUCHING };
+  struct Strip {
+    const char* name;
+    Shape shape;
+    double at;  // where a touching strip curve meets the line
+    bool strip_first;
+  } const strips[] = {{"tip duplicate", TIP, 1, true},
+                      {"mirrored duplicate", MIRRORED, 1, true},
+                      {"strip curve touching at 0.7", TOUCHING, 0.7, true},
+                      {"strip curve touching at 0.7, own node first", TOUCHING, 0.7, false},
+                      {"strip curve touching at 1", TOUCHING, 1, true}};
   for (const Side& side : sides)
     for (bool from_below : {true, false})
-      for (bool mirrored : {false, true}) {
-        SCOPED_TRACE(std::string(side.name) + (from_below ? ", up the line" : ", down the line") +
-                     (mirrored ? ", mirrored duplicate" : ", tip duplicate"));
+      for (const Strip& strip : strips) {
+        SCOPED_TRACE(std::string(side.name) + (from_below ? ", up the line, " : ", down the line, ") +
+                     strip.name);
         fresh_front();
         auto xy = [&side](Tv p) {
           double x[2];
@@ -549,27 +563,53 @@ TEST_F(TouchingStripMergeTest, AClosedCurveTouchingTheCutLineOutlivesTheStripDup
         };
         // Round the curve from the node: in from below (or above), out the other way.
         const std::vector<Tv> round = {{-1, 2}, {-2, 1}, {-1, 0}};
-        if (mirrored) {
+        NODE* touch = strip.strip_first ? NULL : line_node(1, true, CLOSED_NODE);
+        if (strip.shape == MIRRORED) {
           NODE* copy = line_node(1, false, CLOSED_NODE);
           curve(copy, copy, points(round, -1));
-        } else {
+        } else if (strip.shape == TIP) {
           NODE* lo = line_node(0.9, false, ERROR);
           NODE* hi = line_node(1.1, false, ERROR);
           if (from_below)
             curve(lo, hi, points({{0.3, 1}}, 1));
           else
             curve(hi, lo, points({{0.3, 1}}, 1));
+        } else {
+          NODE* at = line_node(strip.at, false, ERROR);
+          auto outside = [&](double v) {
+            const std::pair<double, double> p = xy({1, strip.at + v});
+            return node_at(p.first, p.second);
+          };
+          NODE* lo = outside(-0.5);
+          NODE* hi = outside(0.5);
+          const std::vector<std::pair<double, double>> lo_side = {xy({0.5, strip.at - 0.2})},
+                                                       hi_side = {xy({0.5, strip.at + 0.2})};
+          if (from_below) {
+            curve(lo, at, lo_side);
+            curve(at, hi, hi_side);
+          } else {
+            curve(hi, at, hi_side);
+            curve(at, lo, lo_side);
+          }
         }
-        NODE* touch = line_node(1, true, CLOSED_NODE);
+        if (touch == NULL) touch = line_node(1, true, CLOSED_NODE);
         CURVE* own = curve(touch, touch, points(round, 1));
         std::string out;
-        EXPECT_EQ(merge(&out, side.dir), YES) << out;
-        const bool only_own = count(true) == 1 && intfc_->curves[0] == own;  // not the duplicate
-        EXPECT_TRUE(only_own);
-        if (!only_own) continue;
+        const int status = merge(&out, side.dir);
+        EXPECT_EQ(status, strip.shape == TOUCHING ? NO : YES) << out;
+        bool has_own = false;
+        for (CURVE** c = intfc_->curves; c && *c; ++c) has_own = has_own || *c == own;
+        EXPECT_TRUE(has_own);
+        if (!has_own) continue;
         EXPECT_EQ(own->start, own->end);
         EXPECT_EQ(own->num_points, 5);
         EXPECT_EQ(node_type(own->start), CLOSED_NODE);
+        if (strip.shape == TOUCHING) {
+          EXPECT_NE(out.find("WARNING in overlap_list(), delete_redundant_overlaps() failed.\n"),
+                    std::string::npos);
+          continue;
+        }
+        EXPECT_EQ(count(true), 1);  // the duplicate went
         EXPECT_EQ(count(false), 1);
         EXPECT_EQ(cut_flagged_nodes(intfc_), 0);
         EXPECT_EQ(i_consistent_interface(intfc_), YES);
