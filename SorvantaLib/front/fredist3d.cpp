@@ -166,6 +166,13 @@ bool surface_redistribution_pass(Front* front, int attempt) {
   return true;
 }
 
+bool timed_scatter_front(Front* front) {
+  start_clock("scatter_front");
+  const int scattered = scatter_front(front);
+  stop_clock("scatter_front");
+  return scattered != 0;
+}
+
 // Locally grid-based tracking gives a tangle that its boxes cannot take (a box or a merge of boxes
 // too wide, a crossing that cannot be filled) to the two-component rebuild of the whole interface,
 // as the hybrid method gives it a failed step.
@@ -174,10 +181,7 @@ int rebuild_on_grid(Front* front) {
       "WARNING in redistribute3d(), the repair in boxes cannot take the tangle, rebuilding the interface "
       "on the grid\n");
   if (!rebuild_intfc_at_crossings3d2(front)) return UNABLE_TO_UNTANGLE;
-  start_clock("scatter_front");
-  const int scattered = scatter_front(front);
-  stop_clock("scatter_front");
-  if (!scattered) {
+  if (!timed_scatter_front(front)) {
     screen("WARNING in redistribute3d(), scatter_front() failed after the rebuild on the grid\n");
     return UNABLE_TO_UNTANGLE;
   }
@@ -215,10 +219,7 @@ int local_repair(Front* front) {
   }
   if (first) null_sides_are_consistent();
   if (!ok) return rebuild_on_grid(front);
-  start_clock("scatter_front");
-  const int scattered = scatter_front(front);
-  stop_clock("scatter_front");
-  if (!scattered) {
+  if (!timed_scatter_front(front)) {
     screen("WARNING, scatter_front fails after locally reconstruction in redistribute3d.\n");
     return INCONSISTENT_RECONSTRUCTION;
   }
@@ -487,10 +488,7 @@ int surface_redistribute(Front* front, int* force) {
     screen("WARNING in surface_redistribute(), redistribute_surface(), failed\n");
     return leave(NO);
   }
-  start_clock("scatter_front");
-  const int scattered = scatter_front(front);
-  stop_clock("scatter_front");
-  if (!scattered) {
+  if (!timed_scatter_front(front)) {
     screen("WARNING in surface_redistribute(), scatter_front() failed\n");
     return leave(NO);
   }

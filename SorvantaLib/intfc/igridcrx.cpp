@@ -102,6 +102,7 @@ void init_seg_crx_lists(INTERFACE* intfc, int n_crx, int n_segs) {
   INTERFACE_TABLE* T = intfc->table;
   init_crx_lists(T->seg_crx_count, n_segs, n_crx, &T->seg_crx_lists, &T->seg_crx_lists_store, &T->crx_store,
                  "&T->seg_crx_lists", "&T->seg_crx_lists_store", "&T->crx_store");
+  T->n_grid_segs = n_segs;
   T->crx_store_size = n_crx + 20;
 }
 

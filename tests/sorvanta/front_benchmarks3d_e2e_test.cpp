@@ -29,12 +29,6 @@ struct Bench3dRun {
   double seconds = 0;
 };
 
-int bench3d_count(const std::string& text, const char* what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class Benchmarks3dE2eTest : public FrontSetUpTest, public testing::WithParamInterface<int> {
  protected:
   void TearDown() override {
@@ -56,7 +50,7 @@ class Benchmarks3dE2eTest : public FrontSetUpTest, public testing::WithParamInte
     r.steps = front_test::run_front_to_time(
         &front_, velocity, propagate, params, t_end, 100000, [&](int step, double) {
           const std::string out = testing::internal::GetCapturedStdout();
-          r.retries += bench3d_count(out, "dt_frac");
+          r.retries += front_test::occurrences(out, "dt_frac");
           CROSS* cross = NULL;
           const int searched = intersections(front_.interf, &cross, YES);
           if ((searched != YES || cross != NULL) && r.crossed_step < 0) {

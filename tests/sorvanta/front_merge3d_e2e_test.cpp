@@ -168,12 +168,6 @@ struct M3Run {
   double seconds = 0;
 };
 
-int m3_count(const std::string& text, const char* what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface<M3Case> {
  protected:
   void TearDown() override {
@@ -206,7 +200,7 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
         &front_, normal_vel, first_order_point_propagate, (POINTER)&norv, t_end, 100000,
         [&](int step, double) {
           const std::string out = testing::internal::GetCapturedStdout();
-          r.retries += m3_count(out, "dt_frac");
+          r.retries += front_test::occurrences(out, "dt_frac");
           CROSS* cross = NULL;
           const int searched = intersections(front_.interf, &cross, YES);
           const bool crossed = (searched != YES || cross != NULL) && r.crossed_step < 0;

@@ -65,6 +65,13 @@ inline void fill_point_states(POINT* p, double l0, double l1, double r0, double 
 
 namespace front_test {
 
+/// How often `what` occurs in `text` (a run's printout: the retried steps, say).
+inline int occurrences(const std::string& text, const char* what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 /// Restores the dispositions of the signals the start-up routes to the clean-up handler.
 class SignalGuard {
  public:
