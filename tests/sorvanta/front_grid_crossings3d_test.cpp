@@ -90,6 +90,49 @@ class GridCrossings3dTest : public FrontIntfcTest {
     return k;
   }
 
+  struct Crx {
+    double f;
+    COMPONENT l, u;
+  };
+  // The crossings of the edge from node ip along +axis, at fractions f of it.
+  struct EdgeCrossings {
+    std::array<int, 3> ip;
+    int axis;
+    std::vector<Crx> crx;
+  };
+  // Crossing tables holding just the given crossings, on the interface's first surface if any, and
+  // every node unset.
+  void lay_out_edges(const std::vector<EdgeCrossings>& edges) {
+    static const int dirs[3] = {EAST, NORTH, UPPER};
+    auto index = [&](const EdgeCrossings& ec) { return edge(ec.ip[0], ec.ip[1], ec.ip[2], dirs[ec.axis]); };
+    int ns = n_segments(gmax());
+    array_T("&T->seg_crx_count", (POINTER)&T()->seg_crx_count, 1, ns, (int)sizeof(int));
+    int total = 0;
+    for (const EdgeCrossings& ec : edges) {
+      T()->seg_crx_count[index(ec)] = (int)ec.crx.size();
+      total += (int)ec.crx.size();
+    }
+    T()->n_crx = total;
+    T()->n_grid_segs = ns;
+    init_seg_crx_lists(intfc, total, ns);
+    array_T("&T->components", (POINTER)&T()->components, 1, n_nodes(gmax()), (int)sizeof(COMPONENT));
+    std::fill(T()->components, T()->components + n_nodes(gmax()), -1);
+    allocated = true;
+    int k = 0;
+    for (const EdgeCrossings& ec : edges)
+      for (size_t m = 0; m < ec.crx.size(); ++m, ++k) {
+        CRXING* c = T()->crx_store + k;
+        double x[3];
+        for (int d = 0; d < 3; ++d)
+          x[d] = node_x(d, ec.ip[(size_t)d]) + (d == ec.axis ? ec.crx[m].f * gr.h[d] : 0.0);
+        c->pt = point3(x[0], x[1], x[2]);
+        c->hs = (intfc->surfaces != NULL && *intfc->surfaces != NULL) ? Hyper_surf(*intfc->surfaces) : NULL;
+        c->lcomp = ec.crx[m].l;
+        c->ucomp = ec.crx[m].u;
+        T()->seg_crx_lists[index(ec)][m] = k;
+      }
+  }
+
   INTERFACE* intfc = nullptr;
   RECT_GRID gr{};
   bool allocated = false;
@@ -598,33 +641,10 @@ class GridLineTest : public GridCrossings3dTest {
     set_rect_grid(L, U, L, U, NULL, NULL, gm, 3, &remap, &g);
     use_grid(g);
   }
-  struct Crx {
-    double f;
-    COMPONENT l, u;
-  };
   void lay_out(const std::vector<std::vector<Crx>>& edges) {
-    int ns = n_segments(gmax());
-    array_T("&T->seg_crx_count", (POINTER)&T()->seg_crx_count, 1, ns, (int)sizeof(int));
-    int total = 0;
-    for (size_t i = 0; i < edges.size(); ++i) {
-      T()->seg_crx_count[edge((int)i, 0, 0, EAST)] = (int)edges[i].size();
-      total += (int)edges[i].size();
-    }
-    T()->n_crx = total;
-    init_seg_crx_lists(intfc, total, ns);
-    array_T("&T->components", (POINTER)&T()->components, 1, n_nodes(gmax()), (int)sizeof(COMPONENT));
-    std::fill(T()->components, T()->components + n_nodes(gmax()), -1);
-    allocated = true;
-    int k = 0;
-    for (size_t i = 0; i < edges.size(); ++i)
-      for (size_t m = 0; m < edges[i].size(); ++m, ++k) {
-        CRXING* c = T()->crx_store + k;
-        c->pt = point3(i + edges[i][m].f, 0, 0);
-        c->hs = (intfc->surfaces != NULL && *intfc->surfaces != NULL) ? Hyper_surf(*intfc->surfaces) : NULL;
-        c->lcomp = edges[i][m].l;
-        c->ucomp = edges[i][m].u;
-        T()->seg_crx_lists[edge((int)i, 0, 0, EAST)][m] = k;
-      }
+    std::vector<EdgeCrossings> line;
+    for (size_t i = 0; i < edges.size(); ++i) line.push_back({{(int)i, 0, 0}, 0, edges[i]});
+    lay_out_edges(line);
   }
   // A small sphere off the line: the interface has tris on the grid.
   void far_sphere() {
@@ -968,7 +988,7 @@ class CrossingRepairTest : public GridCrossings3dTest {
   void SetUp() override {
     GridCrossings3dTest::SetUp();
     set_computational_grid(intfc, &gr);
-    SURFACE* s12 = make_surface(1, 2, NULL, NULL);
+    s12 = make_surface(1, 2, NULL, NULL);
     s23 = make_surface(2, 3, NULL, NULL);
     double c12[3] = {0.125, 0.125, 0.125}, c23[3] = {0.875, 0.875, 0.875};
     for (POINT* p : make_sphere(s12, 0.05, 1, c12).pts) fill_point_states(p, 1, 1, 4, 4);
@@ -976,16 +996,44 @@ class CrossingRepairTest : public GridCrossings3dTest {
     ASSERT_EQ(count_and_store(), 0);
     std::fill(T()->components, T()->components + n_nodes(gmax()), 2);
   }
-  SURFACE* s23 = nullptr;
+  // The corner region of the nodes with every index from lo on takes component c.
+  void paint_corner(int lo, COMPONENT c) {
+    for (int k = lo; k <= 4; ++k)
+      for (int j = lo; j <= 4; ++j)
+        for (int i = lo; i <= 4; ++i) node(i, j, k) = c;
+  }
+  // Every edge into the corner region from lo on has one crossing from 2 to c at its middle, on
+  // surface s, with the first values of its left and right states.
+  void expect_filled_into_corner(int lo, COMPONENT c, SURFACE* s, double left, double right) {
+    static const int dirs[3] = {EAST, NORTH, UPPER};
+    for (int d = 0; d < 3; ++d)
+      for (int a = lo; a <= 4; ++a)
+        for (int b = lo; b <= 4; ++b) {
+          int ip[3];
+          ip[d] = lo - 1;
+          ip[(d + 1) % 3] = a;
+          ip[(d + 2) % 3] = b;
+          SCOPED_TRACE(testing::Message() << d << " " << a << " " << b);
+          int e = edge(ip[0], ip[1], ip[2], dirs[d]);
+          ASSERT_EQ(count(e), 1);
+          CRXING* x = crx(e, 0);
+          EXPECT_EQ(x->hs, Hyper_surf(s));
+          EXPECT_EQ(x->lcomp, 2);
+          EXPECT_EQ(x->ucomp, c);
+          for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Coords(x->pt)[k], node_x(k, ip[k]) + (k == d ? 0.5 * gr.h[k] : 0.0));
+          EXPECT_NEAR(values(left_state(x->pt))[0], left, 1e-12);
+          EXPECT_NEAR(values(right_state(x->pt))[0], right, 1e-12);
+        }
+  }
+  SURFACE *s12 = nullptr, *s23 = nullptr;
   int smin[3] = {0, 0, 0}, smax[3] = {4, 4, 4};
 };
 
 TEST_F(CrossingRepairTest, NodesWithFourBadEdgesAreRepairedAndMissingCrossingsFilledOnTheirSurface) {
   // The corner region x, y, z >= 3 has component 3: its inner corner (3, 3, 3) has three bad edges
   // and keeps its component; (2, 0, 0), on an edge of the box, has four and is repaired.
-  for (int k = 3; k <= 4; ++k)
-    for (int j = 3; j <= 4; ++j)
-      for (int i = 3; i <= 4; ++i) node(i, j, k) = 3;
+  paint_corner(3, 3);
   node(2, 0, 0) = 7;
   const COMPONENT far_block = T()->compon3d[0][3][0];
   testing::internal::CaptureStdout();
@@ -997,30 +1045,185 @@ TEST_F(CrossingRepairTest, NodesWithFourBadEdgesAreRepairedAndMissingCrossingsFi
   // 3, its sides' states from that surface.
   EXPECT_EQ(T()->n_crx, 12);
   EXPECT_NE(out.find("WARNING 12 crossings are missing, will fill!"), std::string::npos);
-  static const int dirs[3] = {EAST, NORTH, UPPER};
-  for (int d = 0; d < 3; ++d)
-    for (int a = 3; a <= 4; ++a)
-      for (int b = 3; b <= 4; ++b) {
-        int ip[3];
-        ip[d] = 2;
-        ip[(d + 1) % 3] = a;
-        ip[(d + 2) % 3] = b;
-        SCOPED_TRACE(testing::Message() << d << " " << a << " " << b);
-        int e = edge(ip[0], ip[1], ip[2], dirs[d]);
-        ASSERT_EQ(count(e), 1);
-        CRXING* x = crx(e, 0);
-        EXPECT_EQ(x->hs, Hyper_surf(s23));
-        EXPECT_EQ(x->lcomp, 2);
-        EXPECT_EQ(x->ucomp, 3);
-        for (int k = 0; k < 3; ++k)
-          EXPECT_EQ(Coords(x->pt)[k], node_x(k, ip[k]) + (k == d ? 0.5 * gr.h[k] : 0.0));
-        EXPECT_EQ(values(left_state(x->pt))[0], 7);
-        EXPECT_EQ(values(right_state(x->pt))[0], 9);
-      }
+  expect_filled_into_corner(3, 3, s23, 7, 9);
   // The four blocks about an inner filled edge are marked crossed; a block away from them keeps its mark.
   for (int da = 0; da < 2; ++da)
     for (int db = 0; db < 2; ++db) EXPECT_EQ(T()->compon3d[3 - db][3 - da][2], -2) << da << db;
   EXPECT_EQ(T()->compon3d[0][3][0], far_block);
+}
+
+TEST_F(CrossingRepairTest, MoreMissingCrossingsThanSpareRecordsAreAllFilledAndEarlierListsMoveAlong) {
+  // Two crossings there and back on the edge east of node (1, 1, 1), on plates between 2 and 5
+  // whose states match the sphere's: a filled crossing takes the same states from either.
+  release();
+  for (SURFACE* s : {x_plate(0.3, true, 2, 5), x_plate(0.6, false, 2, 5)})
+    for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+      for (int v = 0; v < 3; ++v) fill_point_states(Point_of_tri(t)[v], 7, 7, 9, 9);
+  ASSERT_EQ(count_and_store(), 2);
+  insert_grid_intfc_crossings3d(intfc);
+  std::fill(T()->components, T()->components + n_nodes(gmax()), 2);
+  const int plates = edge(1, 1, 1, EAST);
+  ASSERT_EQ(count(plates), 2);
+  // 27 edges lead into the corner region x, y, z >= 2, more than the spare records.
+  paint_corner(2, 3);
+  ASSERT_LT(T()->crx_store_size - T()->n_crx, 27);
+  testing::internal::CaptureStdout();
+  const int repaired = check_and_repair_crx(intfc, smin, smax);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(repaired, YES);
+  EXPECT_EQ(T()->n_crx, 2 + 27);
+  EXPECT_GE(T()->crx_store_size, T()->n_crx);
+  EXPECT_NE(out.find("WARNING 27 crossings are missing, will fill!"), std::string::npos);
+  expect_filled_into_corner(2, 3, s23, 7, 9);
+  // The plates' list lies in the grown index store and still reads their crossings.
+  const int* list = T()->seg_crx_lists[plates];
+  EXPECT_TRUE(list >= T()->seg_crx_lists_store && list + 2 <= T()->seg_crx_lists_store + T()->crx_store_size);
+  ASSERT_EQ(count(plates), 2);
+  std::vector<double> k = keys_of(plates, 0);
+  EXPECT_NEAR(k[0], node_x(0, 1) + 0.3 * gr.h[0], 1e-14);
+  EXPECT_NEAR(k[1], node_x(0, 1) + 0.6 * gr.h[0], 1e-14);
+  EXPECT_EQ(crx(plates, 0)->ucomp, 5);
+  EXPECT_EQ(crx(plates, 1)->lcomp, 5);
+}
+
+TEST_F(CrossingRepairTest, FilledCrossingsTakeAWallSurfaceOnlyWhenNoSurfaceIsAFluidOne) {
+  // The far corner node alone takes component `corner`: its three edges miss a crossing, too few
+  // to repair the node. The rows with the (2, 3) fluid sphere come first: the last one deletes it.
+  struct Case {
+    const char* name;
+    bool fluid;
+    COMPONENT corner;
+    bool dies;
+  } cases[] = {
+      {"fluid and wall, into the fluid", true, 3, false},
+      {"fluid and wall, into the wall", true, 1, true},
+      {"walls only", false, 1, false},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    if (!cs.fluid && s23 != nullptr) {
+      delete_surface(s23);
+      s23 = nullptr;
+    }
+    count_and_store();
+    std::fill(T()->components, T()->components + n_nodes(gmax()), 2);
+    set_wall_flag_for_surface(intfc);
+    ASSERT_EQ(is_wall_surface(s12), YES);
+    paint_corner(4, cs.corner);
+    if (cs.dies) {
+      EXPECT_EXIT(
+          {
+            sorvanta_test::stdout_to_stderr();
+            check_and_repair_crx(intfc, smin, smax);
+          },
+          testing::ExitedWithCode(255), "ERROR fill_missing_crx, surf is inconsistent.");
+      continue;
+    }
+    testing::internal::CaptureStdout();
+    const int repaired = check_and_repair_crx(intfc, smin, smax);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(repaired, YES);
+    EXPECT_EQ(T()->n_crx, 3);
+    if (cs.fluid)
+      expect_filled_into_corner(4, 3, s23, 7, 9);
+    else
+      expect_filled_into_corner(4, 1, s12, 1, 4);
+  }
+}
+
+// The nodes `pockets` of the 4 x 4 x 4 grid have component `inside` among nodes of component 2,
+// each edge between the two kinds crossed once at its middle.
+class NodePocketTest : public GridCrossings3dTest {
+ protected:
+  using Node = std::array<int, 3>;
+  std::vector<EdgeCrossings> pocket_edges(const std::vector<Node>& pockets, COMPONENT inside = 3) {
+    std::vector<EdgeCrossings> edges;
+    for (const Node& p : pockets)
+      for (int d = 0; d < 3; ++d)
+        for (int sign : {1, -1}) {
+          Node q = p;
+          q[(size_t)d] += sign;
+          if (std::find(pockets.begin(), pockets.end(), q) != pockets.end()) continue;
+          edges.push_back(sign > 0 ? EdgeCrossings{p, d, {{0.5, inside, 2}}}
+                                   : EdgeCrossings{q, d, {{0.5, 2, inside}}});
+        }
+    return edges;
+  }
+  void lay_out_pockets(const std::vector<Node>& pockets, const std::vector<EdgeCrossings>& edges,
+                       COMPONENT inside = 3) {
+    lay_out_edges(edges);
+    std::fill(T()->components, T()->components + n_nodes(gmax()), 2);
+    for (const Node& p : pockets) node(p[0], p[1], p[2]) = inside;
+  }
+  // The six edges about node p.
+  std::vector<int> edges_about(const Node& p) {
+    return {edge(p[0], p[1], p[2], EAST),  edge(p[0] - 1, p[1], p[2], EAST),
+            edge(p[0], p[1], p[2], NORTH), edge(p[0], p[1] - 1, p[2], NORTH),
+            edge(p[0], p[1], p[2], UPPER), edge(p[0], p[1], p[2] - 1, UPPER)};
+  }
+  int smax[3] = {4, 4, 4};
+};
+
+TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCrossingEachIsDropped) {
+  // The edge east of node (2, 2, 2) carries `east` instead, to node (3, 2, 2) of component `next`.
+  struct Case {
+    const char* name;
+    std::vector<Node> pockets;
+    int lo;  // the box's lower x index
+    std::vector<Crx> east;
+    COMPONENT next;
+    int dropped;
+    COMPONENT inside = 3;
+  } cases[] = {
+      {"one pocket", {{2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 1},
+      {"two apart", {{1, 1, 1}, {2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 2},
+      {"on the box face", {{2, 2, 2}}, 2, {{0.5, 3, 2}}, 2, 0},
+      {"two crossings on an edge", {{2, 2, 2}}, 0, {{0.3, 3, 1}, {0.6, 1, 2}}, 2, 0},
+      {"an edge without a crossing", {{2, 2, 2}}, 0, {}, 2, 0},
+      {"neighbours of two components", {{2, 2, 2}}, 0, {{0.5, 3, 4}}, 4, 0},
+      {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
+      {"one component on both sides", {{2, 2, 2}}, 0, {{0.5, 2, 2}}, 2, 0, 2},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    std::vector<EdgeCrossings> edges = pocket_edges(cs.pockets, cs.inside);
+    const Node east_of = {2, 2, 2};
+    edges.erase(std::remove_if(edges.begin(), edges.end(),
+                               [&](const EdgeCrossings& ec) { return ec.ip == east_of && ec.axis == 0; }),
+                edges.end());
+    edges.push_back({east_of, 0, cs.east});
+    lay_out_pockets(cs.pockets, edges, cs.inside);
+    node(3, 2, 2) = cs.next;
+    std::vector<int> before;
+    for (const Node& p : cs.pockets)
+      for (int e : edges_about(p)) before.push_back(count(e));
+    int smin[3] = {cs.lo, 0, 0};
+    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    size_t m = 0;
+    for (const Node& p : cs.pockets) {
+      EXPECT_EQ(node(p[0], p[1], p[2]), cs.dropped > 0 ? 2 : cs.inside);
+      for (int e : edges_about(p)) {
+        EXPECT_EQ(count(e), cs.dropped > 0 ? 0 : before[m]);
+        ++m;
+      }
+    }
+  }
+}
+
+TEST_F(NodePocketTest, RebuildEntryDropsAPocket) {
+  // A small sphere inside one block, away from the grid lines, carries the crossings and has
+  // component 2 outside it.
+  const double c[3] = {0.125, 0.125, 0.125};
+  make_sphere(make_surface(3, 2, NULL, NULL), 0.05, 1, c);
+  ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  lay_out_pockets({{2, 2, 2}}, pocket_edges({{2, 2, 2}}));
+  int smin[3] = {0, 0, 0};
+  EXPECT_EQ(remove_unphysical_crossings3d(intfc, smin, smax), YES);
+  EXPECT_EQ(node(2, 2, 2), 2);
+  EXPECT_EQ(node(0, 0, 0), 2);
+  for (int e : edges_about({2, 2, 2})) EXPECT_EQ(count(e), 0);
 }
 
 TEST_F(GridCrossings3dTest, SurfaceFoundByItsComponentsInEitherOrder) {

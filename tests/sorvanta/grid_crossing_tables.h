@@ -14,6 +14,7 @@ inline int lay_out_crossing_tables(INTERFACE* intfc) {
   array_T("&T->seg_crx_count", (POINTER)&T->seg_crx_count, 1, ns, (int)sizeof(int));
   const int total = count_grid_intfc_crossings3d(intfc);
   T->n_crx = total;
+  T->n_grid_segs = ns;
   init_seg_crx_lists(intfc, total, ns);
   array_T("&T->components", (POINTER)&T->components, 1, nn, (int)sizeof(COMPONENT));
   std::fill(T->components, T->components + nn, -1);
