@@ -1,12 +1,13 @@
-// Clean-up exit, signal names, second entry and the error log. Paths that end the process run as
-// death tests; state that cannot be put back (the error log, the first-entry flag) is only changed
-// inside their child processes.
+// Clean-up exit, its unwinding inside repair scopes, signal names, second entry and the error log. Paths that
+// end the process run as death tests; state that cannot be put back (the error log, the first-entry flag) is
+// only changed inside their child processes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <csignal>
+#include <string>
 
 #include "sorvanta_test_support.h"
 
@@ -127,6 +128,87 @@ TEST(CleanUpDeathTest, RoutedSignalEndsTheRunThroughCleanUp) {
       {
         stdout_to_stderr();
         init_clean_up(nullptr, nullptr);
+        raise(SIGTERM);
+      },
+      ExitedWithCode(SIGTERM),
+      "SorvantaLib/util/cleanup:[0-9]+: error: calling clean_up\n.*CLEAN_UP, error = 15, SIGTERM");
+}
+
+// A clean_up that would end the run throws RunEnded from the exit hook instead, so that a scope that
+// fails to unwind fails the test instead of ending the test program.
+struct RunEnded {
+  int status;
+};
+
+class CleanUpUnwindingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    suppress_prompts = YES;
+    set_clean_up_exit_hook([](int status) { throw RunEnded{status}; });
+  }
+  void TearDown() override { set_clean_up_exit_hook(nullptr); }
+  // Calls clean_up(status) at `*line`; the status it unwinds with, or -100 when it does not unwind.
+  int unwound_status(int status, int* line) {
+    testing::internal::CaptureStdout();
+    int got = -100;
+    try {
+      *line = __LINE__ + 1;
+      clean_up(status);
+    } catch (const CleanUpUnwound& u) {
+      got = u.status;
+    } catch (const RunEnded&) {
+    }
+    out_ = testing::internal::GetCapturedStdout();
+    return got;
+  }
+  RuntimeStateGuard guard_;
+  std::string out_;
+};
+
+TEST_F(CleanUpUnwindingTest, InsideAScopeCleanUpThrowsItsStatusAndSaysWhereItWasCalled) {
+  for (int status : {ERROR, 0, SIGBUS, 16}) {
+    SCOPED_TRACE(status);
+    CleanUpUnwinding scope;
+    int line = 0;
+    EXPECT_EQ(unwound_status(status, &line), status);
+    EXPECT_EQ(out_, "\ntests/sorvanta/cleanup_test:" + std::to_string(line) +
+                        ": clean_up unwinds to the enclosing repair\n");
+  }
+}
+
+TEST_F(CleanUpUnwindingTest, LeavingAnInnerScopeStillUnwindsInTheOuter) {
+  int line = 0;
+  CleanUpUnwinding outer;
+  {
+    CleanUpUnwinding inner;
+    EXPECT_EQ(unwound_status(3, &line), 3);
+  }
+  EXPECT_EQ(unwound_status(4, &line), 4);
+  EXPECT_THAT(out_,
+              testing::EndsWith(":" + std::to_string(line) + ": clean_up unwinds to the enclosing repair\n"));
+}
+
+TEST(CleanUpDeathTest, AfterTheLastScopeCleanUpEndsTheRunAgain) {
+  EXPECT_EXIT(
+      {
+        stdout_to_stderr();
+        {
+          CleanUpUnwinding outer;
+          CleanUpUnwinding inner;
+        }
+        clean_up(ERROR);
+      },
+      ExitedWithCode(255),
+      "tests/sorvanta/cleanup_test:[0-9]+: error: calling clean_up\n.*CLEAN_UP, error = -1");
+}
+
+TEST(CleanUpDeathTest, ARoutedSignalInsideAScopeStillEndsTheRunThroughCleanUp) {
+  EXPECT_EXIT(
+      {
+        stdout_to_stderr();
+        init_clean_up(nullptr, nullptr);
+        CleanUpUnwinding outer;
+        CleanUpUnwinding inner;
         raise(SIGTERM);
       },
       ExitedWithCode(SIGTERM),

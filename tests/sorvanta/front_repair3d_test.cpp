@@ -1,11 +1,13 @@
 // The local repair of a tangled three-dimensional front: boxes of unphysical grid nodes, their merge,
-// the whole repair of a sphere with a fold under locally grid-based tracking, and the checks of null-side
-// loops, triangle normals and edges shared by three triangles.
+// the whole repair of a sphere with a fold under locally grid-based tracking, repairs that give up and
+// leave the interface as it was, the deletion of stray pieces in repair boxes, and the checks of
+// null-side loops, triangle normals and edges shared by three triangles.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -407,6 +409,158 @@ TEST_F(Repair3dBufferedTest, TheRepeatRepairsOnMoreBufferCellsAndRestoresBothGri
   EXPECT_EQ(consistent_interface(repaired), YES);
   EXPECT_NEAR(r3r_volume(repaired), volume_, 0.01 * volume_);
 }
+
+// A second sphere of radius 0.2 on a surface of its own crosses the first. With the centres 0.3 apart
+// their overlap is a lens of unphysical nodes 12 cells across, wider than a box and than a merge of
+// boxes; 0.46 apart it is a thin lens whose cells meet both surfaces, which the rebuild of a block
+// cannot take.
+struct R3rGiveUpCase {
+  const char* name;
+  int (*repair)(Front*);
+  double apart;
+  const char* says;
+  const char* unwinds_from;  // null when the repair answers NO without a clean-up exit
+};
+
+void PrintTo(const R3rGiveUpCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Repair3dGiveUpTest : public Repair3dSphereTest, public testing::WithParamInterface<R3rGiveUpCase> {};
+
+TEST_P(Repair3dGiveUpTest, TheFrontKeepsItsInterfaceAndTheRunGoesOn) {
+  const R3rGiveUpCase& c = GetParam();
+  const double centre[3] = {centre_[0] + c.apart, centre_[1], centre_[2]};
+  for (TRI* t : make_sphere(make_surface(1, 2, NULL, NULL), 0.2, 3, centre).tris) set_normal_of_tri(t);
+  const auto before = r3r_points(intfc_);
+  const double volume = r3r_volume(intfc_);
+  testing::internal::CaptureStdout();
+  const int answer = c.repair(&front_);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(answer, NO);
+  EXPECT_THAT(out, HasSubstr(c.says));
+  if (c.unwinds_from != nullptr)
+    EXPECT_THAT(out, testing::ContainsRegex(std::string(c.unwinds_from) +
+                                            ":[0-9]+: clean_up unwinds to the enclosing repair\n"));
+  else
+    EXPECT_THAT(out, testing::Not(HasSubstr("clean_up")));
+  INTERFACE* kept = front_.interf;
+  EXPECT_EQ(r3r_points(kept), before);
+  EXPECT_NEAR(r3r_volume(kept), volume, 1e-12 * volume);
+  EXPECT_EQ(consistent_interface(kept), YES);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(topological_grid(kept).gmax[d], grid_.gmax[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(kept).L[d], grid_.L[d]);
+    EXPECT_DOUBLE_EQ(topological_grid(kept).U[d], grid_.U[d]);
+  }
+  delete_interface(kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Repairs, Repair3dGiveUpTest,
+    testing::Values(R3rGiveUpCase{"at_crossings_box_too_wide", repair_intfc_at_crossings3d, 0.3,
+                                  "ERROR set_reconstruction_boxes, too many bad ips\n",
+                                  "SorvantaLib/front/fgb3d"},
+                    R3rGiveUpCase{"at_crossings_block_of_two_surfaces", repair_intfc_at_crossings3d, 0.46,
+                                  "more than one surface in a block", "SorvantaLib/intfc/iblkc2"},
+                    R3rGiveUpCase{"at_tangles_merge_too_wide", repair_intfc_at_tangles3d, 0.3,
+                                  "box is too large when merging", nullptr},
+                    R3rGiveUpCase{"at_tangles_block_of_two_surfaces", repair_intfc_at_tangles3d, 0.46,
+                                  "more than one surface in a block", "SorvantaLib/intfc/iblkc2"}),
+    [](const testing::TestParamInfo<R3rGiveUpCase>& info) { return std::string(info.param.name); });
+
+// A small sphere next to the big one of the fixture (components 1 inside, 2 outside), at an offset
+// from its centre, on a surface of its own (1 inside) unless on the big one's: its normals outwards
+// unless inverted (a void), closed unless open (its first tri taken out), in a repair box or not, and
+// whether delete_stray_pieces deletes it.
+enum R3rPieceFlag : unsigned { kInverted = 1, kOnBig = 2, kOpen = 4, kBoxed = 8, kDeleted = 16 };
+
+struct R3rPiece {
+  std::array<double, 3> at;
+  double radius;
+  unsigned flags;
+};
+
+struct R3rStrayCase {
+  const char* name;
+  std::vector<R3rPiece> pieces;
+};
+
+void PrintTo(const R3rStrayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Repair3dStrayPiecesTest : public Repair3dSphereTest, public testing::WithParamInterface<R3rStrayCase> {
+ protected:
+  // The box of the cell that holds x.
+  R3rBox cell_at(const double* x) const {
+    R3rBox b;
+    for (int d = 0; d < 3; ++d) {
+      b[d] = (int)std::floor((x[d] - grid_.L[d]) / grid_.h[d]);
+      b[3 + d] = b[d] + 1;
+    }
+    return b;
+  }
+};
+
+TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTheWrongSide) {
+  // The big sphere is in a box in every case, at its +x pole.
+  const double pole[3] = {centre_[0] + 0.3, centre_[1], centre_[2]};
+  std::vector<R3rBox> boxes = {cell_at(pole)};
+  std::set<SURFACE*> surfaces = {s_};
+  std::set<TRI*> kept(sphere_.tris.begin(), sphere_.tris.end());
+  int deleted = 0;
+  for (const R3rPiece& p : GetParam().pieces) {
+    const double at[3] = {centre_[0] + p.at[0], centre_[1] + p.at[1], centre_[2] + p.at[2]};
+    SURFACE* s = (p.flags & kOnBig) ? s_ : make_surface(1, 2, NULL, NULL);
+    ClosedSurface sphere = make_sphere(s, p.radius, p.radius < 0.01 ? 1 : 2, at);
+    for (TRI* t : sphere.tris) (p.flags & kInverted) ? invert_tri(t) : set_normal_of_tri(t);
+    if (p.flags & kOpen) {
+      remove_tri_from_surface(sphere.tris[0], s, NO);
+      sphere.tris.erase(sphere.tris.begin());
+    }
+    if (p.flags & kBoxed) boxes.push_back(cell_at(at));
+    if (p.flags & kDeleted) {
+      ++deleted;
+      continue;
+    }
+    kept.insert(sphere.tris.begin(), sphere.tris.end());
+    surfaces.insert(s);
+  }
+  CELL_BOX* list = r3r_list(boxes);
+  for (CELL_BOX* b = list; b != NULL; b = b->next) b->grid = &grid_;
+  EXPECT_EQ(delete_stray_pieces(intfc_, list), deleted);
+  std::set<SURFACE*> left;
+  std::set<TRI*> tris;
+  for (SURFACE** s = intfc_->surfaces; s && *s; ++s) {
+    left.insert(*s);
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) tris.insert(t);
+  }
+  EXPECT_EQ(left, surfaces);
+  EXPECT_EQ(tris, kept);
+}
+
+// A piece 0.06 in radius, about two cells, is not thin; one 0.004 in radius is, below a quarter cell.
+// An open piece, or one across the domain's lower x side (0.002 from it), is not judged.
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, Repair3dStrayPiecesTest,
+    testing::Values(R3rStrayCase{"big_sphere_alone", {}},
+                    R3rStrayCase{"outer_side_faces_the_inside", {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted}}},
+                    R3rStrayCase{"the_same_on_the_big_surface",
+                                 {{{-0.1, 0, 0}, 0.06, kOnBig | kBoxed | kDeleted}}},
+                    R3rStrayCase{"void_inside", {{{-0.1, 0, 0}, 0.06, kInverted | kBoxed}}},
+                    R3rStrayCase{"sphere_outside", {{{-0.4, 0, 0}, 0.06, kBoxed}}},
+                    R3rStrayCase{"thin_void_inside", {{{-0.1, 0, 0}, 0.004, kInverted | kBoxed | kDeleted}}},
+                    R3rStrayCase{"thin_sphere_outside", {{{-0.4, 0, 0}, 0.004, kBoxed | kDeleted}}},
+                    R3rStrayCase{"open_sphere_inside", {{{-0.1, 0, 0}, 0.06, kOpen | kBoxed}}},
+                    R3rStrayCase{"thin_sphere_across_the_domain_edge", {{{-0.5103, 0, 0}, 0.004, kBoxed}}},
+                    R3rStrayCase{"far_from_the_boxes", {{{-0.1, 0, 0}, 0.06, 0}}},
+                    R3rStrayCase{"mixed",
+                                 {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted},
+                                  {{0, 0.1, 0}, 0.06, kInverted | kBoxed},
+                                  {{0, -0.1, 0}, 0.004, kBoxed | kDeleted},
+                                  {{-0.4, 0, 0}, 0.06, kBoxed}}}),
+    [](const testing::TestParamInfo<R3rStrayCase>& info) { return std::string(info.param.name); });
 
 // A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a
 // lower and an upper triangle (counter-clockwise about +z); the faces in `holes` (cell x, cell y, 0
