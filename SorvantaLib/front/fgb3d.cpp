@@ -752,8 +752,14 @@ int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes) {
   std::unordered_map<TRI*, int> piece_of;
   std::vector<SurfacePiece> pieces = surface_pieces(intfc, &piece_of);
   std::vector<bool> gone(pieces.size(), false);
+  // The smaller pieces are judged first, so that a stray piece is gone before a larger one is judged
+  // against it.
+  std::vector<size_t> order(pieces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return pieces[a].tris.size() < pieces[b].tris.size(); });
   int deleted = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
+  for (size_t i : order) {
     SurfacePiece& p = pieces[i];
     // Alone, a piece has nothing to be judged against; the space around a piece that holds others
     // is not the space that those see.

@@ -550,6 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{{-0.1, 0, 0}, 0.06, kOnBig | kBoxed | kDeleted}}},
                     R3rStrayCase{"void_inside", {{{-0.1, 0, 0}, 0.06, kInverted | kBoxed}}},
                     R3rStrayCase{"sphere_outside", {{{-0.4, 0, 0}, 0.06, kBoxed}}},
+                    // Judged first, the big sphere would see the void's outer side around it.
+                    R3rStrayCase{"void_outside", {{{-0.4, 0, 0}, 0.06, kInverted | kBoxed | kDeleted}}},
                     R3rStrayCase{"thin_void_inside", {{{-0.1, 0, 0}, 0.004, kInverted | kBoxed | kDeleted}}},
                     R3rStrayCase{"thin_sphere_outside", {{{-0.4, 0, 0}, 0.004, kBoxed | kDeleted}}},
                     R3rStrayCase{"open_sphere_inside", {{{-0.1, 0, 0}, 0.06, kOpen | kBoxed}}},
