@@ -606,7 +606,9 @@ int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* int
 
 int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax) {
   int dropped = 0;
+  const int* count = table_of(intfc)->seg_crx_count;
   for_box_nodes(smin, smax, [&](int* ip) {
+    if (ip[0] == smax[0] || count[edge_index(intfc, ip, EAST)] != 1) return;
     const int dirs[6] = {EAST, WEST, NORTH, SOUTH, UPPER, LOWER};
     int edges[6];
     COMPONENT around = -1;
@@ -1254,6 +1256,30 @@ int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled)
   return YES;
 }
 
+// An edge from ip in dir to ipn that disagrees with its nodes.
+struct MissingCrossing {
+  int ip[3], dir, ipn[3];
+};
+
+// The edges of the box towards EAST, NORTH and UPPER that disagree with their nodes (reported as
+// they are found), and in *differing the number of them between two different components.
+std::vector<MissingCrossing> missing_crossings(INTERFACE* intfc, int* smin, int* smax, int* differing) {
+  std::vector<MissingCrossing> missing;
+  int ip[3];
+  for (ip[2] = smin[2]; ip[2] <= smax[2]; ++ip[2])
+    for (ip[1] = smin[1]; ip[1] <= smax[1]; ++ip[1])
+      for (ip[0] = smin[0]; ip[0] <= smax[0]; ++ip[0])
+        for (int d = 0; d < 3; ++d) {
+          int ipn[3];
+          if (next_ip_in_dir(ip, kPositive[d], ipn, smin, smax) != YES) continue;
+          if (wall_edge(intfc, edge_index(intfc, ip, kPositive[d]))) continue;
+          if (check_comp_at(ip, kPositive[d], intfc, smin, smax, YES) == YES) continue;
+          *differing += node_comp(intfc, ip) != node_comp(intfc, ipn);
+          missing.push_back({{ip[0], ip[1], ip[2]}, kPositive[d], {ipn[0], ipn[1], ipn[2]}});
+        }
+  return missing;
+}
+
 }  // namespace
 
 int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
@@ -1281,24 +1307,11 @@ int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
   });
   // The edges that disagree with their nodes are found first, so that the table holds a spare
   // record for every crossing to be filled before the first is made.
-  struct Missing {
-    int ip[3], dir, ipn[3];
-  };
-  std::vector<Missing> missing;
   int needed = 0;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    for (int d = 0; d < 3; ++d) {
-      Missing m = {{ip[0], ip[1], ip[2]}, kPositive[d], {0, 0, 0}};
-      if (next_ip_in_dir(ip, m.dir, m.ipn, smin, smax) != YES) continue;
-      if (wall_edge(intfc, edge_index(intfc, ip, m.dir))) continue;
-      if (check_comp_at(ip, m.dir, intfc, smin, smax, YES) == YES) continue;
-      needed += node_comp(intfc, ip) != node_comp(intfc, m.ipn);
-      missing.push_back(m);
-    }
-  });
+  std::vector<MissingCrossing> missing = missing_crossings(intfc, smin, smax, &needed);
   reserve_spare_seg_crossings(intfc, needed);
   int n_filled = 0;
-  for (Missing& m : missing) {
+  for (MissingCrossing& m : missing) {
     const bool differ = node_comp(intfc, m.ip) != node_comp(intfc, m.ipn);
     (void)fill_missing_crx(intfc, m.ip, m.dir, m.ipn, n_filled);
     n_filled += differ;
