@@ -1196,7 +1196,7 @@ bool refused_wall(INTERFACE* intfc, SURFACE* s) {
 
 // Adds the crossing missing on the edge from ip in dir between two different components, or drops
 // the edge's crossings when the components agree. The table has a spare record for it.
-int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled) {
+void fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled) {
   debug_print("crx_intfc", "Entered %s()\n", "fill_missing_crx");
   INTERFACE_TABLE* T = table_of(intfc);
   int e = edge_index(intfc, ip, dir);
@@ -1204,7 +1204,7 @@ int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled)
   if (c1 == c2) {
     T->seg_crx_count[e] = 0;
     debug_print("crx_intfc", "Left %s()\n", "fill_missing_crx");
-    return YES;
+    return;
   }
   SURFACE* surf = find_surf_with_comp(intfc, c1, c2);
   printf("#fill_missing  %p  %d  %d \n", (void*)surf, c1, c2);
@@ -1253,7 +1253,6 @@ int fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled)
     print_box_components("Z-view of grid components:", lo, hi, intfc);
   }
   debug_print("crx_intfc", "Left %s()\n", "fill_missing_crx");
-  return YES;
 }
 
 // An edge from ip in dir to ipn that disagrees with its nodes.
@@ -1313,7 +1312,7 @@ int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
   int n_filled = 0;
   for (MissingCrossing& m : missing) {
     const bool differ = node_comp(intfc, m.ip) != node_comp(intfc, m.ipn);
-    (void)fill_missing_crx(intfc, m.ip, m.dir, m.ipn, n_filled);
+    fill_missing_crx(intfc, m.ip, m.dir, m.ipn, n_filled);
     n_filled += differ;
   }
   if (n_filled > 0) {

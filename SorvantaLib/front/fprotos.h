@@ -1273,9 +1273,12 @@ void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* exp
 /// Pushes the curve points in the closed box [BL, BU] just outside it, and the ends of curve sides
 /// that pass round a box edge line just outside both of its planes.
 void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const double* BU, const double* h);
+/// The locally grid-based repair in boxes around unphysical crossings. YES when it is done; NO when it
+/// gives up (a box too wide, a crossing that cannot be filled, any clean-up exit inside it), the front
+/// keeping its interface as it came.
 int repair_intfc_at_crossings3d(Front* front);
 /// The local repair in boxes around the triangles that cross others (and around unphysical crossings):
-/// YES when every box was rebuilt, NO when the boxes grew too wide to rebuild (nothing changed then).
+/// YES when every box was rebuilt; NO when it gives up as repair_intfc_at_crossings3d does.
 int repair_intfc_at_tangles3d(Front* front);
 /// Deletes what a repair in `boxes` leaves of a surface folded over itself: the closed pieces of
 /// surface within the computational domain and within a cell of a box that are thinner than a
@@ -1288,7 +1291,8 @@ void make_boxes_from_ips(int (*ips)[3], int nip, CELL_BOX** boxes);
 /// Joins touching boxes; NO when a box grows wider than 10 cells.
 int merge_adjacent_boxes(CELL_BOX* boxes);
 /// The boxes to rebuild around the unphysical nodes: boxes of face neighbours, regrouped round tangled
-/// tris, clamped into the range and merged; a box 8 cells wide or merged beyond 10 ends the run.
+/// tris, clamped into the range and merged; a box 8 cells wide or merged beyond 10 ends the run (inside a
+/// local repair: the repair gives up).
 CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax, INTERFACE* intfc);
 /// Node components from the crossings of the range and the repair of every box around unphysical
 /// nodes; the number of unphysical nodes found.
@@ -1372,6 +1376,8 @@ void remove_unphysical_crxings(int* smin, int* smax, int* gmax, INTERFACE* intfc
 int rm_unphy_crx_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir,
                                  int keep);
 int check_comp_at(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax, int verbose);
+/// Resets the nodes with more than three edges that disagree with them and fills every crossing still
+/// missing (the spare records grow with their number); YES.
 int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax);
 void adjust_crossings(int* smin, int* smax, INTERFACE* intfc);
 SURFACE* find_surf_with_comp(INTERFACE* intfc, int c1, int c2);
