@@ -54,9 +54,19 @@ bool is_negative_dir(int dir) {
 
 // The axis of a grid direction, -1 for any other value.
 int dir_axis(int dir) {
-  for (int d = 0; d < 3; ++d)
-    if (dir == kPositive[d] || dir == kNegative[d]) return d;
-  return -1;
+  switch (dir) {
+    case EAST:
+    case WEST:
+      return 0;
+    case NORTH:
+    case SOUTH:
+      return 1;
+    case UPPER:
+    case LOWER:
+      return 2;
+    default:
+      return -1;
+  }
 }
 
 // A grid edge owned by a block: its start node and its axis.
@@ -830,18 +840,6 @@ void show_component_along_line(int a, int c, int* smin, int* smax, int axis, INT
 
 // ---------------------------------------------------------------------------------------------
 // Physical edges, removal and repair of crossings
-
-int next_ip_in_dir(const int* ip, int dir, int* ipn, const int* smin, const int* smax) {
-  for (int d = 0; d < 3; ++d) ipn[d] = ip[d];
-  const int d = dir_axis(dir);
-  if (d < 0) return YES;
-  if (is_positive_dir(dir)) {
-    ++ipn[d];
-    return ip[d] < smax[d] ? YES : NO;
-  }
-  --ipn[d];
-  return ip[d] > smin[d] ? YES : NO;
-}
 
 void set_grid_crx_edge(RECT_GRID* gr, int* ip, int dir, double* start, double* end, int* axis, int* sign) {
   node_position(gr, ip, start);

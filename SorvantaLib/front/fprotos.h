@@ -1367,7 +1367,36 @@ int check_and_unset_bad_comp(int* smin, int* smax, INTERFACE* intfc);
 void fill_comps_in_box(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void show_component_along_line(int a, int c, int* smin, int* smax, int axis, INTERFACE* intfc);
 int adjacent_cell(int* c1, int* c2);
-int next_ip_in_dir(const int* ip, int dir, int* ipn, const int* smin, const int* smax);
+/// ipn becomes ip moved one node in `dir`; YES when that stays within the box smin..smax along the
+/// move's axis, and YES with ipn = ip for a value that is no grid direction. Inline: the grid walks
+/// take a step at every edge.
+inline int next_ip_in_dir(const int* ip, int dir, int* ipn, const int* smin, const int* smax) {
+  ipn[0] = ip[0];
+  ipn[1] = ip[1];
+  ipn[2] = ip[2];
+  switch (dir) {
+    case EAST:
+      ++ipn[0];
+      return ip[0] < smax[0] ? YES : NO;
+    case WEST:
+      --ipn[0];
+      return ip[0] > smin[0] ? YES : NO;
+    case NORTH:
+      ++ipn[1];
+      return ip[1] < smax[1] ? YES : NO;
+    case SOUTH:
+      --ipn[1];
+      return ip[1] > smin[1] ? YES : NO;
+    case UPPER:
+      ++ipn[2];
+      return ip[2] < smax[2] ? YES : NO;
+    case LOWER:
+      --ipn[2];
+      return ip[2] > smin[2] ? YES : NO;
+    default:
+      return YES;
+  }
+}
 void set_grid_crx_edge(RECT_GRID* gr, int* ip, int dir, double* start, double* end, int* axis, int* sign);
 int edge_comp_walk(grid_point* gp, INTERFACE* intfc, COMPONENT* comp);
 int physical_edge(int* ip, int dir, INTERFACE* intfc, int* smin, int* smax);

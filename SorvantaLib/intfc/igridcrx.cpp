@@ -30,28 +30,8 @@ int seg_index2d(int ix, int iy, int dir, const int* gmax) {
   }
 }
 
-int seg_index3d(int ix, int iy, int iz, int dir, const int* gmax) {
-  int g0 = gmax[0], g1 = gmax[1], g2 = gmax[2];
-  int nx = g0 * (g1 + 1) * (g2 + 1), ny = (g0 + 1) * g1 * (g2 + 1);
-  switch (dir) {
-    case WEST:
-      --ix;
-      [[fallthrough]];
-    case EAST:
-      return ix + g0 * (iy + (g1 + 1) * iz);
-    case SOUTH:
-      --iy;
-      [[fallthrough]];
-    case NORTH:
-      return nx + ix + (g0 + 1) * (iy + g1 * iz);
-    case LOWER:
-      --iz;
-      [[fallthrough]];
-    case UPPER:
-      return nx + ny + ix + (g0 + 1) * (iy + (g1 + 1) * iz);
-    default:
-      invalid_direction("seg_index3d", dir);
-  }
+void invalid_seg_direction3d(int dir) {
+  invalid_direction("seg_index3d", dir);
 }
 
 int face_index3d(int ix, int iy, int iz, int dir, const int* gmax) {

@@ -645,7 +645,33 @@ int i_delete_point_adjacent_to_node(CURVE* c, int orient);
 
 // igridcrx.cpp
 int seg_index2d(int ix, int iy, int dir, const int* gmax);
-int seg_index3d(int ix, int iy, int iz, int dir, const int* gmax);
+/// Ends the run for a direction that is none of the six grid directions.
+[[noreturn]] void invalid_seg_direction3d(int dir);
+/// The number of the grid segment leaving node (ix, iy, iz) in direction `dir`: x segments first,
+/// then y, then z, each in node order. Inline: the grid walks ask for it at every step.
+inline int seg_index3d(int ix, int iy, int iz, int dir, const int* gmax) {
+  const int g0 = gmax[0], g1 = gmax[1], g2 = gmax[2];
+  const int nx = g0 * (g1 + 1) * (g2 + 1), ny = (g0 + 1) * g1 * (g2 + 1);
+  switch (dir) {
+    case WEST:
+      --ix;
+      [[fallthrough]];
+    case EAST:
+      return ix + g0 * (iy + (g1 + 1) * iz);
+    case SOUTH:
+      --iy;
+      [[fallthrough]];
+    case NORTH:
+      return nx + ix + (g0 + 1) * (iy + g1 * iz);
+    case LOWER:
+      --iz;
+      [[fallthrough]];
+    case UPPER:
+      return nx + ny + ix + (g0 + 1) * (iy + (g1 + 1) * iz);
+    default:
+      invalid_seg_direction3d(dir);
+  }
+}
 int face_index3d(int ix, int iy, int iz, int dir, const int* gmax);
 void init_seg_crx_lists(INTERFACE* intfc, int n_crx, int n_segs);
 /// Makes room in the edge-crossing table for `spare` records beyond its counted total, moving the
