@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "front.h"
+#include "ivec3.h"
 
 namespace {
 
@@ -709,14 +710,12 @@ void enclosed_volume(const SurfacePiece& p, double* volume, double* area) {
   const double* o = Coords(Point_of_tri(p.tris[0])[0]);
   double six_volume = 0.0, twice_area = 0.0;
   for (TRI* t : p.tris) {
-    double v[3][3];
-    for (int k = 0; k < 3; ++k)
-      for (int d = 0; d < 3; ++d) v[k][d] = Coords(Point_of_tri(t)[k])[d] - o[d];
-    six_volume += v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
-                  v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
-                  v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+    double v[3][3], c[3];
+    for (int k = 0; k < 3; ++k) sub3(Coords(Point_of_tri(t)[k]), o, v[k]);
+    cross3(v[1], v[2], c);
+    six_volume += dot3(v[0], c);
     const double* n = Tri_normal(t);
-    twice_area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    twice_area += std::sqrt(dot3(n, n));
   }
   *volume = six_volume / 6;
   *area = twice_area / 2;
@@ -776,9 +775,8 @@ int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes) {
     enclosed_volume(p, &volume, &area);
     const bool thin = 3 * std::fabs(volume) < kThinnestPiece * area * computational_grid(intfc)->h[0];
     const COMPONENT outer = volume > 0 ? positive_component(p.s->hs) : negative_component(p.s->hs);
-    double x[3] = {0.0, 0.0, 0.0};
-    for (int k = 0; k < 3; ++k)
-      for (int d = 0; d < 3; ++d) x[d] += Coords(Point_of_tri(p.tris[0])[k])[d] / 3;
+    double x[3];
+    centroid_of_tri(x, p.tris[0]);
     if (!thin && long_component3d_among(x, intfc, [&](TRI* t) {
                    const int j = piece_of.at(t);
                    return j != (int)i && !gone[j];

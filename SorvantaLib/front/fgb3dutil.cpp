@@ -1262,18 +1262,16 @@ struct MissingCrossing {
 // they are found), and in *differing the number of them between two different components.
 std::vector<MissingCrossing> missing_crossings(INTERFACE* intfc, int* smin, int* smax, int* differing) {
   std::vector<MissingCrossing> missing;
-  int ip[3];
-  for (ip[2] = smin[2]; ip[2] <= smax[2]; ++ip[2])
-    for (ip[1] = smin[1]; ip[1] <= smax[1]; ++ip[1])
-      for (ip[0] = smin[0]; ip[0] <= smax[0]; ++ip[0])
-        for (int d = 0; d < 3; ++d) {
-          int ipn[3];
-          if (next_ip_in_dir(ip, kPositive[d], ipn, smin, smax) != YES) continue;
-          if (wall_edge(intfc, edge_index(intfc, ip, kPositive[d]))) continue;
-          if (check_comp_at(ip, kPositive[d], intfc, smin, smax, YES) == YES) continue;
-          *differing += node_comp(intfc, ip) != node_comp(intfc, ipn);
-          missing.push_back({{ip[0], ip[1], ip[2]}, kPositive[d], {ipn[0], ipn[1], ipn[2]}});
-        }
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 0; d < 3; ++d) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, kPositive[d], ipn, smin, smax) != YES) continue;
+      if (wall_edge(intfc, edge_index(intfc, ip, kPositive[d]))) continue;
+      if (check_comp_at(ip, kPositive[d], intfc, smin, smax, YES) == YES) continue;
+      *differing += node_comp(intfc, ip) != node_comp(intfc, ipn);
+      missing.push_back({{ip[0], ip[1], ip[2]}, kPositive[d], {ipn[0], ipn[1], ipn[2]}});
+    }
+  });
   return missing;
 }
 

@@ -85,21 +85,13 @@ double m3_union_volume(double d, double r) {
   return 8.0 / 3.0 * bench3d::kPi * r * r * r - lens;
 }
 
-// Whether tri t is one of the unit cube's own: its centroid lies in the cube, not in a buffer zone.
-bool m3_in_unit_cube(TRI* t) {
-  double mid[3] = {0, 0, 0};
-  for (int k = 0; k < 3; ++k)
-    for (int d = 0; d < 3; ++d) mid[d] += Coords(Point_of_tri(t)[k])[d] / 3;
-  return std::all_of(mid, mid + 3, [](double x) { return x >= 0 && x < 1; });
-}
-
 // The unit cube's own physical tris, each call of f(t) in surface and list order.
 template <class F>
 void m3_for_each_cube_tri(INTERFACE* intfc, F f) {
   for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) {
     if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
     for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next)
-      if (m3_in_unit_cube(t)) f(t);
+      if (front_test::in_unit_cube(t)) f(t);
   }
 }
 

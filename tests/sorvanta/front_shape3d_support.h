@@ -22,6 +22,14 @@ struct Shape3d {
   double rmin = 1e9, rmax = 0;
 };
 
+/// Whether tri t is one of the unit cube's own: its centroid lies in [0, 1)^3, not in a buffer zone.
+inline bool in_unit_cube(TRI* t) {
+  double mid[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k)
+    for (int d = 0; d < 3; ++d) mid[d] += Coords(Point_of_tri(t)[k])[d] / 3;
+  return std::all_of(mid, mid + 3, [](double x) { return x >= 0 && x < 1; });
+}
+
 /// The physical surfaces of `intfc` measured about `centre`: each tri counted once (its centroid in
 /// [0, 1)^3), its vertices moved by whole periods to lie within half a period of `centre`.
 inline Shape3d measure_periodic_shape3d(INTERFACE* intfc, const double* centre) {
@@ -31,14 +39,10 @@ inline Shape3d measure_periodic_shape3d(INTERFACE* intfc, const double* centre) 
     if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
     ++s.surfaces;
     for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
-      double v[3][3], mid[3] = {0, 0, 0};
-      for (int k = 0; k < 3; ++k) {
+      double v[3][3];
+      for (int k = 0; k < 3; ++k)
         if (Tri_on_side(t, k) == NULL) s.closed = false;
-        for (int d = 0; d < 3; ++d) mid[d] += Coords(Point_of_tri(t)[k])[d] / 3;
-      }
-      bool inside = true;
-      for (int d = 0; d < 3; ++d) inside = inside && mid[d] >= 0 && mid[d] < 1;
-      if (!inside) continue;
+      if (!in_unit_cube(t)) continue;
       ++s.tris;
       for (int k = 0; k < 3; ++k) {
         double r2 = 0;
