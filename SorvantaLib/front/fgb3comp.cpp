@@ -621,6 +621,7 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   set_use_wall_edge(NO);
   stop_clock("remove_unphysical_crossings3d");
   strip_subdomain_bdry_curves(intfc);
+  (void)join_surfaces_meeting_in_box(intfc, smin, smax);
   start_clock("reconstruct_intfc3d_in_box");
   intfc->modified = NO;
   if (!reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL))

@@ -420,6 +420,7 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
   stop_clock("remove_unphysical_crossings3d");
 
   strip_subdomain_bdry_curves(intfc);
+  (void)join_surfaces_meeting_in_box(intfc, smin, smax);
 
   start_clock("reconstruct_intfc3d_in_box");
   if (!reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL)) {
@@ -659,6 +660,8 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
   if (restore_point != NULL && *restore_point == NULL && boxes != NULL)
     *restore_point = copy_interface(intfc);
   set_current_interface(intfc);
+  for (CELL_BOX* box = boxes; box != NULL; box = box->next)
+    (void)join_surfaces_meeting_in_box(intfc, box->bmin, box->bmax);
   box_index = 0;
   for (CELL_BOX* box = boxes; box != NULL; box = box->next) {
     grid_based_box_untangle(box);

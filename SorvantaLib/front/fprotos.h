@@ -548,6 +548,9 @@ CURVE* matching_curve(CURVE* curve, POINTER* p_table, int size);
 NODE* matching_node(NODE* node, POINTER* p_table, int size);
 int curves_match(CURVE* c1, CURVE* c2, POINTER* p_table, int size);
 int surfaces_matched(SURFACE* s1, SURFACE* s2);
+/// The surfaces of intfc a buffer surface is joined to: of those `surfaces_matched` takes, the one that
+/// carries the buffer's serial alone when there is one, otherwise all of them, in list order.
+std::vector<SURFACE*> buffer_partners(SURFACE* as, INTERFACE* intfc);
 void merge_two_tris(TRI* t1, TRI* t2, SURFACE* s1, SURFACE* s2);
 int tri_bond_cross_test(TRI* tri, int dir, double x);
 int tri_bond_cross_line(TRI* tri, int dir, double x);
@@ -906,6 +909,13 @@ void tally_block_comps(BLK_CRX* blk);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();
+/// Whether two surfaces are one interface to the block rebuild: the same components on each side and
+/// the same wave type.
+bool joinable_on_grid(SURFACE* a, SURFACE* b);
+/// Joins the surfaces with one pair of components and one wave type whose crossings meet in a block of
+/// the box (the rebuild would take such a block's crossings from both) into the one of each group that
+/// comes first in the interface's list; answers how many surfaces were joined into others.
+int join_surfaces_meeting_in_box(INTERFACE* intfc, const int* smin, const int* smax);
 
 // fadv.cpp: the two-dimensional advance, its node loop and loop checks, the common exit of the advances
 INTERFACE* pp_copy_interface(INTERFACE* intfc);

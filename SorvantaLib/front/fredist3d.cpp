@@ -279,13 +279,13 @@ int untangle3d(Front* front, CROSS** cross) {
 
 // Whether the grid-based repair can rebuild the boxes around the crossings of intfc: its surfaces
 // divide space into the two components on their sides (every curve is a subdomain boundary curve, so
-// no surface ends inside the domain), and every crossing is of a surface with itself (the block
-// builder takes one surface in a block).
+// no surface ends inside the domain), and every crossing is of a surface with itself or with one that
+// the rebuild joins it to (the block builder takes one surface in a block).
 bool repairable_on_grid(INTERFACE* intfc, CROSS* cross) {
   for (CURVE** c = intfc->curves; c && *c; ++c)
     if (curve_type(*c) != SUBDOMAIN_HSBDRY) return false;
   for (CROSS* c = cross; c != NULL; c = c->next)
-    if (c->c_curve->s[0] != c->c_curve->s[1]) return false;
+    if (!joinable_on_grid(c->c_curve->s[0], c->c_curve->s[1])) return false;
   return true;
 }
 

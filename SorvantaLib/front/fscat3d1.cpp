@@ -1126,6 +1126,18 @@ int surfaces_matched(SURFACE* s1, SURFACE* s2) {
              : NO;
 }
 
+std::vector<SURFACE*> buffer_partners(SURFACE* as, INTERFACE* intfc) {
+  std::vector<SURFACE*> matched;
+  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) {
+    if (!surfaces_matched(as, *s)) continue;
+    // Several surfaces may share one pair of components: the buffer belongs to the one it was cut
+    // from, which its serial names, and joining it to the others as well would copy it into each.
+    if (Hyper_surf(*s)->hs_serial == Hyper_surf(as)->hs_serial) return {*s};
+    matched.push_back(*s);
+  }
+  return matched;
+}
+
 void merge_two_tris(TRI* t1, TRI* t2, SURFACE* s1, SURFACE* s2) {
   debug_print("fscatter", "Entered %s()\n", "merge_two_tris");
   if (debugging("fscatter")) {
@@ -1197,24 +1209,10 @@ int append_buffer_surface1(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, int 
   synchronize_tris_at_subdomain_bdry(ns, p_table, size);
   int na_copy = collect_band_tris(as, dir, crx, tris_a);
 
-  if (as->num_tri > 0) {
-    TRI* first = first_tri(as);
-    TRI* last = last_tri(as);
-    for (TRI* t = first; !at_end_of_tri_list(t, as); t = t->next)
-      for (int k = 0; k < 3; ++k)
-        if (is_side_bdry(t, k) && Bond_tri_on_side(t, k) != NULL) Bond_tri_on_side(t, k)->surface = surf;
-    if (surf->num_tri > 0) {
-      last_tri(surf)->next = first;
-      first->prev = last_tri(surf);
-      link_tri_list_to_surface(first_tri(surf), last, surf);
-    } else {
-      link_tri_list_to_surface(first, last, surf);
-    }
-    // as no longer owns a tri list.
-    first_tri(as) = tail_of_tri_list(as);
-    last_tri(as) = head_of_tri_list(as);
-    as->num_tri = 0;
-  }
+  for (TRI* t = first_tri(as); !at_end_of_tri_list(t, as); t = t->next)
+    for (int k = 0; k < 3; ++k)
+      if (is_side_bdry(t, k) && Bond_tri_on_side(t, k) != NULL) Bond_tri_on_side(t, k)->surface = surf;
+  append_tri_list(surf, as);
   hand_curves_to_surface(as, surf, "append_buffer_surface1");
   (void)delete_surface(as);
 
@@ -1521,16 +1519,14 @@ int append_adj_intfc_to_buffer1(INTERFACE* intfc, INTERFACE* adj_intfc, int dir,
       add_to_debug("out_matching");
       printf("#out_mathcing\n");
     }
-    bool matched = false;
-    for (SURFACE* s : surfaces_of(intfc)) {
-      if (!surfaces_matched(*as, s)) continue;
-      matched = true;
+    const std::vector<SURFACE*> partners = buffer_partners(*as, intfc);
+    for (SURFACE* s : partners) {
       if (!append_buffer_surface1(s, *as, join.gr, dir, side, table, size)) {
         screen("WARNING in append_adj_intfc_to_buffer1(), append surface failed\n");
         return NO;
       }
     }
-    if (!matched) {
+    if (partners.empty()) {
       SURFACE* copy = copy_buffer_surface(*as, table, size);
       Hyper_surf(copy)->hs_serial = Hyper_surf(*as)->hs_serial;
     }

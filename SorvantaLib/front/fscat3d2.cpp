@@ -624,25 +624,6 @@ int match_tris_in_block(TRI** S, TRI** A, int n, SURFACE* surf, SURFACE* adj_sur
   return YES;
 }
 
-namespace {
-
-// Moves the tris of `from` to the end of the tri list of `to`.
-void append_tri_list(SURFACE* to, SURFACE* from) {
-  if (from->num_tri == 0) return;
-  TRI* first = (to->num_tri > 0) ? first_tri(to) : first_tri(from);
-  TRI* last = last_tri(from);
-  if (to->num_tri > 0) {
-    last_tri(to)->next = first_tri(from);
-    first_tri(from)->prev = last_tri(to);
-  }
-  link_tri_list_to_surface(first, last, to);
-  from->num_tri = 0;
-  head_of_tri_list(from)->next = tail_of_tri_list(from);
-  tail_of_tri_list(from)->prev = head_of_tri_list(from);
-}
-
-}  // namespace
-
 int append_buffer_surface2(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, RECT_GRID* dual_gr, int dir,
                            int nb, POINTER* p_table, int size) {
   debug_print("fscatter", "Entered %s()\n", "append_buffer_surface2");
@@ -1015,9 +996,8 @@ int append_adj_intfc_to_buffer2(INTERFACE* intfc, INTERFACE* adj, RECT_GRID* dua
     std::vector<SURFACE*> buffers;
     for (SURFACE** as = adj->surfaces; as != NULL && *as != NULL; ++as) buffers.push_back(*as);
     for (SURFACE* as : buffers) {
-      SURFACE* match = NULL;
-      for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL && match == NULL; ++s)
-        if (surfaces_matched(as, *s)) match = *s;
+      const std::vector<SURFACE*> partners = buffer_partners(as, intfc);
+      SURFACE* match = partners.empty() ? NULL : partners.front();
       if (match == NULL) {
         copy_unmatched_buffer_surface(as, pt);
         continue;

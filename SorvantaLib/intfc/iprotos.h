@@ -838,6 +838,8 @@ void insert_tri_at_head_of_list(TRI* t, SURFACE* s);
 void unlink_bond_tri(BOND_TRI* bt);
 void remove_tri_from_surface(TRI* t, SURFACE* s, int keep_links);
 void link_tri_list_to_surface(TRI* first, TRI* last, SURFACE* s);
+/// Moves the tris of `from` to the end of the tri list of `to`, leaving `from` without tris.
+void append_tri_list(SURFACE* to, SURFACE* from);
 void set_tri_array_numbers(INTERFACE* intfc, int per_surface);
 void null_tri_array_numbers(INTERFACE* intfc);
 unsigned long long tri_number(TRI* t, INTERFACE* intfc);

@@ -31,7 +31,8 @@ SURFACE* i_make_surface(COMPONENT neg_comp, COMPONENT pos_comp, CURVE** neg_curv
   s->num_tri = 0;
   if (!add_to_pointers(s, &intfc->surfaces)) return NULL;
   set_intfc_modified(intfc);
-  Hyper_surf_index(s->hs) = ++intfc->table->num_surfaces;
+  // A new surface's number is also its serial; copies carry both over.
+  Hyper_surf_index(s->hs) = s->hs->hs_serial = ++intfc->table->num_surfaces;
   return s;
 }
 
@@ -243,6 +244,20 @@ void link_tri_list_to_surface(TRI* first, TRI* last, SURFACE* s) {
     t->surf = s;
     ++s->num_tri;
   }
+}
+
+void append_tri_list(SURFACE* to, SURFACE* from) {
+  if (from->num_tri == 0) return;
+  TRI* first = (to->num_tri > 0) ? first_tri(to) : first_tri(from);
+  TRI* last = last_tri(from);
+  if (to->num_tri > 0) {
+    last_tri(to)->next = first_tri(from);
+    first_tri(from)->prev = last_tri(to);
+  }
+  link_tri_list_to_surface(first, last, to);
+  from->num_tri = 0;
+  head_of_tri_list(from)->next = tail_of_tri_list(from);
+  tail_of_tri_list(from)->prev = head_of_tri_list(from);
 }
 
 void set_tri_array_numbers(INTERFACE* intfc, int per_surface) {
@@ -509,6 +524,7 @@ SURFACE* i_copy_surface(SURFACE* s, CURVE** pos_curves, CURVE** neg_curves, int 
   if (copy == NULL) return NULL;
   Boundary(copy) = Boundary(s);
   Hyper_surf_index(copy->hs) = Hyper_surf_index(s->hs);
+  copy->hs->hs_serial = s->hs->hs_serial;
   copy->redist_order = s->redist_order;
   if (copy_tris_too == YES && !no_tris_on_surface(s)) copy_tris(s, copy);
   user_copy_hyper_surf(copy->hs, s->hs);

@@ -2,9 +2,10 @@
 // periodic unit cube, a level-function start with the start-up defaults, the library's normal velocity
 // with the first-order propagator and its own time loop, under every tracking method. Two balls that
 // grow at unit speed merge into one closed surface, with their centres on one grid line and off it;
-// a dumbbell whose bar thins away splits into two balls. Every run finishes, no accepted step leaves
-// crossings or an inconsistent interface, and the end holds the exact shape's pieces, volume and
-// surface.
+// a dumbbell whose bar thins away splits into two balls. The balls are made by one level function or
+// each on a surface of its own; two balls of their own surfaces that never meet run as the same balls
+// of one surface do. Every run finishes, no accepted step leaves crossings or an inconsistent
+// interface, and the end holds the exact shape's pieces, volume and surface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,12 +112,25 @@ int m3_surface_pieces(INTERFACE* intfc) {
   return pieces;
 }
 
-enum M3Motion { M3_MERGE_ON_AXIS, M3_MERGE_OFF_AXIS, M3_PINCH };
+// The level function of ball i of the balls (its centre and radius r0).
+struct M3OneBall {
+  const M3Balls* balls;
+  int i;
+};
+
+double m3_one_ball_level(POINTER params, double* x) {
+  const M3OneBall* b = (const M3OneBall*)params;
+  const double* c = b->balls->c[b->i];
+  return std::hypot(x[0] - c[0], x[1] - c[1], x[2] - c[2]) - b->balls->r0;
+}
+
+enum M3Motion { M3_MERGE_ON_AXIS, M3_MERGE_OFF_AXIS, M3_PINCH, M3_APART };
 
 struct M3Case {
   int code;
   int n;
   int motion;
+  bool own_surfaces = false;  // each ball made on a surface of its own
 };
 
 // The balls of each motion at t = 0, their normal speed and the end of the run. The merging balls
@@ -125,9 +139,12 @@ struct M3Case {
 const M3Balls kM3OnAxis = {{{0.32, 0.5, 0.5}, {0.68, 0.5, 0.5}}, 0.12};
 const M3Balls kM3OffAxis = {{{0.32, 0.5, 0.5}, {0.68, 0.52, 0.48}}, 0.12};
 const M3Balls kM3Dumbbell = {{{0.28, 0.5, 0.5}, {0.72, 0.5, 0.5}}, 0.18, 0.05};
+// Two balls that stay more than 0.1 apart.
+const M3Balls kM3Apart = {{{0.5, 0.3, 0.5}, {0.5, 0.7, 0.5}}, 0.10};
 
 const M3Balls& m3_motion_balls(int motion) {
-  return motion == M3_MERGE_ON_AXIS ? kM3OnAxis : motion == M3_MERGE_OFF_AXIS ? kM3OffAxis : kM3Dumbbell;
+  const M3Balls* balls[] = {&kM3OnAxis, &kM3OffAxis, &kM3Dumbbell, &kM3Apart};
+  return *balls[motion];
 }
 
 double m3_motion_speed(int motion) {
@@ -135,11 +152,11 @@ double m3_motion_speed(int motion) {
 }
 
 double m3_motion_end(int motion) {
-  return motion == M3_PINCH ? 0.09 : 0.13;
+  return motion == M3_PINCH ? 0.09 : motion == M3_APART ? 0.05 : 0.13;
 }
 
 const char* m3_motion_name(int motion) {
-  static const char* names[] = {"MergeOnAxis", "MergeOffAxis", "Pinch"};
+  static const char* names[] = {"MergeOnAxis", "MergeOffAxis", "Pinch", "Apart"};
   return names[motion];
 }
 
@@ -155,6 +172,7 @@ struct M3Run {
   int inconsistent_step = -1;
   std::string failure;
   int pieces = 0;
+  double volume = 0;
   double volume_error = 0;
   double worst = 0;
   double seconds = 0;
@@ -168,6 +186,13 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
     FrontSetUpTest::TearDown();
   }
 
+  // Ends the run made and readies the fixture for another.
+  void restart() {
+    if (front_.interf != nullptr) delete_interface(front_.interf);
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+  }
+
   // Starts the case's balls on the periodic n^3 unit cube, components 1 inside and 2 outside (the
   // fluids 2 and 3 for the three-component method), and runs them to the end of the motion.
   M3Run run(const M3Case& c) {
@@ -179,11 +204,22 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = c.code == 3 ? 2 : 1;
     pack.pos_component = c.code == 3 ? 3 : 2;
-    pack.func = m3_balls_level;
+    pack.func = c.own_surfaces ? NULL : m3_balls_level;
     pack.func_params = (POINTER)&balls_;
     pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
     SV_InitIntfc(&front_, &pack);
+    if (c.own_surfaces) {
+      for (int i = 0; i < 2; ++i) {
+        M3OneBall ball = {&balls_, i};
+        SURFACE* s = NULL;
+        EXPECT_EQ(make_level_surface(front_.rect_grid, front_.interf, pack.neg_component, pack.pos_component,
+                                     m3_one_ball_level, (POINTER)&ball, &s),
+                  YES);
+        if (s != NULL) wave_type(Hyper_surf(s)) = FIRST_PHYSICS_WAVE_TYPE;
+      }
+      (void)scatter_front(&front_);
+    }
     SV_ClipIntfcToSubdomain(&front_);
     front_.Redist.tracking_algorithm = c.code;
     NORV_PARAMS norv = {3, m3_motion_speed(c.motion)};
@@ -205,6 +241,10 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
     (void)testing::internal::GetCapturedStdout();
     r.reached_end = std::fabs(front_.time - t_end) < 1e-9;
     r.pieces = m3_surface_pieces(front_.interf);
+    const double* c0 = balls_.c[0];
+    const double* c1 = balls_.c[1];
+    const double mid[3] = {0.5 * (c0[0] + c1[0]), 0.5 * (c0[1] + c1[1]), 0.5 * (c0[2] + c1[2])};
+    r.volume = front_test::measure_periodic_shape3d(front_.interf, mid).volume;
     measure(c, &r);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     return r;
@@ -216,10 +256,8 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
     const double radius = balls_.r0 + m3_motion_speed(c.motion) * m3_motion_end(c.motion);
     const double* c0 = balls_.c[0];
     const double* c1 = balls_.c[1];
-    const double mid[3] = {0.5 * (c0[0] + c1[0]), 0.5 * (c0[1] + c1[1]), 0.5 * (c0[2] + c1[2])};
     const double apart = std::hypot(c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]);
-    const front_test::Shape3d shape = front_test::measure_periodic_shape3d(front_.interf, mid);
-    r->volume_error = shape.volume / m3_union_volume(apart, radius) - 1;
+    r->volume_error = r->volume / m3_union_volume(apart, radius) - 1;
     m3_for_each_cube_tri(front_.interf, [&](TRI* t) {
       for (int k = 0; k < 3; ++k)
         r->worst =
@@ -236,31 +274,41 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
 // and ended the run; the locally grid-based repair ended it on a box of eight cells; off the axis a
 // two-component front between components 1 and 2 could not fill a crossing (every surface is flagged
 // as a wall), and the fold along the meeting ring left closed pieces inside the merged ball. The
-// dumbbell's split held before and is kept.
+// dumbbell's split held before and is kept. Balls on surfaces of their own ended every run: at 16^3
+// already at the start-up, where the periodic image of a ball in a buffer strip was joined to both
+// surfaces, and where they met, in the block rebuild (a block's crossings on two surfaces) or in an
+// untangling that cannot part two surfaces.
 TEST_P(Merge3dRunTest, EndsWithTheExactShapesPieces) {
   const M3Case& c = GetParam();
   const M3Run r = run(c);
   std::printf(
-      "code %d %d^3 %s: %d steps, %d retried, %d pieces, volume %+.2f %%, worst vertex %.2f h, %.1f s\n",
-      c.code, c.n, m3_motion_name(c.motion), r.steps, r.retries, r.pieces, 100 * r.volume_error, r.worst,
-      r.seconds);
+      "code %d %d^3 %s%s: %d steps, %d retried, %d pieces, volume %+.2f %%, worst vertex %.2f h, %.1f s\n",
+      c.code, c.n, m3_motion_name(c.motion), c.own_surfaces ? " (own surfaces)" : "", r.steps, r.retries,
+      r.pieces, 100 * r.volume_error, r.worst, r.seconds);
   EXPECT_TRUE(r.reached_end);
   EXPECT_EQ(r.crossed_step, -1) << r.failure;
   EXPECT_EQ(r.inconsistent_step, -1) << r.failure;
-  if (c.motion == M3_PINCH) {
+  if (c.motion == M3_APART) {
+    EXPECT_EQ(r.pieces, 2);
+    restart();
+    const M3Run one_surface = run({c.code, c.n, c.motion, false});
+    EXPECT_NEAR(r.volume / one_surface.volume, 1.0, 0.01);
+  } else if (c.motion == M3_PINCH) {
     EXPECT_EQ(r.pieces, 2);
     EXPECT_LE(std::fabs(r.volume_error), c.n == 32 ? 0.08 : 0.03);
   } else {
     EXPECT_EQ(r.pieces, 1);
+    EXPECT_LE(std::fabs(r.volume_error), c.n == 16 ? 0.15 : 0.03);
     if (c.n >= 32) {
-      EXPECT_LE(std::fabs(r.volume_error), 0.03);
       EXPECT_LE(r.worst, 1.0);
     }
   }
 }
 
-// Every tracking method: the merges at 16^3, 32^3 and 64^3, the split at 32^3 and 64^3. The 64^3 runs
-// take tens of seconds each under the sanitizers and run in the optimised build only.
+// Every tracking method: the merges at 16^3, 32^3 and 64^3 (on the axis also with each ball on a
+// surface of its own), the split at 32^3 and 64^3, the balls apart on surfaces of their own at 16^3 and
+// 32^3. The 64^3 runs take tens of seconds each under the sanitizers and run in the optimised build
+// only.
 std::vector<M3Case> m3_cases() {
 #if defined(__SANITIZE_ADDRESS__)
   const int finest = 32;
@@ -271,14 +319,18 @@ std::vector<M3Case> m3_cases() {
   for (int motion : {M3_MERGE_ON_AXIS, M3_MERGE_OFF_AXIS, M3_PINCH})
     for (int n = motion == M3_PINCH ? 32 : 16; n <= finest; n *= 2)
       for (int code = 1; code <= 6; ++code) cases.push_back({code, n, motion});
+  for (int n = 16; n <= finest; n *= 2)
+    for (int code = 1; code <= 6; ++code) cases.push_back({code, n, M3_MERGE_ON_AXIS, true});
+  for (int n = 16; n <= 32; n *= 2)
+    for (int code = 1; code <= 6; ++code) cases.push_back({code, n, M3_APART, true});
   return cases;
 }
 
 std::string m3_case_name(const testing::TestParamInfo<M3Case>& info) {
   static const char* codes[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
                                 "Mixed", "Hybrid",   "LocallyGridBased"};
-  return std::string(m3_motion_name(info.param.motion)) + std::to_string(info.param.n) +
-         codes[info.param.code];
+  return std::string(m3_motion_name(info.param.motion)) + (info.param.own_surfaces ? "OwnSurfaces" : "") +
+         std::to_string(info.param.n) + codes[info.param.code];
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, Merge3dRunTest, testing::ValuesIn(m3_cases()), m3_case_name);

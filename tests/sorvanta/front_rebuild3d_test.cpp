@@ -204,6 +204,50 @@ TEST_F(Rebuild3dTest, ASphereIsRebuiltOnTheGridAndTheFrontGetsACopy) {
   delete_interface(rebuilt);
 }
 
+// Two spheres on surfaces of their own. Where both surfaces have the same components on each side and
+// their crossings meet in a block, the rebuild makes them one surface; apart they stay two. A bubble of
+// the outer component closer than a cell inside a ball (the other pair of components) still ends the run
+// in the block builder.
+TEST_F(Rebuild3dTest, SurfacesWithOnePairOfComponentsAreRebuiltAsOneWhereTheyMeet) {
+  struct Case {
+    const char* name;
+    double apart, r2;
+    COMPONENT neg2, pos2;
+    int surfaces;  // left by the rebuild; 0: the run ends
+  } cases[] = {
+      {"overlapping balls", 0.28, 0.2, 1, 2, 1},
+      {"balls apart", 0.5, 0.14, 1, 2, 2},
+      {"bubble just inside a ball", 0.0, 0.25, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT_GRID gr = cube_grid(8);
+    set_computational_grid(intfc_, &gr);
+    set_topological_grid(intfc_, &gr);
+    const double c1[3] = {0.5 - c.apart / 2 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071};
+    const double c2[3] = {0.5 + c.apart / 2 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071};
+    make_sphere(s_, c.surfaces == 0 ? 0.3 : 0.2, 3, c1);
+    make_sphere(make_surface(c.neg2, c.pos2, NULL, NULL), c.r2, 3, c2);
+    Front front = front_test::zero_front();
+    front.rect_grid = &gr;
+    front.interf = intfc_;
+    front.Redist.tracking_algorithm = 2;
+    interpolate_intfc_states(intfc_) = NO;
+    if (c.surfaces == 0) {
+      EXPECT_FATAL(rebuild_intfc_at_crossings3d(&front),
+                   "more than one surface in a block, code needed(.|\n)*SorvantaLib/intfc/iblkc2:");
+      delete_interface(intfc_);
+    } else {
+      ASSERT_EQ(rebuild_intfc_at_crossings3d(&front), YES);
+      EXPECT_EQ(size_of_pointers(front.interf->surfaces), c.surfaces);
+      EXPECT_EQ(i_consistent_interface(front.interf), YES);
+      delete_interface(front.interf);
+    }
+    intfc_ = front_interface(3, 0);
+    s_ = make_surface(1, 2, NULL, NULL);
+  }
+}
+
 // Octahedra on unit cells whose faces pass just short of a grid node that lies inside the curved
 // surface through their vertices. The lift moves the node's crossings onto the far edges of their lines
 // only where it passes the node on all three axes, each crossing alone on its edge, the node's other

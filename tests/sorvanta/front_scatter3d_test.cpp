@@ -457,6 +457,29 @@ TEST_F(Scatter3dTest, AnUnmatchedBufferSurfaceIsCopiedWithItsSerial) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(originals.count(Point_of_tri(t)[k]), 0u);
 }
 
+// Two balls of one pair of components, each on a surface of its own, one of them in the strip cut at
+// the lower x side: its periodic image is joined to it alone, and the other ball is left as it was.
+TEST_F(Scatter3dTest, BuffersOfSurfacesWithOnePairOfComponentsJoinOnlyTheSurfaceTheyCameFrom) {
+  Scat3dBall near_side{{0.15, 0.5, 0.5}, 0.12, false}, far_side{{0.6, 0.5, 0.5}, 0.12, false};
+  build(scat3d_ball, (POINTER)&near_side);
+  SURFACE* other = NULL;
+  ASSERT_EQ(make_level_surface(&grid, intfc, 1, 2, scat3d_ball, (POINTER)&far_side, &other), YES);
+  ASSERT_NE(other, nullptr);
+  SURFACE* first = intfc->surfaces[0];
+  const int first_tris = first->num_tri, other_tris = other->num_tri;
+
+  ASSERT_EQ(exchange(), YES) << out_;
+  ASSERT_EQ(size_of_pointers(intfc->surfaces), 2);
+  EXPECT_GT(first->num_tri, first_tris);  // the image beyond the upper x side
+  EXPECT_EQ(other->num_tri, other_tris);
+  std::set<POINT*> of_first;
+  for (TRI* t = first_tri(first); !at_end_of_tri_list(t, first); t = t->next)
+    for (int k = 0; k < 3; ++k) of_first.insert(Point_of_tri(t)[k]);
+  for (TRI* t = first_tri(other); !at_end_of_tri_list(t, other); t = t->next)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(of_first.count(Point_of_tri(t)[k]), 0u);
+  EXPECT_EQ(consistent(), YES);
+}
+
 TEST_F(Scatter3dTest, SurfacesMatchBySerialOnlyWhenBothAreBoundarySurfaces) {
   intfc = front_interface(3, kState16);
   struct Case {

@@ -70,6 +70,31 @@ TEST_F(SurfaceCopyTest, CopyWithoutTrianglesIsEmpty) {
   EXPECT_EQ(copy_surface(NULL, NULL, NULL, YES), nullptr);
 }
 
+// Surfaces with one pair of components are told apart by their serials: every surface made gets a
+// new one, and copies of the interface and of single surfaces carry it over.
+TEST_F(SurfaceCopyTest, EverySurfaceGetsItsOwnSerialAndCopiesCarryIt) {
+  INTERFACE* intfc = make_interface(3);
+  SURFACE* a = make_surface(1, 2, NULL, NULL);
+  SURFACE* b = make_surface(1, 2, NULL, NULL);
+  make_fan(a, 3, false);
+  make_fan(b, 3, false);
+  const int serial_a = Hyper_surf(a)->hs_serial, serial_b = Hyper_surf(b)->hs_serial;
+  EXPECT_NE(serial_a, serial_b);
+  EXPECT_NE(serial_a, 0);
+
+  INTERFACE* copy = copy_interface(intfc);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(size_of_pointers(copy->surfaces), 2);
+  EXPECT_EQ(Hyper_surf(copy->surfaces[0])->hs_serial, serial_a);
+  EXPECT_EQ(Hyper_surf(copy->surfaces[1])->hs_serial, serial_b);
+  SURFACE* again = copy_surface(copy->surfaces[1], NULL, NULL, YES);
+  EXPECT_EQ(Hyper_surf(again)->hs_serial, serial_b);
+  // A surface made later in the copy takes no serial the copied ones hold.
+  SURFACE* later = make_surface(1, 2, NULL, NULL);
+  EXPECT_NE(Hyper_surf(later)->hs_serial, serial_a);
+  EXPECT_NE(Hyper_surf(later)->hs_serial, serial_b);
+}
+
 // A cylinder of 8 triangles cut open along the seam curve b0 -> t0, which bounds its surface on both
 // sides: each bond of the copied seam links exactly the two copied triangles at it.
 TEST_F(SurfaceCopyTest, CurveBoundingBothSidesIsLinkedOncePerSide) {
