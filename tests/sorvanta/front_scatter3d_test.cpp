@@ -458,26 +458,38 @@ TEST_F(Scatter3dTest, AnUnmatchedBufferSurfaceIsCopiedWithItsSerial) {
 }
 
 // Two balls of one pair of components, each on a surface of its own, one of them in the strip cut at
-// the lower x side: its periodic image is joined to it alone, and the other ball is left as it was.
+// the lower x side, under both forms of the exchange and in both orders: the ball's periodic image is
+// joined to its own surface alone, and the other ball is left as it was.
 TEST_F(Scatter3dTest, BuffersOfSurfacesWithOnePairOfComponentsJoinOnlyTheSurfaceTheyCameFrom) {
-  Scat3dBall near_side{{0.15, 0.5, 0.5}, 0.12, false}, far_side{{0.6, 0.5, 0.5}, 0.12, false};
-  build(scat3d_ball, (POINTER)&near_side);
-  SURFACE* other = NULL;
-  ASSERT_EQ(make_level_surface(&grid, intfc, 1, 2, scat3d_ball, (POINTER)&far_side, &other), YES);
-  ASSERT_NE(other, nullptr);
-  SURFACE* first = intfc->surfaces[0];
-  const int first_tris = first->num_tri, other_tris = other->num_tri;
+  Scat3dBall in_strip{{0.1, 0.5, 0.5}, 0.08, false}, away{{0.6, 0.5, 0.5}, 0.12, false};
+  for (int on_grid : {NO, YES})
+    for (bool strip_first : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << "reconstructed on the grid " << on_grid << ", strip ball first " << strip_first);
+      build(scat3d_ball, (POINTER)(strip_first ? &in_strip : &away), SUBDOMAIN_BOUNDARY, SUBDOMAIN_BOUNDARY,
+            2, 16);
+      SURFACE* second = NULL;
+      ASSERT_EQ(make_level_surface(&grid, intfc, 1, 2, scat3d_ball,
+                                   (POINTER)(strip_first ? &away : &in_strip), &second),
+                YES);
+      ASSERT_NE(second, nullptr);
+      SURFACE* ball = strip_first ? intfc->surfaces[0] : second;
+      SURFACE* other = strip_first ? second : intfc->surfaces[0];
+      const int ball_tris = ball->num_tri, other_tris = other->num_tri;
+      intfc->reconstructed_on_grid = on_grid;
 
-  ASSERT_EQ(exchange(), YES) << out_;
-  ASSERT_EQ(size_of_pointers(intfc->surfaces), 2);
-  EXPECT_GT(first->num_tri, first_tris);  // the image beyond the upper x side
-  EXPECT_EQ(other->num_tri, other_tris);
-  std::set<POINT*> of_first;
-  for (TRI* t = first_tri(first); !at_end_of_tri_list(t, first); t = t->next)
-    for (int k = 0; k < 3; ++k) of_first.insert(Point_of_tri(t)[k]);
-  for (TRI* t = first_tri(other); !at_end_of_tri_list(t, other); t = t->next)
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(of_first.count(Point_of_tri(t)[k]), 0u);
-  EXPECT_EQ(consistent(), YES);
+      ASSERT_EQ(exchange(), YES) << out_;
+      ASSERT_EQ(size_of_pointers(intfc->surfaces), 2);
+      EXPECT_GT(ball->num_tri, ball_tris);  // the image beyond the upper x side
+      EXPECT_EQ(other->num_tri, other_tris);
+      std::set<POINT*> of_ball;
+      for (TRI* t = first_tri(ball); !at_end_of_tri_list(t, ball); t = t->next)
+        for (int k = 0; k < 3; ++k) of_ball.insert(Point_of_tri(t)[k]);
+      for (TRI* t = first_tri(other); !at_end_of_tri_list(t, other); t = t->next)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(of_ball.count(Point_of_tri(t)[k]), 0u);
+      EXPECT_EQ(consistent(), YES);
+      (void)delete_interface(intfc);
+    }
 }
 
 TEST_F(Scatter3dTest, SurfacesMatchBySerialOnlyWhenBothAreBoundarySurfaces) {
