@@ -130,7 +130,7 @@ struct M3Case {
   int code;
   int n;
   int motion;
-  bool own_surfaces = false;  // each ball made on a surface of its own
+  int own_surfaces = NO;  // YES: each ball made on a surface of its own (an int: the case has no padding)
 };
 
 // The balls of each motion at t = 0, their normal speed and the end of the run. The merging balls
@@ -291,7 +291,7 @@ TEST_P(Merge3dRunTest, EndsWithTheExactShapesPieces) {
   if (c.motion == M3_APART) {
     EXPECT_EQ(r.pieces, 2);
     restart();
-    const M3Run one_surface = run({c.code, c.n, c.motion, false});
+    const M3Run one_surface = run({c.code, c.n, c.motion, NO});
     EXPECT_NEAR(r.volume / one_surface.volume, 1.0, 0.01);
   } else if (c.motion == M3_PINCH) {
     EXPECT_EQ(r.pieces, 2);
@@ -320,9 +320,9 @@ std::vector<M3Case> m3_cases() {
     for (int n = motion == M3_PINCH ? 32 : 16; n <= finest; n *= 2)
       for (int code = 1; code <= 6; ++code) cases.push_back({code, n, motion});
   for (int n = 16; n <= finest; n *= 2)
-    for (int code = 1; code <= 6; ++code) cases.push_back({code, n, M3_MERGE_ON_AXIS, true});
+    for (int code = 1; code <= 6; ++code) cases.push_back({code, n, M3_MERGE_ON_AXIS, YES});
   for (int n = 16; n <= 32; n *= 2)
-    for (int code = 1; code <= 6; ++code) cases.push_back({code, n, M3_APART, true});
+    for (int code = 1; code <= 6; ++code) cases.push_back({code, n, M3_APART, YES});
   return cases;
 }
 

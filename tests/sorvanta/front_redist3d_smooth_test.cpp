@@ -324,11 +324,12 @@ TEST_F(R3sRedistTest, UntanglingAttemptsAndWhatEndsThem) {
 }
 
 // Closed surfaces crossing each other leave no piece on a curve to tell which side is physical: the
-// untangling itself fails and the hook is never asked.
+// untangling itself fails and the hook is never asked. (Of two wave types, the surfaces are not joined
+// and repaired on the grid after the failure.)
 TEST_F(R3sRedistTest, AnUntanglingThatFailsEndsTheLoopAtOnce) {
   const double a[3] = {-0.3, 0, 0}, b[3] = {0.3, 0, 0};
   sphere(FIRST_PHYSICS_WAVE_TYPE, 0.6, a);
-  sphere(FIRST_PHYSICS_WAVE_TYPE, 0.6, b);
+  sphere(FIRST_PHYSICS_WAVE_TYPE + 1, 0.6, b);
   front_.step = 0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(redistribute3d(&front_, NO, NO), UNABLE_TO_UNTANGLE);

@@ -431,7 +431,10 @@ class Repair3dGiveUpTest : public Repair3dSphereTest, public testing::WithParamI
 TEST_P(Repair3dGiveUpTest, TheFrontKeepsItsInterfaceAndTheRunGoesOn) {
   const R3rGiveUpCase& c = GetParam();
   const double centre[3] = {centre_[0] + c.apart, centre_[1], centre_[2]};
-  for (TRI* t : make_sphere(make_surface(1, 2, NULL, NULL), 0.2, 3, centre).tris) set_normal_of_tri(t);
+  // Of another wave type than the big sphere: a block that holds both is one the rebuild cannot take.
+  SURFACE* other = make_surface(1, 2, NULL, NULL);
+  wave_type(Hyper_surf(other)) = wave_type(Hyper_surf(s_)) + 1;
+  for (TRI* t : make_sphere(other, 0.2, 3, centre).tris) set_normal_of_tri(t);
   const auto before = r3r_points(intfc_);
   const double volume = r3r_volume(intfc_);
   testing::internal::CaptureStdout();
