@@ -1358,7 +1358,9 @@ int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* int
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
 /// A node of the box whose six neighbours all lie in one other component, across one crossing each,
 /// is a pocket smaller than a cell, such as a surface folded over itself leaves: it takes their
-/// component and its six crossings are dropped. Returns the number of nodes changed.
+/// component and its six crossings are dropped, unless they lie on a closed piece of surface that
+/// separates no other two nodes of the box (a droplet or bubble of its own, which is kept). Returns
+/// the number of nodes changed.
 int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax);
 void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
