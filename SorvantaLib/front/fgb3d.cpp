@@ -728,16 +728,21 @@ void enclosed_volume(const SurfacePiece& p, double* volume, double* area) {
 // is below this share of a cell is thinner than a grid rebuild carries.
 constexpr double kThinnestPiece = 0.25;
 
-// Whether the piece's bounds meet a box of the list widened by a cell.
+// Whether a tri of the piece meets a box of the list widened by a cell; its bounds may reach a box
+// that none of its tris comes near.
 bool near_boxes(const SurfacePiece& p, CELL_BOX* boxes) {
   for (CELL_BOX* b = boxes; b != NULL; b = b->next) {
+    int lo[3], hi[3];
     bool meets = true;
-    for (int d = 0; d < 3 && meets; ++d) {
-      const double h = b->grid->h[d];
-      meets =
-          p.hi[d] >= b->grid->L[d] + (b->bmin[d] - 1) * h && p.lo[d] <= b->grid->L[d] + (b->bmax[d] + 1) * h;
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = b->bmin[d] - 1;
+      hi[d] = b->bmax[d] + 1;
+      meets = meets && p.hi[d] >= b->grid->L[d] + lo[d] * b->grid->h[d] &&
+              p.lo[d] <= b->grid->L[d] + hi[d] * b->grid->h[d];
     }
-    if (meets) return true;
+    if (!meets) continue;
+    for (TRI* t : p.tris)
+      if (tri_in_grid_block(t, lo, hi, b->grid)) return true;
   }
   return false;
 }
@@ -753,38 +758,48 @@ bool bounds_hold(const SurfacePiece& outer, const SurfacePiece& inner) {
 int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes) {
   std::unordered_map<TRI*, int> piece_of;
   std::vector<SurfacePiece> pieces = surface_pieces(intfc, &piece_of);
-  std::vector<bool> gone(pieces.size(), false);
-  // The smaller pieces are judged first, so that a stray piece is gone before a larger one is judged
-  // against it.
-  std::vector<size_t> order(pieces.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // The pieces to judge: closed, near a box by their own tris, holding no other's bounds (the space
+  // around a piece that holds others is not the space that those see). The others are settled.
+  std::vector<bool> settled(pieces.size(), true), gone(pieces.size(), false);
+  std::vector<size_t> order;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    bool holds = false;
+    for (size_t j = 0; j < pieces.size() && !holds; ++j) holds = j != i && bounds_hold(pieces[i], pieces[j]);
+    if (!pieces[i].closed || holds || !near_boxes(pieces[i], boxes)) continue;
+    settled[i] = false;
+    order.push_back(i);
+  }
+  // A piece is judged against the settled pieces only: a piece still to be judged, stray or not,
+  // never vouches for another nor condemns it. The larger pieces are judged first, so that a piece
+  // judged and kept settles the space about the smaller ones.
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return pieces[a].tris.size() < pieces[b].tris.size(); });
+                   [&](size_t a, size_t b) { return pieces[a].tris.size() > pieces[b].tris.size(); });
+  const auto counts = [&](TRI* t) { return settled[piece_of.at(t)]; };
   int deleted = 0;
   for (size_t i : order) {
     SurfacePiece& p = pieces[i];
-    // Alone, a piece has nothing to be judged against; the space around a piece that holds others
-    // is not the space that those see.
-    bool alone = true, holds = false;
+    size_t others = 0, witnesses = 0;
     for (size_t j = 0; j < pieces.size(); ++j) {
-      if (j == i || gone[j]) continue;
-      alone = false;
-      holds = holds || bounds_hold(p, pieces[j]);
+      others += j != i && !gone[j];
+      witnesses += settled[j];
     }
-    if (!p.closed || alone || holds || !near_boxes(p, boxes)) continue;
-    // Its normals point into the positive component: outwards when the volume they enclose is
-    // positive.
-    double volume, area;
-    enclosed_volume(p, &volume, &area);
-    const bool thin = 3 * std::fabs(volume) < kThinnestPiece * area * computational_grid(intfc)->h[0];
-    const COMPONENT outer = volume > 0 ? positive_component(p.s->hs) : negative_component(p.s->hs);
-    double x[3];
-    centroid_of_tri(x, p.tris[0]);
-    if (!thin && long_component3d_among(x, intfc, [&](TRI* t) {
-                   const int j = piece_of.at(t);
-                   return j != (int)i && !gone[j];
-                 }) == outer)
+    // Alone, a piece has nothing to be judged against; with no settled piece, only by its thickness.
+    bool kept = others == 0;
+    if (!kept) {
+      // Its normals point into the positive component: outwards when the volume they enclose is
+      // positive.
+      double volume, area;
+      enclosed_volume(p, &volume, &area);
+      const bool thin = 3 * std::fabs(volume) < kThinnestPiece * area * computational_grid(intfc)->h[0];
+      const COMPONENT outer = volume > 0 ? positive_component(p.s->hs) : negative_component(p.s->hs);
+      double x[3];
+      centroid_of_tri(x, p.tris[0]);
+      kept = !thin && (witnesses == 0 || long_component3d_among(x, intfc, counts) == outer);
+    }
+    if (kept) {
+      settled[i] = true;
       continue;
+    }
     for (TRI* t : p.tris) remove_tri_from_surface(t, p.s, NO);
     if (no_tris_on_surface(p.s)) (void)delete_surface(p.s);
     gone[i] = true;

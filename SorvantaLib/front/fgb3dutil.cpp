@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "front.h"
@@ -615,6 +616,69 @@ int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* int
   return status;
 }
 
+namespace {
+
+// The tris joined to `seed` across their sides, and the bounds of their vertices; no tris when a
+// side lies on a curve or has no neighbour (the piece is not closed).
+struct ClosedPiece {
+  std::unordered_set<TRI*> tris;
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+};
+
+ClosedPiece closed_piece_of(TRI* seed) {
+  ClosedPiece p;
+  std::vector<TRI*> todo = {seed};
+  p.tris.insert(seed);
+  while (!todo.empty()) {
+    TRI* t = todo.back();
+    todo.pop_back();
+    for (int k = 0; k < 3; ++k) {
+      for (int d = 0; d < 3; ++d) {
+        p.lo[d] = std::min(p.lo[d], Coords(Point_of_tri(t)[k])[d]);
+        p.hi[d] = std::max(p.hi[d], Coords(Point_of_tri(t)[k])[d]);
+      }
+      TRI* n = neighbour_across(t, k);
+      if (n == NULL) return ClosedPiece();
+      if (p.tris.insert(n).second) todo.push_back(n);
+    }
+  }
+  return p;
+}
+
+// Whether the single crossings of the six `edges` about a node lie on a closed piece of the
+// interface that separates no other two nodes of the box: a droplet or bubble around that node alone.
+// The void that a fold encloses is bounded by a surface that goes on beyond the node, or by crossings
+// filled on no tri at all.
+bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, const int* smax) {
+  TRI* seed = first_crossing(intfc, edges[0])->tri;
+  if (seed == NULL) return false;
+  const ClosedPiece p = closed_piece_of(seed);
+  for (int k = 0; k < 6; ++k)
+    if (p.tris.count(first_crossing(intfc, edges[k])->tri) == 0) return false;
+  const RECT_GRID& gr = topological_grid(intfc);
+  int lo[3], hi[3];
+  for (int d = 0; d < 3; ++d) {
+    lo[d] = std::max(smin[d], (int)std::floor((p.lo[d] - gr.L[d]) / gr.h[d]));
+    hi[d] = std::min(smax[d], (int)std::ceil((p.hi[d] - gr.L[d]) / gr.h[d]));
+  }
+  bool separates = false;
+  for_box_nodes(lo, hi, [&](int* q) {
+    for (int dir : kPositive) {
+      int qn[3];
+      if (separates || next_ip_in_dir(q, dir, qn, smin, smax) != YES ||
+          node_comp(intfc, q) == node_comp(intfc, qn))
+        continue;
+      const int e = edge_index(intfc, q, dir);
+      if (std::find(edges, edges + 6, e) != edges + 6) continue;
+      for (int m = 0; m < n_crossings(intfc, e) && !separates; ++m)
+        separates = p.tris.count(crossing(intfc, e, m)->tri) != 0;
+    }
+  });
+  return !separates;
+}
+
+}  // namespace
+
 int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax) {
   int dropped = 0;
   const int* count = table_of(intfc)->seg_crx_count;
@@ -633,6 +697,7 @@ int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax) {
         return;
       around = c;
     }
+    if (node_inside_own_piece(intfc, edges, smin, smax)) return;
     node_comp(intfc, ip) = around;
     for (int e : edges) table_of(intfc)->seg_crx_count[e] = 0;
     ++dropped;
@@ -1225,6 +1290,7 @@ void fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled
   x->hs = Hyper_surf(surf);
   x->lcomp = c1;
   x->ucomp = c2;
+  x->tri = NULL;  // on no tri of the interface
   T->seg_crx_lists_store[idx] = idx;
   T->seg_crx_lists[e] = T->seg_crx_lists_store + idx;
   T->seg_crx_count[e] = 1;

@@ -1291,9 +1291,10 @@ int repair_intfc_at_crossings3d(Front* front);
 /// YES when every box was rebuilt; NO when it gives up as repair_intfc_at_crossings3d does.
 int repair_intfc_at_tangles3d(Front* front);
 /// Deletes what a repair in `boxes` leaves of a surface folded over itself: the closed pieces of
-/// surface within the computational domain and within a cell of a box that are thinner than a
-/// quarter cell, or whose outer side is not the component that the rest of the interface gives the
-/// space around them (a piece holding others is not judged). Returns the number deleted.
+/// surface within the computational domain with a tri within a cell of a box that are thinner than
+/// a quarter cell, or whose outer side is not the component that the settled pieces give the space
+/// around them: those not judged, and those judged and kept, the larger judged first (a piece alone
+/// or holding others is not judged). Returns the number deleted.
 int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes);
 // fgb3d.cpp: the local repair in boxes around unphysical crossings, and checks of loops, normals and edges
 /// Groups the nodes into boxes of face-connected nodes (NULL for nip <= 0).
@@ -1368,7 +1369,9 @@ int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* int
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
 /// A node of the box whose six neighbours all lie in one other component, across one crossing each,
 /// is a pocket smaller than a cell, such as a surface folded over itself leaves: it takes their
-/// component and its six crossings are dropped. Returns the number of nodes changed.
+/// component and its six crossings are dropped, unless they lie on a closed piece of surface that
+/// separates no other two nodes of the box (a droplet or bubble of its own, which is kept). Returns
+/// the number of nodes changed.
 int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax);
 void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);

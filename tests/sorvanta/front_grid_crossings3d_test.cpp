@@ -1175,6 +1175,7 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
     COMPONENT next;
     int dropped;
     COMPONENT inside = 3;
+    bool wall_west = false;  // the edge west of node (2, 2, 2) is a wall edge, the switch on
   } cases[] = {
       {"one pocket", {{2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 1},
       {"two apart", {{1, 1, 1}, {2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 2},
@@ -1184,6 +1185,7 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
       {"neighbours of two components", {{2, 2, 2}}, 0, {{0.5, 3, 4}}, 4, 0},
       {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
       {"one component on both sides", {{2, 2, 2}}, 0, {{0.5, 2, 2}}, 2, 0, 2},
+      {"a wall edge among the six", {{2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 0, 3, true},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
@@ -1199,8 +1201,18 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
     std::vector<int> before;
     for (const Node& p : cs.pockets)
       for (int e : edges_about(p)) before.push_back(count(e));
+    if (cs.wall_west) {
+      array_T("&T->edge_flag", (POINTER)&T()->edge_flag, 1, n_segments(gmax()), (int)sizeof(int));
+      T()->edge_flag[edge(1, 2, 2, EAST)] = 1;
+      set_use_wall_edge(YES);
+    }
     int smin[3] = {cs.lo, 0, 0};
     EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    if (cs.wall_west) {
+      set_use_wall_edge(NO);
+      f_ree((POINTER)T()->edge_flag, "edge_flag");
+      T()->edge_flag = NULL;
+    }
     size_t m = 0;
     for (const Node& p : cs.pockets) {
       EXPECT_EQ(node(p[0], p[1], p[2]), cs.dropped > 0 ? 2 : cs.inside);
@@ -1209,6 +1221,49 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
         ++m;
       }
     }
+  }
+}
+
+TEST_F(NodePocketTest, PocketWhoseCrossingsLieOnAClosedPieceOfItsOwnIsKept) {
+  // The six crossings about node (2, 2, 2) lie on tris of a sphere of 0.8 cells about it, one each,
+  // but for what a case changes: the last crossing filled on no tri, the last three on another
+  // sphere, a crossing on the sphere also between nodes (1, 1, 1) and (2, 1, 1) of different
+  // components, or a tri of the sphere taken out.
+  enum Change { kNothing, kFilled, kOtherPiece, kSeparatesMore, kOpen };
+  struct Case {
+    const char* name;
+    Change change;
+    int dropped;
+  } cases[] = {
+      {"a piece of its own", kNothing, 0},         {"a crossing on no tri", kFilled, 1},
+      {"crossings on two pieces", kOtherPiece, 1}, {"the piece separates two more nodes", kSeparatesMore, 1},
+      {"the piece is not closed", kOpen, 1},
+  };
+  const Node p = {2, 2, 2};
+  const double centre[3] = {0.52, 0.52, 0.52};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    SURFACE* s = make_surface(3, 2, NULL, NULL);
+    ClosedSurface sphere = make_sphere(s, 0.2, 1, centre);
+    ClosedSurface other = make_sphere(s, 0.2, 1, centre);
+    std::vector<EdgeCrossings> edges = pocket_edges({p});
+    if (cs.change == kSeparatesMore) edges.push_back({{1, 1, 1}, 0, {{0.5, 3, 2}}});
+    lay_out_pockets({p}, edges);
+    std::vector<int> six = edges_about(p);
+    for (size_t k = 0; k < six.size(); ++k)
+      crx(six[k], 0)->tri = (cs.change == kOtherPiece && k >= 3) ? other.tris[k] : sphere.tris[k];
+    if (cs.change == kFilled) crx(six[5], 0)->tri = NULL;
+    if (cs.change == kSeparatesMore) {
+      node(1, 1, 1) = 3;
+      crx(edge(1, 1, 1, EAST), 0)->tri = sphere.tris[6];
+    }
+    if (cs.change == kOpen) remove_tri_from_surface(sphere.tris.back(), s, NO);
+    int smin[3] = {0, 0, 0};
+    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    EXPECT_EQ(node(2, 2, 2), cs.dropped > 0 ? 2 : 3);
+    for (int e : six) EXPECT_EQ(count(e), cs.dropped > 0 ? 0 : 1);
+    delete_surface(s);
   }
 }
 

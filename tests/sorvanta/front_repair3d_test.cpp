@@ -475,8 +475,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A small sphere next to the big one of the fixture (components 1 inside, 2 outside), at an offset
 // from its centre, on a surface of its own (1 inside) unless on the big one's: its normals outwards
 // unless inverted (a void), closed unless open (its first tri taken out), in a repair box or not, and
-// whether delete_stray_pieces deletes it.
-enum R3rPieceFlag : unsigned { kInverted = 1, kOnBig = 2, kOpen = 4, kBoxed = 8, kDeleted = 16 };
+// whether delete_stray_pieces deletes it. A sheet instead of a sphere is a flat closed box 4 cells
+// across and 0.1 cell thick, upright across (1, 1, 0), about the centre of the cell at the offset;
+// its repair box is the cell two further along x and y, whose widening by a cell its bounds reach
+// but its tris stay 1.3 cells from.
+enum R3rPieceFlag : unsigned { kInverted = 1, kOnBig = 2, kOpen = 4, kBoxed = 8, kDeleted = 16, kSheet = 32 };
 
 struct R3rPiece {
   std::array<double, 3> at;
@@ -504,6 +507,31 @@ class Repair3dStrayPiecesTest : public Repair3dSphereTest, public testing::WithP
     }
     return b;
   }
+  // The sheet about the centre of cell `cell` (its box's lower corner), and the sheet's repair box.
+  ClosedSurface sheet(SURFACE* s, const R3rBox& cell, R3rBox* box) const {
+    const double h = grid_.h[0], r = std::sqrt(0.5);
+    const double axes[3][3] = {{r, -r, 0}, {r, r, 0}, {0, 0, 1}};  // across, through, up
+    const double half[3] = {2 * h, 0.05 * h, 2 * h};
+    std::vector<std::array<double, 3>> verts;
+    for (int v = 0; v < 8; ++v) {
+      std::array<double, 3> x;
+      for (int d = 0; d < 3; ++d) {
+        x[d] = grid_.L[d] + (cell[d] + 0.5) * h;
+        for (int a = 0; a < 3; ++a) x[d] += ((v >> a) & 1 ? 1 : -1) * half[a] * axes[a][d];
+      }
+      verts.push_back(x);
+    }
+    *box = cell;
+    for (int d = 0; d < 2; ++d) {
+      (*box)[d] += 2;
+      (*box)[3 + d] += 2;
+    }
+    // Two tris a face, counter-clockwise seen from outside.
+    const std::vector<std::array<int, 3>> faces = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
+                                                   {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
+                                                   {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    return make_closed_surface(s, verts, faces);
+  }
 };
 
 TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTheWrongSide) {
@@ -516,13 +544,15 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
   for (const R3rPiece& p : GetParam().pieces) {
     const double at[3] = {centre_[0] + p.at[0], centre_[1] + p.at[1], centre_[2] + p.at[2]};
     SURFACE* s = (p.flags & kOnBig) ? s_ : make_surface(1, 2, NULL, NULL);
-    ClosedSurface sphere = make_sphere(s, p.radius, p.radius < 0.01 ? 1 : 2, at);
+    R3rBox box = cell_at(at);
+    ClosedSurface sphere =
+        (p.flags & kSheet) ? sheet(s, box, &box) : make_sphere(s, p.radius, p.radius < 0.01 ? 1 : 2, at);
     for (TRI* t : sphere.tris) (p.flags & kInverted) ? invert_tri(t) : set_normal_of_tri(t);
     if (p.flags & kOpen) {
       remove_tri_from_surface(sphere.tris[0], s, NO);
       sphere.tris.erase(sphere.tris.begin());
     }
-    if (p.flags & kBoxed) boxes.push_back(cell_at(at));
+    if (p.flags & kBoxed) boxes.push_back(box);
     if (p.flags & kDeleted) {
       ++deleted;
       continue;
@@ -547,24 +577,30 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
 // An open piece, or one across the domain's lower x side (0.002 from it), is not judged.
 INSTANTIATE_TEST_SUITE_P(
     Pieces, Repair3dStrayPiecesTest,
-    testing::Values(R3rStrayCase{"big_sphere_alone", {}},
-                    R3rStrayCase{"outer_side_faces_the_inside", {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted}}},
-                    R3rStrayCase{"the_same_on_the_big_surface",
-                                 {{{-0.1, 0, 0}, 0.06, kOnBig | kBoxed | kDeleted}}},
-                    R3rStrayCase{"void_inside", {{{-0.1, 0, 0}, 0.06, kInverted | kBoxed}}},
-                    R3rStrayCase{"sphere_outside", {{{-0.4, 0, 0}, 0.06, kBoxed}}},
-                    // Judged first, the big sphere would see the void's outer side around it.
-                    R3rStrayCase{"void_outside", {{{-0.4, 0, 0}, 0.06, kInverted | kBoxed | kDeleted}}},
-                    R3rStrayCase{"thin_void_inside", {{{-0.1, 0, 0}, 0.004, kInverted | kBoxed | kDeleted}}},
-                    R3rStrayCase{"thin_sphere_outside", {{{-0.4, 0, 0}, 0.004, kBoxed | kDeleted}}},
-                    R3rStrayCase{"open_sphere_inside", {{{-0.1, 0, 0}, 0.06, kOpen | kBoxed}}},
-                    R3rStrayCase{"thin_sphere_across_the_domain_edge", {{{-0.5103, 0, 0}, 0.004, kBoxed}}},
-                    R3rStrayCase{"far_from_the_boxes", {{{-0.1, 0, 0}, 0.06, 0}}},
-                    R3rStrayCase{"mixed",
-                                 {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted},
-                                  {{0, 0.1, 0}, 0.06, kInverted | kBoxed},
-                                  {{0, -0.1, 0}, 0.004, kBoxed | kDeleted},
-                                  {{-0.4, 0, 0}, 0.06, kBoxed}}}),
+    testing::Values(
+        R3rStrayCase{"big_sphere_alone", {}},
+        R3rStrayCase{"outer_side_faces_the_inside", {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted}}},
+        R3rStrayCase{"the_same_on_the_big_surface", {{{-0.1, 0, 0}, 0.06, kOnBig | kBoxed | kDeleted}}},
+        R3rStrayCase{"void_inside", {{{-0.1, 0, 0}, 0.06, kInverted | kBoxed}}},
+        R3rStrayCase{"sphere_outside", {{{-0.4, 0, 0}, 0.06, kBoxed}}},
+        // Judged first, the big sphere has nothing settled to be judged against.
+        R3rStrayCase{"void_outside", {{{-0.4, 0, 0}, 0.06, kInverted | kBoxed | kDeleted}}},
+        R3rStrayCase{"thin_void_inside", {{{-0.1, 0, 0}, 0.004, kInverted | kBoxed | kDeleted}}},
+        R3rStrayCase{"thin_sphere_outside", {{{-0.4, 0, 0}, 0.004, kBoxed | kDeleted}}},
+        R3rStrayCase{"open_sphere_inside", {{{-0.1, 0, 0}, 0.06, kOpen | kBoxed}}},
+        R3rStrayCase{"thin_sphere_across_the_domain_edge", {{{-0.5103, 0, 0}, 0.004, kBoxed}}},
+        R3rStrayCase{"far_from_the_boxes", {{{-0.1, 0, 0}, 0.06, 0}}},
+        R3rStrayCase{"mixed",
+                     {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted},
+                      {{0, 0.1, 0}, 0.06, kInverted | kBoxed},
+                      {{0, -0.1, 0}, 0.004, kBoxed | kDeleted},
+                      {{-0.4, 0, 0}, 0.06, kBoxed}}},
+        // The void is 0.01 from the stray sphere, the two spheres 0.02 apart.
+        R3rStrayCase{"void_beside_a_stray_sphere",
+                     {{{-0.2, 0, 0}, 0.03, kInverted | kBoxed}, {{-0.1, 0, 0}, 0.06, kBoxed | kDeleted}}},
+        R3rStrayCase{"two_stray_spheres",
+                     {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted}, {{0.04, 0, 0}, 0.06, kBoxed | kDeleted}}},
+        R3rStrayCase{"thin_sheet_off_a_box", {{{-0.4, 0, 0}, 0, kSheet | kBoxed}}}),
     [](const testing::TestParamInfo<R3rStrayCase>& info) { return std::string(info.param.name); });
 
 // A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a

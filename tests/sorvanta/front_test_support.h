@@ -135,11 +135,12 @@ inline void start_square_front(Front* front, double lo, double hi, int n, const 
 }
 
 /// Makes the started front's interface from the level hypersurfaces of f, physical, between
-/// components 1 (where f is negative) and 2.
-inline void init_level_intfc(Front* front, LEVEL_FUNC f, POINTER params) {
+/// components `neg` (where f is negative) and `pos`.
+inline void init_level_intfc(Front* front, LEVEL_FUNC f, POINTER params, COMPONENT neg = 1,
+                             COMPONENT pos = 2) {
   LEVEL_FUNC_PACK pack = {};
-  pack.neg_component = 1;
-  pack.pos_component = 2;
+  pack.neg_component = neg;
+  pack.pos_component = pos;
   pack.func = f;
   pack.func_params = params;
   pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
