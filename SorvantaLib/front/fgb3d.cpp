@@ -245,8 +245,28 @@ bool corner_passed_by_curved_surface(INTERFACE* intfc, const int* ip,
   return crossed == 3;
 }
 
-void set_rebuild_clocks_off_after_failure() {
-  stop_clock("reconstruct_intfc3d_in_box");
+// A named clock that runs while the scope lives, so that a clean-up exit unwinding through the scope
+// stops it too.
+class TimedScope {
+ public:
+  explicit TimedScope(const char* name) : name_(name) { start_clock(name); }
+  ~TimedScope() { stop_clock(name_); }
+  TimedScope(const TimedScope&) = delete;
+  TimedScope& operator=(const TimedScope&) = delete;
+
+ private:
+  const char* name_;
+};
+
+// The failure exit of the two-component rebuild: the working interface is left to the caller, which
+// must not use it; its grid and crossing storage are put back so that deleting it releases everything.
+void give_up_grid_rebuild3d(INTERFACE* intfc, const GRID_REBUILD_SAVE* saved) {
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  interpolate_intfc_states(intfc) = saved->interpolate;
+  T->rect_grid = saved->grid;
+  T->fixed_grid = saved->fixed_grid;
+  free_crx_storage(intfc);
+  debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
 }
 
 }  // namespace
@@ -377,11 +397,12 @@ void start_grid_rebuild3d(Front* front, const char* name, GRID_REBUILD_SAVE* sav
 void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock) {
   make_interface_topology_lists(intfc);
   set_crx_storage_for_reconstruction(intfc, NO);
-  start_clock(clock);
-  interpolate_intfc_states(intfc) = YES;
-  (void)insert_grid_intfc_crossings(intfc);
-  keep_crossings_off_nodes(intfc);
-  stop_clock(clock);
+  {
+    TimedScope timed(clock);
+    interpolate_intfc_states(intfc) = YES;
+    (void)insert_grid_intfc_crossings(intfc);
+    keep_crossings_off_nodes(intfc);
+  }
   print_storage((std::string("After ") + clock).c_str(), "crx_store");
 }
 
@@ -411,30 +432,29 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     BL[d] = G->L[d] + smin[d] * G->h[d];
     BU[d] = G->L[d] + smax[d] * G->h[d];
   }
-  move_curve_points_off_box3d(intfc, BL, BU, G->h);
-  insert_rebuild_crossings3d(intfc, "insert_grid_crossings3d");
-  lift_rebuild_crossings3d(intfc);
-
-  start_clock("remove_unphysical_crossings3d");
-  (void)remove_unphysical_crossings3d(intfc, smin, smax);
-  stop_clock("remove_unphysical_crossings3d");
-
-  strip_subdomain_bdry_curves(intfc);
-  (void)join_surfaces_meeting_in_box(intfc, smin, smax);
-
-  start_clock("reconstruct_intfc3d_in_box");
-  if (!reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL)) {
-    // The working interface is left to the caller, which must not use it; its grid and crossing
-    // storage are put back so that deleting it releases everything.
-    set_rebuild_clocks_off_after_failure();
-    interpolate_intfc_states(intfc) = saved.interpolate;
-    T->rect_grid = saved.grid;
-    T->fixed_grid = saved.fixed_grid;
-    free_crx_storage(intfc);
-    debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
+  // A block the builder cannot take answers NO, or unwinds inside a CleanUpUnwinding scope: both
+  // leave through the failure exit, and the clocks opened here are stopped on the way.
+  int built = NO;
+  try {
+    move_curve_points_off_box3d(intfc, BL, BU, G->h);
+    insert_rebuild_crossings3d(intfc, "insert_grid_crossings3d");
+    lift_rebuild_crossings3d(intfc);
+    {
+      TimedScope timed("remove_unphysical_crossings3d");
+      (void)remove_unphysical_crossings3d(intfc, smin, smax);
+    }
+    strip_subdomain_bdry_curves(intfc);
+    (void)join_surfaces_meeting_in_box(intfc, smin, smax);
+    TimedScope timed("reconstruct_intfc3d_in_box");
+    built = reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL);
+  } catch (...) {
+    give_up_grid_rebuild3d(intfc, &saved);
+    throw;
+  }
+  if (!built) {
+    give_up_grid_rebuild3d(intfc, &saved);
     return NO;
   }
-  stop_clock("reconstruct_intfc3d_in_box");
   print_storage("After reconstruct_intfc3d_in_box", "crx_store");
 
   interpolate_intfc_states(intfc) = NO;
@@ -647,18 +667,25 @@ void fit_boxes_to_range(CELL_BOX* boxes, int* smin, int* smax, RECT_GRID* gr) {
   }
 }
 
-// The interface of the local repair under way, copied before its first box is cut, so that a repair
-// that gives up can give it back; NULL when no repair keeps one.
+// Where the local repair under way keeps its interface as it was before its first box is cut, so
+// that a repair that gives up can give it back; NULL outside a repair. Only a repair's frame sets it,
+// for as long as the frame lives.
 INTERFACE** restore_point = NULL;
 
-// Removes the crossings inside the boxes and rebuilds the interface in each box.
+// Removes the crossings inside the boxes and rebuilds the interface in each box. Inside a local repair
+// no box is cut before the interface is kept: a copy that fails makes the repair give up.
 void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, int* smax, int* gmax,
                           INTERFACE* intfc) {
   rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
   for (CELL_BOX* box = boxes; box != NULL; box = box->next)
     (void)drop_single_node_pockets(intfc, box->bmin, box->bmax);
-  if (restore_point != NULL && *restore_point == NULL && boxes != NULL)
+  if (restore_point != NULL && *restore_point == NULL && boxes != NULL) {
     *restore_point = copy_interface(intfc);
+    if (*restore_point == NULL) {
+      screen("WARNING in rebuild_repair_boxes(), unable to copy the interface before the boxes are cut\n");
+      clean_up(ERROR);
+    }
+  }
   set_current_interface(intfc);
   for (CELL_BOX* box = boxes; box != NULL; box = box->next)
     (void)join_surfaces_meeting_in_box(intfc, box->bmin, box->bmax);
@@ -965,20 +992,64 @@ void smooth_tris(TRI** tris, int nt) {
 namespace {
 
 // A local repair's working frame: the front's interface on the expanded dual grid, with the crossings
-// of the whole grid inserted; the repair range is the whole grid.
-struct LocalRepair {
+// of the whole grid inserted; the repair range is the whole grid. The frame holds the restore point
+// while it lives and ends the repair on every way out, also when an exception other than a clean-up
+// exit passes: a repair that did not succeed leaves the front its interface as it was before the
+// first box was cut, and the working interface goes with its crossing tables.
+class LocalRepair {
+ public:
+  LocalRepair(Front* front, const char* name)
+      : intfc(front->interf), front_(front), name_(name), outer_(restore_point) {
+    restore_point = &kept_;
+  }
+  ~LocalRepair() {
+    if (!ended_) (void)end(NO);
+  }
+  LocalRepair(const LocalRepair&) = delete;
+  LocalRepair& operator=(const LocalRepair&) = delete;
+
+  void begin();
+  int end(int ok);
+
   INTERFACE* intfc;
-  GRID_REBUILD_SAVE saved;
-  RECT_GRID dual;
   int smin[3] = {0, 0, 0}, smax[3], gmax[3];
-  INTERFACE* kept = NULL;  // the interface before its first box was cut
+
+ private:
+  Front* front_;
+  const char* name_;
+  INTERFACE** outer_;
+  INTERFACE* kept_ = NULL;  // the interface before its first box was cut
+  GRID_REBUILD_SAVE saved_;
+  RECT_GRID dual_;
+  bool begun_ = false, ended_ = false;
 };
 
-void begin_local_repair(Front* front, const char* name, LocalRepair* r) {
-  r->intfc = front->interf;
-  start_grid_rebuild3d(front, name, &r->saved, &r->dual);
-  for (int d = 0; d < 3; ++d) r->smax[d] = r->gmax[d] = table_of_intfc(r->intfc)->rect_grid.gmax[d];
-  insert_rebuild_crossings3d(r->intfc, "insert_grid_intfc_crossings");
+void LocalRepair::begin() {
+  begun_ = true;
+  start_grid_rebuild3d(front_, name_, &saved_, &dual_);
+  for (int d = 0; d < 3; ++d) smax[d] = gmax[d] = table_of_intfc(intfc)->rect_grid.gmax[d];
+  insert_rebuild_crossings3d(intfc, "insert_grid_intfc_crossings");
+}
+
+int LocalRepair::end(int ok) {
+  ended_ = true;
+  restore_point = outer_;
+  if (begun_) {
+    if (!ok && kept_ != NULL) {
+      free_crx_storage(intfc);
+      (void)delete_interface(intfc);
+      front_->interf = intfc = kept_;
+      kept_ = NULL;
+    }
+    interpolate_intfc_states(intfc) = saved_.interpolate;
+    reset_intfc_num_points(intfc);
+    finish_grid_rebuild3d(front_, &saved_);
+  }
+  if (kept_ != NULL) (void)delete_interface(kept_);
+  kept_ = NULL;
+  set_current_interface(front_->interf);
+  debug_print("crx_intfc", "Left %s()\n", name_);
+  return ok;
 }
 
 void unset_node_components(LocalRepair* r) {
@@ -986,39 +1057,21 @@ void unset_node_components(LocalRepair* r) {
   for (int i = 0; i < nodes; ++i) table_of_intfc(r->intfc)->components[i] = -1;
 }
 
-void end_local_repair(Front* front, LocalRepair* r) {
-  interpolate_intfc_states(r->intfc) = r->saved.interpolate;
-  reset_intfc_num_points(r->intfc);
-  finish_grid_rebuild3d(front, &r->saved);
-}
-
 // Runs `work` on the front's interface in a local repair's frame and ends the repair. A repair that
 // gives up, answering NO or through a clean-up exit inside it, leaves the front its interface as it
 // was before the first box was cut (its tris untouched before that) and answers NO.
 template <class Work>
 int run_local_repair(Front* front, const char* name, Work work) {
-  LocalRepair r;
-  r.intfc = front->interf;
+  LocalRepair r(front, name);
   int ok = NO;
-  restore_point = &r.kept;
   try {
     CleanUpUnwinding unwinding;
-    begin_local_repair(front, name, &r);
+    r.begin();
     ok = work(&r);
   } catch (const CleanUpUnwound&) {
     ok = NO;
   }
-  restore_point = NULL;
-  if (!ok && r.kept != NULL) {
-    (void)delete_interface(r.intfc);
-    front->interf = r.intfc = r.kept;
-    r.kept = NULL;
-  }
-  end_local_repair(front, &r);
-  if (r.kept != NULL) (void)delete_interface(r.kept);
-  set_current_interface(front->interf);
-  debug_print("crx_intfc", "Left %s()\n", name);
-  return ok;
+  return r.end(ok);
 }
 
 // The bounds of the triangles that cross another one, lower corner then upper corner.
@@ -1087,12 +1140,13 @@ int repair_intfc_at_tangles3d(Front* front) {
 
 int repair_intfc_at_crossings3d(Front* front) {
   return run_local_repair(front, "repair_intfc_at_crossings3d", [&](LocalRepair* r) {
-    start_clock("repair_intfc3d_in_box");
-    if (debugging("set_component")) printf("Entering repair_intfc3d_in_box()\n");
-    unset_node_components(r);
-    if (track_comp_and_repair3d(r->smin, r->smax, r->gmax, r->intfc) > 0) front->redis_flag = YES;
-    if (debugging("set_component")) printf("Leaving repair_intfc3d_in_box()\n");
-    stop_clock("repair_intfc3d_in_box");
+    {
+      TimedScope timed("repair_intfc3d_in_box");
+      if (debugging("set_component")) printf("Entering repair_intfc3d_in_box()\n");
+      unset_node_components(r);
+      if (track_comp_and_repair3d(r->smin, r->smax, r->gmax, r->intfc) > 0) front->redis_flag = YES;
+      if (debugging("set_component")) printf("Leaving repair_intfc3d_in_box()\n");
+    }
     print_storage("After repair_intfc3d_in_box", "crx_store");
     return YES;
   });

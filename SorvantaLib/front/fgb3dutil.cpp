@@ -1518,6 +1518,8 @@ std::vector<int> kept_n_c;
 Locstate obs_st = NULL;
 size_t obs_st_size = 0;
 
+// The scratch of one box rebuild; it is released on every way out, also when a block the builder
+// cannot take unwinds through the rebuild.
 struct BoxRebuild {
   INTERFACE* intfc;
   INTERFACE_TABLE* T;
@@ -1526,17 +1528,17 @@ struct BoxRebuild {
   BLK_TRI**** blk_mem = NULL;
   BLK_TRI* store = NULL;
   const char* name;
+
+  ~BoxRebuild() {
+    free_these(2, blk_mem, store);
+    if (info.surfs != NULL) f_ree((POINTER)info.surfs, "blk_info.surfs");
+    if (info.cur_tris != NULL) f_ree((POINTER)info.cur_tris, "blk_info.cur_tris");
+    if (info.curves != NULL) f_ree((POINTER)info.curves, "blk_info.curves");
+  }
 };
 
 BLK_TRI*& box_block(BoxRebuild& r, int ix, int iy, int iz) {
   return r.blk_mem[iz - r.smin[2]][iy - r.smin[1]][ix - r.smin[0]];
-}
-
-void release_box(BoxRebuild& r) {
-  free_these(2, r.blk_mem, r.store);
-  if (r.info.surfs != NULL) f_ree((POINTER)r.info.surfs, "blk_info.surfs");
-  if (r.info.cur_tris != NULL) f_ree((POINTER)r.info.cur_tris, "blk_info.cur_tris");
-  if (r.info.curves != NULL) f_ree((POINTER)r.info.curves, "blk_info.curves");
 }
 
 bool corners_agree(const BLK_CRX* b) {
@@ -1832,10 +1834,7 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
           fill_block_crx(r, b, ix, iy, iz);
           ok = construct_comp2_blk(b, bt);
         }
-        if (ok != YES) {
-          release_box(r);
-          return NO;
-        }
+        if (ok != YES) return NO;
         if (debugging("print_blk"))
           printf("block ix,iy,iz =[%d,%d,%d], before stich_adj_blk %d %d %d\n", ix, iy, iz, ix - smin[0],
                  iy - smin[1], iz - smin[2]);
@@ -1875,7 +1874,6 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
     order_interface(intfc);
     for (CURVE** c = intfc->curves; c != NULL && *c != NULL; ++c) reorder_curve_link_list(*c);
   }
-  release_box(r);
   debug_print("crx_intfc", "Left %s()\n", r.name);
   return YES;
 }

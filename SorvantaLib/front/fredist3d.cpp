@@ -173,14 +173,53 @@ bool timed_scatter_front(Front* front) {
   return scattered != 0;
 }
 
-// Locally grid-based tracking gives a tangle that its boxes cannot take (a box or a merge of boxes
-// too wide, a crossing that cannot be filled) to the two-component rebuild of the whole interface,
-// as the hybrid method gives it a failed step.
-int rebuild_on_grid(Front* front) {
-  screen(
-      "WARNING in redistribute3d(), the repair in boxes cannot take the tangle, rebuilding the interface "
-      "on the grid\n");
-  if (!rebuild_intfc_at_crossings3d2(front)) return UNABLE_TO_UNTANGLE;
+// A copy of intfc with its point states, to be put back after a failed attempt; intfc stays current.
+INTERFACE* kept_copy(INTERFACE* intfc) {
+  set_size_of_intfc_state(size_of_state(intfc));
+  set_copy_intfc_states(YES);
+  INTERFACE* copy = copy_interface(intfc);
+  set_current_interface(intfc);
+  return copy;
+}
+
+// Gives the front back the interface kept before a failed attempt; the attempt's own is deleted.
+void put_back_interface(Front* front, INTERFACE* kept) {
+  (void)delete_interface(front->interf);
+  front->interf = kept;
+  set_current_interface(kept);
+}
+
+// Why locally grid-based tracking rebuilds the whole interface: the tangle left to its boxes.
+const char* const kBoxesCannotTakeTheTangle = "the repair in boxes cannot take the tangle";
+
+// Locally grid-based tracking gives a tangle that its boxes do not take to the two-component rebuild
+// of the whole interface, as the hybrid method gives it a failed step; `cause` says why. A rebuild
+// that fails, answering NO or meeting a block it cannot take, fails the step instead of the run (the
+// advance makes it again with a smaller time step), and the front keeps its interface as it was.
+int rebuild_on_grid(Front* front, const char* cause) {
+  screen("WARNING in redistribute3d(), %s, rebuilding the interface on the grid\n", cause);
+  INTERFACE* kept = kept_copy(front->interf);
+  if (kept == NULL) {
+    screen("WARNING in redistribute3d(), unable to copy the interface for the rebuild on the grid\n");
+    return UNABLE_TO_UNTANGLE;
+  }
+  int rebuilt = NO;
+  try {
+    CleanUpUnwinding unwinding;
+    rebuilt = rebuild_intfc_at_crossings3d2(front);
+  } catch (const CleanUpUnwound&) {
+    rebuilt = NO;
+  } catch (...) {
+    put_back_interface(front, kept);
+    throw;
+  }
+  if (!rebuilt) {
+    put_back_interface(front, kept);
+    screen("WARNING in redistribute3d(), the rebuild on the grid failed, the front keeps its interface\n");
+    return UNABLE_TO_UNTANGLE;
+  }
+  (void)delete_interface(kept);
+  set_current_interface(front->interf);
   if (!timed_scatter_front(front)) {
     screen("WARNING in redistribute3d(), scatter_front() failed after the rebuild on the grid\n");
     return UNABLE_TO_UNTANGLE;
@@ -189,36 +228,64 @@ int rebuild_on_grid(Front* front) {
   return GOOD_REDISTRIBUTION;
 }
 
+// While it lives, the front's interface has a computational grid with `extra` more buffer cells on
+// each subdomain side and the expanded dual of it as its topological grid. On every way out the front
+// gets its grid back and both grids go back into the front's interface: the one it held on entry, or
+// the repair's copy that replaced it (a repair that replaces the front's interface deletes the one
+// it took).
+class EnlargedRepairGrids {
+ public:
+  EnlargedRepairGrids(Front* front, int extra) : front_(front), front_grid_(front->rect_grid) {
+    INTERFACE* intfc = front->interf;
+    RECT_GRID* comp = computational_grid(intfc);
+    copy_rect_grid(&comp_save_, comp);
+    copy_rect_grid(&top_save_, &topological_grid(intfc));
+    set_increased_buffer_grid(comp, &comp_save_, extra, intfc);
+    set_dual_grid(&topological_grid(intfc), comp);
+    set_expanded_grid(&topological_grid(intfc), &topological_grid(intfc));
+    copy_rect_grid(&enlarged_, comp);
+  }
+  ~EnlargedRepairGrids() {
+    front_->rect_grid = front_grid_;
+    INTERFACE* intfc = front_->interf;
+    if (intfc == NULL) return;
+    copy_rect_grid(computational_grid(intfc), &comp_save_);
+    copy_rect_grid(&topological_grid(intfc), &top_save_);
+  }
+  EnlargedRepairGrids(const EnlargedRepairGrids&) = delete;
+  EnlargedRepairGrids& operator=(const EnlargedRepairGrids&) = delete;
+
+  // The front's repair, with the front's grid the enlarged one.
+  int repair() {
+    front_->rect_grid = &enlarged_;
+    const int ok = front_->repair_intfc_at_crossings(front_);
+    front_->rect_grid = front_grid_;
+    return ok;
+  }
+
+ private:
+  Front* front_;
+  RECT_GRID* front_grid_;
+  RECT_GRID comp_save_{}, top_save_{}, enlarged_{};
+};
+
 // Locally grid-based tracking: the repair in boxes around unphysical crossings, on a computational
 // grid with 3 more buffer cells when this step repeats an inconsistent reconstruction.
 int local_repair(Front* front) {
   const bool first = (front->step == 0);
+  const bool installed = (front->repair_intfc_at_crossings != NULL);
   int ok = NO;
-  if (repeat_count > 0) {
-    INTERFACE* old_intfc = front->interf;
-    RECT_GRID comp_save{}, top_save{}, enlarged{};
-    copy_rect_grid(&comp_save, computational_grid(old_intfc));
-    copy_rect_grid(&top_save, &topological_grid(old_intfc));
-    RECT_GRID* comp = computational_grid(old_intfc);
-    set_increased_buffer_grid(comp, &comp_save, 3, old_intfc);
-    set_dual_grid(&topological_grid(old_intfc), comp);
-    set_expanded_grid(&topological_grid(old_intfc), &topological_grid(old_intfc));
-    copy_rect_grid(&enlarged, comp);
+  if (installed && repeat_count > 0) {
+    EnlargedRepairGrids grids(front, 3);
     (void)scatter_front(front);
     if (first) null_sides_are_consistent();
-    RECT_GRID* front_grid = front->rect_grid;
-    front->rect_grid = &enlarged;
-    ok = (front->repair_intfc_at_crossings != NULL) ? front->repair_intfc_at_crossings(front) : NO;
-    front->rect_grid = front_grid;
-    for (INTERFACE* intfc : {old_intfc, front->interf}) {
-      copy_rect_grid(computational_grid(intfc), &comp_save);
-      copy_rect_grid(&topological_grid(intfc), &top_save);
-    }
-  } else {
-    ok = (front->repair_intfc_at_crossings != NULL) ? front->repair_intfc_at_crossings(front) : NO;
+    ok = grids.repair();
+  } else if (installed) {
+    ok = front->repair_intfc_at_crossings(front);
   }
   if (first) null_sides_are_consistent();
-  if (!ok) return rebuild_on_grid(front);
+  if (!ok)
+    return rebuild_on_grid(front, installed ? kBoxesCannotTakeTheTangle : "no repair in boxes is installed");
   if (!timed_scatter_front(front)) {
     screen("WARNING, scatter_front fails after locally reconstruction in redistribute3d.\n");
     return INCONSISTENT_RECONSTRUCTION;
@@ -291,10 +358,12 @@ bool repairable_on_grid(INTERFACE* intfc, CROSS* cross) {
 
 // The repair in boxes of grid cells around what is still tangled, up to kTangleRepairs times:
 // GOOD_REDISTRIBUTION when the search after the last repair and its exchange finds nothing (or nothing
-// was tangled), UNABLE_TO_UNTANGLE otherwise.
-int repair_tangles_in_boxes(Front* front) {
+// was tangled), UNABLE_TO_UNTANGLE otherwise; *search_failed tells whether a search for crossings
+// failed.
+int repair_tangles_in_boxes(Front* front, bool* search_failed) {
   CROSS* cross = NULL;
-  if (!intersections_everywhere(front->interf, &cross)) return UNABLE_TO_UNTANGLE;
+  *search_failed = !intersections_everywhere(front->interf, &cross);
+  if (*search_failed) return UNABLE_TO_UNTANGLE;
   start_clock("repair_tangles");
   int status = UNABLE_TO_UNTANGLE;
   for (int repairs = 0;; ++repairs) {
@@ -319,7 +388,8 @@ int repair_tangles_in_boxes(Front* front) {
       break;
     }
     cross = NULL;
-    if (!intersections_everywhere(front->interf, &cross)) break;
+    *search_failed = !intersections_everywhere(front->interf, &cross);
+    if (*search_failed) break;
   }
   stop_clock("repair_tangles");
   return status;
@@ -332,10 +402,7 @@ int repair_tangles_in_boxes(Front* front) {
 int untangle_or_repair3d(Front* front, CROSS** cross) {
   INTERFACE* intfc = front->interf;
   if (!repairable_on_grid(intfc, *cross)) return untangle3d(front, cross);
-  set_size_of_intfc_state(size_of_state(intfc));
-  set_copy_intfc_states(YES);
-  INTERFACE* kept = copy_interface(intfc);
-  set_current_interface(intfc);
+  INTERFACE* kept = kept_copy(intfc);
   *cross = NULL;
   if (!intersections_everywhere(intfc, cross)) {
     if (kept != NULL) (void)delete_interface(kept);
@@ -348,11 +415,10 @@ int untangle_or_repair3d(Front* front, CROSS** cross) {
     set_current_interface(front->interf);
     return status;
   }
-  (void)delete_interface(front->interf);
-  front->interf = kept;
-  set_current_interface(kept);
+  put_back_interface(front, kept);
   screen("WARNING in redistribute3d(), untangling failed, repairing the tangle in boxes\n");
-  return repair_tangles_in_boxes(front);
+  bool search_failed = false;
+  return repair_tangles_in_boxes(front, &search_failed);
 }
 
 // Locally grid-based tracking, after its repair at unphysical crossings: what still crosses is
@@ -366,8 +432,10 @@ int resolve_tangles_on_grid(Front* front) {
   }
   if (!interface_is_tangled(cross)) return GOOD_REDISTRIBUTION;
   if (!repairable_on_grid(front->interf, cross)) return untangle3d(front, &cross);
-  const int status = repair_tangles_in_boxes(front);
-  return status == GOOD_REDISTRIBUTION ? status : rebuild_on_grid(front);
+  bool search_failed = false;
+  const int status = repair_tangles_in_boxes(front, &search_failed);
+  if (status == GOOD_REDISTRIBUTION) return status;
+  return rebuild_on_grid(front, search_failed ? "intersections() failed" : kBoxesCannotTakeTheTangle);
 }
 
 }  // namespace

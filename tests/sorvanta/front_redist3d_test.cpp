@@ -16,6 +16,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 // Recording fakes of the buffer exchange, the surface redistribution hook and the repair hook.
 struct Redist3dFakes {
@@ -262,30 +263,83 @@ class Redist3dLocalTest : public Redist3dTest {
 };
 
 TEST_F(Redist3dLocalTest, RepairStatuses) {
-  // A repair that gives up leaves the interface to the rebuild of the whole of it on the grid.
+  // A repair that gives up, or none installed, leaves the interface to the rebuild of the whole of it on
+  // the grid, each with its own warning.
+  const std::string kRebuilds = "rebuilding the interface on the grid";
+  const std::string kGivesUp =
+      "WARNING in redistribute3d(), the repair in boxes cannot take the tangle, " + kRebuilds;
+  const std::string kNoRepair = "WARNING in redistribute3d(), no repair in boxes is installed, " + kRebuilds;
   struct Case {
+    const char* what;
+    bool installed;
     int repair, comm, status;
-    const char* says;
-  } cases[] = {{YES, YES, GOOD_REDISTRIBUTION, ""},
-               {NO, YES, GOOD_REDISTRIBUTION,
-                "WARNING in redistribute3d(), the repair in boxes cannot take the tangle, rebuilding the "
-                "interface on the grid"},
-               {YES, NO, INCONSISTENT_RECONSTRUCTION,
-                "WARNING, scatter_front fails after locally reconstruction in redistribute3d."}};
+    std::string says;  // empty: no rebuild on the grid
+  } cases[] = {{"repair succeeds", true, YES, YES, GOOD_REDISTRIBUTION, ""},
+               {"repair gives up", true, NO, YES, GOOD_REDISTRIBUTION, kGivesUp},
+               {"exchange fails", true, YES, NO, INCONSISTENT_RECONSTRUCTION,
+                "WARNING, scatter_front fails after locally reconstruction in redistribute3d."},
+               {"no repair installed", false, YES, YES, GOOD_REDISTRIBUTION, kNoRepair}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    front.repair_intfc_at_crossings = c.installed ? redist3d_fake_repair : nullptr;
     redist3d_fakes.repair_result = c.repair;
     redist3d_fakes.comm_result = c.comm;
     redist3d_fakes.comm_calls = 0;
+    redist3d_fakes.repair_calls = 0;
     testing::internal::CaptureStdout();
     const int status = redistribute3d(&front, NO, NO);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, c.status) << c.repair << " " << c.comm;
-    EXPECT_THAT(out, HasSubstr(c.says));
-    if (!c.repair) {
-      EXPECT_EQ(interface_reconstructed(front.interf), YES);
+    EXPECT_EQ(status, c.status);
+    const bool rebuilds = c.says.find(kRebuilds) != std::string::npos;
+    if (!c.says.empty()) {
+      EXPECT_THAT(out, HasSubstr(c.says));
     }
-    EXPECT_EQ(redist3d_fakes.front_grid_in_repair.lbuf[0], 2);  // no repeat: the grid as it is
+    if (c.says != kGivesUp) {
+      EXPECT_THAT(out, Not(HasSubstr(kGivesUp)));
+    }
+    if (rebuilds) {
+      EXPECT_EQ(interface_reconstructed(front.interf), YES);
+    } else {
+      EXPECT_THAT(out, Not(HasSubstr(kRebuilds)));
+    }
+    EXPECT_EQ(redist3d_fakes.repair_calls, c.installed ? 1 : 0);
+    if (c.installed) {
+      EXPECT_EQ(redist3d_fakes.front_grid_in_repair.lbuf[0], 2);  // no repeat: the grid as it is
+    }
   }
+}
+
+// The interface's search for crossings: the library's, failing from the call numbered `fail_from` on.
+struct Redist3dSearch {
+  int (*search)(INTERFACE*, CROSS**, int) = nullptr;
+  int calls = 0, fail_from = 0;
+};
+Redist3dSearch redist3d_search;
+
+int redist3d_failing_search(INTERFACE* intfc, CROSS** cross, int bdry) {
+  if (++redist3d_search.calls >= redist3d_search.fail_from) return NO;
+  return redist3d_search.search(intfc, cross, bdry);
+}
+
+TEST_F(Redist3dLocalTest, ASearchThatFailsBeforeTheRepairOfATangleSaysSoAndRebuilds) {
+  // A vertex pushed through the sphere past its opposite point: its tris cross the far side.
+  SURFACE* s = intfc->surfaces[0];
+  POINT* p = Point_of_tri(first_tri(s))[0];
+  for (int k = 0; k < 3; ++k) Coords(p)[k] *= -1.3;
+  reset_normal_on_intfc(intfc);
+  redist3d_search = Redist3dSearch{};
+  redist3d_search.search = i_user_interface(intfc)._intersections;
+  redist3d_search.fail_from = 2;  // the tangle is found, the search before its repair in boxes fails
+  i_user_interface(intfc)._intersections = redist3d_failing_search;
+  testing::internal::CaptureStdout();
+  const int status = redistribute3d(&front, NO, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, GOOD_REDISTRIBUTION);
+  EXPECT_EQ(interface_reconstructed(front.interf), YES);
+  EXPECT_THAT(out,
+              HasSubstr("WARNING in redistribute3d(), intersections() failed, rebuilding the interface on "
+                        "the grid\n"));
+  EXPECT_THAT(out, Not(HasSubstr("the repair in boxes cannot take the tangle")));
 }
 
 TEST_F(Redist3dLocalTest, RepeatRepairsOnThreeMoreBufferCellsAndRestoresTheGrids) {

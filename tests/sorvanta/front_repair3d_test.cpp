@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,14 @@ class Repair3dSphereTest : public Repair3dTest {
     set_repeat(NO);
     Repair3dTest::TearDown();
   }
+  // A second sphere of radius 0.2 on a surface of its own, its centre `apart` from the first's along x.
+  // It is of another wave type than the first: a block that holds both is one the rebuild cannot take.
+  void second_sphere(double apart) {
+    const double centre[3] = {centre_[0] + apart, centre_[1], centre_[2]};
+    SURFACE* other = make_surface(1, 2, NULL, NULL);
+    wave_type(Hyper_surf(other)) = wave_type(Hyper_surf(s_)) + 1;
+    for (TRI* t : make_sphere(other, 0.2, 3, centre).tris) set_normal_of_tri(t);
+  }
   // Folds the top of the sphere over its neighbours: the pole's ring rises `lift` cells and the pole
   // moves `theta` rad towards +x to `sink` cells below the sphere, so its fan dives through the surface.
   void fold(double theta = 0.45, double lift = 1.5, double sink = 1.5) {
@@ -410,6 +420,67 @@ TEST_F(Repair3dBufferedTest, TheRepeatRepairsOnMoreBufferCellsAndRestoresBothGri
   EXPECT_NEAR(r3r_volume(repaired), volume_, 0.01 * volume_);
 }
 
+// Expects the interface's computational and topological grids to be `comp` and `top`.
+void r3r_expect_grids(INTERFACE* intfc, const RECT_GRID& comp, const RECT_GRID& top) {
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(computational_grid(intfc)->lbuf[d], comp.lbuf[d]) << d;
+    EXPECT_EQ(computational_grid(intfc)->ubuf[d], comp.ubuf[d]) << d;
+    EXPECT_DOUBLE_EQ(computational_grid(intfc)->GL[d], comp.GL[d]) << d;
+    EXPECT_EQ(topological_grid(intfc).gmax[d], top.gmax[d]) << d;
+    EXPECT_DOUBLE_EQ(topological_grid(intfc).L[d], top.L[d]) << d;
+  }
+}
+
+// A repeated step repairs on more buffer cells, and the repair replaces the front's interface, deleting
+// the one it took. Four free storage chunks before the step make the fresh copy that ends a give-up
+// take the deleted interface's first chunk as its second, so that the deleted interface's record is
+// cleared before the grids are put back.
+struct R3rRepeatCase {
+  const char* name;
+  bool gives_up;  // the two crossing spheres, or the folded sphere that the repair rebuilds
+  int status;
+};
+
+void PrintTo(const R3rRepeatCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Repair3dRepeatTest : public Repair3dBufferedTest, public testing::WithParamInterface<R3rRepeatCase> {};
+
+TEST_P(Repair3dRepeatTest, TheGridsGoBackIntoTheFrontsInterfaceOnly) {
+  const R3rRepeatCase& c = GetParam();
+  const RECT_GRID comp = *computational_grid(intfc_);
+  const RECT_GRID top = topological_grid(intfc_);
+  if (c.gives_up)
+    second_sphere(0.46);
+  else
+    fold();
+  const auto before = r3r_points(intfc_);
+  std::vector<INTERFACE*> spare(4);
+  for (INTERFACE*& s : spare) s = make_interface(3);
+  for (INTERFACE* s : spare) delete_interface(s);
+  set_current_interface(intfc_);
+  set_repeat(YES);
+  testing::internal::CaptureStdout();
+  const int status = redistribute3d(&front_, NO, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, c.status) << out;
+  INTERFACE* intfc = front_.interf;
+  EXPECT_EQ(front_.rect_grid, &grid_);
+  r3r_expect_grids(intfc, comp, top);
+  if (c.gives_up) {
+    EXPECT_THAT(out, HasSubstr("the repair in boxes cannot take the tangle"));
+    EXPECT_EQ(r3r_points(intfc), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Repair3dRepeatTest,
+                         testing::Values(R3rRepeatCase{"gives_up_after_the_cut", true, UNABLE_TO_UNTANGLE},
+                                         R3rRepeatCase{"succeeds", false, GOOD_REDISTRIBUTION}),
+                         [](const testing::TestParamInfo<R3rRepeatCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // A second sphere of radius 0.2 on a surface of its own crosses the first. With the centres 0.3 apart
 // their overlap is a lens of unphysical nodes 12 cells across, wider than a box and than a merge of
 // boxes; 0.46 apart it is a thin lens whose cells meet both surfaces, which the rebuild of a block
@@ -430,11 +501,7 @@ class Repair3dGiveUpTest : public Repair3dSphereTest, public testing::WithParamI
 
 TEST_P(Repair3dGiveUpTest, TheFrontKeepsItsInterfaceAndTheRunGoesOn) {
   const R3rGiveUpCase& c = GetParam();
-  const double centre[3] = {centre_[0] + c.apart, centre_[1], centre_[2]};
-  // Of another wave type than the big sphere: a block that holds both is one the rebuild cannot take.
-  SURFACE* other = make_surface(1, 2, NULL, NULL);
-  wave_type(Hyper_surf(other)) = wave_type(Hyper_surf(s_)) + 1;
-  for (TRI* t : make_sphere(other, 0.2, 3, centre).tris) set_normal_of_tri(t);
+  second_sphere(c.apart);
   const auto before = r3r_points(intfc_);
   const double volume = r3r_volume(intfc_);
   testing::internal::CaptureStdout();
@@ -459,6 +526,47 @@ TEST_P(Repair3dGiveUpTest, TheFrontKeepsItsInterfaceAndTheRunGoesOn) {
   delete_interface(kept);
 }
 
+// The clocks started and not stopped in a print made under "CLOCK".
+int r3r_open_clocks(const std::string& out) {
+  std::istringstream lines(out);
+  std::string line;
+  int open = 0;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, 5, "CLOCK") != 0) continue;
+    const size_t next = line.find_first_not_of(' ', at + 5);
+    open += (next != std::string::npos && line[next] == '(') ? 1 : -1;
+  }
+  return open;
+}
+
+TEST_P(Repair3dGiveUpTest, ASecondGiveUpTakesNoMoreStorage) {
+  const R3rGiveUpCase& c = GetParam();
+  second_sphere(c.apart);
+  int used[2];
+  for (int& u : used) {
+    testing::internal::CaptureStdout();
+    const int answer = c.repair(&front_);
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer, NO);
+    u = get_vmalloc_storage_use();
+  }
+  EXPECT_EQ(used[1], used[0]);
+}
+
+TEST_P(Repair3dGiveUpTest, StopsTheClocksItStarted) {
+  const R3rGiveUpCase& c = GetParam();
+  second_sphere(c.apart);
+  default_debug(0);
+  add_to_debug("CLOCK");
+  testing::internal::CaptureStdout();
+  const int answer = c.repair(&front_);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(answer, NO);
+  EXPECT_THAT(out, HasSubstr("CLOCK"));
+  EXPECT_EQ(r3r_open_clocks(out), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Repairs, Repair3dGiveUpTest,
     testing::Values(R3rGiveUpCase{"at_crossings_box_too_wide", repair_intfc_at_crossings3d, 0.3,
@@ -471,6 +579,162 @@ INSTANTIATE_TEST_SUITE_P(
                     R3rGiveUpCase{"at_tangles_block_of_two_surfaces", repair_intfc_at_tangles3d, 0.46,
                                   "more than one surface in a block", "SorvantaLib/intfc/iblkc2"}),
     [](const testing::TestParamInfo<R3rGiveUpCase>& info) { return std::string(info.param.name); });
+
+int r3r_live_interfaces() {
+  int n = 0;
+  for (INTERFACE_TABLE* T = interface_table_list(); T != NULL; T = T->next) ++n;
+  return n;
+}
+
+// Faults that the test interfaces meet on demand in a local repair (an interface's hooks go with its
+// copies): the copy that keeps the interface before the first box is cut, the repair's first copy,
+// answers NULL or throws, or the first tri made after that copy throws.
+enum class R3rFault { kKeepCopyFails, kKeepCopyThrows, kTriAfterTheCopyThrows };
+
+struct R3rFaults {
+  R3rFault fault = R3rFault::kKeepCopyFails;
+  int copies = 0;
+  bool tri_armed = false;
+  INTERFACE* (*copy)(INTERFACE*) = nullptr;
+  TRI* (*make_tri)(POINT*, POINT*, POINT*, POINTER, POINTER, POINTER, int) = nullptr;
+};
+R3rFaults r3r_faults;
+
+INTERFACE* r3r_faulty_copy(INTERFACE* intfc) {
+  const bool keeping = (++r3r_faults.copies == 1);
+  if (keeping && r3r_faults.fault == R3rFault::kKeepCopyFails) return NULL;
+  if (keeping && r3r_faults.fault == R3rFault::kKeepCopyThrows) throw std::runtime_error("copy");
+  INTERFACE* copy = r3r_faults.copy(intfc);
+  r3r_faults.tri_armed = keeping && r3r_faults.fault == R3rFault::kTriAfterTheCopyThrows;
+  return copy;
+}
+
+TRI* r3r_faulty_make_tri(POINT* p0, POINT* p1, POINT* p2, POINTER n0, POINTER n1, POINTER n2, int bdry) {
+  if (r3r_faults.tri_armed) {
+    r3r_faults.tri_armed = false;
+    throw std::runtime_error("make_tri");
+  }
+  return r3r_faults.make_tri(p0, p1, p2, n0, n1, n2, bdry);
+}
+
+struct R3rFaultCase {
+  const char* name;
+  R3rFault fault;
+};
+
+void PrintTo(const R3rFaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The folded sphere, which the repair would rebuild in a box, on an interface with the faulty hooks.
+class Repair3dFaultTest : public Repair3dSphereTest, public testing::WithParamInterface<R3rFaultCase> {
+ protected:
+  void SetUp() override {
+    Repair3dSphereTest::SetUp();
+    r3r_faults = R3rFaults{};
+    r3r_faults.fault = GetParam().fault;
+    I_USER_HOOKS& hooks = i_user_interface(intfc_);
+    r3r_faults.copy = hooks._copy_interface;
+    r3r_faults.make_tri = hooks._make_tri;
+    hooks._copy_interface = r3r_faulty_copy;
+    hooks._make_tri = r3r_faulty_make_tri;
+    fold();
+  }
+};
+
+TEST_P(Repair3dFaultTest, TheFrontKeepsItsInterfaceAndNothingOfTheRepairStays) {
+  const bool copy_fails = GetParam().fault == R3rFault::kKeepCopyFails;
+  const auto before = r3r_points(intfc_);
+  const int live = r3r_live_interfaces();
+  int answer = -1;
+  testing::internal::CaptureStdout();
+  if (copy_fails)
+    answer = repair_intfc_at_crossings3d(&front_);
+  else
+    EXPECT_THROW(repair_intfc_at_crossings3d(&front_), std::runtime_error);
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (copy_fails) {
+    // No box is cut without the kept interface: the repair gives up.
+    EXPECT_EQ(answer, NO);
+    EXPECT_THAT(out, HasSubstr("WARNING in rebuild_repair_boxes(), unable to copy the interface before the "
+                               "boxes are cut\n"));
+  }
+  INTERFACE* intfc = front_.interf;
+  EXPECT_EQ(r3r_live_interfaces(), live);
+  EXPECT_EQ(current_interface(), intfc);
+  EXPECT_EQ(r3r_points(intfc), before);
+  EXPECT_EQ(consistent_interface(intfc), YES);
+  EXPECT_EQ(table_of_intfc(intfc)->seg_crx_count, nullptr);
+  r3r_expect_grids(intfc, grid_, grid_);
+  // Neither the restore point nor the unwinding scope outlives the repair: clean_up ends the run again.
+  EXPECT_FATAL(clean_up(ERROR), "error: calling clean_up");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Repair3dFaultTest,
+    testing::Values(R3rFaultCase{"keep_copy_fails", R3rFault::kKeepCopyFails},
+                    R3rFaultCase{"keep_copy_throws", R3rFault::kKeepCopyThrows},
+                    R3rFaultCase{"tri_after_the_copy_throws", R3rFault::kTriAfterTheCopyThrows}),
+    [](const testing::TestParamInfo<R3rFaultCase>& info) { return std::string(info.param.name); });
+
+// Locally grid-based tracking whose repair gives up falls back to the rebuild of the whole interface,
+// which cannot take a block of the two crossing spheres either.
+struct R3rFallbackCase {
+  const char* name;
+  double apart;
+};
+
+void PrintTo(const R3rFallbackCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Repair3dFallbackTest : public Repair3dSphereTest, public testing::WithParamInterface<R3rFallbackCase> {
+ protected:
+  void SetUp() override {
+    Repair3dSphereTest::SetUp();
+    second_sphere(GetParam().apart);
+  }
+};
+
+TEST_P(Repair3dFallbackTest, ABlockTheWholeRebuildCannotTakeFailsTheStepNotTheRun) {
+  const auto before = r3r_points(intfc_);
+  default_debug(0);
+  add_to_debug("CLOCK");
+  testing::internal::CaptureStdout();
+  const int status = redistribute3d(&front_, NO, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  // The advance makes such a step again with a smaller time step.
+  EXPECT_EQ(status, UNABLE_TO_UNTANGLE);
+  EXPECT_THAT(out, HasSubstr("WARNING in redistribute3d(), the repair in boxes cannot take the tangle, "
+                             "rebuilding the interface on the grid\n"));
+  EXPECT_THAT(out, HasSubstr("WARNING in redistribute3d(), the rebuild on the grid failed, the front keeps "
+                             "its interface\n"));
+  EXPECT_EQ(r3r_open_clocks(out), 0);
+  INTERFACE* intfc = front_.interf;
+  EXPECT_EQ(current_interface(), intfc);
+  EXPECT_EQ(r3r_points(intfc), before);
+  EXPECT_EQ(consistent_interface(intfc), YES);
+  r3r_expect_grids(intfc, grid_, grid_);
+}
+
+TEST_P(Repair3dFallbackTest, ASecondFailedStepTakesNoMoreStorage) {
+  int used[2];
+  for (int& u : used) {
+    testing::internal::CaptureStdout();
+    const int status = redistribute3d(&front_, NO, NO);
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, UNABLE_TO_UNTANGLE);
+    u = get_vmalloc_storage_use();
+  }
+  EXPECT_EQ(used[1], used[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rebuilds, Repair3dFallbackTest,
+                         testing::Values(R3rFallbackCase{"box_too_wide", 0.3},
+                                         R3rFallbackCase{"block_of_two_surfaces", 0.46}),
+                         [](const testing::TestParamInfo<R3rFallbackCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A small sphere next to the big one of the fixture (components 1 inside, 2 outside), at an offset
 // from its centre, on a surface of its own (1 inside) unless on the big one's: its normals outwards
