@@ -26,6 +26,13 @@ function(tavro_library target)
   endif()
   add_library(${target} STATIC ${sources})
   tavro_target_settings(${target})
+  # With the fuzz targets the libraries get libFuzzer's coverage and the sanitizers too: a fuzzer is
+  # otherwise blind inside the code it calls. Whatever links a library then links the sanitizers'
+  # runtimes, which also provide the coverage hooks to programs built without the fuzzer.
+  if(TAVRO_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(${target} INTERFACE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # Settings of test code (test programs and the check executable), which is mostly assertions and

@@ -145,32 +145,92 @@ TRI* neighbour_across(TRI* tri, int ie) {
   return is_side_bdry(tri, ie) ? NULL : Tri_on_side(tri, ie);
 }
 
+// A grid line that runs exactly along the surface (through a vertex, along a tri side or inside a tri
+// parallel to it) is taken as moved off it by an infinitesimal step towards lower coordinates across
+// the line, the step along the lower-numbered cross axis outweighing the other: as if every grid node
+// lay just below its place on all three axes, where a crossing at a node already puts it along its
+// own edge. Every decision that hangs on such a contact is taken for the moved line, so the crossings
+// of all lines describe one partition of the nodes. Vectors across the line are taken in the cross
+// axes, lower-numbered first.
+struct CrossAxes {
+  int f, s;       // the cross axes, lower-numbered first
+  double orient;  // +1 when (f, s) is the line's (a, b) plane, -1 when it is (b, a)
+};
+
+CrossAxes cross_axes(int axis) {
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  return a < b ? CrossAxes{a, b, 1.0} : CrossAxes{b, a, -1.0};
+}
+
+// Whether the moved line meets `tri` near its side `ie`, which the line (at `line` across its axis)
+// passes through: seen along the line, it must lie on the tri's side of that side.
+bool moved_line_meets(TRI* tri, int ie, int axis, const double* line) {
+  const CrossAxes c = cross_axes(axis);
+  POINT** p = Point_of_tri(tri);
+  const double *on = Coords(p[ie]), *to = Coords(p[(ie + 1) % 3]), *far = Coords(p[(ie + 2) % 3]);
+  const double df = to[c.f] - on[c.f], ds = to[c.s] - on[c.s];
+  const double inward = df * (far[c.s] - on[c.s]) - ds * (far[c.f] - on[c.f]);
+  double at = df * (line[c.s] - on[c.s]) - ds * (line[c.f] - on[c.f]);
+  // On the side itself: the step, -(e f + e' s) with e' infinitely smaller than e, decides.
+  if (at == 0.0) at = (ds != 0.0) ? ds : -df;
+  return (inward > 0.0 && at > 0.0) || (inward < 0.0 && at < 0.0);
+}
+
+// Whether the edge keeps its crossing with side `ie` of `tri` whose neighbour across the side is `nb`.
+// Normals of opposite signs along the axis make a fold, which the edge only touches. A neighbour
+// parallel to the edge (or without area) holds the line in its plane: the moved line misses it and
+// meets `tri` only when it passes on the tri's side of the side, so a surface that goes through the
+// flat part keeps one crossing on the line and one that only touches it keeps none or two.
+bool side_crossing_kept(TRI* tri, int ie, TRI* nb, int axis, const double* line) {
+  if (nb == NULL) return true;
+  const double nor_nb = normal_along(nb, axis);
+  if (nor_nb != 0.0) return normal_along(tri, axis) * nor_nb > 0.0;
+  return moved_line_meets(tri, ie, axis, line);
+}
+
 bool same_side(const TMP_CRX& c, POINT* p, POINT* q) {
   return (c.side_start == p && c.side_end == q) || (c.side_start == q && c.side_end == p);
 }
 
-// Signed angle of the fan of tris about vertex v, seen along the axis: about +-2 pi for a fan that
-// winds once around the grid line, about 0 for one that only touches it.
-double winding_angle(POINT* v, TRI** tris, int n, int axis) {
-  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+// Signed angle of the fan of tris about vertex v, seen along the axis from the line (at `line` across
+// it): about +-2 pi for a fan that winds once around the grid line, about 0 for one that only touches
+// it. A neighbour of v on the line, and a tri whose shadow along the line passes through it, are seen
+// from the moved line.
+double winding_angle(POINT* v, TRI** tris, int n, int axis, const double* line) {
+  const CrossAxes c = cross_axes(axis);
   double sum = 0.0;
   for (int m = 0; m < n; ++m) {
     TRI* t = tris[m];
     int j = 0;
     while (j < 3 && Point_of_tri(t)[j] != v) ++j;
     if (j == 3) continue;
-    const double* pv = Coords(v);
     const double* p1 = Coords(Point_of_tri(t)[(j + 1) % 3]);
     const double* p2 = Coords(Point_of_tri(t)[(j + 2) % 3]);
-    double e1a = p1[a] - pv[a], e1b = p1[b] - pv[b], e2a = p2[a] - pv[a], e2b = p2[b] - pv[b];
+    double e1a = p1[c.f] - line[c.f], e1b = p1[c.s] - line[c.s];
+    double e2a = p2[c.f] - line[c.f], e2b = p2[c.s] - line[c.s];
     double l1 = std::sqrt(e1a * e1a + e1b * e1b), l2 = std::sqrt(e2a * e2a + e2b * e2b);
-    if (l1 == 0.0 || l2 == 0.0) continue;
-    double s = std::clamp((e1a * e2b - e2a * e1b) / (l1 * l2), -1.0, 1.0);
+    double cross = e1a * e2b - e2a * e1b, dot = e1a * e2a + e1b * e2b;
+    if (l1 == 0.0 && l2 == 0.0) continue;
+    if (l1 == 0.0 || l2 == 0.0 || (cross == 0.0 && dot < 0.0)) {
+      // The line sees p1 and p2 in one straight line: the moved line sees the turn from p1 to p2 go
+      // the way of the step across p1 p2. A point on the line itself is seen from the moved line in
+      // the direction opposite the step, which is along the first cross axis.
+      const double da = e2a - e1a, db = e2b - e1b;
+      const double half = ((db != 0.0 ? db : -da) > 0.0) ? kPi : -kPi;
+      if (l1 == 0.0)
+        sum += (e2b != 0.0) ? std::atan2(e2b, e2a) : (e2a > 0.0 ? 0.0 : half);
+      else if (l2 == 0.0)
+        sum -= (e1b != 0.0) ? std::atan2(e1b, e1a) : (e1a > 0.0 ? 0.0 : -half);
+      else
+        sum += half;
+      continue;
+    }
+    double s = std::clamp(cross / (l1 * l2), -1.0, 1.0);
     double ang = std::asin(s);
-    if (e1a * e2a + e1b * e2b < 0.0) ang = (s > 0.0) ? kPi - ang : -kPi - ang;
+    if (dot < 0.0) ang = (s > 0.0) ? kPi - ang : -kPi - ang;
     sum += ang;
   }
-  return sum;
+  return c.orient * sum;
 }
 
 // Enters a counted crossing of the edge unless it repeats one: 1 when entered, 0 otherwise.
@@ -192,7 +252,11 @@ int add_to_edge_list(TRI* tri, int axis, std::vector<TMP_CRX>& list, const doubl
     entry.vertex = p[iv];
   } else if (ie != -1) {
     TRI* nb = neighbour_across(tri, ie);
-    if (nb != NULL && nor_t >= 0.0 && normal_along(nb, axis) <= 0.0) return 0;
+    if (nb != NULL && normal_along(nb, axis) == 0.0) {
+      if (!side_crossing_kept(tri, ie, nb, axis, crds)) return 0;
+    } else if (nb != NULL && nor_t >= 0.0 && normal_along(nb, axis) <= 0.0) {
+      return 0;
+    }
     entry.side_start = p[ie];
     entry.side_end = p[(ie + 1) % 3];
   }
@@ -251,7 +315,7 @@ void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<T
     TRI** tris = NULL;
     int nt = set_tri_list_around_point(v, tri, &tris, surf->interface);
     if (nt <= 0) return;
-    double sum = winding_angle(v, tris, nt, axis);
+    double sum = winding_angle(v, tris, nt, axis, crds);
     if (sum > kWindingLimit) {
       lcomp = neg;
       ucomp = pos;
@@ -276,8 +340,7 @@ void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<T
       POINT *pa = p[ie], *pb = p[(ie + 1) % 3];
       for (const TMP_CRX& c : tmp)
         if (same_side(c, pa, pb)) return;
-      TRI* nb = neighbour_across(tri, ie);
-      if (nb != NULL && nor_t * normal_along(nb, axis) <= 0.0) return;
+      if (!side_crossing_kept(tri, ie, neighbour_across(tri, ie), axis, crds)) return;
       if (full(r)) return;
       pt = Point((double*)crds);
       interpolate_crx_pt_states_on_edge(r.intfc, pt, tri, surf, ie);

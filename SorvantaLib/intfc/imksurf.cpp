@@ -13,8 +13,7 @@
 
 namespace {
 
-const double LEVEL_TOL = 2.220446049250313e-15;  // the root finder's tolerance on the function value
-const double CRX_GAP = 0.004;                    // least distance of a crossing from a node or midpoint, in h
+const double CRX_GAP = 0.004;  // least distance of a crossing from a node or midpoint, in h
 
 // Kept records: the block record of the level surface and the three-component set-up, and the
 // tables of curves made by the block loop (grown, never shrunk, while the process runs).

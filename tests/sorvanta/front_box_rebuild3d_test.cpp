@@ -124,6 +124,76 @@ TEST_F(BoxRebuild3dTest, AppendModeKeepsTheOldTrianglesAndAddsAfterThem) {
   EXPECT_EQ(n, s->num_tri);
 }
 
+// A closed surface without crossings whose vertices lie on grid planes, lines and a node, so that some
+// of its tris hold grid lines in their planes (a once-subdivided octahedron, found by fuzzing the
+// rebuild). A grid line that enters such a flat tri through one side and leaves it through another
+// passes through the surface once. Where that crossing was lost, the outer component flowed along the
+// line into the surface, the repair filled crossings where the surface is not, and the rebuild answered
+// YES with a surface left open at the grid's faces. Every node must take the component of the point
+// just below it on all three axes, and the rebuild must give one closed surface.
+TEST_F(BoxRebuild3dTest, GridLinesThroughFlatTrisKeepTheirCrossingsAndTheRebuildIsClosed) {
+  const std::vector<std::array<double, 3>> verts = {
+      {0.72123529411764709, 0.5, 0.5},
+      {0.33333333333333331, 0.47899999999999998, 0.5},
+      {0.5, 0.66666666666666663, 0.50700000000000001},
+      {0.51300000000000001, 0.33333333333333331, 0.5},
+      {0.5, 0.47899999999999998, 0.66666666666666663},
+      {0.5, 0.5, 0.27425490196078434},
+      {0.68104184682315605, 0.66666666666666663, 0.5},
+      {0.5, 0.65050805653485477, 0.66666666666666663},
+      {0.66666666666666663, 0.5, 0.68197426624655355},
+      {0.33455952404174777, 0.66666666666666663, 0.5},
+      {0.33333333333333331, 0.47899999999999998, 0.66666666666666663},
+      {0.33333333333333331, 0.33333333333333331, 0.50700000000000001},
+      {0.51300000000000001, 0.33333333333333331, 0.66666666666666663},
+      {0.70530531480504732, 0.33333333333333331, 0.50700000000000001},
+      {0.66666666666666663, 0.5, 0.4179877346035758},
+      {0.5, 0.5, 0.33333333333333331},
+      {0.5, 0.47899999999999998, 0.5},
+      {0.5, 0.33333333333333331, 0.30082984634815768},
+  };
+  intfc = front_interface(3, kState16);
+  SURFACE* s = make_surface(1, 2, NULL, NULL);
+  ClosedSurface cs = make_sphere(s, 1.0, 1);
+  ASSERT_EQ(cs.pts.size(), verts.size());
+  for (size_t i = 0; i < verts.size(); ++i)
+    for (int d = 0; d < 3; ++d) Coords(cs.pts[i])[d] = verts[i][d];
+  for (TRI* t : cs.tris) set_normal_of_tri(t);
+  // Inside (component 1) where the surface winds once around the point: the sum of the solid angles
+  // of its tris seen from there.
+  auto inside = [&](const double* x) {
+    double sum = 0;
+    for (TRI* t : cs.tris) {
+      double e[3][3], len[3];
+      for (int k = 0; k < 3; ++k) {
+        for (int d = 0; d < 3; ++d) e[k][d] = Coords(Point_of_tri(t)[k])[d] - x[d];
+        len[k] = std::sqrt(e[k][0] * e[k][0] + e[k][1] * e[k][1] + e[k][2] * e[k][2]);
+      }
+      auto dot = [&](int i, int j) { return e[i][0] * e[j][0] + e[i][1] * e[j][1] + e[i][2] * e[j][2]; };
+      const double det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                         e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                         e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+      sum += 2 * std::atan2(det, len[0] * len[1] * len[2] + dot(0, 1) * len[2] + dot(1, 2) * len[0] +
+                                     dot(2, 0) * len[1]);
+    }
+    return std::fabs(sum) > 2 * kPi;
+  };
+  sample_on(6);
+  int wrong = 0;
+  for (int k = 0; k <= 6; ++k)
+    for (int j = 0; j <= 6; ++j)
+      for (int i = 0; i <= 6; ++i) {
+        const double below[3] = {i * gr.h[0] - 1e-7, j * gr.h[1] - 1e-9, k * gr.h[2] - 1e-11};
+        const COMPONENT want = inside(below) ? 1 : 2;
+        if (node(i, j, k) != want && ++wrong <= 4)
+          ADD_FAILURE() << "node " << i << " " << j << " " << k << ": " << node(i, j, k) << " want " << want;
+      }
+  EXPECT_EQ(wrong, 0);
+  int smin[3] = {0, 0, 0}, smax[3] = {6, 6, 6};
+  ASSERT_EQ(reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL), YES);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
 TEST_F(BoxRebuild3dTest, BlocksNoBuilderCanTakeEndTheRun) {
   struct Case {
     const char* name;

@@ -169,7 +169,8 @@ TEST_F(GridCrossingsOnPlaneTest, EdgeThroughASideLyingInACoordinatePlaneMeetsIt)
 }
 
 // A box whose faces are split along diagonals that pass exactly through grid lines, at plane
-// coordinates away from the grid and within 1e-15 of grid planes.
+// coordinates away from the grid, within 1e-15 of grid planes and on grid planes. A node on a face
+// takes the component of the point just below it on every axis: inside on the upper faces only.
 TEST_F(GridCrossingsOnPlaneTest, BoxWithFaceDiagonalsThroughGridLines) {
   use_grid(8);  // h = 1/8; the diagonals pass through the lines of node 4 (x = y = z = 0.5)
   struct Case {
@@ -180,6 +181,7 @@ TEST_F(GridCrossingsOnPlaneTest, BoxWithFaceDiagonalsThroughGridLines) {
       {"planes off the grid", 0.5 - 0.16469803969810098, 0.82939607939620197},
       {"planes off the grid, other ratio", 1.0 / 3.0 - 0.01, 0.9 - 1.0 / 7.0},
       {"planes 1e-15 inside grid planes", 0.25 + 1e-15, 0.875 - 1e-15},
+      {"planes on grid planes", 0.25, 0.875},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +219,7 @@ TEST_F(GridCrossingsOnPlaneTest, BoxWithFaceDiagonalsThroughGridLines) {
       EXPECT_EQ(n, 2) << "line along axis " << d;
     }
     expect_components([&](const double* x) {
-      return x[0] > c.lo && x[0] < c.hi && x[1] > c.lo && x[1] < c.hi && x[2] > c.lo && x[2] < c.hi;
+      return x[0] > c.lo && x[0] <= c.hi && x[1] > c.lo && x[1] <= c.hi && x[2] > c.lo && x[2] <= c.hi;
     });
   }
 }

@@ -796,7 +796,8 @@ MovingBoundaryParabolicProblem::MovingBoundaryParabolicProblem(const MovingBound
 
 long long MovingBoundaryParabolicProblem::numberTimeSteps() const {
   const double steps = sharedImpl->getMaxTime() / sharedImpl->getFrontTimeStep();
-  if (!(steps > LLONG_MIN && steps < LLONG_MAX)) return 0;
+  // 2^63, the first double above the range of long long (LLONG_MAX itself rounds up to it).
+  if (!(steps > LLONG_MIN && steps < 0x1p63)) return 0;
   return static_cast<long long>(steps);
 }
 

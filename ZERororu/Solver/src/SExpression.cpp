@@ -28,7 +28,7 @@ void SExpression::bindExpression(const SymbolTable* table) {
   std::vector<std::string> names;
   getSymbols(names);
   const std::vector<std::string>& fixed = Physiology::fixedTimeSpatialSymbols;
-  variableDependent_ = std::any_of(names.begin(), names.end(), [&fixed](const std::string& name) {
+  variableDependent_ = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
     return std::find(fixed.begin(), fixed.end(), name) == fixed.end();
   });
 }
