@@ -2018,6 +2018,11 @@ void join_surface_into(INTERFACE* intfc, SURFACE* from, SURFACE* to) {
 int join_surfaces_meeting_in_box(INTERFACE* intfc, const int* smin, const int* smax) {
   INTERFACE_TABLE* T = table_of(intfc);
   if (T->compon3d == NULL || T->components == NULL) return 0;
+  // Most fronts have no two surfaces that could be joined: no block need be looked at then.
+  bool joinable = false;
+  for (SURFACE** a = intfc->surfaces; a != NULL && *a != NULL && !joinable; ++a)
+    for (SURFACE** b = a + 1; *b != NULL && !joinable; ++b) joinable = joinable_on_grid(*a, *b);
+  if (!joinable) return 0;
   std::unordered_map<SURFACE*, SURFACE*> parent;
   auto root = [&](SURFACE* s) {
     for (auto up = parent.find(s); up != parent.end(); up = parent.find(s)) s = up->second;
