@@ -334,9 +334,14 @@ TEST_F(GridRebuild3dRunTest, AMovingWallSphereIsRebuiltEveryStep) {
 class GridRebuild3dGrowthTest : public GridRebuild3dRunTest, public testing::WithParamInterface<int> {};
 
 // Growth at unit speed from radius 0.15 to 0.35 on 16^3, 32^3 and 64^3: the vertices end within half
-// a cell of the exact sphere.
+// a cell of the exact sphere. The 64^3 run takes a minute under the sanitizers and runs in the
+// optimised build only.
 TEST_P(GridRebuild3dGrowthTest, ASphereGrowsToItsRadiusWithoutCrossings) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::vector<Gr3Result> r = run_all({{2, 16, GetParam()}, {2, 32, GetParam()}});
+#else
   const std::vector<Gr3Result> r = run_all({{2, 16, GetParam()}, {2, 32, GetParam()}, {2, 64, GetParam()}});
+#endif
   for (const Gr3Result& x : r) {
     EXPECT_LT(x.lost_at, 0);
     EXPECT_GE(x.rmin_err, -0.5);
