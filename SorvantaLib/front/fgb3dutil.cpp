@@ -585,6 +585,15 @@ std::vector<CRXING*> crossings_in_travel_order(INTERFACE* intfc, int e, int dir)
   return out;
 }
 
+// Whether the crossings of edge e tell the component of its ends. Crossings that come back to the
+// component they leave (a pair across a thin part of the surface, or about an inverted sliver of a
+// surface that crosses itself) only tell that both ends lie in one component, not which: a sweep takes
+// no component from them, and walks carry one across them.
+bool tells_component(INTERFACE* intfc, int e) {
+  const int n = n_crossings(intfc, e);
+  return n == 1 || (n > 1 && first_crossing(intfc, e)->lcomp != last_crossing(intfc, e)->ucomp);
+}
+
 void line_sweep(int d, int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   static const int kOuter[3] = {2, 2, 1}, kMiddle[3] = {1, 0, 0};
   const int o = kOuter[d], mid = kMiddle[d];
@@ -597,13 +606,13 @@ void line_sweep(int d, int* smin, int* smax, int* gmax, INTERFACE* intfc) {
           if (ip[d] == smin[d] || ip[d] == smax[d]) continue;
           int eb = edge_index(intfc, ip, kNegative[d]);
           if (wall_edge(intfc, eb)) continue;
-          if (n_crossings(intfc, eb) > 0) {
+          int ef = edge_index(intfc, ip, kPositive[d]);
+          if (tells_component(intfc, eb))
             c = last_crossing(intfc, eb)->ucomp;
-          } else {
-            int ef = edge_index(intfc, ip, kPositive[d]);
-            if (wall_edge(intfc, ef) || n_crossings(intfc, ef) == 0) continue;
+          else if (!wall_edge(intfc, ef) && tells_component(intfc, ef))
             c = first_crossing(intfc, ef)->lcomp;
-          }
+          else
+            continue;
         }
         int nb[3];
         step(ip, d, -1, nb);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,21 @@ class BoxRebuild3dTest : public FrontIntfcTest {
                                      dot(2, 0) * len[1]);
     }
     return (int)std::lround(sum / (4 * kPi));
+  }
+  // Every node of the n^3 grid takes the component of the point just below it: 1 where the tris wind
+  // around that point, 2 elsewhere.
+  void expect_nodes_as_below(int n) {
+    int wrong = 0;
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+          const int ip[3] = {i, j, k};
+          const COMPONENT want = winding_below(ip) != 0 ? 1 : 2;
+          if (node(i, j, k) != want && ++wrong <= 4)
+            ADD_FAILURE() << "node " << i << " " << j << " " << k << ": " << node(i, j, k) << " want "
+                          << want;
+        }
+    EXPECT_EQ(wrong, 0);
   }
   INTERFACE_TABLE* T() { return intfc->table; }
   COMPONENT& node(int i, int j, int k) {
@@ -191,16 +207,7 @@ TEST_F(BoxRebuild3dTest, GridLinesThroughFlatTrisKeepTheirCrossingsAndTheRebuild
   };
   fuzzed_octahedron(verts);
   sample_on(6);
-  int wrong = 0;
-  for (int k = 0; k <= 6; ++k)
-    for (int j = 0; j <= 6; ++j)
-      for (int i = 0; i <= 6; ++i) {
-        const int ip[3] = {i, j, k};
-        const COMPONENT want = winding_below(ip) != 0 ? 1 : 2;
-        if (node(i, j, k) != want && ++wrong <= 4)
-          ADD_FAILURE() << "node " << i << " " << j << " " << k << ": " << node(i, j, k) << " want " << want;
-      }
-  EXPECT_EQ(wrong, 0);
+  expect_nodes_as_below(6);
   int smin[3] = {0, 0, 0}, smax[3] = {6, 6, 6};
   ASSERT_EQ(reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL), YES);
   EXPECT_EQ(i_consistent_interface(intfc), YES);
@@ -210,11 +217,11 @@ TEST_F(BoxRebuild3dTest, GridLinesThroughFlatTrisKeepTheirCrossingsAndTheRebuild
 // (5, 3, 4) and a vertex on node (3, 3, 3). Where the surface passes through a node, its crossing on the
 // y- and z-lines there lay always after the node, so the three lines through the node disagreed about
 // its side. Taken for the grid moved just off the node, every edge's crossings make the change of the
-// winding between its ends. The surface's inverted sliver leaves an out-in pair on the x-lines through
-// (3, 3, 1) and (3, 3, 2) that carries the inner component along those lines and over the whole outside,
-// so that the rebuilt surface would end on the grid's top face: the rebuild answers NO then, never YES
-// with an inconsistent interface.
-TEST_F(BoxRebuild3dTest, CrossingsOnNodesAgreeOnEveryLineAndAContradictedRebuildAnswersNo) {
+// winding between its ends. The surface's inverted sliver leaves an out-in pair on the x-edges from
+// (3, 3, 1) and (3, 3, 2), the only crossings of their lines: a sweep that took the inner component from
+// it carried that over the whole outside, the repair filled crossings to match, and the rebuild
+// answered YES with a surface open at the grid's top face.
+TEST_F(BoxRebuild3dTest, CrossingsThroughNodesAgreeOnEveryLineAndAnInvertedSliverSeedsNoComponent) {
   const std::vector<std::array<double, 3>> verts = {
       {0.83333333333333326, 0.5, 0.50700000000000001},
       {0.16666666666666666, 0.5, 0.50700000000000001},
@@ -256,10 +263,28 @@ TEST_F(BoxRebuild3dTest, CrossingsOnNodesAgreeOnEveryLineAndAContradictedRebuild
         }
   EXPECT_EQ(wrong, 0);
   ASSERT_EQ(set_grid_intfc_components(intfc, intfc), YES);
+  expect_nodes_as_below(6);
   int smin[3] = {0, 0, 0}, smax[3] = {6, 6, 6};
-  if (reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL) == YES) {
-    EXPECT_EQ(i_consistent_interface(intfc), YES);
-  }
+  ASSERT_EQ(reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL), YES);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
+// Components that contradict the interface where none of its tris is: a node on the grid's corner,
+// far from the sphere, taken for the inside and its edges repaired to match. The surface built around
+// it would end on the box's faces, so the rebuild answers NO.
+TEST_F(BoxRebuild3dTest, ASurfaceThatWouldEndOnTheBoxFaceWhereNoTriIsAnswersNo) {
+  sample_sphere(8);
+  const COMPONENT inside = node(4, 4, 4);
+  ASSERT_NE(node(0, 0, 0), inside);
+  ASSERT_EQ(T()->num_of_tris[0][0][0], 0);
+  node(0, 0, 0) = inside;
+  int smin[3] = {0, 0, 0}, smax[3] = {8, 8, 8};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(check_and_repair_crx(intfc, smin, smax), YES);
+  const int built = reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(built, NO);
+  EXPECT_NE(out.find("the surface would end on the box's face in block 0 0 0"), std::string::npos) << out;
 }
 
 TEST_F(BoxRebuild3dTest, BlocksNoBuilderCanTakeEndTheRun) {
