@@ -18,7 +18,7 @@ namespace {
 
 const double kPi = 3.14159265358979;
 const double kWindingLimit = 0.5 * kPi - 0.01;
-// How far inside its edge the crossing of a vertex lying on a grid node is put, in edge lengths.
+// How far inside its edge a crossing at a grid node is put, in edge lengths.
 const double kNodeCrxShift = 1e-4;
 
 // One crossing of the edge being processed: the point of an interior crossing and the tri normal
@@ -113,7 +113,7 @@ bool no_tris_on_grid(INTERFACE* intfc) {
          is_outside_surfaces(intfc, &topological_grid(intfc)) || intfc->table->num_of_tris == NULL;
 }
 
-// Runs `edge(tris, surfaces, ntris, e, start, axis)` for every edge of every block with tris.
+// Runs `edge(tris, surfaces, ntris, e, start, end, axis)` for every edge of every block with tris.
 template <class EdgeFn>
 void visit_block_edges(INTERFACE* intfc, EdgeFn edge) {
   INTERFACE_TABLE* T = intfc->table;
@@ -128,10 +128,13 @@ void visit_block_edges(INTERFACE* intfc, EdgeFn edge) {
         int ne = block_edges(i, j, k, gmax, edges);
         for (int m = 0; m < ne; ++m) {
           const BlockEdge& be = edges[m];
-          double start[3];
+          double start[3], end[3];
           node_position(gr, be.ip, start);
+          int next[3] = {be.ip[0], be.ip[1], be.ip[2]};
+          ++next[be.axis];
+          node_position(gr, next, end);
           int e = seg_index3d(be.ip[0], be.ip[1], be.ip[2], kPositive[be.axis], gmax);
-          edge(T->tris[k][j][i], T->surfaces[k][j][i], ntris, e, start, be.axis);
+          edge(T->tris[k][j][i], T->surfaces[k][j][i], ntris, e, start, end, be.axis);
         }
       }
 }
@@ -233,6 +236,93 @@ double winding_angle(POINT* v, TRI** tris, int n, int axis, const double* line) 
   return c.orient * sum;
 }
 
+// Where the surface passes exactly through a grid node, the node is taken as moved with the lines: by
+// the same infinitesimal step towards lower coordinates on all three axes, the x step outweighing the
+// y step, outweighing the z step. The node then lies strictly on one side of every tri through it, and
+// a crossing there falls before or after it along each line through it by the slope of the tri that
+// the moved line meets, so that the three lines agree on the node's side. Such crossings are moved
+// just inside their edge, off the node.
+
+// Whether the moved line (at `line` across `axis`) meets `tri`, which the line itself touches.
+bool moved_line_hits(TRI* tri, int axis, const double* line) {
+  if (normal_along(tri, axis) == 0.0) return false;
+  for (int ie = 0; ie < 3; ++ie)
+    if (!moved_line_meets(tri, ie, axis, line)) return false;
+  return true;
+}
+
+// Whether the moved line meets the plane of `tri`, through the node, after the moved node: the
+// node's step along the line against the line's step across it, weighed by the tri's normal.
+bool node_crossing_after(TRI* tri, int axis) {
+  const double* n = Tri_normal(tri);
+  const double lead = (n[0] != 0.0) ? n[0] : (n[1] != 0.0) ? n[1] : n[2];
+  return (lead > 0.0) == (n[axis] > 0.0);
+}
+
+// The crossing that the moved line of `axis` makes, on the given side of the node `node` it passes
+// through, with the tris at the node of the contact reported for `tri` (the tris around vertex iv,
+// the two tris of side ie, or the tri alone) that `seen` does not hold yet; they are added to it.
+// `net` counts the passes from the negative to the positive side along the axis less those back; `hit`
+// is a tri that the moved line meets that way.
+struct NodeCrossing {
+  int net;
+  TRI* hit;
+};
+
+NodeCrossing node_crossing(TRI* tri, int iv, int ie, INTERFACE* intfc, int axis, const double* node,
+                           bool after, std::vector<TRI*>& seen) {
+  TRI* pair[2] = {tri, (ie != -1) ? neighbour_across(tri, ie) : NULL};
+  TRI** tris = pair;
+  int n = (pair[1] != NULL) ? 2 : 1;
+  if (iv != -1) n = set_tri_list_around_point(Point_of_tri(tri)[iv], tri, &tris, intfc);
+  NodeCrossing c{0, NULL};
+  TRI* hit[2] = {NULL, NULL};  // a tri passed towards the positive side, one towards the negative
+  for (int m = 0; m < n; ++m) {
+    TRI* t = tris[m];
+    if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
+    seen.push_back(t);
+    if (!moved_line_hits(t, axis, node) || node_crossing_after(t, axis) != after) continue;
+    const bool up = normal_along(t, axis) > 0.0;
+    c.net += up ? 1 : -1;
+    if (hit[up ? 0 : 1] == NULL) hit[up ? 0 : 1] = t;
+  }
+  if (c.net != 0) c.hit = hit[c.net > 0 ? 0 : 1];
+  return c;
+}
+
+// Scratch list of the tris met at the nodes of the edge being processed.
+std::vector<TRI*>& node_tris_scratch() {
+  static std::vector<TRI*> list;
+  return list;
+}
+
+// Whether the tri reaches the plane normal to `axis` at `at`.
+bool tri_reaches(TRI* tri, int axis, double at) {
+  POINT** p = Point_of_tri(tri);
+  const double x0 = Coords(p[0])[axis], x1 = Coords(p[1])[axis], x2 = Coords(p[2])[axis];
+  return std::min(x0, std::min(x1, x2)) <= at && at <= std::max(x0, std::max(x1, x2));
+}
+
+// Runs `fn(tri, m, crds, iv, ie, node)` for every tri of the list that meets the edge from node `start`
+// to node `end`: with node NULL for a crossing inside the edge, `start` or `end` for one on a node. The
+// crossings on the end node are those that the edge after it finds there.
+template <class CrossingFn>
+void edge_crossings(TRI** tris, int ntris, const double* start, const double* end, int axis, const double* h,
+                    CrossingFn fn) {
+  for (int m = 0; m < ntris; ++m) {
+    double crds[3];
+    int iv, ie;
+    if (tri_edge_crossing(tris[m], start, crds, axis, &iv, &ie, h) == YES)
+      fn(tris[m], m, crds, iv, ie,
+         (crds[axis] == start[axis]) ? start
+         : (crds[axis] == end[axis]) ? end
+                                     : (const double*)NULL);
+    if (tri_reaches(tris[m], axis, end[axis]) &&
+        tri_edge_crossing(tris[m], end, crds, axis, &iv, &ie, h) == YES && crds[axis] == end[axis])
+      fn(tris[m], m, crds, iv, ie, end);
+  }
+}
+
 // Enters a counted crossing of the edge unless it repeats one: 1 when entered, 0 otherwise.
 int add_to_edge_list(TRI* tri, int axis, std::vector<TMP_CRX>& list, const double* crds, int iv, int ie) {
   const double nor_t = normal_along(tri, axis);
@@ -274,8 +364,7 @@ struct CrxRun {
   int* n_crx;    // next free record of the whole store
   int edge;
   bool warned;
-  const double* start;  // the edge's lower end
-  double length;        // its length along the axis
+  double length;  // the edge's length along the axis
 };
 
 bool full(CrxRun& r) {
@@ -285,6 +374,26 @@ bool full(CrxRun& r) {
            r.edge, r.capacity);
   r.warned = true;
   return true;
+}
+
+// Enters a record in the edge's run, kept in increasing order along the axis.
+void enter_record(CrxRun& r, int axis, TRI* tri, HYPER_SURF* hs, POINT* pt, COMPONENT lcomp,
+                  COMPONENT ucomp) {
+  CRXING* rec = r.run + r.n;
+  rec->pt = pt;
+  rec->hs = hs;
+  rec->lcomp = lcomp;
+  rec->ucomp = ucomp;
+  rec->tri = tri;
+  rec->crx_num = 0;
+  // Stable insertion: the new record goes after every record with a key not above its own.
+  const double key = Coords(pt)[axis];
+  int at = 0;
+  while (at < r.n && Coords(r.run[at].pt)[axis] <= key) ++at;
+  std::rotate(r.run + at, r.run + r.n, r.run + r.n + 1);
+  r.list[r.n] = (*r.n_crx);
+  ++r.n;
+  ++(*r.n_crx);
 }
 
 void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<TMP_CRX>& tmp,
@@ -301,16 +410,9 @@ void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<T
     POINT* v = p[iv];
     for (const TMP_CRX& c : tmp)
       if (c.vertex == v) return;
-    // A vertex on a grid node lies on every edge at that node. Sharing it would give the rebuilt
-    // surface tris with two equal vertices, so each edge gets a copy moved just inside it.
-    double along = Coords(v)[axis];
-    const double lo = r.start[axis], hi = r.start[axis] + r.length, shift = kNodeCrxShift * r.length;
-    const bool at_node = along <= lo || along >= hi;
-    if (along <= lo) along = lo + shift;
-    if (along >= hi) along = hi - shift;
     for (int m = 0; m < r.n; ++m) {
       const double* q = Coords(r.run[m].pt);
-      if (q[a] == crds[a] && q[b] == crds[b] && q[axis] == along) return;
+      if (q[a] == crds[a] && q[b] == crds[b] && q[axis] == Coords(v)[axis]) return;
     }
     TRI** tris = NULL;
     int nt = set_tri_list_around_point(v, tri, &tris, surf->interface);
@@ -327,13 +429,12 @@ void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<T
     }
     if (full(r)) return;
     entry.vertex = v;
-    if (!at_node && Coords(v)[a] == crds[a] && Coords(v)[b] == crds[b]) {
+    if (Coords(v)[a] == crds[a] && Coords(v)[b] == crds[b]) {
       pt = v;
     } else {
       pt = copy_point(v);
       Coords(pt)[a] = crds[a];
       Coords(pt)[b] = crds[b];
-      Coords(pt)[axis] = along;
     }
   } else {
     if (ie != -1) {
@@ -359,22 +460,32 @@ void add_to_crx_list(CrxRun& r, int axis, TRI* tri, SURFACE* surf, std::vector<T
     ucomp = (nor_t > 0.0) ? pos : neg;
   }
   tmp.push_back(entry);
+  enter_record(r, axis, tri, hs, pt, lcomp, ucomp);
+}
 
-  CRXING* rec = r.run + r.n;
-  rec->pt = pt;
-  rec->hs = hs;
-  rec->lcomp = lcomp;
-  rec->ucomp = ucomp;
-  rec->tri = tri;
-  rec->crx_num = 0;
-  // Stable insertion: the new record goes after every record with a key not above its own.
-  const double key = Coords(pt)[axis];
-  int at = 0;
-  while (at < r.n && Coords(r.run[at].pt)[axis] <= key) ++at;
-  std::rotate(r.run + at, r.run + r.n, r.run + r.n + 1);
-  r.list[r.n] = (*r.n_crx);
-  ++r.n;
-  ++(*r.n_crx);
+// Records the crossing that the moved line makes at the edge's start node (`at_start`) or end node
+// `node`, if any, just inside the edge.
+void add_node_crossing(CrxRun& r, int axis, TRI* tri, SURFACE* surf, const double* crds, int iv, int ie,
+                       const double* node, bool at_start, std::vector<TRI*>& seen) {
+  const NodeCrossing c = node_crossing(tri, iv, ie, r.intfc, axis, node, at_start, seen);
+  if (c.net == 0 || full(r)) return;
+  POINT* pt;
+  if (iv != -1) {
+    pt = copy_point(Point_of_tri(tri)[iv]);
+  } else {
+    pt = Point((double*)crds);
+    if (ie != -1)
+      interpolate_crx_pt_states_on_edge(r.intfc, pt, tri, surf, ie);
+    else
+      interpolate_crx_pt_states_on_tri(r.intfc, pt, tri, surf);
+  }
+  // A crossing point on the node would be shared by the crossings of the other edges there and give
+  // the rebuilt surface tris with two equal vertices.
+  for (int k = 0; k < 3; ++k) Coords(pt)[k] = node[k];
+  Coords(pt)[axis] += (at_start ? kNodeCrxShift : -kNodeCrxShift) * r.length;
+  HYPER_SURF* hs = Hyper_surf(surf);
+  const COMPONENT pos = positive_component(hs), neg = negative_component(hs);
+  enter_record(r, axis, c.hit, hs, pt, (c.net > 0) ? neg : pos, (c.net > 0) ? pos : neg);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,6 +585,15 @@ std::vector<CRXING*> crossings_in_travel_order(INTERFACE* intfc, int e, int dir)
   return out;
 }
 
+// Whether the crossings of edge e tell the component of its ends. Crossings that come back to the
+// component they leave (a pair across a thin part of the surface, or about an inverted sliver of a
+// surface that crosses itself) only tell that both ends lie in one component, not which: a sweep takes
+// no component from them, and walks carry one across them.
+bool tells_component(INTERFACE* intfc, int e) {
+  const int n = n_crossings(intfc, e);
+  return n == 1 || (n > 1 && first_crossing(intfc, e)->lcomp != last_crossing(intfc, e)->ucomp);
+}
+
 void line_sweep(int d, int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   static const int kOuter[3] = {2, 2, 1}, kMiddle[3] = {1, 0, 0};
   const int o = kOuter[d], mid = kMiddle[d];
@@ -486,13 +606,13 @@ void line_sweep(int d, int* smin, int* smax, int* gmax, INTERFACE* intfc) {
           if (ip[d] == smin[d] || ip[d] == smax[d]) continue;
           int eb = edge_index(intfc, ip, kNegative[d]);
           if (wall_edge(intfc, eb)) continue;
-          if (n_crossings(intfc, eb) > 0) {
+          int ef = edge_index(intfc, ip, kPositive[d]);
+          if (tells_component(intfc, eb))
             c = last_crossing(intfc, eb)->ucomp;
-          } else {
-            int ef = edge_index(intfc, ip, kPositive[d]);
-            if (wall_edge(intfc, ef) || n_crossings(intfc, ef) == 0) continue;
+          else if (!wall_edge(intfc, ef) && tells_component(intfc, ef))
             c = first_crossing(intfc, ef)->lcomp;
-          }
+          else
+            continue;
         }
         int nb[3];
         step(ip, d, -1, nb);
@@ -522,17 +642,21 @@ int count_grid_intfc_crossings3d(INTERFACE* intfc) {
   int total = 0;
   INTERFACE_TABLE* T = intfc->table;
   const double* h = T->rect_grid.h;
-  visit_block_edges(intfc, [&](TRI** tris, SURFACE**, int ntris, int e, double* start, int axis) {
+  visit_block_edges(intfc, [&](TRI** tris, SURFACE**, int ntris, int e, double* start, double* end,
+                               int axis) {
     list.clear();
+    std::vector<TRI*>& seen = node_tris_scratch();
+    seen.clear();
     int n = 0;
-    for (int m = 0; m < ntris; ++m) {
-      double crds[3];
-      int iv, ie;
-      if (tri_edge_crossing(tris[m], start, crds, axis, &iv, &ie, h) != YES) continue;
-      int added = add_to_edge_list(tris[m], axis, list, crds, iv, ie);
-      n += added;
-      total += added;
-    }
+    edge_crossings(tris, ntris, start, end, axis, h,
+                   [&](TRI* tri, int, const double* crds, int iv, int ie, const double* node) {
+                     const int added =
+                         (node != NULL)
+                             ? (node_crossing(tri, iv, ie, intfc, axis, node, node == start, seen).net != 0)
+                             : add_to_edge_list(tri, axis, list, crds, iv, ie);
+                     n += added;
+                     total += added;
+                   });
     T->seg_crx_count[e] = n;
   });
   debug_print("crx_intfc", "Left %s()\n", "count_grid_crossings3d");
@@ -549,19 +673,22 @@ int insert_grid_intfc_crossings3d(INTERFACE* intfc) {
   INTERFACE_TABLE* T = intfc->table;
   const double* h = T->rect_grid.h;
   int n_crx = 0;
-  visit_block_edges(intfc, [&](TRI** tris, SURFACE** surfs, int ntris, int e, double* start, int axis) {
-    tmp.clear();
-    CrxRun r{
-        intfc,  T->crx_store + n_crx, T->seg_crx_lists[e], T->seg_crx_count[e], 0, &n_crx, e, false, start,
-        h[axis]};
-    for (int m = 0; m < ntris; ++m) {
-      double crds[3];
-      int iv, ie;
-      if (tri_edge_crossing(tris[m], start, crds, axis, &iv, &ie, h) != YES) continue;
-      add_to_crx_list(r, axis, tris[m], surfs[m], tmp, crds, iv, ie);
-    }
-    T->seg_crx_count[e] = r.n;
-  });
+  visit_block_edges(
+      intfc, [&](TRI** tris, SURFACE** surfs, int ntris, int e, double* start, double* end, int axis) {
+        tmp.clear();
+        CrxRun r{intfc,  T->crx_store + n_crx, T->seg_crx_lists[e], T->seg_crx_count[e], 0, &n_crx, e, false,
+                 h[axis]};
+        std::vector<TRI*>& seen = node_tris_scratch();
+        seen.clear();
+        edge_crossings(tris, ntris, start, end, axis, h,
+                       [&](TRI* tri, int m, const double* crds, int iv, int ie, const double* node) {
+                         if (node != NULL)
+                           add_node_crossing(r, axis, tri, surfs[m], crds, iv, ie, node, node == start, seen);
+                         else
+                           add_to_crx_list(r, axis, tri, surfs[m], tmp, crds, iv, ie);
+                       });
+        T->seg_crx_count[e] = r.n;
+      });
   if (debugging("tst_param")) {
     int smin[3] = {0, 0, 0};
     printf("#af ins\n");
@@ -1866,6 +1993,35 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
           r.T->vol_frac[ix][iy][iz] = c == *comp ? 1.0 : 0.0;
         }
   }
+  // The interface's tris reach every place where the rebuilt surface meets the box's faces: a block
+  // on a face of the box that lists none of them but whose corners on that face differ would leave
+  // the surface open there. Components that contradict the interface (a surface that crosses itself
+  // can leave them so) do that.
+  bool sampled = false;
+  if (general && r.T->num_of_tris != NULL)
+    for (int iz = 0; iz < gr.gmax[2] && !sampled; ++iz)
+      for (int iy = 0; iy < gr.gmax[1] && !sampled; ++iy)
+        for (int ix = 0; ix < gr.gmax[0] && !sampled; ++ix) sampled = r.T->num_of_tris[iz][iy][ix] > 0;
+  auto opens_on_box_face = [&](int ix, int iy, int iz) {
+    if (!sampled || r.T->num_of_tris[iz][iy][ix] > 0) return false;
+    const int blk[3] = {ix, iy, iz};
+    for (int d = 0; d < 3; ++d)
+      for (int side = 0; side < 2; ++side) {
+        if (blk[d] != (side == 0 ? smin[d] : smax[d] - 1)) continue;
+        const int a = (d + 1) % 3, c = (d + 2) % 3;
+        int ip[3];
+        ip[d] = blk[d] + side;
+        ip[a] = blk[a];
+        ip[c] = blk[c];
+        const COMPONENT first = node_comp(intfc, ip);
+        for (int m = 1; m < 4; ++m) {
+          ip[a] = blk[a] + (m & 1);
+          ip[c] = blk[c] + (m >> 1);
+          if (node_comp(intfc, ip) != first) return true;
+        }
+      }
+    return false;
+  };
   auto built = [&](int ix, int iy, int iz) {
     if (compon3d[iz][iy][ix] != -2) return false;
     if (!general) return true;
@@ -1884,6 +2040,11 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
             r.T->vol_frac[ix][iy][iz] = b->comp[0][0][0] == *comp ? 1.0 : 0.0;
           }
           continue;
+        }
+        if (opens_on_box_face(ix, iy, iz)) {
+          screen("WARNING in %s(), the surface would end on the box's face in block %d %d %d\n", r.name, ix,
+                 iy, iz);
+          return NO;
         }
         BLK_TRI* bt = r.store + next++;
         box_block(r, ix, iy, iz) = bt;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,13 +34,64 @@ class BoxRebuild3dTest : public FrontIntfcTest {
   }
   // The interface sampled on a cube grid of n cells: crossings, node components, on-front blocks.
   void sample_on(int n) {
+    insert_crossings_on(n);
+    ASSERT_EQ(set_grid_intfc_components(intfc, intfc), YES);
+  }
+  void insert_crossings_on(int n) {
     gr = cube_grid(n);
     set_computational_grid(intfc, &gr);
     set_topological_grid(intfc, &gr);
     make_interface_topology_lists(intfc);
     set_crx_storage_for_reconstruction(intfc, YES);
     ASSERT_EQ(insert_grid_intfc_crossings(intfc), YES);
-    ASSERT_EQ(set_grid_intfc_components(intfc, intfc), YES);
+  }
+  // The fuzzed octahedron subdivided once (vertices in the order of make_sphere's), components 1
+  // inside and 2 outside; its tris in `tris`.
+  void fuzzed_octahedron(const std::vector<std::array<double, 3>>& verts) {
+    intfc = front_interface(3, kState16);
+    SURFACE* s = make_surface(1, 2, NULL, NULL);
+    ClosedSurface cs = make_sphere(s, 1.0, 1);
+    ASSERT_EQ(cs.pts.size(), verts.size());
+    for (size_t i = 0; i < verts.size(); ++i)
+      for (int d = 0; d < 3; ++d) Coords(cs.pts[i])[d] = verts[i][d];
+    for (TRI* t : cs.tris) set_normal_of_tri(t);
+    tris = cs.tris;
+  }
+  // How many times the tris wind around the point just below node ip on all three axes (the x step
+  // outweighing the y step, outweighing the z step): the sum of their solid angles seen from there
+  // over 4 pi.
+  int winding_below(const int* ip) const {
+    const double step[3] = {1e-7, 1e-9, 1e-11};
+    double sum = 0;
+    for (TRI* t : tris) {
+      double e[3][3], len[3];
+      for (int k = 0; k < 3; ++k) {
+        for (int d = 0; d < 3; ++d) e[k][d] = (Coords(Point_of_tri(t)[k])[d] - ip[d] * gr.h[d]) + step[d];
+        len[k] = std::sqrt(e[k][0] * e[k][0] + e[k][1] * e[k][1] + e[k][2] * e[k][2]);
+      }
+      auto dot = [&](int i, int j) { return e[i][0] * e[j][0] + e[i][1] * e[j][1] + e[i][2] * e[j][2]; };
+      const double det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                         e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                         e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+      sum += 2 * std::atan2(det, len[0] * len[1] * len[2] + dot(0, 1) * len[2] + dot(1, 2) * len[0] +
+                                     dot(2, 0) * len[1]);
+    }
+    return (int)std::lround(sum / (4 * kPi));
+  }
+  // Every node of the n^3 grid takes the component of the point just below it: 1 where the tris wind
+  // around that point, 2 elsewhere.
+  void expect_nodes_as_below(int n) {
+    int wrong = 0;
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+          const int ip[3] = {i, j, k};
+          const COMPONENT want = winding_below(ip) != 0 ? 1 : 2;
+          if (node(i, j, k) != want && ++wrong <= 4)
+            ADD_FAILURE() << "node " << i << " " << j << " " << k << ": " << node(i, j, k) << " want "
+                          << want;
+        }
+    EXPECT_EQ(wrong, 0);
   }
   INTERFACE_TABLE* T() { return intfc->table; }
   COMPONENT& node(int i, int j, int k) {
@@ -62,6 +114,7 @@ class BoxRebuild3dTest : public FrontIntfcTest {
   }
   INTERFACE* intfc = nullptr;
   RECT_GRID gr{};
+  std::vector<TRI*> tris;
 };
 
 TEST_F(BoxRebuild3dTest, SphereVolumeAndAreaFromTheRebuiltBlocks) {
@@ -152,46 +205,86 @@ TEST_F(BoxRebuild3dTest, GridLinesThroughFlatTrisKeepTheirCrossingsAndTheRebuild
       {0.5, 0.47899999999999998, 0.5},
       {0.5, 0.33333333333333331, 0.30082984634815768},
   };
-  intfc = front_interface(3, kState16);
-  SURFACE* s = make_surface(1, 2, NULL, NULL);
-  ClosedSurface cs = make_sphere(s, 1.0, 1);
-  ASSERT_EQ(cs.pts.size(), verts.size());
-  for (size_t i = 0; i < verts.size(); ++i)
-    for (int d = 0; d < 3; ++d) Coords(cs.pts[i])[d] = verts[i][d];
-  for (TRI* t : cs.tris) set_normal_of_tri(t);
-  // Inside (component 1) where the surface winds once around the point: the sum of the solid angles
-  // of its tris seen from there.
-  auto inside = [&](const double* x) {
-    double sum = 0;
-    for (TRI* t : cs.tris) {
-      double e[3][3], len[3];
-      for (int k = 0; k < 3; ++k) {
-        for (int d = 0; d < 3; ++d) e[k][d] = Coords(Point_of_tri(t)[k])[d] - x[d];
-        len[k] = std::sqrt(e[k][0] * e[k][0] + e[k][1] * e[k][1] + e[k][2] * e[k][2]);
-      }
-      auto dot = [&](int i, int j) { return e[i][0] * e[j][0] + e[i][1] * e[j][1] + e[i][2] * e[j][2]; };
-      const double det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
-                         e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
-                         e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
-      sum += 2 * std::atan2(det, len[0] * len[1] * len[2] + dot(0, 1) * len[2] + dot(1, 2) * len[0] +
-                                     dot(2, 0) * len[1]);
-    }
-    return std::fabs(sum) > 2 * kPi;
-  };
+  fuzzed_octahedron(verts);
   sample_on(6);
-  int wrong = 0;
-  for (int k = 0; k <= 6; ++k)
-    for (int j = 0; j <= 6; ++j)
-      for (int i = 0; i <= 6; ++i) {
-        const double below[3] = {i * gr.h[0] - 1e-7, j * gr.h[1] - 1e-9, k * gr.h[2] - 1e-11};
-        const COMPONENT want = inside(below) ? 1 : 2;
-        if (node(i, j, k) != want && ++wrong <= 4)
-          ADD_FAILURE() << "node " << i << " " << j << " " << k << ": " << node(i, j, k) << " want " << want;
-      }
-  EXPECT_EQ(wrong, 0);
+  expect_nodes_as_below(6);
   int smin[3] = {0, 0, 0}, smax[3] = {6, 6, 6};
   ASSERT_EQ(reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL), YES);
   EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
+// The same fuzzed surface crossing itself near a vertex, with a tri side on the z-line through node
+// (5, 3, 4) and a vertex on node (3, 3, 3). Where the surface passes through a node, its crossing on the
+// y- and z-lines there lay always after the node, so the three lines through the node disagreed about
+// its side. Taken for the grid moved just off the node, every edge's crossings make the change of the
+// winding between its ends. The surface's inverted sliver leaves an out-in pair on the x-edges from
+// (3, 3, 1) and (3, 3, 2), the only crossings of their lines: a sweep that took the inner component from
+// it carried that over the whole outside, the repair filled crossings to match, and the rebuild
+// answered YES with a surface open at the grid's top face.
+TEST_F(BoxRebuild3dTest, CrossingsThroughNodesAgreeOnEveryLineAndAnInvertedSliverSeedsNoComponent) {
+  const std::vector<std::array<double, 3>> verts = {
+      {0.83333333333333326, 0.5, 0.50700000000000001},
+      {0.16666666666666666, 0.5, 0.50700000000000001},
+      {0.5, 0.83333333333333326, 0.50700000000000001},
+      {0.5, 0.16666666666666666, 0.50700000000000001},
+      {0.5, 0.5, 0.87209803921568629},
+      {0.51300000000000001, 0.5, 0.15856862745098044},
+      {0.83333333333333326, 0.66666666666666663, 0.50700000000000001},
+      {0.5, 0.66666666666666663, 0.76516329932732385},
+      {0.83333333333333326, 0.5, 0.76516329932732385},
+      {0.33333333333333331, 0.66666666666666663, 0.50700000000000001},
+      {0.33333333333333331, 0.5, 0.76516329932732385},
+      {0.33333333333333331, 0.16666666666666666, 0.50700000000000001},
+      {0.5, 0.36849723439104343, 0.61750276560895656},
+      {0.66666666666666663, 0.39206746043059504, 0.50700000000000001},
+      {0.59854605568472541, 0.47899999999999998, 0.42145394431527455},
+      {0.5, 0.5, 0.42214718625761433},
+      {0.5, 0.5, 0.5},
+      {0.51300000000000001, 0.30541221763812598, 0.33341221763812601},
+  };
+  fuzzed_octahedron(verts);
+  insert_crossings_on(6);
+  static const int kUp[3] = {EAST, NORTH, UPPER};
+  int wrong = 0;
+  for (int k = 0; k <= 6; ++k)
+    for (int j = 0; j <= 6; ++j)
+      for (int i = 0; i <= 6; ++i)
+        for (int d = 0; d < 3; ++d) {
+          const int lo[3] = {i, j, k};
+          int hi[3] = {i, j, k};
+          if (++hi[d] > 6) continue;
+          const int e = seg_index3d(i, j, k, kUp[d], gr.gmax);
+          int net = 0;
+          for (int m = 0; m < T()->seg_crx_count[e]; ++m)
+            net += T()->crx_store[T()->seg_crx_lists[e][m]].ucomp == 1 ? 1 : -1;
+          if (net != winding_below(hi) - winding_below(lo) && ++wrong <= 4)
+            ADD_FAILURE() << "edge from " << i << " " << j << " " << k << " along " << d << ": " << net
+                          << " crossings in, want " << winding_below(hi) - winding_below(lo);
+        }
+  EXPECT_EQ(wrong, 0);
+  ASSERT_EQ(set_grid_intfc_components(intfc, intfc), YES);
+  expect_nodes_as_below(6);
+  int smin[3] = {0, 0, 0}, smax[3] = {6, 6, 6};
+  ASSERT_EQ(reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL), YES);
+  EXPECT_EQ(i_consistent_interface(intfc), YES);
+}
+
+// Components that contradict the interface where none of its tris is: a node on the grid's corner,
+// far from the sphere, taken for the inside and its edges repaired to match. The surface built around
+// it would end on the box's faces, so the rebuild answers NO.
+TEST_F(BoxRebuild3dTest, ASurfaceThatWouldEndOnTheBoxFaceWhereNoTriIsAnswersNo) {
+  sample_sphere(8);
+  const COMPONENT inside = node(4, 4, 4);
+  ASSERT_NE(node(0, 0, 0), inside);
+  ASSERT_EQ(T()->num_of_tris[0][0][0], 0);
+  node(0, 0, 0) = inside;
+  int smin[3] = {0, 0, 0}, smax[3] = {8, 8, 8};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(check_and_repair_crx(intfc, smin, smax), YES);
+  const int built = reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(built, NO);
+  EXPECT_NE(out.find("the surface would end on the box's face in block 0 0 0"), std::string::npos) << out;
 }
 
 TEST_F(BoxRebuild3dTest, BlocksNoBuilderCanTakeEndTheRun) {
