@@ -303,21 +303,33 @@ bool tri_reaches(TRI* tri, int axis, double at) {
   return std::min(x0, std::min(x1, x2)) <= at && at <= std::max(x0, std::max(x1, x2));
 }
 
+// Whether the plane of `tri` passes within 1e-8 h of `node`: the crossing tests put a crossing on a
+// node only for tris within their tolerances (1e-10 h) of it, so any other tri need not be tried there.
+bool plane_near_node(TRI* tri, const double* node, double h) {
+  const double* n = Tri_normal(tri);
+  const double* v = Coords(Point_of_tri(tri)[0]);
+  const double s = n[0] * (node[0] - v[0]) + n[1] * (node[1] - v[1]) + n[2] * (node[2] - v[2]);
+  return s * s <= 1e-16 * h * h * (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
 // Runs `fn(tri, m, crds, iv, ie, node)` for every tri of the list that meets the edge from node `start`
 // to node `end`: with node NULL for a crossing inside the edge, `start` or `end` for one on a node. The
-// crossings on the end node are those that the edge after it finds there.
+// crossings on the end node are those that the edge after it finds there. A line meets a tri once, so
+// only a tri the edge does not meet is looked for there.
 template <class CrossingFn>
 void edge_crossings(TRI** tris, int ntris, const double* start, const double* end, int axis, const double* h,
                     CrossingFn fn) {
   for (int m = 0; m < ntris; ++m) {
     double crds[3];
     int iv, ie;
-    if (tri_edge_crossing(tris[m], start, crds, axis, &iv, &ie, h) == YES)
+    if (tri_edge_crossing(tris[m], start, crds, axis, &iv, &ie, h) == YES) {
       fn(tris[m], m, crds, iv, ie,
          (crds[axis] == start[axis]) ? start
          : (crds[axis] == end[axis]) ? end
                                      : (const double*)NULL);
-    if (tri_reaches(tris[m], axis, end[axis]) &&
+      continue;
+    }
+    if (tri_reaches(tris[m], axis, end[axis]) && plane_near_node(tris[m], end, h[axis]) &&
         tri_edge_crossing(tris[m], end, crds, axis, &iv, &ie, h) == YES && crds[axis] == end[axis])
       fn(tris[m], m, crds, iv, ie, end);
   }

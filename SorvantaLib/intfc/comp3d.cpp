@@ -270,11 +270,13 @@ int tri_edge_crossing(TRI* tri, const double* start, double* crx, int dir, int* 
   POINT** pts = Point_of_tri(tri);
   const double* v[3] = {Coords(pts[0]), Coords(pts[1]), Coords(pts[2])};
 
+  // The running bound comes first, so that a NaN coordinate is passed over as fmin and fmax would,
+  // without their library calls on this hot path.
   double lo[3] = {1e18, 1e18, 1e18}, hi[3] = {-1e18, -1e18, -1e18};
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) {
-      lo[k] = std::fmin(lo[k], v[i][k]);
-      hi[k] = std::fmax(hi[k], v[i][k]);
+      lo[k] = std::min(lo[k], v[i][k]);
+      hi[k] = std::max(hi[k], v[i][k]);
     }
   if (lo[a] > start[a] + crx_tol || lo[b] > start[b] + crx_tol || start[a] - crx_tol > hi[a] ||
       start[b] - crx_tol > hi[b])
