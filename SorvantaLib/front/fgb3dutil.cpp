@@ -2009,13 +2009,19 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
   // on a face of the box that lists none of them but whose corners on that face differ would leave
   // the surface open there. Components that contradict the interface (a surface that crosses itself
   // can leave them so) do that.
-  bool sampled = false;
-  if (general && r.T->num_of_tris != NULL)
-    for (int iz = 0; iz < gr.gmax[2] && !sampled; ++iz)
-      for (int iy = 0; iy < gr.gmax[1] && !sampled; ++iy)
-        for (int ix = 0; ix < gr.gmax[0] && !sampled; ++ix) sampled = r.T->num_of_tris[iz][iy][ix] > 0;
+  // Whether the box's crossings come from tris: looked up once, at the first block that needs it.
+  int sampled = -1;
+  auto crossings_from_tris = [&]() {
+    if (sampled == -1) {
+      sampled = 0;
+      for (int iz = 0; iz < gr.gmax[2] && sampled == 0; ++iz)
+        for (int iy = 0; iy < gr.gmax[1] && sampled == 0; ++iy)
+          for (int ix = 0; ix < gr.gmax[0] && sampled == 0; ++ix) sampled = r.T->num_of_tris[iz][iy][ix] > 0;
+    }
+    return sampled == 1;
+  };
   auto opens_on_box_face = [&](int ix, int iy, int iz) {
-    if (!sampled || r.T->num_of_tris[iz][iy][ix] > 0) return false;
+    if (!general || r.T->num_of_tris == NULL || r.T->num_of_tris[iz][iy][ix] > 0) return false;
     const int blk[3] = {ix, iy, iz};
     for (int d = 0; d < 3; ++d)
       for (int side = 0; side < 2; ++side) {
@@ -2029,7 +2035,7 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
         for (int m = 1; m < 4; ++m) {
           ip[a] = blk[a] + (m & 1);
           ip[c] = blk[c] + (m >> 1);
-          if (node_comp(intfc, ip) != first) return true;
+          if (node_comp(intfc, ip) != first) return crossings_from_tris();
         }
       }
     return false;
