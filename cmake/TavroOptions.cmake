@@ -49,9 +49,11 @@ function(tavro_test_code_settings target header)
   # unit (GoogleTest's headers, our own) then falls on eight files, which cuts the test code's build
   # time by more than half. File-local names (anonymous namespaces, statics) must therefore be unique
   # within a test program. The subobject-linkage warning only says that a file-local type is used in an
-  # included file, which every batched file now is.
+  # included file, which every batched file now is (a GCC warning; clang has none such).
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(TAVRO_SANITIZE)
     target_compile_options(${target} PRIVATE -Og)
     target_link_options(${target} PRIVATE -no-pie)

@@ -1935,9 +1935,58 @@ void install_curve_states(INTERFACE* intfc) {
   }
 }
 
+// The interface's tris reach every place where the rebuilt surface meets the box's faces: a block on a
+// face of the box that lists none of them but whose corners on that face differ would leave the surface
+// open there. Components that contradict the interface (a surface that crosses itself can leave them
+// so) do that. Finds the first such block in the sweep's order, when the box's crossings come from tris.
+bool opens_on_box_face(INTERFACE* intfc, const int* smin, const int* smax, int* blk) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  if (T->num_of_tris == NULL) return false;
+  int sampled = -1;  // whether any block lists tris, looked up at the first block that needs it
+  for (blk[2] = smin[2]; blk[2] < smax[2]; ++blk[2])
+    for (blk[1] = smin[1]; blk[1] < smax[1]; ++blk[1]) {
+      // A row of blocks on a face of the box is looked at whole, any other row at its two ends.
+      const bool on_face =
+          blk[2] == smin[2] || blk[2] == smax[2] - 1 || blk[1] == smin[1] || blk[1] == smax[1] - 1;
+      const int step = on_face ? 1 : std::max(1, smax[0] - 1 - smin[0]);
+      for (blk[0] = smin[0]; blk[0] < smax[0]; blk[0] += step) {
+        if (T->compon3d[blk[2]][blk[1]][blk[0]] != -2 || T->num_of_tris[blk[2]][blk[1]][blk[0]] > 0) continue;
+        for (int d = 0; d < 3; ++d)
+          for (int side = 0; side < 2; ++side) {
+            if (blk[d] != (side == 0 ? smin[d] : smax[d] - 1)) continue;
+            const int a = (d + 1) % 3, c = (d + 2) % 3;
+            int ip[3];
+            ip[d] = blk[d] + side;
+            ip[a] = blk[a];
+            ip[c] = blk[c];
+            const COMPONENT first = node_comp(intfc, ip);
+            bool differ = false;
+            for (int m = 1; m < 4 && !differ; ++m) {
+              ip[a] = blk[a] + (m & 1);
+              ip[c] = blk[c] + (m >> 1);
+              differ = node_comp(intfc, ip) != first;
+            }
+            if (!differ) continue;
+            if (sampled == -1) {
+              const int* g = T->rect_grid.gmax;
+              sampled = 0;
+              for (int iz = 0; iz < g[2] && sampled == 0; ++iz)
+                for (int iy = 0; iy < g[1] && sampled == 0; ++iy)
+                  for (int ix = 0; ix < g[0] && sampled == 0; ++ix) sampled = T->num_of_tris[iz][iy][ix] > 0;
+            }
+            if (sampled == 1) return true;
+          }
+      }
+    }
+  return false;
+}
+
 // Both variants: the context, the sweep over the box and the closing of the tri lists. The general
 // variant adds face crossings, curves and curve states.
-int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp, bool general) {
+int rebuild_in_box(INTERFACE* intfc, int* box_min, int* box_max, int full_rebuild, COMPONENT* comp,
+                   bool general) {
+  // Local copies of the box's bounds, which the loops over its blocks can keep in registers.
+  const int smin[3] = {box_min[0], box_min[1], box_min[2]}, smax[3] = {box_max[0], box_max[1], box_max[2]};
   BoxRebuild r{};
   r.intfc = intfc;
   r.T = table_of(intfc);
@@ -2005,47 +2054,18 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
           r.T->vol_frac[ix][iy][iz] = c == *comp ? 1.0 : 0.0;
         }
   }
-  // The interface's tris reach every place where the rebuilt surface meets the box's faces: a block
-  // on a face of the box that lists none of them but whose corners on that face differ would leave
-  // the surface open there. Components that contradict the interface (a surface that crosses itself
-  // can leave them so) do that.
-  // Whether the box's crossings come from tris: looked up once, at the first block that needs it.
-  int sampled = -1;
-  auto crossings_from_tris = [&]() {
-    if (sampled == -1) {
-      sampled = 0;
-      for (int iz = 0; iz < gr.gmax[2] && sampled == 0; ++iz)
-        for (int iy = 0; iy < gr.gmax[1] && sampled == 0; ++iy)
-          for (int ix = 0; ix < gr.gmax[0] && sampled == 0; ++ix) sampled = r.T->num_of_tris[iz][iy][ix] > 0;
-    }
-    return sampled == 1;
-  };
-  auto opens_on_box_face = [&](int ix, int iy, int iz) {
-    if (!general || r.T->num_of_tris == NULL || r.T->num_of_tris[iz][iy][ix] > 0) return false;
-    const int blk[3] = {ix, iy, iz};
-    for (int d = 0; d < 3; ++d)
-      for (int side = 0; side < 2; ++side) {
-        if (blk[d] != (side == 0 ? smin[d] : smax[d] - 1)) continue;
-        const int a = (d + 1) % 3, c = (d + 2) % 3;
-        int ip[3];
-        ip[d] = blk[d] + side;
-        ip[a] = blk[a];
-        ip[c] = blk[c];
-        const COMPONENT first = node_comp(intfc, ip);
-        for (int m = 1; m < 4; ++m) {
-          ip[a] = blk[a] + (m & 1);
-          ip[c] = blk[c] + (m >> 1);
-          if (node_comp(intfc, ip) != first) return crossings_from_tris();
-        }
-      }
-    return false;
-  };
   auto built = [&](int ix, int iy, int iz) {
     if (compon3d[iz][iy][ix] != -2) return false;
     if (!general) return true;
     load_corners(r, b, ix, iy, iz);
     return !corners_agree(b);
   };
+  int open[3];
+  if (general && opens_on_box_face(intfc, smin, smax, open)) {
+    screen("WARNING in %s(), the surface would end on the box's face in block %d %d %d\n", r.name, open[0],
+           open[1], open[2]);
+    return NO;
+  }
   int next = 0;
   for (int iz = smin[2]; iz < smax[2]; ++iz)
     for (int iy = smin[1]; iy < smax[1]; ++iy)
@@ -2058,11 +2078,6 @@ int rebuild_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COM
             r.T->vol_frac[ix][iy][iz] = b->comp[0][0][0] == *comp ? 1.0 : 0.0;
           }
           continue;
-        }
-        if (opens_on_box_face(ix, iy, iz)) {
-          screen("WARNING in %s(), the surface would end on the box's face in block %d %d %d\n", r.name, ix,
-                 iy, iz);
-          return NO;
         }
         BLK_TRI* bt = r.store + next++;
         box_block(r, ix, iy, iz) = bt;
