@@ -358,9 +358,11 @@ bool repairable_on_grid(INTERFACE* intfc, CROSS* cross) {
 
 // The repair in boxes of grid cells around what is still tangled, up to kTangleRepairs times:
 // GOOD_REDISTRIBUTION when the search after the last repair and its exchange finds nothing (or nothing
-// was tangled), UNABLE_TO_UNTANGLE otherwise; *search_failed tells whether a search for crossings
-// failed.
-int repair_tangles_in_boxes(Front* front, bool* search_failed) {
+// was tangled), UNABLE_TO_UNTANGLE otherwise; *search_failed, when asked for, tells whether a search
+// for crossings failed.
+int repair_tangles_in_boxes(Front* front, bool* search_failed = NULL) {
+  bool failed_here = false;
+  if (search_failed == NULL) search_failed = &failed_here;
   CROSS* cross = NULL;
   *search_failed = !intersections_everywhere(front->interf, &cross);
   if (*search_failed) return UNABLE_TO_UNTANGLE;
@@ -417,8 +419,7 @@ int untangle_or_repair3d(Front* front, CROSS** cross) {
   }
   put_back_interface(front, kept);
   screen("WARNING in redistribute3d(), untangling failed, repairing the tangle in boxes\n");
-  bool search_failed = false;
-  return repair_tangles_in_boxes(front, &search_failed);
+  return repair_tangles_in_boxes(front);
 }
 
 // Locally grid-based tracking, after its repair at unphysical crossings: what still crosses is
