@@ -11,8 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fgb3dgrid.h"
 #include "front.h"
 #include "iblkc.h"
+
+using namespace gb3d;
 
 namespace {
 
@@ -43,7 +46,6 @@ std::vector<TMP_CRX>& insert_scratch() {
   return list;
 }
 
-const int kPositive[3] = {EAST, NORTH, UPPER};
 const int kNegative[3] = {WEST, SOUTH, LOWER};
 
 bool is_positive_dir(int dir) {
@@ -503,36 +505,9 @@ void add_node_crossing(CrxRun& r, int axis, TRI* tri, SURFACE* surf, const doubl
 // ---------------------------------------------------------------------------------------------
 // Grid walks
 
-INTERFACE_TABLE* table_of(INTERFACE* intfc) {
-  return intfc->table;
-}
-
-COMPONENT& node_comp(INTERFACE* intfc, const int* ip) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  const int* g = T->rect_grid.gmax;
-  return T->components[ip[0] + (g[0] + 1) * (ip[1] + (g[1] + 1) * ip[2])];
-}
-
-int edge_index(INTERFACE* intfc, const int* ip, int dir) {
-  return seg_index3d(ip[0], ip[1], ip[2], dir, table_of(intfc)->rect_grid.gmax);
-}
-
 bool wall_edge(INTERFACE* intfc, int e) {
   INTERFACE_TABLE* T = table_of(intfc);
   return use_wall_edge() == YES && T->edge_flag != NULL && T->edge_flag[e] != 0;
-}
-
-int n_crossings(INTERFACE* intfc, int e) {
-  return table_of(intfc)->seg_crx_count[e];
-}
-
-CRXING* crossing(INTERFACE* intfc, int e, int m) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  return T->crx_store + T->seg_crx_lists[e][m];
-}
-
-CRXING* first_crossing(INTERFACE* intfc, int e) {
-  return crossing(intfc, e, 0);
 }
 
 CRXING* last_crossing(INTERFACE* intfc, int e) {
@@ -546,14 +521,6 @@ COMPONENT near_side(const CRXING* c, int dir) {
 
 COMPONENT far_side(const CRXING* c, int dir) {
   return is_positive_dir(dir) ? c->ucomp : is_negative_dir(dir) ? c->lcomp : -1;
-}
-
-// The node one step from ip along axis d, by sign.
-void step(const int* ip, int d, int sign, int* out) {
-  out[0] = ip[0];
-  out[1] = ip[1];
-  out[2] = ip[2];
-  out[d] += sign;
 }
 
 // Calls fn(ip) for every node of the box, z outermost and x innermost.
@@ -2155,95 +2122,4 @@ void reset_box_rebuild_for_tests() {
   if (obs_st != NULL) f_ree((POINTER)obs_st, "obs_st");
   obs_st = NULL;
   obs_st_size = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Several surfaces with one pair of components. The block rebuild makes a block's tris on the surface
-// of its crossings and stitches them to the tris of the blocks around it, so the surfaces whose
-// crossings meet in a block must be one surface by then.
-
-bool joinable_on_grid(SURFACE* a, SURFACE* b) {
-  return negative_component(Hyper_surf(a)) == negative_component(Hyper_surf(b)) &&
-         positive_component(Hyper_surf(a)) == positive_component(Hyper_surf(b)) &&
-         wave_type(Hyper_surf(a)) == wave_type(Hyper_surf(b));
-}
-
-namespace {
-
-// The surfaces whose crossings the rebuild of block (ix, iy, iz) would take: the first crossing of
-// every edge whose ends lie in different components.
-std::vector<SURFACE*> block_crossing_surfaces(INTERFACE* intfc, int ix, int iy, int iz) {
-  std::vector<SURFACE*> found;
-  for (int d = 0; d < 3; ++d)
-    for (int a = 0; a < 2; ++a)
-      for (int c = 0; c < 2; ++c) {
-        int ip[3] = {ix, iy, iz}, ipn[3];
-        ip[(d + 1) % 3] += a;
-        ip[(d + 2) % 3] += c;
-        step(ip, d, 1, ipn);
-        const int e = edge_index(intfc, ip, kPositive[d]);
-        if (node_comp(intfc, ip) == node_comp(intfc, ipn) || n_crossings(intfc, e) == 0) continue;
-        SURFACE* s = Surface_of_hs(first_crossing(intfc, e)->hs);
-        if (std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
-      }
-  return found;
-}
-
-// Moves the tris and curves of `from` to `to`, points every crossing and block list that named
-// `from` at `to`, and deletes `from`.
-void join_surface_into(INTERFACE* intfc, SURFACE* from, SURFACE* to) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  append_tri_list(to, from);
-  hand_curves_to_surface(from, to, "join_surfaces_meeting_in_box");
-  for (int m = 0; m < T->crx_store_size; ++m)
-    if (T->crx_store[m].hs == Hyper_surf(from)) T->crx_store[m].hs = Hyper_surf(to);
-  const int* g = T->rect_grid.gmax;
-  if (T->num_of_tris != NULL)
-    for (int iz = 0; iz < g[2]; ++iz)
-      for (int iy = 0; iy < g[1]; ++iy)
-        for (int ix = 0; ix < g[0]; ++ix)
-          for (int k = 0; k < T->num_of_tris[iz][iy][ix]; ++k)
-            if (T->surfaces[iz][iy][ix][k] == from) T->surfaces[iz][iy][ix][k] = to;
-  (void)delete_surface(from);
-}
-
-}  // namespace
-
-int join_surfaces_meeting_in_box(INTERFACE* intfc, const int* smin, const int* smax) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  if (T->compon3d == NULL || T->components == NULL) return 0;
-  // Most fronts have no two surfaces that could be joined: no block need be looked at then.
-  bool joinable = false;
-  for (SURFACE** a = intfc->surfaces; a != NULL && *a != NULL && !joinable; ++a)
-    for (SURFACE** b = a + 1; *b != NULL && !joinable; ++b) joinable = joinable_on_grid(*a, *b);
-  if (!joinable) return 0;
-  std::unordered_map<SURFACE*, SURFACE*> parent;
-  auto root = [&](SURFACE* s) {
-    for (auto up = parent.find(s); up != parent.end(); up = parent.find(s)) s = up->second;
-    return s;
-  };
-  for (int iz = smin[2]; iz < smax[2]; ++iz)
-    for (int iy = smin[1]; iy < smax[1]; ++iy)
-      for (int ix = smin[0]; ix < smax[0]; ++ix) {
-        if (T->compon3d[iz][iy][ix] != -2) continue;
-        const std::vector<SURFACE*> met = block_crossing_surfaces(intfc, ix, iy, iz);
-        for (size_t k = 1; k < met.size(); ++k)
-          if (joinable_on_grid(met[0], met[k])) {
-            SURFACE *a = root(met[0]), *b = root(met[k]);
-            if (a != b) parent[b] = a;
-          }
-      }
-  if (parent.empty()) return 0;
-  // Each group goes into its member that comes first in the interface's list.
-  std::vector<SURFACE*> surfaces;
-  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) surfaces.push_back(*s);
-  std::unordered_map<SURFACE*, SURFACE*> kept;
-  int joined = 0;
-  for (SURFACE* s : surfaces) {
-    auto first = kept.emplace(root(s), s);
-    if (first.second) continue;
-    join_surface_into(intfc, s, first.first->second);
-    ++joined;
-  }
-  return joined;
 }

@@ -909,6 +909,7 @@ void tally_block_comps(BLK_CRX* blk);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();
+// fjoinsurfaces.cpp: the join of surfaces that meet in a block
 /// Whether two surfaces are one interface to the block rebuild: the same components on each side and
 /// the same wave type.
 bool joinable_on_grid(SURFACE* a, SURFACE* b);
