@@ -783,6 +783,45 @@ TEST_F(GridLineTest, RemovalAlongALineByKeepingMode) {
   }
 }
 
+// A sheet left inside the body by walls that passed through each other: on the 6^3 grid the body is
+// every node but those at x = 0 (a crossing 2 -> 1 on every first x-edge), and a single crossing 1 -> 2
+// on the z-edges from layer 1 to 2 of a cluster of columns says that the nodes above it lie outside.
+// Edges without crossings join those nodes to the body on every side: they take its component and the
+// sheet's crossings are dropped, rather than a walk up the columns giving them the sheet's far side
+// and the repair filling crossings around them (a void where the surface has none).
+TEST_F(GridCrossings3dTest, NodesJoinedToTheBodyByClearEdgesTakeItsComponentOverASheetInside) {
+  use_grid(cube_grid(6));
+  // A bubble of component 2 in a corner cell keeps point location of the body's nodes at 1.
+  SURFACE* bubble = make_surface(2, 1, NULL, NULL);
+  const double corner[3] = {0.9, 0.9, 0.9};
+  make_sphere(bubble, 0.02, 1, corner);
+  ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 2>> columns;
+  } cases[] = {{"one column", {{3, 3}}}, {"two by two columns", {{3, 2}, {4, 2}, {3, 3}, {4, 3}}}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    std::vector<EdgeCrossings> edges;
+    for (int k = 0; k <= 6; ++k)
+      for (int j = 0; j <= 6; ++j) edges.push_back({{0, j, k}, 0, {{0.5, 2, 1}}});
+    for (const std::array<int, 2>& c : cs.columns) edges.push_back({{c[0], c[1], 1}, 2, {{0.5, 1, 2}}});
+    lay_out_edges(edges);
+    int smin[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(track_comp_through_crxings3d(smin, gmax(), gmax(), intfc, NO), YES);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("crossings are missing"), std::string::npos) << out;
+    int outside = 0;
+    for (int k = 0; k <= 6; ++k)
+      for (int j = 0; j <= 6; ++j)
+        for (int i = 1; i <= 6; ++i) outside += node(i, j, k) != 1;
+    EXPECT_EQ(outside, 0);
+    for (const std::array<int, 2>& c : cs.columns) EXPECT_EQ(count(edge(c[0], c[1], 1, UPPER)), 0);
+  }
+}
+
 TEST_F(GridLineTest, BoxFilledFromOutsideAcrossItsFaces) {
   // Nodes 1 to 3 of the line from nodes 0 and 4 just outside: one round, then the box is empty
   // across y.
