@@ -610,30 +610,6 @@ int box_has_unset_node(const int* smin, const int* smax, INTERFACE* intfc) {
   return unset ? YES : NO;
 }
 
-// Gives every unset node that an edge without crossings joins to a set one that node's component,
-// and so on from the nodes so set: the surface does not pass between the ends of such an edge. Where
-// sheets of a tangle lie several cells apart (walls of a channel that passed through each other), a
-// walk along a grid line would otherwise give the nodes between them the side of the first sheet it
-// crosses, though they lie in the body around.
-void spread_comp_over_clear_edges(int* smin, int* smax, INTERFACE* intfc) {
-  static const int kDirs[6] = {WEST, EAST, SOUTH, NORTH, LOWER, UPPER};
-  std::vector<std::array<int, 3>> front;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    if (node_comp(intfc, ip) != -1) front.push_back({ip[0], ip[1], ip[2]});
-  });
-  for (size_t k = 0; k < front.size(); ++k) {
-    int ip[3] = {front[k][0], front[k][1], front[k][2]};
-    for (int dir : kDirs) {
-      int ipn[3];
-      if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES || node_comp(intfc, ipn) != -1) continue;
-      const int e = edge_index(intfc, ip, dir);
-      if (wall_edge(intfc, e) || n_crossings(intfc, e) != 0) continue;
-      node_comp(intfc, ipn) = node_comp(intfc, ip);
-      front.push_back({ipn[0], ipn[1], ipn[2]});
-    }
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -791,6 +767,30 @@ void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc) {
 
 // ---------------------------------------------------------------------------------------------
 // Node components
+
+// Gives every unset node that an edge without crossings joins to a set one that node's component,
+// and so on from the nodes so set: the surface does not pass between the ends of such an edge. Where
+// sheets of a tangle lie several cells apart (walls of a channel that passed through each other), a
+// walk along a grid line would otherwise give the nodes between them the side of the first sheet it
+// crosses, though they lie in the body around.
+void spread_comp_over_clear_edges(int* smin, int* smax, INTERFACE* intfc) {
+  static const int kDirs[6] = {WEST, EAST, SOUTH, NORTH, LOWER, UPPER};
+  std::vector<std::array<int, 3>> front;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    if (node_comp(intfc, ip) != -1) front.push_back({ip[0], ip[1], ip[2]});
+  });
+  for (size_t k = 0; k < front.size(); ++k) {
+    int ip[3] = {front[k][0], front[k][1], front[k][2]};
+    for (int dir : kDirs) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES || node_comp(intfc, ipn) != -1) continue;
+      const int e = edge_index(intfc, ip, dir);
+      if (wall_edge(intfc, e) || n_crossings(intfc, e) != 0) continue;
+      node_comp(intfc, ipn) = node_comp(intfc, ip);
+      front.push_back({ipn[0], ipn[1], ipn[2]});
+    }
+  }
+}
 
 int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep) {
   debug_print("crx_intfc", "Entered %s()\n", "track_comp_through_crxings3d");

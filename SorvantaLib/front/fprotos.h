@@ -1366,6 +1366,9 @@ void linear_interp_coefs_three_pts(double* f, double* p, double* p1, double* p2,
 int crx_ascend(const void* a, const void* b);
 int crx_descend(const void* a, const void* b);
 void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc);
+/// Gives every unset node of the box joined by an edge without crossings to a set node that node's
+/// component, spreading on from the nodes so set.
+void spread_comp_over_clear_edges(int* smin, int* smax, INTERFACE* intfc);
 int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
 /// A node of the box whose six neighbours all lie in one other component, across one crossing each,

@@ -154,17 +154,17 @@ struct R3Body {
   }
 };
 
-enum R3Motion { R3_THREE_BALLS, R3_PINCH_AND_MEET, R3_HOLLOW_BALL };
+enum R3Motion { R3_THREE_BALLS, R3_THREE_BALLS_TURNED, R3_PINCH_AND_MEET, R3_HOLLOW_BALL };
 
 const char* r3_motion_name(int motion) {
-  static const char* names[] = {"ThreeBalls", "PinchAndMeet", "HollowBall"};
+  static const char* names[] = {"ThreeBalls", "ThreeBallsTurned", "PinchAndMeet", "HollowBall"};
   return names[motion];
 }
 
 // The three balls' centres: an equilateral triangle of side 0.36 in the plane z = 0.5, centred in the
-// cube, one side parallel to the y axis.
-void r3_triangle_centre(int k, double* c) {
-  const double R = 0.36 / std::sqrt(3.0), a = 2 * bench3d::kPi * k / 3;
+// cube, one side parallel to the y axis, or turned by 30 degrees so that one lies parallel to x.
+void r3_triangle_centre(int k, bool turned, double* c) {
+  const double R = 0.36 / std::sqrt(3.0), a = (turned ? bench3d::kPi / 6 : 0.0) + 2 * bench3d::kPi * k / 3;
   c[0] = 0.5 + R * std::cos(a);
   c[1] = 0.5 + R * std::sin(a);
   c[2] = 0.5;
@@ -254,10 +254,10 @@ class Reshape3dRunTest : public FrontSetUpTest, public testing::WithParamInterfa
     R3Velocity velo = {body, 1.0, 1e9, -1};
     double t_end = 0;
     R3Body exact;
-    if (c.motion == R3_THREE_BALLS) {
+    if (c.motion == R3_THREE_BALLS || c.motion == R3_THREE_BALLS_TURNED) {
       R3Ball start[3];
       for (int k = 0; k < 3; ++k) {
-        r3_triangle_centre(k, start[k].c);
+        r3_triangle_centre(k, c.motion == R3_THREE_BALLS_TURNED, start[k].c);
         start[k].r = 0.12;
         add_ball_surface(&start[k], body, outer);
       }
@@ -327,11 +327,14 @@ class Reshape3dRunTest : public FrontSetUpTest, public testing::WithParamInterfa
   Front front_ = front_test::zero_front();
 };
 
-// Three balls on surfaces of their own, the dumbbell that pinches and meets again, and the hollow ball
-// that breaks open. Before, the hollow ball's two surfaces (sides the other way round) could not be
-// rebuilt in one block and every code ended the run or left early; after the locally grid-based
-// tracking gave up its repair in boxes, the three balls and the dumbbell kept tris deep inside the
-// body; and the dumbbell ended the run at 16^3 with a negative weight of the state interpolation.
+// Three balls on surfaces of their own (in two turns of their triangle), the dumbbell that pinches and
+// meets again, and the hollow ball that breaks open. Before, the hollow ball's two surfaces (sides the
+// other way round) could not be rebuilt in one block and every code ended the run or left early; where
+// walls passed through each other several cells apart (the closing hole between the balls, the crease
+// where the dumbbell's halves meet), the rebuild after the locally grid-based tracking gave up its
+// repair in boxes, and in the turned triangle the repair in boxes after a failed untangling, enclosed
+// nodes of the body in voids; and the dumbbell ended the run at 16^3 with a negative weight of the
+// state interpolation.
 TEST_P(Reshape3dRunTest, EndsAsOnePieceOnTheExactShape) {
   const R3Case& c = GetParam();
   const R3Run r = run(c);
@@ -352,7 +355,7 @@ TEST_P(Reshape3dRunTest, EndsAsOnePieceOnTheExactShape) {
 
 std::vector<R3Case> r3_cases() {
   std::vector<R3Case> cases;
-  for (int motion : {R3_THREE_BALLS, R3_PINCH_AND_MEET, R3_HOLLOW_BALL})
+  for (int motion : {R3_THREE_BALLS, R3_THREE_BALLS_TURNED, R3_PINCH_AND_MEET, R3_HOLLOW_BALL})
     for (int n : {16, 32})
       for (int code = 1; code <= 6; ++code) cases.push_back({code, n, motion});
   return cases;
