@@ -759,8 +759,18 @@ void SV_FreeGridIntfc(Front* front);
 void SV_SetTimeStep(Front* front);
 double FrontHypTimeStep(Front* front);
 void SV_TimeControlFilter(Front* front);
+/// The filter's arithmetic on flags and counters the caller holds: returns the step to take and raises
+/// the flags (and advances the counters) of the targets that step reaches; the front is not written.
+/// The advance may take a shorter step (FrontAdvance leaves the step taken in the front's `dt`); when
+/// it does, a target beyond `time` + `dt` was not reached: the caller clears its flag and moves its
+/// counter back by one, so that the next call cuts to it again. A time limit raised because `step` + 1
+/// reached `max_step` stays. SV_Propagate, SV_Propagate2 and FrontAdvance do this for the front's own
+/// flags and counters.
 double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_time, int* time_limit_reached,
                               int* movie_counter, int* print_counter);
+/// After a good step the advance shortened, takes back the flags and counts of the front's targets
+/// that `time` + `dt` falls short of; a time limit raised by `max_step` stays.
+void take_back_targets_not_reached(Front* front);
 void SV_ResetTime(Front* front);
 void SV_SetOutputCounter(Front* front);
 void SV_AddTimeStepToCounter(Front* front);
