@@ -406,15 +406,22 @@ void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock) {
   print_storage((std::string("After ") + clock).c_str(), "crx_store");
 }
 
-void finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save) {
+int finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save) {
   INTERFACE* intfc = front->interf;
   INTERFACE_TABLE* T = table_of_intfc(intfc);
   T->rect_grid = save->grid;
   T->fixed_grid = save->fixed_grid;
+  T->new_grid = YES;  // its block lists were made on the expanded grid
   free_crx_storage(intfc);
-  front->interf = copy_interface(intfc);
+  INTERFACE* copy = copy_interface(intfc);
+  if (copy == NULL) {
+    screen("WARNING in finish_grid_rebuild3d(), unable to copy the rebuilt interface\n");
+    return NO;
+  }
+  front->interf = copy;
   (void)delete_interface(intfc);
   print_storage("After copy_interface", "crx_store");
+  return YES;
 }
 
 int rebuild_intfc_at_crossings3d2(Front* front) {
@@ -432,8 +439,10 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     BL[d] = G->L[d] + smin[d] * G->h[d];
     BU[d] = G->L[d] + smax[d] * G->h[d];
   }
-  // A block the builder cannot take answers NO, or unwinds inside a CleanUpUnwinding scope: both
-  // leave through the failure exit, and the clocks opened here are stopped on the way.
+  // A block the builder cannot take, or a copy of the result that fails, answers NO; a clean-up exit
+  // inside a CleanUpUnwinding scope unwinds, from the blocks or from the steps after them up to the
+  // copy. Every such way leaves through the failure exit, and the clocks opened here are stopped on
+  // the way.
   int built = NO;
   try {
     move_curve_points_off_box3d(intfc, BL, BU, G->h);
@@ -445,8 +454,19 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     }
     strip_subdomain_bdry_curves(intfc);
     (void)join_surfaces_meeting_in_box(intfc, smin, smax);
-    TimedScope timed("reconstruct_intfc3d_in_box");
-    built = reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL);
+    {
+      TimedScope timed("reconstruct_intfc3d_in_box");
+      built = reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL);
+    }
+    if (built) {
+      print_storage("After reconstruct_intfc3d_in_box", "crx_store");
+      interpolate_intfc_states(intfc) = NO;
+      install_subdomain_bdry_curves(intfc);
+      interpolate_intfc_states(intfc) = saved.interpolate;
+      identify_detached_surface_curve_pair(intfc);
+      reset_intfc_num_points(intfc);
+      built = finish_grid_rebuild3d(front, &saved);
+    }
   } catch (...) {
     give_up_grid_rebuild3d(intfc, &saved);
     throw;
@@ -455,14 +475,6 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     give_up_grid_rebuild3d(intfc, &saved);
     return NO;
   }
-  print_storage("After reconstruct_intfc3d_in_box", "crx_store");
-
-  interpolate_intfc_states(intfc) = NO;
-  install_subdomain_bdry_curves(intfc);
-  interpolate_intfc_states(intfc) = saved.interpolate;
-  identify_detached_surface_curve_pair(intfc);
-  reset_intfc_num_points(intfc);
-  finish_grid_rebuild3d(front, &saved);
   interface_reconstructed(front->interf) = YES;
   debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
   return YES;
@@ -1044,7 +1056,8 @@ int LocalRepair::end(int ok) {
     }
     interpolate_intfc_states(intfc) = saved_.interpolate;
     reset_intfc_num_points(intfc);
-    finish_grid_rebuild3d(front_, &saved_);
+    // A repair whose result cannot be copied fails; the front keeps the working interface.
+    if (!finish_grid_rebuild3d(front_, &saved_)) ok = NO;
   }
   if (kept_ != NULL) (void)delete_interface(kept_);
   kept_ = NULL;

@@ -1287,8 +1287,9 @@ void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock);
 /// tris onto the curved surface through the tris' vertices.
 void lift_rebuild_crossings3d(INTERFACE* intfc);
 /// Ends a grid rebuild: puts back the grid, releases the crossing storage and gives the front a copy
-/// of its working interface, which is deleted.
-void finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save);
+/// of its working interface, which is deleted. NO when the copy fails: the front keeps the working
+/// interface, on its own grid again.
+int finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save);
 /// The rebuild box of `intfc` (cells smin to smax - 1 of the expanded grid) from the dual grid's buffers.
 void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* expanded, int* smin, int* smax);
 /// Pushes the curve points in the closed box [BL, BU] just outside it, and the ends of curve sides
