@@ -659,7 +659,7 @@ TEST_F(UntangleTest, AnEndMergedFromTwoSideCrossingsTakesItsStatesOnEachTrisSide
     EXPECT_EQ(flag.edge_vertex, 1);  // inside the tri's side by the bond's record
     EXPECT_EQ(flag.tri_side_index, 0);
   }
-  set_states_at_cross_points(&gf.front, intfc);
+  ASSERT_EQ(set_states_at_cross_points(&gf.front, intfc), YES);
   F_C_BOND* f = (F_C_BOND*)cb;
   for (int i = 0; i < 2; ++i) {
     const double foot[3] = {cb->s[i].t == t0 ? -apart / 2 : apart / 2, 0, 0};
