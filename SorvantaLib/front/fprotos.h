@@ -1215,6 +1215,9 @@ void print_triangulateio(struct triangulateio* io);
 void reset_untangle3d_for_tests();
 // fprop3d.cpp: barycentric weights of a point in a triangle, tangent frames and tangential stencils
 void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double* h, INTERFACE* intfc);
+// The same weights; a weight negative beyond the tolerance is reported and gives NO instead of ending
+// the run, for a caller that can fail its step.
+int tri_interpolation_weights(double* coords, TRI* t, double* w, INTERFACE* intfc);
 int set_up_tangent_params(Front* front, POINT* p, HSE* hse, HS* hs, Tparams* tp);
 int set_tangent_space_projection(RECT_GRID* gr, Tparams* tp, int nt);
 int set_up_tangent_stencil(Front* front, Tan_stencil* sten, Tparams* tp, double kappa);
