@@ -477,6 +477,9 @@ void delete_null_boundary_curves(RPROBLEM* rp, Front* front, POINTER wave);
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
 void f_invert_curve(CURVE* c);
 void f_reverse_curve(CURVE* c);
+void f_invert_surface(SURFACE* s);
+/// Exchanges p's left and right states, for a point whose hypersurface's sides have changed places.
+void swap_point_sides(POINT* p);
 int f_move_closed_loop_node(CURVE* c, BOND* b);
 int f_is_subdomain_node(NODE* node);
 int f_is_virtual_fixed_node(NODE* node);
@@ -910,12 +913,13 @@ int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();
 // fjoinsurfaces.cpp: the join of surfaces that meet in a block
-/// Whether two surfaces are one interface to the block rebuild: the same components on each side and
-/// the same wave type.
+/// Whether two surfaces are one interface to the block rebuild: the same two components, on the same
+/// sides or the other way round, and the same wave type.
 bool joinable_on_grid(SURFACE* a, SURFACE* b);
 /// Joins the surfaces with one pair of components and one wave type whose crossings meet in a block of
 /// the box (the rebuild would take such a block's crossings from both) into the one of each group that
-/// comes first in the interface's list; answers how many surfaces were joined into others.
+/// comes first in the interface's list, inverting those whose sides are the other way round from its;
+/// answers how many surfaces were joined into others.
 int join_surfaces_meeting_in_box(INTERFACE* intfc, const int* smin, const int* smax);
 
 // fadv.cpp: the two-dimensional advance, its node loop and loop checks, the common exit of the advances
