@@ -863,6 +863,7 @@ int record_repair_ips(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   ensure_ips_room(repair_ips, nodes);
   fill_physical_comps(smin, smax, gmax, intfc);
   fill_comp_with_component3d(smin, smax, gmax, intfc);
+  (void)settle_comps_by_winding(smin, smax, intfc);
   return record_unphysical_ips(smin, smax, intfc, ips_rows(repair_ips), nodes);
 }
 

@@ -3,10 +3,15 @@
 // tris; insertion keeps each edge's crossings in one contiguous run of the store, sorted from the
 // edge's lower end. Node components then follow the crossings along the grid lines; nodes that the
 // crossings contradict are unset, the contradicting crossings removed or repaired, and nodes that no
-// crossing decides located geometrically.
+// crossing decides located geometrically. Where every surface lies between the same two components,
+// the nodes then take the component of the winding number that the crossings count about them, which
+// also holds where surfaces cross.
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -771,6 +776,8 @@ int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* int
   debug_print("crx_intfc", "Entered %s()\n", "track_comp_through_crxings3d");
   fill_physical_comps(smin, smax, gmax, intfc);
   fill_comp_with_component3d(smin, smax, gmax, intfc);
+  if (settle_comps_by_winding(smin, smax, intfc) > 0)
+    remove_unphysical_crxings(smin, smax, gmax, intfc, keep);
   int rounds = 0;
   while (box_has_unset_node(smin, smax, intfc)) {
     if (rounds == 4) {
@@ -908,6 +915,110 @@ void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
       break;
     }
   }
+}
+
+namespace {
+
+// The net number of times the crossings of edge e, walked towards its upper end, pass into `in`
+// from `out`. A crossing between other components makes *fits false.
+int passages_into(INTERFACE* intfc, int e, COMPONENT in, COMPONENT out, bool* fits) {
+  int net = 0;
+  for (int m = 0; m < n_crossings(intfc, e); ++m) {
+    const CRXING* x = crossing(intfc, e, m);
+    const int into = (x->lcomp == out && x->ucomp == in) - (x->lcomp == in && x->ucomp == out);
+    *fits = *fits && into != 0;
+    net += into;
+  }
+  return net;
+}
+
+// The two components, when every surface lies between them on either side.
+bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
+  if (intfc->surfaces == NULL || intfc->surfaces[0] == NULL) return false;
+  *in = negative_component(intfc->surfaces[0]->hs);
+  *out = positive_component(intfc->surfaces[0]->hs);
+  for (SURFACE** s = intfc->surfaces; *s != NULL; ++s) {
+    const COMPONENT n = negative_component((*s)->hs), p = positive_component((*s)->hs);
+    if (!((n == *in && p == *out) || (n == *out && p == *in))) return false;
+  }
+  return *in != *out;
+}
+
+// The level of winding number from which on the nodes of `region` are of `in`: the one that the
+// components they have agree with best, the lowest of equals.
+int winding_threshold(INTERFACE* intfc, const std::vector<std::array<int, 3>>& region,
+                      const std::vector<int>& winding, COMPONENT in, COMPONENT out) {
+  std::map<int, std::array<int, 2>> at_level;  // nodes of `in`, of `out`
+  for (const std::array<int, 3>& ip : region) {
+    const COMPONENT c = node_comp(intfc, ip.data());
+    if (c == in || c == out) ++at_level[winding[node_index(intfc, ip.data())]][c == in ? 0 : 1];
+  }
+  if (at_level.empty()) return INT_MIN;
+  int in_from_here = 0, out_below = 0;
+  for (const auto& level : at_level) in_from_here += level.second[0];
+  int best = at_level.begin()->first, best_agree = -1;
+  for (const auto& level : at_level) {
+    if (in_from_here + out_below > best_agree) {
+      best_agree = in_from_here + out_below;
+      best = level.first;
+    }
+    in_from_here -= level.second[0];
+    out_below += level.second[1];
+  }
+  return out_below > best_agree ? at_level.rbegin()->first + 1 : best;
+}
+
+}  // namespace
+
+int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
+  COMPONENT in, out;
+  if (!one_pair_of_components(intfc, &in, &out)) return 0;
+  const int* g = topological_grid(intfc).gmax;
+  auto index = [&](const int* ip) { return node_index(intfc, ip); };
+  // The winding number about each node, relative to the first node of its region (the nodes joined
+  // by edges that are no walls): across an edge it changes by the net passages into `in`.
+  std::vector<int> winding((size_t)(g[0] + 1) * (g[1] + 1) * (g[2] + 1), INT_MIN);
+  std::vector<std::vector<std::array<int, 3>>> regions;
+  bool consistent = true;
+  for_box_nodes(smin, smax, [&](int* seed) {
+    if (!consistent || winding[index(seed)] != INT_MIN) return;
+    winding[index(seed)] = 0;
+    regions.emplace_back();
+    std::vector<std::array<int, 3>>& region = regions.back();
+    region.push_back({seed[0], seed[1], seed[2]});
+    for (size_t i = 0; i < region.size() && consistent; ++i) {
+      const std::array<int, 3> ip = region[i];
+      for (int d = 0; d < 3; ++d)
+        for (int sign : {1, -1}) {
+          int nb[3];
+          step(ip.data(), d, sign, nb);
+          if (nb[d] < smin[d] || nb[d] > smax[d]) continue;
+          const int e = edge_index(intfc, sign > 0 ? ip.data() : nb, kPositive[d]);
+          if (wall_edge(intfc, e)) continue;
+          const int w = winding[index(ip.data())] + sign * passages_into(intfc, e, in, out, &consistent);
+          int& wn = winding[index(nb)];
+          if (wn == INT_MIN) {
+            wn = w;
+            region.push_back({nb[0], nb[1], nb[2]});
+          } else {
+            consistent = consistent && wn == w;  // the count around every face closes
+          }
+        }
+    }
+  });
+  if (!consistent) return 0;
+  int changed = 0;
+  for (const std::vector<std::array<int, 3>>& region : regions) {
+    const int threshold = winding_threshold(intfc, region, winding, in, out);
+    if (threshold == INT_MIN) continue;
+    for (const std::array<int, 3>& ip : region) {
+      COMPONENT& c = node_comp(intfc, ip.data());
+      const COMPONENT wound = winding[index(ip.data())] >= threshold ? in : out;
+      changed += c != wound;
+      c = wound;
+    }
+  }
+  return changed;
 }
 
 void fill_comp_with_component3d(int* smin, int* smax, int*, INTERFACE* intfc) {

@@ -625,6 +625,52 @@ TEST_F(GridCrossingsOracleTest, LevelSphereSampledOnAnotherGrid) {
   }
 }
 
+// Two spheres on surfaces of their own that cross, the way the surfaces of two meeting pieces cross
+// after an advance: a ball (component 1 inside) and either a bubble of component 2 inside it that
+// has broken out of it (its sides the other way round) or another ball. The crossings' sides then
+// disagree on some nodes; each node takes its component from the winding number of the surfaces
+// about it: component 1 where they wind about it at least once, the ball less the bubble, the union
+// of the balls.
+TEST_F(GridCrossingsOracleTest, CrossingSurfacesGiveTheNodesTheComponentOfTheirWindingNumber) {
+  struct Case {
+    const char* name;
+    COMPONENT neg2, pos2;
+  } cases[] = {{"a bubble broken out of a ball", 2, 1}, {"two balls", 1, 2}};
+  const double c1[3] = {0.46, 0.505, 0.52}, c2[3] = {0.66, 0.495, 0.51}, r1 = 0.3, r2 = 0.2;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    while (intfc->surfaces != NULL && *intfc->surfaces != NULL) delete_surface(*intfc->surfaces);
+    use_grid(cube_grid(12));
+    make_sphere(make_surface(1, 2, NULL, NULL), r1, 3, c1);
+    make_sphere(make_surface(cs.neg2, cs.pos2, NULL, NULL), r2, 3, c2);
+    count_and_store();
+    insert_grid_intfc_crossings3d(intfc);
+    int smin[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(remove_unphysical_crossings3d(intfc, smin, gmax()), YES);
+    (void)testing::internal::GetCapturedStdout();
+    int ip[3], wrong = 0;
+    const int* g = gmax();
+    for (ip[2] = 0; ip[2] <= g[2]; ++ip[2])
+      for (ip[1] = 0; ip[1] <= g[1]; ++ip[1])
+        for (ip[0] = 0; ip[0] <= g[0]; ++ip[0]) {
+          double d1 = 0, d2 = 0;
+          for (int k = 0; k < 3; ++k) {
+            d1 += std::pow(node_x(k, ip[k]) - c1[k], 2);
+            d2 += std::pow(node_x(k, ip[k]) - c2[k], 2);
+          }
+          // The spheres' tris lie up to 0.003 inside them.
+          if (std::fabs(std::sqrt(d1) - r1) < 0.005 || std::fabs(std::sqrt(d2) - r2) < 0.005) continue;
+          const bool in1 = std::sqrt(d1) < r1, in2 = std::sqrt(d2) < r2;
+          const bool body = cs.neg2 == 1 ? in1 || in2 : in1 && !in2;
+          if (node(ip[0], ip[1], ip[2]) != (body ? 1 : 2) && ++wrong < 5)
+            ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << ": " << node(ip[0], ip[1], ip[2]);
+        }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // ----- node components along grid lines --------------------------------------------------------------
 
 // A 4 x 1 x 1 grid whose x-line y = z = 0 carries hand-made crossings: per edge a list of
