@@ -678,7 +678,7 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
                           INTERFACE* intfc) {
   rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
   for (CELL_BOX* box = boxes; box != NULL; box = box->next)
-    (void)drop_single_node_pockets(intfc, box->bmin, box->bmax);
+    (void)drop_cell_pockets(intfc, box->bmin, box->bmax);
   if (restore_point != NULL && *restore_point == NULL && boxes != NULL) {
     *restore_point = copy_interface(intfc);
     if (*restore_point == NULL) {

@@ -821,16 +821,17 @@ ClosedPiece closed_piece_of(TRI* seed) {
   return p;
 }
 
-// Whether the single crossings of the six `edges` about a node lie on a closed piece of the
-// interface that separates no other two nodes of the box: a droplet or bubble around that node alone.
-// The void that a fold encloses is bounded by a surface that goes on beyond the node, or by crossings
+// Whether the single crossings of the `edges` about a pocket lie on a closed piece of the interface
+// that separates no other two nodes of the box: a droplet or bubble around that pocket alone. The
+// void that a fold encloses is bounded by a surface that goes on beyond the pocket, or by crossings
 // filled on no tri at all.
-bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, const int* smax) {
+bool pocket_inside_own_piece(INTERFACE* intfc, const std::vector<int>& edges, const int* smin,
+                             const int* smax) {
   TRI* seed = first_crossing(intfc, edges[0])->tri;
   if (seed == NULL) return false;
   const ClosedPiece p = closed_piece_of(seed);
-  for (int k = 0; k < 6; ++k)
-    if (p.tris.count(first_crossing(intfc, edges[k])->tri) == 0) return false;
+  for (int e : edges)
+    if (p.tris.count(first_crossing(intfc, e)->tri) == 0) return false;
   const RECT_GRID& gr = topological_grid(intfc);
   int lo[3], hi[3];
   for (int d = 0; d < 3; ++d) {
@@ -845,7 +846,7 @@ bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, 
           node_comp(intfc, q) == node_comp(intfc, qn))
         continue;
       const int e = edge_index(intfc, q, dir);
-      if (std::find(edges, edges + 6, e) != edges + 6) continue;
+      if (std::find(edges.begin(), edges.end(), e) != edges.end()) continue;
       for (int m = 0; m < n_crossings(intfc, e) && !separates; ++m)
         separates = p.tris.count(crossing(intfc, e, m)->tri) != 0;
     }
@@ -853,30 +854,58 @@ bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, 
   return !separates;
 }
 
+using Node = std::array<int, 3>;
+
+// The pocket whose first node in box order is `first`: the nodes of its component joined to it by
+// edges without a crossing, all corners of one cell, each edge out of them crossed once into one
+// other component, `around`; the edges out in `edges`. Empty when `first` starts no such pocket.
+std::vector<Node> cell_pocket_from(INTERFACE* intfc, const int* first, const int* smin, const int* smax,
+                                   std::vector<int>* edges, COMPONENT* around) {
+  const COMPONENT inside = node_comp(intfc, first);
+  std::vector<Node> pocket = {{first[0], first[1], first[2]}};
+  edges->clear();
+  *around = -1;
+  for (size_t i = 0; i < pocket.size(); ++i)
+    for (int d = 0; d < 3; ++d)
+      for (int sign : {1, -1}) {
+        Node nb;
+        if (next_ip_in_dir(pocket[i].data(), sign > 0 ? kPositive[d] : kNegative[d], nb.data(), smin, smax) !=
+            YES)
+          return {};
+        const int e = edge_index(intfc, sign > 0 ? pocket[i].data() : nb.data(), kPositive[d]);
+        if (wall_edge(intfc, e)) return {};
+        const COMPONENT c = node_comp(intfc, nb.data());
+        if (c != inside) {
+          if (n_crossings(intfc, e) != 1 || (*around != -1 && c != *around)) return {};
+          *around = c;
+          edges->push_back(e);
+          continue;
+        }
+        if (n_crossings(intfc, e) != 0) return {};
+        if (std::find(pocket.begin(), pocket.end(), nb) != pocket.end()) continue;
+        // Below `first` in box order, or a second cell wide.
+        if (nb[2] < first[2] ||
+            (nb[2] == first[2] && (nb[1] < first[1] || (nb[1] == first[1] && nb[0] < first[0]))))
+          return {};
+        for (const Node& q : pocket)
+          if (std::abs(nb[d] - q[d]) > 1) return {};
+        pocket.push_back(nb);
+      }
+  return pocket;
+}
+
 }  // namespace
 
-int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax) {
+int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax) {
   int dropped = 0;
-  const int* count = table_of(intfc)->seg_crx_count;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    if (ip[0] == smax[0] || count[edge_index(intfc, ip, EAST)] != 1) return;
-    const int dirs[6] = {EAST, WEST, NORTH, SOUTH, UPPER, LOWER};
-    int edges[6];
-    COMPONENT around = -1;
-    for (int k = 0; k < 6; ++k) {
-      int ipn[3];
-      if (next_ip_in_dir(ip, dirs[k], ipn, smin, smax) != YES) return;
-      edges[k] = edge_index(intfc, ip, dirs[k]);
-      const COMPONENT c = node_comp(intfc, ipn);
-      if (wall_edge(intfc, edges[k]) || n_crossings(intfc, edges[k]) != 1 || c == node_comp(intfc, ip) ||
-          (k > 0 && c != around))
-        return;
-      around = c;
-    }
-    if (node_inside_own_piece(intfc, edges, smin, smax)) return;
-    node_comp(intfc, ip) = around;
+  std::vector<int> edges;
+  for_box_nodes(smin, smax, [&](int* first) {
+    COMPONENT around;
+    const std::vector<Node> pocket = cell_pocket_from(intfc, first, smin, smax, &edges, &around);
+    if (pocket.empty() || pocket_inside_own_piece(intfc, edges, smin, smax)) return;
+    for (const Node& q : pocket) node_comp(intfc, q.data()) = around;
     for (int e : edges) table_of(intfc)->seg_crx_count[e] = 0;
-    ++dropped;
+    dropped += (int)pocket.size();
   });
   return dropped;
 }
@@ -889,7 +918,7 @@ int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax) {
     for (int i = 0; i < n; ++i) intfc->table->components[i] = -1;
   }
   (void)track_comp_through_crxings3d(smin, smax, gmax, intfc, NO);
-  (void)drop_single_node_pockets(intfc, smin, smax);
+  (void)drop_cell_pockets(intfc, smin, smax);
   return YES;
 }
 

@@ -1372,12 +1372,13 @@ int crx_descend(const void* a, const void* b);
 void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc);
 int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
-/// A node of the box whose six neighbours all lie in one other component, across one crossing each,
-/// is a pocket smaller than a cell, such as a surface folded over itself leaves: it takes their
-/// component and its six crossings are dropped, unless they lie on a closed piece of surface that
-/// separates no other two nodes of the box (a droplet or bubble of its own, which is kept). Returns
-/// the number of nodes changed.
-int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax);
+/// Nodes of the box of one component, corners of one cell joined by edges without a crossing, whose
+/// neighbours all lie in one other component across one crossing each, are a pocket no wider than a
+/// cell, such as a surface folded over itself or a sheet thinner than a cell leaves: they take the
+/// neighbours' component and the crossings about them are dropped, unless those lie on a closed piece
+/// of surface that separates no other two nodes of the box (a droplet or bubble of its own, which is
+/// kept). Returns the number of nodes changed.
+int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax);
 void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 /// Where every surface lies between the same two components, gives every node of the box the

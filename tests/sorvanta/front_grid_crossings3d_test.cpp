@@ -1211,8 +1211,9 @@ class NodePocketTest : public GridCrossings3dTest {
   int smax[3] = {4, 4, 4};
 };
 
-TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCrossingEachIsDropped) {
+TEST_F(NodePocketTest, PocketWithinACellWhoseNeighboursShareOneOtherComponentAcrossOneCrossingEachIsDropped) {
   // The edge east of node (2, 2, 2) carries `east` instead, to node (3, 2, 2) of component `next`.
+  // The nodes of a pocket are corners of one cell, joined by edges without a crossing.
   struct Case {
     const char* name;
     std::vector<Node> pockets;
@@ -1229,7 +1230,9 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
       {"two crossings on an edge", {{2, 2, 2}}, 0, {{0.3, 3, 1}, {0.6, 1, 2}}, 2, 0},
       {"an edge without a crossing", {{2, 2, 2}}, 0, {}, 2, 0},
       {"neighbours of two components", {{2, 2, 2}}, 0, {{0.5, 3, 4}}, 4, 0},
-      {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
+      {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 2},
+      {"four about a cell face", {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {3, 3, 2}}, 0, {}, 3, 4},
+      {"three in a row, wider than a cell", {{1, 2, 2}, {2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
       {"one component on both sides", {{2, 2, 2}}, 0, {{0.5, 2, 2}}, 2, 0, 2},
       {"a wall edge among the six", {{2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 0, 3, true},
   };
@@ -1253,7 +1256,7 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
       set_use_wall_edge(YES);
     }
     int smin[3] = {cs.lo, 0, 0};
-    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    EXPECT_EQ(drop_cell_pockets(intfc, smin, smax), cs.dropped);
     if (cs.wall_west) {
       set_use_wall_edge(NO);
       f_ree((POINTER)T()->edge_flag, "edge_flag");
@@ -1306,7 +1309,7 @@ TEST_F(NodePocketTest, PocketWhoseCrossingsLieOnAClosedPieceOfItsOwnIsKept) {
     }
     if (cs.change == kOpen) remove_tri_from_surface(sphere.tris.back(), s, NO);
     int smin[3] = {0, 0, 0};
-    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    EXPECT_EQ(drop_cell_pockets(intfc, smin, smax), cs.dropped);
     EXPECT_EQ(node(2, 2, 2), cs.dropped > 0 ? 2 : 3);
     for (int e : six) EXPECT_EQ(count(e), cs.dropped > 0 ? 0 : 1);
     delete_surface(s);
