@@ -980,7 +980,7 @@ int winding_threshold(INTERFACE* intfc, const std::vector<std::array<int, 3>>& r
   std::map<int, std::array<int, 2>> at_level;  // nodes of `in`, of `out`
   for (const std::array<int, 3>& ip : region) {
     const COMPONENT c = node_comp(intfc, ip.data());
-    if (c == in || c == out) ++at_level[winding[node_index(intfc, ip.data())]][c == in ? 0 : 1];
+    if (c == in || c == out) ++at_level[winding[grid_node_index(intfc, ip.data())]][c == in ? 0 : 1];
   }
   if (at_level.empty()) return INT_MIN;
   int in_from_here = 0, out_below = 0;
@@ -1003,7 +1003,7 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   COMPONENT in, out;
   if (!one_pair_of_components(intfc, &in, &out)) return 0;
   const int* g = topological_grid(intfc).gmax;
-  auto index = [&](const int* ip) { return node_index(intfc, ip); };
+  auto index = [&](const int* ip) { return grid_node_index(intfc, ip); };
   // The winding number about each node, relative to the first node of its region (the nodes joined
   // by edges that are no walls): across an edge it changes by the net passages into `in`.
   std::vector<int> winding((size_t)(g[0] + 1) * (g[1] + 1) * (g[2] + 1), INT_MIN);
