@@ -752,8 +752,10 @@ void enclosed_volume(const SurfacePiece& p, double* volume, double* area) {
 }
 
 // A closed piece whose mean thickness (three times its volume over its area, the radius of a ball)
-// is below this share of a cell is thinner than a grid rebuild carries.
-constexpr double kThinnestPiece = 0.25;
+// is below this share of a cell is thinner than a grid rebuild carries: a ball less than a cell
+// across holds a grid node only where one happens to lie, as the remains of a sheet torn by a repair
+// do.
+constexpr double kThinnestPiece = 0.5;
 
 // Whether a tri of the piece meets a box of the list widened by a cell; its bounds may reach a box
 // that none of its tris comes near.
