@@ -876,7 +876,7 @@ std::vector<Node> cell_pocket_from(INTERFACE* intfc, const int* first, const int
         if (wall_edge(intfc, e)) return {};
         const COMPONENT c = node_comp(intfc, nb.data());
         if (c != inside) {
-          if (n_crossings(intfc, e) != 1 || (*around != -1 && c != *around)) return {};
+          if (c == -1 || n_crossings(intfc, e) != 1 || (*around != -1 && c != *around)) return {};
           *around = c;
           edges->push_back(e);
           continue;
