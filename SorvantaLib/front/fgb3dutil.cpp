@@ -8,10 +8,8 @@
 // also holds where surfaces cross.
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -973,28 +971,23 @@ bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
   return *in != *out;
 }
 
-// The level of winding number from which on the nodes of `region` are of `in`: the one that the
-// components they have agree with best, the lowest of equals.
-int winding_threshold(INTERFACE* intfc, const std::vector<std::array<int, 3>>& region,
-                      const std::vector<int>& winding, COMPONENT in, COMPONENT out) {
-  std::map<int, std::array<int, 2>> at_level;  // nodes of `in`, of `out`
-  for (const std::array<int, 3>& ip : region) {
-    const COMPONENT c = node_comp(intfc, ip.data());
-    if (c == in || c == out) ++at_level[winding[grid_node_index(intfc, ip.data())]][c == in ? 0 : 1];
-  }
-  if (at_level.empty()) return INT_MIN;
+// The level of winding number from which on the nodes are of `in`: the one that the components they
+// have agree with best, the lowest of equals. at_level[k] counts the nodes of `in` and of `out` at
+// level lowest + k.
+int winding_threshold(const std::vector<std::array<int, 2>>& at_level, int lowest) {
   int in_from_here = 0, out_below = 0;
-  for (const auto& level : at_level) in_from_here += level.second[0];
-  int best = at_level.begin()->first, best_agree = -1;
-  for (const auto& level : at_level) {
+  for (const std::array<int, 2>& level : at_level) in_from_here += level[0];
+  int best = lowest, best_agree = -1;
+  for (size_t k = 0; k <= at_level.size(); ++k) {
     if (in_from_here + out_below > best_agree) {
       best_agree = in_from_here + out_below;
-      best = level.first;
+      best = lowest + (int)k;
     }
-    in_from_here -= level.second[0];
-    out_below += level.second[1];
+    if (k == at_level.size()) break;
+    in_from_here -= at_level[k][0];
+    out_below += at_level[k][1];
   }
-  return out_below > best_agree ? at_level.rbegin()->first + 1 : best;
+  return best;
 }
 
 }  // namespace
@@ -1002,51 +995,63 @@ int winding_threshold(INTERFACE* intfc, const std::vector<std::array<int, 3>>& r
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   COMPONENT in, out;
   if (!one_pair_of_components(intfc, &in, &out)) return 0;
-  const int* g = topological_grid(intfc).gmax;
-  auto index = [&](const int* ip) { return grid_node_index(intfc, ip); };
-  // The winding number about each node, relative to the first node of its region (the nodes joined
-  // by edges that are no walls): across an edge it changes by the net passages into `in`.
-  std::vector<int> winding((size_t)(g[0] + 1) * (g[1] + 1) * (g[2] + 1), INT_MIN);
-  std::vector<std::vector<std::array<int, 3>>> regions;
-  bool consistent = true;
-  for_box_nodes(smin, smax, [&](int* seed) {
-    if (!consistent || winding[index(seed)] != INT_MIN) return;
-    winding[index(seed)] = 0;
-    regions.emplace_back();
-    std::vector<std::array<int, 3>>& region = regions.back();
-    region.push_back({seed[0], seed[1], seed[2]});
-    for (size_t i = 0; i < region.size() && consistent; ++i) {
-      const std::array<int, 3> ip = region[i];
-      for (int d = 0; d < 3; ++d)
-        for (int sign : {1, -1}) {
-          int nb[3];
-          step(ip.data(), d, sign, nb);
-          if (nb[d] < smin[d] || nb[d] > smax[d]) continue;
-          const int e = edge_index(intfc, sign > 0 ? ip.data() : nb, kPositive[d]);
-          if (wall_edge(intfc, e)) continue;
-          const int w = winding[index(ip.data())] + sign * passages_into(intfc, e, in, out, &consistent);
-          int& wn = winding[index(nb)];
-          if (wn == INT_MIN) {
-            wn = w;
-            region.push_back({nb[0], nb[1], nb[2]});
-          } else {
-            consistent = consistent && wn == w;  // the count around every face closes
-          }
-        }
+  int n[3];
+  for (int d = 0; d < 3; ++d) n[d] = smax[d] - smin[d] + 1;
+  auto at = [&](const int* ip) {
+    return (size_t)(ip[0] - smin[0]) + (size_t)n[0] * ((ip[1] - smin[1]) + (size_t)n[1] * (ip[2] - smin[2]));
+  };
+  // The net passages into `in` across the edge from ip along axis d; a wall edge ends the count.
+  bool fits = true;
+  auto across = [&](const int* ip, int d) {
+    const int e = edge_index(intfc, ip, kPositive[d]);
+    fits = fits && !wall_edge(intfc, e);
+    return passages_into(intfc, e, in, out, &fits);
+  };
+  // The winding number about each node relative to the box's first node, along x-lines from their
+  // first nodes, which follow one another along y, then z; every other edge must agree, so that the
+  // count around every face closes.
+  std::vector<int> winding((size_t)n[0] * n[1] * n[2]);
+  int lowest = 0, highest = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    int w = 0;
+    for (int d = 0; d < 3; ++d) {
+      if (ip[d] == smin[d]) continue;
+      int prev[3];
+      step(ip, d, -1, prev);
+      w = winding[at(prev)] + across(prev, d);
+      break;
+    }
+    winding[at(ip)] = w;
+    lowest = std::min(lowest, w);
+    highest = std::max(highest, w);
+  });
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 1; d < 3 && fits; ++d) {
+      if (ip[d] == smax[d]) continue;
+      int next[3];
+      step(ip, d, 1, next);
+      const int w = winding[at(ip)] + across(ip, d);
+      fits = fits && winding[at(next)] == w;
     }
   });
-  if (!consistent) return 0;
+  if (!fits) return 0;
+  std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
+  bool any = false;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    const COMPONENT c = node_comp(intfc, ip);
+    if (c != in && c != out) return;
+    ++at_level[(size_t)(winding[at(ip)] - lowest)][c == in ? 0 : 1];
+    any = true;
+  });
+  if (!any) return 0;
+  const int threshold = winding_threshold(at_level, lowest);
   int changed = 0;
-  for (const std::vector<std::array<int, 3>>& region : regions) {
-    const int threshold = winding_threshold(intfc, region, winding, in, out);
-    if (threshold == INT_MIN) continue;
-    for (const std::array<int, 3>& ip : region) {
-      COMPONENT& c = node_comp(intfc, ip.data());
-      const COMPONENT wound = winding[index(ip.data())] >= threshold ? in : out;
-      changed += c != wound;
-      c = wound;
-    }
-  }
+  for_box_nodes(smin, smax, [&](int* ip) {
+    COMPONENT& c = node_comp(intfc, ip);
+    const COMPONENT wound = winding[at(ip)] >= threshold ? in : out;
+    changed += c != wound;
+    c = wound;
+  });
   return changed;
 }
 

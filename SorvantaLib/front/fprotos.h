@@ -1386,8 +1386,9 @@ void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intf
 /// grid edges: one component where the number reaches the level that the nodes' components agree
 /// with best, the other below. Surfaces that cross thus leave the nodes that they enclose together, a
 /// ball less a bubble that broke out of it or the union of two balls, where the crossings' sides
-/// contradict one another. Changes nothing when a crossing lies between other components or the
-/// counts around a grid face do not close; answers the number of nodes changed.
+/// contradict one another. Changes nothing when a crossing lies between other components, an edge of
+/// the box is a wall edge or the counts around a grid face do not close; answers the number of nodes
+/// changed.
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 int walk_comp_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir);
 int check_and_unset_bad_comp(int* smin, int* smax, INTERFACE* intfc);

@@ -1316,6 +1316,37 @@ TEST_F(NodePocketTest, PocketWhoseCrossingsLieOnAClosedPieceOfItsOwnIsKept) {
   }
 }
 
+// Three nodes among nodes of component 2, each behind its six crossings into component 3, on a
+// surface between the two: the winding number about them is one more than about the rest. The last
+// one takes the component of the level they share, which the others' components decide, unless a
+// crossing of its is missing: the count around the faces about it does not close, and no node changes.
+TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountCloses) {
+  struct Case {
+    const char* name;
+    COMPONENT given;  // the last node's component before
+    bool missing;     // its first crossing is missing
+    int changed;
+    COMPONENT after;
+  } cases[] = {{"all agree", 3, false, 0, 3},
+               {"one disagrees", 2, false, 1, 3},
+               {"a crossing missing", 2, true, 0, 2}};
+  make_surface(3, 2, NULL, NULL);
+  const std::vector<Node> pockets = {{1, 1, 1}, {3, 1, 1}, {2, 3, 3}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    std::vector<EdgeCrossings> edges = pocket_edges(pockets);
+    if (cs.missing) edges.pop_back();
+    lay_out_pockets(pockets, edges);
+    node(2, 3, 3) = cs.given;
+    int smin[3] = {0, 0, 0};
+    EXPECT_EQ(settle_comps_by_winding(smin, smax, intfc), cs.changed);
+    EXPECT_EQ(node(2, 3, 3), cs.after);
+    EXPECT_EQ(node(1, 1, 1), 3);
+    EXPECT_EQ(node(0, 0, 0), 2);
+  }
+}
+
 TEST_F(NodePocketTest, RebuildEntryDropsAPocket) {
   // A small sphere inside one block, away from the grid lines, carries the crossings and has
   // component 2 outside it.
