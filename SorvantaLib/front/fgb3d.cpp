@@ -690,7 +690,7 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
                           INTERFACE* intfc) {
   rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
   for (CELL_BOX* box = boxes; box != NULL; box = box->next)
-    (void)drop_single_node_pockets(intfc, box->bmin, box->bmax);
+    (void)drop_cell_pockets(intfc, box->bmin, box->bmax);
   if (restore_point != NULL && *restore_point == NULL && boxes != NULL) {
     *restore_point = copy_interface(intfc);
     if (*restore_point == NULL) {
@@ -764,8 +764,10 @@ void enclosed_volume(const SurfacePiece& p, double* volume, double* area) {
 }
 
 // A closed piece whose mean thickness (three times its volume over its area, the radius of a ball)
-// is below this share of a cell is thinner than a grid rebuild carries.
-constexpr double kThinnestPiece = 0.25;
+// is below this share of a cell is thinner than a grid rebuild carries: a ball less than a cell
+// across holds a grid node only where one happens to lie, as the remains of a sheet torn by a repair
+// do.
+constexpr double kThinnestPiece = 0.5;
 
 // Whether a tri of the piece meets a box of the list widened by a cell; its bounds may reach a box
 // that none of its tris comes near.
@@ -876,6 +878,7 @@ int record_repair_ips(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   fill_physical_comps(smin, smax, gmax, intfc);
   fill_comp_with_component3d(smin, smax, gmax, intfc);
   spread_comp_over_clear_edges(smin, smax, intfc);
+  (void)settle_comps_by_winding(smin, smax, intfc);
   return record_unphysical_ips(smin, smax, intfc, ips_rows(repair_ips), nodes);
 }
 

@@ -13,10 +13,13 @@ inline INTERFACE_TABLE* table_of(INTERFACE* intfc) {
   return intfc->table;
 }
 
+inline int grid_node_index(INTERFACE* intfc, const int* ip) {
+  const int* g = table_of(intfc)->rect_grid.gmax;
+  return ip[0] + (g[0] + 1) * (ip[1] + (g[1] + 1) * ip[2]);
+}
+
 inline COMPONENT& node_comp(INTERFACE* intfc, const int* ip) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  const int* g = T->rect_grid.gmax;
-  return T->components[ip[0] + (g[0] + 1) * (ip[1] + (g[1] + 1) * ip[2])];
+  return table_of(intfc)->components[grid_node_index(intfc, ip)];
 }
 
 inline int edge_index(INTERFACE* intfc, const int* ip, int dir) {

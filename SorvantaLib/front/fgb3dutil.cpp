@@ -3,7 +3,10 @@
 // tris; insertion keeps each edge's crossings in one contiguous run of the store, sorted from the
 // edge's lower end. Node components then follow the crossings along the grid lines; nodes that the
 // crossings contradict are unset, the contradicting crossings removed or repaired, and nodes that no
-// crossing decides located geometrically.
+// crossing decides located geometrically; an unset node joined to a set one by an edge without
+// crossings takes its component first. Where every surface lies between the same two components,
+// the nodes then take the component of the winding number that the crossings count about them, which
+// also holds where surfaces cross.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -797,6 +800,8 @@ int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* int
   fill_physical_comps(smin, smax, gmax, intfc);
   fill_comp_with_component3d(smin, smax, gmax, intfc);
   spread_comp_over_clear_edges(smin, smax, intfc);
+  if (settle_comps_by_winding(smin, smax, intfc) > 0)
+    remove_unphysical_crxings(smin, smax, gmax, intfc, keep);
   int rounds = 0;
   while (box_has_unset_node(smin, smax, intfc)) {
     if (rounds == 4) {
@@ -840,16 +845,17 @@ ClosedPiece closed_piece_of(TRI* seed) {
   return p;
 }
 
-// Whether the single crossings of the six `edges` about a node lie on a closed piece of the
-// interface that separates no other two nodes of the box: a droplet or bubble around that node alone.
-// The void that a fold encloses is bounded by a surface that goes on beyond the node, or by crossings
+// Whether the single crossings of the `edges` about a pocket lie on a closed piece of the interface
+// that separates no other two nodes of the box: a droplet or bubble around that pocket alone. The
+// void that a fold encloses is bounded by a surface that goes on beyond the pocket, or by crossings
 // filled on no tri at all.
-bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, const int* smax) {
+bool pocket_inside_own_piece(INTERFACE* intfc, const std::vector<int>& edges, const int* smin,
+                             const int* smax) {
   TRI* seed = first_crossing(intfc, edges[0])->tri;
   if (seed == NULL) return false;
   const ClosedPiece p = closed_piece_of(seed);
-  for (int k = 0; k < 6; ++k)
-    if (p.tris.count(first_crossing(intfc, edges[k])->tri) == 0) return false;
+  for (int e : edges)
+    if (p.tris.count(first_crossing(intfc, e)->tri) == 0) return false;
   const RECT_GRID& gr = topological_grid(intfc);
   int lo[3], hi[3];
   for (int d = 0; d < 3; ++d) {
@@ -864,7 +870,7 @@ bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, 
           node_comp(intfc, q) == node_comp(intfc, qn))
         continue;
       const int e = edge_index(intfc, q, dir);
-      if (std::find(edges, edges + 6, e) != edges + 6) continue;
+      if (std::find(edges.begin(), edges.end(), e) != edges.end()) continue;
       for (int m = 0; m < n_crossings(intfc, e) && !separates; ++m)
         separates = p.tris.count(crossing(intfc, e, m)->tri) != 0;
     }
@@ -872,30 +878,58 @@ bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, 
   return !separates;
 }
 
+using Node = std::array<int, 3>;
+
+// The pocket whose first node in box order is `first`: the nodes of its component joined to it by
+// edges without a crossing, all corners of one cell, each edge out of them crossed once into one
+// other component, `around`; the edges out in `edges`. Empty when `first` starts no such pocket.
+std::vector<Node> cell_pocket_from(INTERFACE* intfc, const int* first, const int* smin, const int* smax,
+                                   std::vector<int>* edges, COMPONENT* around) {
+  const COMPONENT inside = node_comp(intfc, first);
+  std::vector<Node> pocket = {{first[0], first[1], first[2]}};
+  edges->clear();
+  *around = -1;
+  for (size_t i = 0; i < pocket.size(); ++i)
+    for (int d = 0; d < 3; ++d)
+      for (int sign : {1, -1}) {
+        Node nb;
+        if (next_ip_in_dir(pocket[i].data(), sign > 0 ? kPositive[d] : kNegative[d], nb.data(), smin, smax) !=
+            YES)
+          return {};
+        const int e = edge_index(intfc, sign > 0 ? pocket[i].data() : nb.data(), kPositive[d]);
+        if (wall_edge(intfc, e)) return {};
+        const COMPONENT c = node_comp(intfc, nb.data());
+        if (c != inside) {
+          if (c == -1 || n_crossings(intfc, e) != 1 || (*around != -1 && c != *around)) return {};
+          *around = c;
+          edges->push_back(e);
+          continue;
+        }
+        if (n_crossings(intfc, e) != 0) return {};
+        if (std::find(pocket.begin(), pocket.end(), nb) != pocket.end()) continue;
+        // Below `first` in box order, or a second cell wide.
+        if (nb[2] < first[2] ||
+            (nb[2] == first[2] && (nb[1] < first[1] || (nb[1] == first[1] && nb[0] < first[0]))))
+          return {};
+        for (const Node& q : pocket)
+          if (std::abs(nb[d] - q[d]) > 1) return {};
+        pocket.push_back(nb);
+      }
+  return pocket;
+}
+
 }  // namespace
 
-int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax) {
+int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax) {
   int dropped = 0;
-  const int* count = table_of(intfc)->seg_crx_count;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    if (ip[0] == smax[0] || count[edge_index(intfc, ip, EAST)] != 1) return;
-    const int dirs[6] = {EAST, WEST, NORTH, SOUTH, UPPER, LOWER};
-    int edges[6];
-    COMPONENT around = -1;
-    for (int k = 0; k < 6; ++k) {
-      int ipn[3];
-      if (next_ip_in_dir(ip, dirs[k], ipn, smin, smax) != YES) return;
-      edges[k] = edge_index(intfc, ip, dirs[k]);
-      const COMPONENT c = node_comp(intfc, ipn);
-      if (wall_edge(intfc, edges[k]) || n_crossings(intfc, edges[k]) != 1 || c == node_comp(intfc, ip) ||
-          (k > 0 && c != around))
-        return;
-      around = c;
-    }
-    if (node_inside_own_piece(intfc, edges, smin, smax)) return;
-    node_comp(intfc, ip) = around;
+  std::vector<int> edges;
+  for_box_nodes(smin, smax, [&](int* first) {
+    COMPONENT around;
+    const std::vector<Node> pocket = cell_pocket_from(intfc, first, smin, smax, &edges, &around);
+    if (pocket.empty() || pocket_inside_own_piece(intfc, edges, smin, smax)) return;
+    for (const Node& q : pocket) node_comp(intfc, q.data()) = around;
     for (int e : edges) table_of(intfc)->seg_crx_count[e] = 0;
-    ++dropped;
+    dropped += (int)pocket.size();
   });
   return dropped;
 }
@@ -908,7 +942,7 @@ int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax) {
     for (int i = 0; i < n; ++i) intfc->table->components[i] = -1;
   }
   (void)track_comp_through_crxings3d(smin, smax, gmax, intfc, NO);
-  (void)drop_single_node_pockets(intfc, smin, smax);
+  (void)drop_cell_pockets(intfc, smin, smax);
   return YES;
 }
 
@@ -934,6 +968,117 @@ void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
       break;
     }
   }
+}
+
+namespace {
+
+// The net number of times the crossings of edge e, walked towards its upper end, pass into `in`
+// from `out`. A crossing between other components makes *fits false.
+int passages_into(INTERFACE* intfc, int e, COMPONENT in, COMPONENT out, bool* fits) {
+  int net = 0;
+  for (int m = 0; m < n_crossings(intfc, e); ++m) {
+    const CRXING* x = crossing(intfc, e, m);
+    const int into = (x->lcomp == out && x->ucomp == in) - (x->lcomp == in && x->ucomp == out);
+    *fits = *fits && into != 0;
+    net += into;
+  }
+  return net;
+}
+
+// The two components, when every surface lies between them on either side.
+bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
+  if (intfc->surfaces == NULL || intfc->surfaces[0] == NULL) return false;
+  *in = negative_component(intfc->surfaces[0]->hs);
+  *out = positive_component(intfc->surfaces[0]->hs);
+  for (SURFACE** s = intfc->surfaces; *s != NULL; ++s) {
+    const COMPONENT n = negative_component((*s)->hs), p = positive_component((*s)->hs);
+    if (!((n == *in && p == *out) || (n == *out && p == *in))) return false;
+  }
+  return *in != *out;
+}
+
+// The level of winding number from which on the nodes are of `in`: the one that the components they
+// have agree with best, the lowest of equals. at_level[k] counts the nodes of `in` and of `out` at
+// level lowest + k.
+int winding_threshold(const std::vector<std::array<int, 2>>& at_level, int lowest) {
+  int in_from_here = 0, out_below = 0;
+  for (const std::array<int, 2>& level : at_level) in_from_here += level[0];
+  int best = lowest, best_agree = -1;
+  for (size_t k = 0; k <= at_level.size(); ++k) {
+    if (in_from_here + out_below > best_agree) {
+      best_agree = in_from_here + out_below;
+      best = lowest + (int)k;
+    }
+    if (k == at_level.size()) break;
+    in_from_here -= at_level[k][0];
+    out_below += at_level[k][1];
+  }
+  return best;
+}
+
+}  // namespace
+
+int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
+  COMPONENT in, out;
+  if (!one_pair_of_components(intfc, &in, &out)) return 0;
+  int n[3];
+  for (int d = 0; d < 3; ++d) n[d] = smax[d] - smin[d] + 1;
+  auto at = [&](const int* ip) {
+    return (size_t)(ip[0] - smin[0]) + (size_t)n[0] * ((ip[1] - smin[1]) + (size_t)n[1] * (ip[2] - smin[2]));
+  };
+  // The net passages into `in` across the edge from ip along axis d; a wall edge ends the count.
+  bool fits = true;
+  auto across = [&](const int* ip, int d) {
+    const int e = edge_index(intfc, ip, kPositive[d]);
+    fits = fits && !wall_edge(intfc, e);
+    return passages_into(intfc, e, in, out, &fits);
+  };
+  // The winding number about each node relative to the box's first node, along x-lines from their
+  // first nodes, which follow one another along y, then z; every other edge must agree, so that the
+  // count around every face closes.
+  std::vector<int> winding((size_t)n[0] * n[1] * n[2]);
+  int lowest = 0, highest = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    int w = 0;
+    for (int d = 0; d < 3; ++d) {
+      if (ip[d] == smin[d]) continue;
+      int prev[3];
+      step(ip, d, -1, prev);
+      w = winding[at(prev)] + across(prev, d);
+      break;
+    }
+    winding[at(ip)] = w;
+    lowest = std::min(lowest, w);
+    highest = std::max(highest, w);
+  });
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 1; d < 3 && fits; ++d) {
+      if (ip[d] == smax[d]) continue;
+      int next[3];
+      step(ip, d, 1, next);
+      const int w = winding[at(ip)] + across(ip, d);
+      fits = fits && winding[at(next)] == w;
+    }
+  });
+  if (!fits) return 0;
+  std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
+  bool any = false;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    const COMPONENT c = node_comp(intfc, ip);
+    if (c != in && c != out) return;
+    ++at_level[(size_t)(winding[at(ip)] - lowest)][c == in ? 0 : 1];
+    any = true;
+  });
+  if (!any) return 0;
+  const int threshold = winding_threshold(at_level, lowest);
+  int changed = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    COMPONENT& c = node_comp(intfc, ip);
+    const COMPONENT wound = winding[at(ip)] >= threshold ? in : out;
+    changed += c != wound;
+    c = wound;
+  });
+  return changed;
 }
 
 void fill_comp_with_component3d(int* smin, int* smax, int*, INTERFACE* intfc) {

@@ -1,10 +1,12 @@
 // The join of surfaces that meet in a block of the grid. The block rebuild makes a block's tris on the
 // surface of its crossings and stitches them to the tris of the blocks around it, so the surfaces whose
-// crossings meet in a block must be one surface by then: surfaces with the same components on each
-// side and the same wave type are joined where they meet, the first in the interface's list taking the
-// others' tris and curves.
+// crossings meet in a block must be one surface by then: surfaces between the same two components
+// and of the same wave type are joined where they meet, the first in the interface's list taking the
+// others' tris and curves. A surface whose sides are the other way round is inverted first, so that
+// every tri of the joined surface has its normal towards the kept surface's positive component.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fgb3dgrid.h"
@@ -13,8 +15,9 @@
 using namespace gb3d;
 
 bool joinable_on_grid(SURFACE* a, SURFACE* b) {
-  return negative_component(Hyper_surf(a)) == negative_component(Hyper_surf(b)) &&
-         positive_component(Hyper_surf(a)) == positive_component(Hyper_surf(b)) &&
+  const COMPONENT an = negative_component(Hyper_surf(a)), ap = positive_component(Hyper_surf(a));
+  const COMPONENT bn = negative_component(Hyper_surf(b)), bp = positive_component(Hyper_surf(b));
+  return ((an == bn && ap == bp) || (an == bp && ap == bn)) &&
          wave_type(Hyper_surf(a)) == wave_type(Hyper_surf(b));
 }
 
@@ -39,10 +42,27 @@ std::vector<SURFACE*> block_crossing_surfaces(INTERFACE* intfc, int ix, int iy, 
   return found;
 }
 
-// Moves the tris and curves of `from` to `to`, points every crossing and block list that named
-// `from` at `to`, and deletes `from`.
+// Inverts `from`, whose sides are the other way round from those of the surface it is joined into.
+// Its crossings' points that are no vertex of its tris (made on a tri or a tri side, copied from a
+// vertex, or filled where a crossing was missing) carry states of their own: their sides change
+// places too, once each.
+void turn_for_join(INTERFACE* intfc, SURFACE* from) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  invert_surface(from);
+  std::unordered_set<POINT*> done;
+  for (int m = 0; m < T->crx_store_size; ++m) {
+    CRXING* x = T->crx_store + m;
+    if (x->hs != Hyper_surf(from) || x->pt == NULL) continue;
+    if ((x->tri == NULL || vertex_of_tri(x->tri, x->pt) < 0) && done.insert(x->pt).second)
+      swap_point_sides(x->pt);
+  }
+}
+
+// Moves the tris and curves of `from` to `to`, inverted first when its sides are the other way round,
+// points every crossing and block list that named `from` at `to`, and deletes `from`.
 void join_surface_into(INTERFACE* intfc, SURFACE* from, SURFACE* to) {
   INTERFACE_TABLE* T = table_of(intfc);
+  if (negative_component(Hyper_surf(from)) != negative_component(Hyper_surf(to))) turn_for_join(intfc, from);
   append_tri_list(to, from);
   hand_curves_to_surface(from, to, "join_surfaces_meeting_in_box");
   for (int m = 0; m < T->crx_store_size; ++m)

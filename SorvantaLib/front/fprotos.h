@@ -477,6 +477,9 @@ void delete_null_boundary_curves(RPROBLEM* rp, Front* front, POINTER wave);
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
 void f_invert_curve(CURVE* c);
 void f_reverse_curve(CURVE* c);
+void f_invert_surface(SURFACE* s);
+/// Exchanges p's left and right states, for a point whose hypersurface's sides have changed places.
+void swap_point_sides(POINT* p);
 int f_move_closed_loop_node(CURVE* c, BOND* b);
 int f_is_subdomain_node(NODE* node);
 int f_is_virtual_fixed_node(NODE* node);
@@ -920,12 +923,13 @@ int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();
 // fjoinsurfaces.cpp: the join of surfaces that meet in a block
-/// Whether two surfaces are one interface to the block rebuild: the same components on each side and
-/// the same wave type.
+/// Whether two surfaces are one interface to the block rebuild: the same two components, on the same
+/// sides or the other way round, and the same wave type.
 bool joinable_on_grid(SURFACE* a, SURFACE* b);
 /// Joins the surfaces with one pair of components and one wave type whose crossings meet in a block of
 /// the box (the rebuild would take such a block's crossings from both) into the one of each group that
-/// comes first in the interface's list; answers how many surfaces were joined into others.
+/// comes first in the interface's list, inverting those whose sides are the other way round from its;
+/// answers how many surfaces were joined into others.
 int join_surfaces_meeting_in_box(INTERFACE* intfc, const int* smin, const int* smax);
 
 // fadv.cpp: the two-dimensional advance, its node loop and loop checks, the common exit of the advances
@@ -1385,14 +1389,24 @@ void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc);
 void spread_comp_over_clear_edges(int* smin, int* smax, INTERFACE* intfc);
 int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
-/// A node of the box whose six neighbours all lie in one other component, across one crossing each,
-/// is a pocket smaller than a cell, such as a surface folded over itself leaves: it takes their
-/// component and its six crossings are dropped, unless they lie on a closed piece of surface that
-/// separates no other two nodes of the box (a droplet or bubble of its own, which is kept). Returns
-/// the number of nodes changed.
-int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax);
+/// Nodes of the box of one component, corners of one cell joined by edges without a crossing, whose
+/// neighbours all lie in one other component across one crossing each, are a pocket no wider than a
+/// cell, such as a surface folded over itself or a sheet thinner than a cell leaves: they take the
+/// neighbours' component and the crossings about them are dropped, unless those lie on a closed piece
+/// of surface that separates no other two nodes of the box (a droplet or bubble of its own, which is
+/// kept). Returns the number of nodes changed.
+int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax);
 void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
+/// Where every surface lies between the same two components, gives every node of the box the
+/// component of the winding number of the surfaces about it, which the crossings count along the
+/// grid edges: one component where the number reaches the level that the nodes' components agree
+/// with best, the other below. Surfaces that cross thus leave the nodes that they enclose together, a
+/// ball less a bubble that broke out of it or the union of two balls, where the crossings' sides
+/// contradict one another. Changes nothing when a crossing lies between other components, an edge of
+/// the box is a wall edge or the counts around a grid face do not close; answers the number of nodes
+/// changed.
+int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 int walk_comp_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir);
 int check_and_unset_bad_comp(int* smin, int* smax, INTERFACE* intfc);
 void fill_comps_in_box(int* smin, int* smax, int* gmax, INTERFACE* intfc);

@@ -625,6 +625,52 @@ TEST_F(GridCrossingsOracleTest, LevelSphereSampledOnAnotherGrid) {
   }
 }
 
+// Two spheres on surfaces of their own that cross, the way the surfaces of two meeting pieces cross
+// after an advance: a ball (component 1 inside) and either a bubble of component 2 inside it that
+// has broken out of it (its sides the other way round) or another ball. The crossings' sides then
+// disagree on some nodes; each node takes its component from the winding number of the surfaces
+// about it: component 1 where they wind about it at least once, the ball less the bubble, the union
+// of the balls.
+TEST_F(GridCrossingsOracleTest, CrossingSurfacesGiveTheNodesTheComponentOfTheirWindingNumber) {
+  struct Case {
+    const char* name;
+    COMPONENT neg2, pos2;
+  } cases[] = {{"a bubble broken out of a ball", 2, 1}, {"two balls", 1, 2}};
+  const double c1[3] = {0.46, 0.505, 0.52}, c2[3] = {0.66, 0.495, 0.51}, r1 = 0.3, r2 = 0.2;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    while (intfc->surfaces != NULL && *intfc->surfaces != NULL) delete_surface(*intfc->surfaces);
+    use_grid(cube_grid(12));
+    make_sphere(make_surface(1, 2, NULL, NULL), r1, 3, c1);
+    make_sphere(make_surface(cs.neg2, cs.pos2, NULL, NULL), r2, 3, c2);
+    count_and_store();
+    insert_grid_intfc_crossings3d(intfc);
+    int smin[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(remove_unphysical_crossings3d(intfc, smin, gmax()), YES);
+    (void)testing::internal::GetCapturedStdout();
+    int ip[3], wrong = 0;
+    const int* g = gmax();
+    for (ip[2] = 0; ip[2] <= g[2]; ++ip[2])
+      for (ip[1] = 0; ip[1] <= g[1]; ++ip[1])
+        for (ip[0] = 0; ip[0] <= g[0]; ++ip[0]) {
+          double d1 = 0, d2 = 0;
+          for (int k = 0; k < 3; ++k) {
+            d1 += std::pow(node_x(k, ip[k]) - c1[k], 2);
+            d2 += std::pow(node_x(k, ip[k]) - c2[k], 2);
+          }
+          // The spheres' tris lie up to 0.003 inside them.
+          if (std::fabs(std::sqrt(d1) - r1) < 0.005 || std::fabs(std::sqrt(d2) - r2) < 0.005) continue;
+          const bool in1 = std::sqrt(d1) < r1, in2 = std::sqrt(d2) < r2;
+          const bool body = cs.neg2 == 1 ? in1 || in2 : in1 && !in2;
+          if (node(ip[0], ip[1], ip[2]) != (body ? 1 : 2) && ++wrong < 5)
+            ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << ": " << node(ip[0], ip[1], ip[2]);
+        }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // ----- node components along grid lines --------------------------------------------------------------
 
 // A 4 x 1 x 1 grid whose x-line y = z = 0 carries hand-made crossings: per edge a list of
@@ -1204,8 +1250,9 @@ class NodePocketTest : public GridCrossings3dTest {
   int smax[3] = {4, 4, 4};
 };
 
-TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCrossingEachIsDropped) {
+TEST_F(NodePocketTest, PocketWithinACellWhoseNeighboursShareOneOtherComponentAcrossOneCrossingEachIsDropped) {
   // The edge east of node (2, 2, 2) carries `east` instead, to node (3, 2, 2) of component `next`.
+  // The nodes of a pocket are corners of one cell, joined by edges without a crossing.
   struct Case {
     const char* name;
     std::vector<Node> pockets;
@@ -1222,7 +1269,9 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
       {"two crossings on an edge", {{2, 2, 2}}, 0, {{0.3, 3, 1}, {0.6, 1, 2}}, 2, 0},
       {"an edge without a crossing", {{2, 2, 2}}, 0, {}, 2, 0},
       {"neighbours of two components", {{2, 2, 2}}, 0, {{0.5, 3, 4}}, 4, 0},
-      {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
+      {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 2},
+      {"four about a cell face", {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {3, 3, 2}}, 0, {}, 3, 4},
+      {"three in a row, wider than a cell", {{1, 2, 2}, {2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
       {"one component on both sides", {{2, 2, 2}}, 0, {{0.5, 2, 2}}, 2, 0, 2},
       {"a wall edge among the six", {{2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 0, 3, true},
   };
@@ -1246,7 +1295,7 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
       set_use_wall_edge(YES);
     }
     int smin[3] = {cs.lo, 0, 0};
-    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    EXPECT_EQ(drop_cell_pockets(intfc, smin, smax), cs.dropped);
     if (cs.wall_west) {
       set_use_wall_edge(NO);
       f_ree((POINTER)T()->edge_flag, "edge_flag");
@@ -1299,10 +1348,41 @@ TEST_F(NodePocketTest, PocketWhoseCrossingsLieOnAClosedPieceOfItsOwnIsKept) {
     }
     if (cs.change == kOpen) remove_tri_from_surface(sphere.tris.back(), s, NO);
     int smin[3] = {0, 0, 0};
-    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    EXPECT_EQ(drop_cell_pockets(intfc, smin, smax), cs.dropped);
     EXPECT_EQ(node(2, 2, 2), cs.dropped > 0 ? 2 : 3);
     for (int e : six) EXPECT_EQ(count(e), cs.dropped > 0 ? 0 : 1);
     delete_surface(s);
+  }
+}
+
+// Three nodes among nodes of component 2, each behind its six crossings into component 3, on a
+// surface between the two: the winding number about them is one more than about the rest. The last
+// one takes the component of the level they share, which the others' components decide, unless a
+// crossing of its is missing: the count around the faces about it does not close, and no node changes.
+TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountCloses) {
+  struct Case {
+    const char* name;
+    COMPONENT given;  // the last node's component before
+    bool missing;     // its first crossing is missing
+    int changed;
+    COMPONENT after;
+  } cases[] = {{"all agree", 3, false, 0, 3},
+               {"one disagrees", 2, false, 1, 3},
+               {"a crossing missing", 2, true, 0, 2}};
+  make_surface(3, 2, NULL, NULL);
+  const std::vector<Node> pockets = {{1, 1, 1}, {3, 1, 1}, {2, 3, 3}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    std::vector<EdgeCrossings> edges = pocket_edges(pockets);
+    if (cs.missing) edges.pop_back();
+    lay_out_pockets(pockets, edges);
+    node(2, 3, 3) = cs.given;
+    int smin[3] = {0, 0, 0};
+    EXPECT_EQ(settle_comps_by_winding(smin, smax, intfc), cs.changed);
+    EXPECT_EQ(node(2, 3, 3), cs.after);
+    EXPECT_EQ(node(1, 1, 1), 3);
+    EXPECT_EQ(node(0, 0, 0), 2);
   }
 }
 

@@ -956,7 +956,8 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
   EXPECT_EQ(tris, kept);
 }
 
-// A piece 0.06 in radius, about two cells, is not thin; one 0.004 in radius is, below a quarter cell.
+// A piece 0.06 in radius, about two cells, is not thin; one 0.004 or 0.012 in radius is, below half a
+// cell.
 // An open piece, or one across the domain's lower x side (0.002 from it), is not judged.
 INSTANTIATE_TEST_SUITE_P(
     Pieces, Repair3dStrayPiecesTest,
@@ -970,6 +971,7 @@ INSTANTIATE_TEST_SUITE_P(
         R3rStrayCase{"void_outside", {{{-0.4, 0, 0}, 0.06, kInverted | kBoxed | kDeleted}}},
         R3rStrayCase{"thin_void_inside", {{{-0.1, 0, 0}, 0.004, kInverted | kBoxed | kDeleted}}},
         R3rStrayCase{"thin_sphere_outside", {{{-0.4, 0, 0}, 0.004, kBoxed | kDeleted}}},
+        R3rStrayCase{"sphere_outside_less_than_a_cell_across", {{{-0.4, 0, 0}, 0.012, kBoxed | kDeleted}}},
         R3rStrayCase{"open_sphere_inside", {{{-0.1, 0, 0}, 0.06, kOpen | kBoxed}}},
         R3rStrayCase{"thin_sphere_across_the_domain_edge", {{{-0.5103, 0, 0}, 0.004, kBoxed}}},
         R3rStrayCase{"far_from_the_boxes", {{{-0.1, 0, 0}, 0.06, 0}}},
