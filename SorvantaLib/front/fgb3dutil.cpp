@@ -918,6 +918,15 @@ std::vector<Node> cell_pocket_from(INTERFACE* intfc, const int* first, const int
   return pocket;
 }
 
+// Whether the pocket holds nodes on both sides of a cell along every axis: a droplet or bubble a cell
+// across, which the surface can hold, not the inside of a sheet thinner than a cell.
+bool spans_a_cell(const std::vector<Node>& pocket) {
+  for (int d = 0; d < 3; ++d)
+    if (std::all_of(pocket.begin(), pocket.end(), [&](const Node& q) { return q[d] == pocket[0][d]; }))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax) {
@@ -926,7 +935,7 @@ int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax) {
   for_box_nodes(smin, smax, [&](int* first) {
     COMPONENT around;
     const std::vector<Node> pocket = cell_pocket_from(intfc, first, smin, smax, &edges, &around);
-    if (pocket.empty() || pocket_inside_own_piece(intfc, edges, smin, smax)) return;
+    if (pocket.empty() || spans_a_cell(pocket) || pocket_inside_own_piece(intfc, edges, smin, smax)) return;
     for (const Node& q : pocket) node_comp(intfc, q.data()) = around;
     for (int e : edges) table_of(intfc)->seg_crx_count[e] = 0;
     dropped += (int)pocket.size();

@@ -1272,6 +1272,12 @@ TEST_F(NodePocketTest, PocketWithinACellWhoseNeighboursShareOneOtherComponentAcr
       {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 2},
       {"four about a cell face", {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {3, 3, 2}}, 0, {}, 3, 4},
       {"three in a row, wider than a cell", {{1, 2, 2}, {2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
+      {"eight at the corners of a cell, a droplet a cell across",
+       {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {3, 3, 2}, {2, 2, 3}, {3, 2, 3}, {2, 3, 3}, {3, 3, 3}},
+       0,
+       {},
+       3,
+       0},
       {"one component on both sides", {{2, 2, 2}}, 0, {{0.5, 2, 2}}, 2, 0, 2},
       {"a wall edge among the six", {{2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 0, 3, true},
   };

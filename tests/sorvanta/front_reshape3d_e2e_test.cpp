@@ -5,7 +5,8 @@
 // until its bar pinches off and then grows until its halves meet again; a shrinking ball with a growing
 // bubble of the outer phase inside, on a surface whose sides are the other way round, that breaks out
 // and leaves a bowl. Every run finishes, no accepted step leaves crossings or an inconsistent
-// interface, and the end is one piece on the exact shape with no tri deep inside the body.
+// interface, and the end is one piece on the exact shape with no tri deep inside the body and the
+// exact shape's volume.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,7 +335,8 @@ class Reshape3dRunTest : public FrontSetUpTest, public testing::WithParamInterfa
 // where the dumbbell's halves meet), the rebuild after the locally grid-based tracking gave up its
 // repair in boxes, and in the turned triangle the repair in boxes after a failed untangling, enclosed
 // nodes of the body in voids; and the dumbbell ended the run at 16^3 with a negative weight of the
-// state interpolation.
+// state interpolation. A grid rebuild must not drop a half of the dumbbell, a ball little more than a
+// cell across at 16^3, as a pocket within a cell.
 TEST_P(Reshape3dRunTest, EndsAsOnePieceOnTheExactShape) {
   const R3Case& c = GetParam();
   const R3Run r = run(c);
@@ -348,6 +350,8 @@ TEST_P(Reshape3dRunTest, EndsAsOnePieceOnTheExactShape) {
   EXPECT_EQ(r.checks.inconsistent_step, -1) << r.checks.failure;
   EXPECT_EQ(r.pieces, 1);
   EXPECT_LE(r.worst, c.n >= 32 ? 1.0 : 1.5);
+  // A piece lost on the way leaves a shape whose vertices all lie on the exact one: its volume tells.
+  EXPECT_LE(std::fabs(r.volume_error), c.n >= 32 ? 0.06 : 0.15);
   if (c.n >= 32) {
     EXPECT_EQ(r.deep_tris, 0);
   }
