@@ -778,19 +778,30 @@ void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc) {
 // crosses, though they lie in the body around.
 void spread_comp_over_clear_edges(int* smin, int* smax, INTERFACE* intfc) {
   static const int kDirs[6] = {WEST, EAST, SOUTH, NORTH, LOWER, UPPER};
-  std::vector<std::array<int, 3>> front;
+  // Whether the edge from ip in dir leads, without a crossing or a wall, to ipn inside the box.
+  auto clear_edge = [&](const int* ip, int dir, int* ipn) {
+    if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES) return false;
+    const int e = edge_index(intfc, is_positive_dir(dir) ? ip : ipn, kPositive[dir_axis(dir)]);
+    return !wall_edge(intfc, e) && n_crossings(intfc, e) == 0;
+  };
+  std::vector<std::array<int, 3>> reached;
   for_box_nodes(smin, smax, [&](int* ip) {
-    if (node_comp(intfc, ip) != -1) front.push_back({ip[0], ip[1], ip[2]});
-  });
-  for (size_t k = 0; k < front.size(); ++k) {
-    int ip[3] = {front[k][0], front[k][1], front[k][2]};
+    if (node_comp(intfc, ip) != -1) return;
     for (int dir : kDirs) {
       int ipn[3];
-      if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES || node_comp(intfc, ipn) != -1) continue;
-      const int e = edge_index(intfc, ip, dir);
-      if (wall_edge(intfc, e) || n_crossings(intfc, e) != 0) continue;
+      if (!clear_edge(ip, dir, ipn) || node_comp(intfc, ipn) == -1) continue;
+      node_comp(intfc, ip) = node_comp(intfc, ipn);
+      reached.push_back({ip[0], ip[1], ip[2]});
+      break;
+    }
+  });
+  for (size_t k = 0; k < reached.size(); ++k) {
+    const int ip[3] = {reached[k][0], reached[k][1], reached[k][2]};
+    for (int dir : kDirs) {
+      int ipn[3];
+      if (!clear_edge(ip, dir, ipn) || node_comp(intfc, ipn) != -1) continue;
       node_comp(intfc, ipn) = node_comp(intfc, ip);
-      front.push_back({ipn[0], ipn[1], ipn[2]});
+      reached.push_back({ipn[0], ipn[1], ipn[2]});
     }
   }
 }
