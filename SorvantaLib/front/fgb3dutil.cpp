@@ -897,6 +897,13 @@ using Node = std::array<int, 3>;
 std::vector<Node> cell_pocket_from(INTERFACE* intfc, const int* first, const int* smin, const int* smax,
                                    std::vector<int>* edges, COMPONENT* around) {
   const COMPONENT inside = node_comp(intfc, first);
+  // `first` is the pocket's first node in box order: its neighbours before it lie outside the pocket,
+  // which most nodes, inside a region of their component, fail at once.
+  for (int d = 0; d < 3; ++d) {
+    int before[3];
+    if (next_ip_in_dir(first, kNegative[d], before, smin, smax) != YES || node_comp(intfc, before) == inside)
+      return {};
+  }
   std::vector<Node> pocket = {{first[0], first[1], first[2]}};
   edges->clear();
   *around = -1;
