@@ -39,6 +39,21 @@ inline CRXING* first_crossing(INTERFACE* intfc, int e) {
   return crossing(intfc, e, 0);
 }
 
+// Whether edge e is a wall edge, which no sweep, walk or check crosses while the switch is on.
+inline bool wall_edge(INTERFACE* intfc, int e) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  return use_wall_edge() == YES && T->edge_flag != NULL && T->edge_flag[e] != 0;
+}
+
+// Calls fn(ip) for every node of the box, z outermost and x innermost.
+template <class NodeFn>
+void for_box_nodes(const int* smin, const int* smax, NodeFn fn) {
+  int ip[3];
+  for (ip[2] = smin[2]; ip[2] <= smax[2]; ++ip[2])
+    for (ip[1] = smin[1]; ip[1] <= smax[1]; ++ip[1])
+      for (ip[0] = smin[0]; ip[0] <= smax[0]; ++ip[0]) fn(ip);
+}
+
 // The node one step from ip along axis d, by sign.
 inline void step(const int* ip, int d, int sign, int* out) {
   out[0] = ip[0];

@@ -1398,15 +1398,6 @@ int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
 int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax);
 void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
-/// Where every surface lies between the same two components, gives every node of the box the
-/// component of the winding number of the surfaces about it, which the crossings count along the
-/// grid edges: one component where the number reaches the level that the nodes' components agree
-/// with best, the other below. Surfaces that cross thus leave the nodes that they enclose together, a
-/// ball less a bubble that broke out of it or the union of two balls, where the crossings' sides
-/// contradict one another. Changes nothing when a crossing lies between other components, an edge of
-/// the box is a wall edge or the counts around a grid face do not close; answers the number of nodes
-/// changed.
-int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 int walk_comp_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir);
 int check_and_unset_bad_comp(int* smin, int* smax, INTERFACE* intfc);
 void fill_comps_in_box(int* smin, int* smax, int* gmax, INTERFACE* intfc);
@@ -1471,5 +1462,15 @@ int scatter_front(Front* front);
 void clip_front_to_subdomain(Front* front);
 void cut_surface(SURFACE* s, int (*constr_func)(POINTER, double*), POINTER params, int insert);
 void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type);
+// fwinding3d.cpp: node components from the surfaces' winding number
+/// Where every surface lies between the same two components, gives every node of the box the
+/// component of the winding number of the surfaces about it, which the crossings count along the
+/// grid edges: one component where the number reaches the level that the nodes' components agree
+/// with best, the other below. Surfaces that cross thus leave the nodes that they enclose together, a
+/// ball less a bubble that broke out of it or the union of two balls, where the crossings' sides
+/// contradict one another. Changes nothing when a crossing lies between other components, an edge of
+/// the box is a wall edge or the counts around a grid face do not close; answers the number of nodes
+/// changed.
+int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 
 #endif
