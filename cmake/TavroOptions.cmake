@@ -8,6 +8,11 @@ if(TAVRO_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# The sanitizers of the fuzz targets and of the libraries they call. Undefined behaviour ends the run
+# as a crash does, so that libFuzzer stops on it and keeps the input (a recovering check would only
+# print a line and let the fuzzer go on).
+set(TAVRO_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+
 # Applies the project's warning and path settings to one of our own targets.
 function(tavro_target_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
@@ -30,8 +35,8 @@ function(tavro_library target)
   # otherwise blind inside the code it calls. Whatever links a library then links the sanitizers'
   # runtimes, which also provide the coverage hooks to programs built without the fuzzer.
   if(TAVRO_FUZZ)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
-    target_link_options(${target} INTERFACE -fsanitize=address,undefined)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link ${TAVRO_FUZZ_SANITIZERS})
+    target_link_options(${target} INTERFACE ${TAVRO_FUZZ_SANITIZERS})
   endif()
 endfunction()
 

@@ -636,7 +636,8 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   identify_detached_surface_curve_pair(intfc);
   reset_intfc_num_points(intfc);
   free_curve_crx_face_tables(intfc);
-  finish_grid_rebuild3d(front, &saved);
+  if (!finish_grid_rebuild3d(front, &saved))
+    return comp3::rebuild_failed(front->interf, saved_interpolate, false);
   interface_reconstructed(front->interf) = YES;
   debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
   return YES;

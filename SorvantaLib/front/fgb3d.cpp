@@ -406,15 +406,22 @@ void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock) {
   print_storage((std::string("After ") + clock).c_str(), "crx_store");
 }
 
-void finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save) {
+int finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save) {
   INTERFACE* intfc = front->interf;
   INTERFACE_TABLE* T = table_of_intfc(intfc);
   T->rect_grid = save->grid;
   T->fixed_grid = save->fixed_grid;
+  T->new_grid = YES;  // its block lists were made on the expanded grid
   free_crx_storage(intfc);
-  front->interf = copy_interface(intfc);
+  INTERFACE* copy = copy_interface(intfc);
+  if (copy == NULL) {
+    screen("WARNING in finish_grid_rebuild3d(), unable to copy the rebuilt interface\n");
+    return NO;
+  }
+  front->interf = copy;
   (void)delete_interface(intfc);
   print_storage("After copy_interface", "crx_store");
+  return YES;
 }
 
 int rebuild_intfc_at_crossings3d2(Front* front) {
@@ -432,8 +439,10 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     BL[d] = G->L[d] + smin[d] * G->h[d];
     BU[d] = G->L[d] + smax[d] * G->h[d];
   }
-  // A block the builder cannot take answers NO, or unwinds inside a CleanUpUnwinding scope: both
-  // leave through the failure exit, and the clocks opened here are stopped on the way.
+  // A block the builder cannot take, or a copy of the result that fails, answers NO; a clean-up exit
+  // inside a CleanUpUnwinding scope unwinds, from the blocks or from the steps after them up to the
+  // copy. Every such way leaves through the failure exit, and the clocks opened here are stopped on
+  // the way.
   int built = NO;
   try {
     move_curve_points_off_box3d(intfc, BL, BU, G->h);
@@ -445,8 +454,19 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     }
     strip_subdomain_bdry_curves(intfc);
     (void)join_surfaces_meeting_in_box(intfc, smin, smax);
-    TimedScope timed("reconstruct_intfc3d_in_box");
-    built = reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL);
+    {
+      TimedScope timed("reconstruct_intfc3d_in_box");
+      built = reconstruct_intfc3d_in_box(intfc, smin, smax, YES, NULL);
+    }
+    if (built) {
+      print_storage("After reconstruct_intfc3d_in_box", "crx_store");
+      interpolate_intfc_states(intfc) = NO;
+      install_subdomain_bdry_curves(intfc);
+      interpolate_intfc_states(intfc) = saved.interpolate;
+      identify_detached_surface_curve_pair(intfc);
+      reset_intfc_num_points(intfc);
+      built = finish_grid_rebuild3d(front, &saved);
+    }
   } catch (...) {
     give_up_grid_rebuild3d(intfc, &saved);
     throw;
@@ -455,14 +475,6 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     give_up_grid_rebuild3d(intfc, &saved);
     return NO;
   }
-  print_storage("After reconstruct_intfc3d_in_box", "crx_store");
-
-  interpolate_intfc_states(intfc) = NO;
-  install_subdomain_bdry_curves(intfc);
-  interpolate_intfc_states(intfc) = saved.interpolate;
-  identify_detached_surface_curve_pair(intfc);
-  reset_intfc_num_points(intfc);
-  finish_grid_rebuild3d(front, &saved);
   interface_reconstructed(front->interf) = YES;
   debug_print("crx_intfc", "Left %s()\n", "rebuild_intfc_at_crossings3d");
   return YES;
@@ -678,7 +690,7 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
                           INTERFACE* intfc) {
   rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
   for (CELL_BOX* box = boxes; box != NULL; box = box->next)
-    (void)drop_single_node_pockets(intfc, box->bmin, box->bmax);
+    (void)drop_cell_pockets(intfc, box->bmin, box->bmax);
   if (restore_point != NULL && *restore_point == NULL && boxes != NULL) {
     *restore_point = copy_interface(intfc);
     if (*restore_point == NULL) {
@@ -752,8 +764,10 @@ void enclosed_volume(const SurfacePiece& p, double* volume, double* area) {
 }
 
 // A closed piece whose mean thickness (three times its volume over its area, the radius of a ball)
-// is below this share of a cell is thinner than a grid rebuild carries.
-constexpr double kThinnestPiece = 0.25;
+// is below this share of a cell is thinner than a grid rebuild carries: a ball less than a cell
+// across holds a grid node only where one happens to lie, as the remains of a sheet torn by a repair
+// do.
+constexpr double kThinnestPiece = 0.5;
 
 // Whether a tri of the piece meets a box of the list widened by a cell; its bounds may reach a box
 // that none of its tris comes near.
@@ -863,6 +877,8 @@ int record_repair_ips(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   ensure_ips_room(repair_ips, nodes);
   fill_physical_comps(smin, smax, gmax, intfc);
   fill_comp_with_component3d(smin, smax, gmax, intfc);
+  spread_comp_over_clear_edges(smin, smax, intfc);
+  (void)settle_comps_by_winding(smin, smax, intfc);
   return record_unphysical_ips(smin, smax, intfc, ips_rows(repair_ips), nodes);
 }
 
@@ -1043,7 +1059,8 @@ int LocalRepair::end(int ok) {
     }
     interpolate_intfc_states(intfc) = saved_.interpolate;
     reset_intfc_num_points(intfc);
-    finish_grid_rebuild3d(front_, &saved_);
+    // A repair whose result cannot be copied fails; the front keeps the working interface.
+    if (!finish_grid_rebuild3d(front_, &saved_)) ok = NO;
   }
   if (kept_ != NULL) (void)delete_interface(kept_);
   kept_ = NULL;

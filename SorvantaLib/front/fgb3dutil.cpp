@@ -3,16 +3,22 @@
 // tris; insertion keeps each edge's crossings in one contiguous run of the store, sorted from the
 // edge's lower end. Node components then follow the crossings along the grid lines; nodes that the
 // crossings contradict are unset, the contradicting crossings removed or repaired, and nodes that no
-// crossing decides located geometrically.
+// crossing decides located geometrically; an unset node joined to a set one by an edge without
+// crossings takes its component first, and where every surface lies between the same two components
+// the nodes then take the component of the surfaces' winding number about them (fwinding3d.cpp).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "fgb3dgrid.h"
 #include "front.h"
 #include "iblkc.h"
+
+using namespace gb3d;
 
 namespace {
 
@@ -43,7 +49,6 @@ std::vector<TMP_CRX>& insert_scratch() {
   return list;
 }
 
-const int kPositive[3] = {EAST, NORTH, UPPER};
 const int kNegative[3] = {WEST, SOUTH, LOWER};
 
 bool is_positive_dir(int dir) {
@@ -503,38 +508,6 @@ void add_node_crossing(CrxRun& r, int axis, TRI* tri, SURFACE* surf, const doubl
 // ---------------------------------------------------------------------------------------------
 // Grid walks
 
-INTERFACE_TABLE* table_of(INTERFACE* intfc) {
-  return intfc->table;
-}
-
-COMPONENT& node_comp(INTERFACE* intfc, const int* ip) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  const int* g = T->rect_grid.gmax;
-  return T->components[ip[0] + (g[0] + 1) * (ip[1] + (g[1] + 1) * ip[2])];
-}
-
-int edge_index(INTERFACE* intfc, const int* ip, int dir) {
-  return seg_index3d(ip[0], ip[1], ip[2], dir, table_of(intfc)->rect_grid.gmax);
-}
-
-bool wall_edge(INTERFACE* intfc, int e) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  return use_wall_edge() == YES && T->edge_flag != NULL && T->edge_flag[e] != 0;
-}
-
-int n_crossings(INTERFACE* intfc, int e) {
-  return table_of(intfc)->seg_crx_count[e];
-}
-
-CRXING* crossing(INTERFACE* intfc, int e, int m) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  return T->crx_store + T->seg_crx_lists[e][m];
-}
-
-CRXING* first_crossing(INTERFACE* intfc, int e) {
-  return crossing(intfc, e, 0);
-}
-
 CRXING* last_crossing(INTERFACE* intfc, int e) {
   return crossing(intfc, e, n_crossings(intfc, e) - 1);
 }
@@ -546,23 +519,6 @@ COMPONENT near_side(const CRXING* c, int dir) {
 
 COMPONENT far_side(const CRXING* c, int dir) {
   return is_positive_dir(dir) ? c->ucomp : is_negative_dir(dir) ? c->lcomp : -1;
-}
-
-// The node one step from ip along axis d, by sign.
-void step(const int* ip, int d, int sign, int* out) {
-  out[0] = ip[0];
-  out[1] = ip[1];
-  out[2] = ip[2];
-  out[d] += sign;
-}
-
-// Calls fn(ip) for every node of the box, z outermost and x innermost.
-template <class NodeFn>
-void for_box_nodes(const int* smin, const int* smax, NodeFn fn) {
-  int ip[3];
-  for (ip[2] = smin[2]; ip[2] <= smax[2]; ++ip[2])
-    for (ip[1] = smin[1]; ip[1] <= smax[1]; ++ip[1])
-      for (ip[0] = smin[0]; ip[0] <= smax[0]; ++ip[0]) fn(ip);
 }
 
 void print_box_components(const char* label, const int* smin, const int* smax, INTERFACE* intfc) {
@@ -800,10 +756,48 @@ void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc) {
 // ---------------------------------------------------------------------------------------------
 // Node components
 
+// Gives every unset node that an edge without crossings joins to a set one that node's component,
+// and so on from the nodes so set: the surface does not pass between the ends of such an edge. Where
+// sheets of a tangle lie several cells apart (walls of a channel that passed through each other), a
+// walk along a grid line would otherwise give the nodes between them the side of the first sheet it
+// crosses, though they lie in the body around.
+void spread_comp_over_clear_edges(int* smin, int* smax, INTERFACE* intfc) {
+  static const int kDirs[6] = {WEST, EAST, SOUTH, NORTH, LOWER, UPPER};
+  // Whether the edge from ip in dir leads, without a crossing or a wall, to ipn inside the box.
+  auto clear_edge = [&](const int* ip, int dir, int* ipn) {
+    if (next_ip_in_dir(ip, dir, ipn, smin, smax) != YES) return false;
+    const int e = edge_index(intfc, is_positive_dir(dir) ? ip : ipn, kPositive[dir_axis(dir)]);
+    return !wall_edge(intfc, e) && n_crossings(intfc, e) == 0;
+  };
+  std::vector<std::array<int, 3>> reached;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    if (node_comp(intfc, ip) != -1) return;
+    for (int dir : kDirs) {
+      int ipn[3];
+      if (!clear_edge(ip, dir, ipn) || node_comp(intfc, ipn) == -1) continue;
+      node_comp(intfc, ip) = node_comp(intfc, ipn);
+      reached.push_back({ip[0], ip[1], ip[2]});
+      break;
+    }
+  });
+  for (size_t k = 0; k < reached.size(); ++k) {
+    const int ip[3] = {reached[k][0], reached[k][1], reached[k][2]};
+    for (int dir : kDirs) {
+      int ipn[3];
+      if (!clear_edge(ip, dir, ipn) || node_comp(intfc, ipn) != -1) continue;
+      node_comp(intfc, ipn) = node_comp(intfc, ip);
+      reached.push_back({ipn[0], ipn[1], ipn[2]});
+    }
+  }
+}
+
 int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep) {
   debug_print("crx_intfc", "Entered %s()\n", "track_comp_through_crxings3d");
   fill_physical_comps(smin, smax, gmax, intfc);
   fill_comp_with_component3d(smin, smax, gmax, intfc);
+  spread_comp_over_clear_edges(smin, smax, intfc);
+  if (settle_comps_by_winding(smin, smax, intfc) > 0)
+    remove_unphysical_crxings(smin, smax, gmax, intfc, keep);
   int rounds = 0;
   while (box_has_unset_node(smin, smax, intfc)) {
     if (rounds == 4) {
@@ -847,16 +841,17 @@ ClosedPiece closed_piece_of(TRI* seed) {
   return p;
 }
 
-// Whether the single crossings of the six `edges` about a node lie on a closed piece of the
-// interface that separates no other two nodes of the box: a droplet or bubble around that node alone.
-// The void that a fold encloses is bounded by a surface that goes on beyond the node, or by crossings
+// Whether the single crossings of the `edges` about a pocket lie on a closed piece of the interface
+// that separates no other two nodes of the box: a droplet or bubble around that pocket alone. The
+// void that a fold encloses is bounded by a surface that goes on beyond the pocket, or by crossings
 // filled on no tri at all.
-bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, const int* smax) {
+bool pocket_inside_own_piece(INTERFACE* intfc, const std::vector<int>& edges, const int* smin,
+                             const int* smax) {
   TRI* seed = first_crossing(intfc, edges[0])->tri;
   if (seed == NULL) return false;
   const ClosedPiece p = closed_piece_of(seed);
-  for (int k = 0; k < 6; ++k)
-    if (p.tris.count(first_crossing(intfc, edges[k])->tri) == 0) return false;
+  for (int e : edges)
+    if (p.tris.count(first_crossing(intfc, e)->tri) == 0) return false;
   const RECT_GRID& gr = topological_grid(intfc);
   int lo[3], hi[3];
   for (int d = 0; d < 3; ++d) {
@@ -871,7 +866,7 @@ bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, 
           node_comp(intfc, q) == node_comp(intfc, qn))
         continue;
       const int e = edge_index(intfc, q, dir);
-      if (std::find(edges, edges + 6, e) != edges + 6) continue;
+      if (std::find(edges.begin(), edges.end(), e) != edges.end()) continue;
       for (int m = 0; m < n_crossings(intfc, e) && !separates; ++m)
         separates = p.tris.count(crossing(intfc, e, m)->tri) != 0;
     }
@@ -879,30 +874,74 @@ bool node_inside_own_piece(INTERFACE* intfc, const int* edges, const int* smin, 
   return !separates;
 }
 
+using Node = std::array<int, 3>;
+
+// The pocket whose first node in box order is `first`: the nodes of its component joined to it by
+// edges without a crossing, all corners of one cell, each edge out of them crossed once into one
+// other component, `around`; the edges out in `edges`. Empty when `first` starts no such pocket.
+std::vector<Node> cell_pocket_from(INTERFACE* intfc, const int* first, const int* smin, const int* smax,
+                                   std::vector<int>* edges, COMPONENT* around) {
+  const COMPONENT inside = node_comp(intfc, first);
+  // `first` is the pocket's first node in box order: its neighbours before it lie outside the pocket,
+  // which most nodes, inside a region of their component, fail at once.
+  for (int d = 0; d < 3; ++d) {
+    int before[3];
+    if (next_ip_in_dir(first, kNegative[d], before, smin, smax) != YES || node_comp(intfc, before) == inside)
+      return {};
+  }
+  std::vector<Node> pocket = {{first[0], first[1], first[2]}};
+  edges->clear();
+  *around = -1;
+  for (size_t i = 0; i < pocket.size(); ++i)
+    for (int d = 0; d < 3; ++d)
+      for (int sign : {1, -1}) {
+        Node nb;
+        if (next_ip_in_dir(pocket[i].data(), sign > 0 ? kPositive[d] : kNegative[d], nb.data(), smin, smax) !=
+            YES)
+          return {};
+        const int e = edge_index(intfc, sign > 0 ? pocket[i].data() : nb.data(), kPositive[d]);
+        if (wall_edge(intfc, e)) return {};
+        const COMPONENT c = node_comp(intfc, nb.data());
+        if (c != inside) {
+          if (c == -1 || n_crossings(intfc, e) != 1 || (*around != -1 && c != *around)) return {};
+          *around = c;
+          edges->push_back(e);
+          continue;
+        }
+        if (n_crossings(intfc, e) != 0) return {};
+        if (std::find(pocket.begin(), pocket.end(), nb) != pocket.end()) continue;
+        // Below `first` in box order, or a second cell wide.
+        if (nb[2] < first[2] ||
+            (nb[2] == first[2] && (nb[1] < first[1] || (nb[1] == first[1] && nb[0] < first[0]))))
+          return {};
+        for (const Node& q : pocket)
+          if (std::abs(nb[d] - q[d]) > 1) return {};
+        pocket.push_back(nb);
+      }
+  return pocket;
+}
+
+// Whether the pocket holds nodes on both sides of a cell along every axis: a droplet or bubble a cell
+// across, which the surface can hold, not the inside of a sheet thinner than a cell.
+bool spans_a_cell(const std::vector<Node>& pocket) {
+  for (int d = 0; d < 3; ++d)
+    if (std::all_of(pocket.begin(), pocket.end(), [&](const Node& q) { return q[d] == pocket[0][d]; }))
+      return false;
+  return true;
+}
+
 }  // namespace
 
-int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax) {
+int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax) {
   int dropped = 0;
-  const int* count = table_of(intfc)->seg_crx_count;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    if (ip[0] == smax[0] || count[edge_index(intfc, ip, EAST)] != 1) return;
-    const int dirs[6] = {EAST, WEST, NORTH, SOUTH, UPPER, LOWER};
-    int edges[6];
-    COMPONENT around = -1;
-    for (int k = 0; k < 6; ++k) {
-      int ipn[3];
-      if (next_ip_in_dir(ip, dirs[k], ipn, smin, smax) != YES) return;
-      edges[k] = edge_index(intfc, ip, dirs[k]);
-      const COMPONENT c = node_comp(intfc, ipn);
-      if (wall_edge(intfc, edges[k]) || n_crossings(intfc, edges[k]) != 1 || c == node_comp(intfc, ip) ||
-          (k > 0 && c != around))
-        return;
-      around = c;
-    }
-    if (node_inside_own_piece(intfc, edges, smin, smax)) return;
-    node_comp(intfc, ip) = around;
+  std::vector<int> edges;
+  for_box_nodes(smin, smax, [&](int* first) {
+    COMPONENT around;
+    const std::vector<Node> pocket = cell_pocket_from(intfc, first, smin, smax, &edges, &around);
+    if (pocket.empty() || spans_a_cell(pocket) || pocket_inside_own_piece(intfc, edges, smin, smax)) return;
+    for (const Node& q : pocket) node_comp(intfc, q.data()) = around;
     for (int e : edges) table_of(intfc)->seg_crx_count[e] = 0;
-    ++dropped;
+    dropped += (int)pocket.size();
   });
   return dropped;
 }
@@ -915,7 +954,7 @@ int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax) {
     for (int i = 0; i < n; ++i) intfc->table->components[i] = -1;
   }
   (void)track_comp_through_crxings3d(smin, smax, gmax, intfc, NO);
-  (void)drop_single_node_pockets(intfc, smin, smax);
+  (void)drop_cell_pockets(intfc, smin, smax);
   return YES;
 }
 
@@ -2155,95 +2194,4 @@ void reset_box_rebuild_for_tests() {
   if (obs_st != NULL) f_ree((POINTER)obs_st, "obs_st");
   obs_st = NULL;
   obs_st_size = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Several surfaces with one pair of components. The block rebuild makes a block's tris on the surface
-// of its crossings and stitches them to the tris of the blocks around it, so the surfaces whose
-// crossings meet in a block must be one surface by then.
-
-bool joinable_on_grid(SURFACE* a, SURFACE* b) {
-  return negative_component(Hyper_surf(a)) == negative_component(Hyper_surf(b)) &&
-         positive_component(Hyper_surf(a)) == positive_component(Hyper_surf(b)) &&
-         wave_type(Hyper_surf(a)) == wave_type(Hyper_surf(b));
-}
-
-namespace {
-
-// The surfaces whose crossings the rebuild of block (ix, iy, iz) would take: the first crossing of
-// every edge whose ends lie in different components.
-std::vector<SURFACE*> block_crossing_surfaces(INTERFACE* intfc, int ix, int iy, int iz) {
-  std::vector<SURFACE*> found;
-  for (int d = 0; d < 3; ++d)
-    for (int a = 0; a < 2; ++a)
-      for (int c = 0; c < 2; ++c) {
-        int ip[3] = {ix, iy, iz}, ipn[3];
-        ip[(d + 1) % 3] += a;
-        ip[(d + 2) % 3] += c;
-        step(ip, d, 1, ipn);
-        const int e = edge_index(intfc, ip, kPositive[d]);
-        if (node_comp(intfc, ip) == node_comp(intfc, ipn) || n_crossings(intfc, e) == 0) continue;
-        SURFACE* s = Surface_of_hs(first_crossing(intfc, e)->hs);
-        if (std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
-      }
-  return found;
-}
-
-// Moves the tris and curves of `from` to `to`, points every crossing and block list that named
-// `from` at `to`, and deletes `from`.
-void join_surface_into(INTERFACE* intfc, SURFACE* from, SURFACE* to) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  append_tri_list(to, from);
-  hand_curves_to_surface(from, to, "join_surfaces_meeting_in_box");
-  for (int m = 0; m < T->crx_store_size; ++m)
-    if (T->crx_store[m].hs == Hyper_surf(from)) T->crx_store[m].hs = Hyper_surf(to);
-  const int* g = T->rect_grid.gmax;
-  if (T->num_of_tris != NULL)
-    for (int iz = 0; iz < g[2]; ++iz)
-      for (int iy = 0; iy < g[1]; ++iy)
-        for (int ix = 0; ix < g[0]; ++ix)
-          for (int k = 0; k < T->num_of_tris[iz][iy][ix]; ++k)
-            if (T->surfaces[iz][iy][ix][k] == from) T->surfaces[iz][iy][ix][k] = to;
-  (void)delete_surface(from);
-}
-
-}  // namespace
-
-int join_surfaces_meeting_in_box(INTERFACE* intfc, const int* smin, const int* smax) {
-  INTERFACE_TABLE* T = table_of(intfc);
-  if (T->compon3d == NULL || T->components == NULL) return 0;
-  // Most fronts have no two surfaces that could be joined: no block need be looked at then.
-  bool joinable = false;
-  for (SURFACE** a = intfc->surfaces; a != NULL && *a != NULL && !joinable; ++a)
-    for (SURFACE** b = a + 1; *b != NULL && !joinable; ++b) joinable = joinable_on_grid(*a, *b);
-  if (!joinable) return 0;
-  std::unordered_map<SURFACE*, SURFACE*> parent;
-  auto root = [&](SURFACE* s) {
-    for (auto up = parent.find(s); up != parent.end(); up = parent.find(s)) s = up->second;
-    return s;
-  };
-  for (int iz = smin[2]; iz < smax[2]; ++iz)
-    for (int iy = smin[1]; iy < smax[1]; ++iy)
-      for (int ix = smin[0]; ix < smax[0]; ++ix) {
-        if (T->compon3d[iz][iy][ix] != -2) continue;
-        const std::vector<SURFACE*> met = block_crossing_surfaces(intfc, ix, iy, iz);
-        for (size_t k = 1; k < met.size(); ++k)
-          if (joinable_on_grid(met[0], met[k])) {
-            SURFACE *a = root(met[0]), *b = root(met[k]);
-            if (a != b) parent[b] = a;
-          }
-      }
-  if (parent.empty()) return 0;
-  // Each group goes into its member that comes first in the interface's list.
-  std::vector<SURFACE*> surfaces;
-  for (SURFACE** s = intfc->surfaces; s != NULL && *s != NULL; ++s) surfaces.push_back(*s);
-  std::unordered_map<SURFACE*, SURFACE*> kept;
-  int joined = 0;
-  for (SURFACE* s : surfaces) {
-    auto first = kept.emplace(root(s), s);
-    if (first.second) continue;
-    join_surface_into(intfc, s, first.first->second);
-    ++joined;
-  }
-  return joined;
 }

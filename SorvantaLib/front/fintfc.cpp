@@ -97,8 +97,14 @@ INTERFACE* f_copy_interface(INTERFACE* intfc) {
   // The copy has the source's state size whatever was requested: its points must carry states of
   // the size its record declares.
   set_size_of_intfc_state(size_of_state(intfc));
+  INTERFACE* copy = NULL;
   Copy_from_to_lists = YES;
-  INTERFACE* copy = i_copy_interface(intfc);
+  try {
+    copy = i_copy_interface(intfc);
+  } catch (...) {
+    Copy_from_to_lists = NO;  // a copy that unwinds leaves the switch as a finished one does
+    throw;
+  }
   Copy_from_to_lists = NO;
   if (copy == NULL) return NULL;
   // The whole front-level record: the computational grid (sharing its grid-line storage), the

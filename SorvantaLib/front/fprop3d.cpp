@@ -17,7 +17,7 @@ static double triple(const double* n, const double* a, const double* b) {
   return dot3(n, c);
 }
 
-void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double* /*h*/, INTERFACE* intfc) {
+int tri_interpolation_weights(double* coords, TRI* t, double* w, INTERFACE* intfc) {
   double N[3], e[3][3];
   for (int k = 0; k < 3; ++k) N[k] = Tri_normal(t)[k];
   double f = dot3(N, N);
@@ -25,7 +25,7 @@ void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double*
     w[0] = w[1] = w[2] = 1.0 / 3.0;
     puts("WARNING in set_weight_for_tri_interpolation(), degenerate tri found");
     print_tri(t, intfc);
-    return;
+    return YES;
   }
   for (int k = 0; k < 3; ++k)
     for (int d = 0; d < 3; ++d) e[k][d] = Coords(Point_of_tri(t)[k])[d] - coords[d];
@@ -57,12 +57,17 @@ void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double*
     screen("Tri_normal(tri) = (%g %g %g)\n", N[0], N[1], N[2]);
     screen("sqr_norm(tri) = %g\n", f);
     for (int k = 0; k < 3; ++k) screen("p%d - p = (%g %g %g)\n", k, e[k][0], e[k][1], e[k][2]);
-    clean_up(ERROR);
+    return NO;
   }
   if (zeroed) {
     double sum = w[0] + w[1] + w[2];
     for (int k = 0; k < 3; ++k) w[k] /= sum;
   }
+  return YES;
+}
+
+void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double* /*h*/, INTERFACE* intfc) {
+  if (!tri_interpolation_weights(coords, t, w, intfc)) clean_up(ERROR);
 }
 
 // ---------------------------------------------------------------------------------------------

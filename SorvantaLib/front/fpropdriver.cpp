@@ -9,8 +9,11 @@
 static const int MAX_STEP_RETRIES = 16;
 
 // Advances `front` into *newfront with the front's `dt`, retrying while the advance asks: a modified
-// step takes the cumulative fraction of `dt0`, a repeated one the same `dt`. Returns the last status.
+// step takes the cumulative fraction of `dt0`, a repeated one the same `dt`. A good step shorter than
+// the one asked for takes back the output and end targets it falls short of, which the filter raised
+// for the longer step, so that the next filter call cuts to them again. Returns the last status.
 static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
+  const double asked = front->dt;
   *dt_frac = 1.0;
   front->dt_frac = dt_frac;
   *newfront = NULL;
@@ -24,6 +27,7 @@ static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front
     status = front->advance_front(front->dt, dt_frac, front, newfront, wave);
   }
   front->dt_frac = NULL;
+  if (status == GOOD_STEP && front->dt < asked) take_back_targets_not_reached(front);
   return status;
 }
 

@@ -477,6 +477,9 @@ void delete_null_boundary_curves(RPROBLEM* rp, Front* front, POINTER wave);
 CURVE* f_attach_curve_to_node(CURVE* c1, POINT* p, BOND* b, NODE* n);
 void f_invert_curve(CURVE* c);
 void f_reverse_curve(CURVE* c);
+void f_invert_surface(SURFACE* s);
+/// Exchanges p's left and right states, for a point whose hypersurface's sides have changed places.
+void swap_point_sides(POINT* p);
 int f_move_closed_loop_node(CURVE* c, BOND* b);
 int f_is_subdomain_node(NODE* node);
 int f_is_virtual_fixed_node(NODE* node);
@@ -759,8 +762,18 @@ void SV_FreeGridIntfc(Front* front);
 void SV_SetTimeStep(Front* front);
 double FrontHypTimeStep(Front* front);
 void SV_TimeControlFilter(Front* front);
+/// The filter's arithmetic on flags and counters the caller holds: returns the step to take and raises
+/// the flags (and advances the counters) of the targets that step reaches; the front is not written.
+/// The advance may take a shorter step (FrontAdvance leaves the step taken in the front's `dt`); when
+/// it does, a target beyond `time` + `dt` was not reached: the caller clears its flag and moves its
+/// counter back by one, so that the next call cuts to it again. A time limit raised because `step` + 1
+/// reached `max_step` stays. SV_Propagate, SV_Propagate2 and FrontAdvance do this for the front's own
+/// flags and counters.
 double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_time, int* time_limit_reached,
                               int* movie_counter, int* print_counter);
+/// After a good step the advance shortened, takes back the flags and counts of the front's targets
+/// that `time` + `dt` falls short of; a time limit raised by `max_step` stays.
+void take_back_targets_not_reached(Front* front);
 void SV_ResetTime(Front* front);
 void SV_SetOutputCounter(Front* front);
 void SV_AddTimeStepToCounter(Front* front);
@@ -909,12 +922,14 @@ void tally_block_comps(BLK_CRX* blk);
 int reconstruct_intfc3d_in_box(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 int reconstruct_intfc3d_in_box_lgb(INTERFACE* intfc, int* smin, int* smax, int full_rebuild, COMPONENT* comp);
 void reset_box_rebuild_for_tests();
-/// Whether two surfaces are one interface to the block rebuild: the same components on each side and
-/// the same wave type.
+// fjoinsurfaces.cpp: the join of surfaces that meet in a block
+/// Whether two surfaces are one interface to the block rebuild: the same two components, on the same
+/// sides or the other way round, and the same wave type.
 bool joinable_on_grid(SURFACE* a, SURFACE* b);
 /// Joins the surfaces with one pair of components and one wave type whose crossings meet in a block of
 /// the box (the rebuild would take such a block's crossings from both) into the one of each group that
-/// comes first in the interface's list; answers how many surfaces were joined into others.
+/// comes first in the interface's list, inverting those whose sides are the other way round from its;
+/// answers how many surfaces were joined into others.
 int join_surfaces_meeting_in_box(INTERFACE* intfc, const int* smin, const int* smax);
 
 // fadv.cpp: the two-dimensional advance, its node loop and loop checks, the common exit of the advances
@@ -1204,6 +1219,9 @@ void print_triangulateio(struct triangulateio* io);
 void reset_untangle3d_for_tests();
 // fprop3d.cpp: barycentric weights of a point in a triangle, tangent frames and tangential stencils
 void set_weight_for_tri_interpolation(double* coords, TRI* t, double* w, double* h, INTERFACE* intfc);
+// The same weights; a weight negative beyond the tolerance is reported and gives NO instead of ending
+// the run, for a caller that can fail its step.
+int tri_interpolation_weights(double* coords, TRI* t, double* w, INTERFACE* intfc);
 int set_up_tangent_params(Front* front, POINT* p, HSE* hse, HS* hs, Tparams* tp);
 int set_tangent_space_projection(RECT_GRID* gr, Tparams* tp, int nt);
 int set_up_tangent_stencil(Front* front, Tan_stencil* sten, Tparams* tp, double kappa);
@@ -1276,8 +1294,9 @@ void insert_rebuild_crossings3d(INTERFACE* intfc, const char* clock);
 /// tris onto the curved surface through the tris' vertices.
 void lift_rebuild_crossings3d(INTERFACE* intfc);
 /// Ends a grid rebuild: puts back the grid, releases the crossing storage and gives the front a copy
-/// of its working interface, which is deleted.
-void finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save);
+/// of its working interface, which is deleted. NO when the copy fails: the front keeps the working
+/// interface, on its own grid again.
+int finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save);
 /// The rebuild box of `intfc` (cells smin to smax - 1 of the expanded grid) from the dual grid's buffers.
 void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* expanded, int* smin, int* smax);
 /// Pushes the curve points in the closed box [BL, BU] just outside it, and the ends of curve sides
@@ -1365,14 +1384,18 @@ void linear_interp_coefs_three_pts(double* f, double* p, double* p1, double* p2,
 int crx_ascend(const void* a, const void* b);
 int crx_descend(const void* a, const void* b);
 void print_edge_crossings(int* smin, int* smax, INTERFACE* intfc);
+/// Gives every unset node of the box joined by an edge without crossings to a set node that node's
+/// component, spreading on from the nodes so set.
+void spread_comp_over_clear_edges(int* smin, int* smax, INTERFACE* intfc);
 int track_comp_through_crxings3d(int* smin, int* smax, int* gmax, INTERFACE* intfc, int keep);
 int remove_unphysical_crossings3d(INTERFACE* intfc, int* smin, int* smax);
-/// A node of the box whose six neighbours all lie in one other component, across one crossing each,
-/// is a pocket smaller than a cell, such as a surface folded over itself leaves: it takes their
-/// component and its six crossings are dropped, unless they lie on a closed piece of surface that
-/// separates no other two nodes of the box (a droplet or bubble of its own, which is kept). Returns
-/// the number of nodes changed.
-int drop_single_node_pockets(INTERFACE* intfc, int* smin, int* smax);
+/// Nodes of the box of one component, corners of one cell joined by edges without a crossing, whose
+/// neighbours all lie in one other component across one crossing each, are a pocket no wider than a
+/// cell, such as a surface folded over itself or a sheet thinner than a cell leaves: they take the
+/// neighbours' component and the crossings about them are dropped, unless those lie on a closed piece
+/// of surface that separates no other two nodes of the box (a droplet or bubble of its own, which is
+/// kept). Returns the number of nodes changed.
+int drop_cell_pockets(INTERFACE* intfc, int* smin, int* smax);
 void fill_physical_comps(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 void fill_comp_with_component3d(int* smin, int* smax, int* gmax, INTERFACE* intfc);
 int walk_comp_along_grid_line(INTERFACE* intfc, int* smin, int* smax, int* gmax, int* ip, int dir);
@@ -1439,5 +1462,15 @@ int scatter_front(Front* front);
 void clip_front_to_subdomain(Front* front);
 void cut_surface(SURFACE* s, int (*constr_func)(POINTER, double*), POINTER params, int insert);
 void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type);
+// fwinding3d.cpp: node components from the surfaces' winding number
+/// Where every surface lies between the same two components, gives every node of the box the
+/// component of the winding number of the surfaces about it, which the crossings count along the
+/// grid edges: one component where the number reaches the level that the nodes' components agree
+/// with best, the other below. Surfaces that cross thus leave the nodes that they enclose together, a
+/// ball less a bubble that broke out of it or the union of two balls, where the crossings' sides
+/// contradict one another. Changes nothing when a crossing lies between other components, an edge of
+/// the box is a wall edge or the counts around a grid face do not close; answers the number of nodes
+/// changed.
+int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 
 #endif

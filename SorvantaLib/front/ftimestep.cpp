@@ -1,7 +1,11 @@
 // Time-step control of the time loop: the next step from the largest front speed, the clipping of a
 // step to the next print, movie-frame or end time, the output counters, and the flags the caller
 // reads. Counters count target times from 1 (target k of an interval is k times the interval); an
-// interval that is not positive and finite names a target that never comes.
+// interval that is not positive and finite names a target that never comes. After a step, a raised
+// flag and its counter stand for a target that step reached: the driver takes back those that the
+// filter raised for a longer step than the advance took.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "front.h"
@@ -18,6 +22,11 @@ static double distance_to_target(int counter, double interval, double time) {
   return is_positive_finite(interval) ? counter * interval - time : HUGE_VAL;
 }
 
+// The last step that `max_step` allows is the one from `step`.
+static bool is_last_step(const Front* front) {
+  return front->step + 1 >= front->max_step;
+}
+
 // Clears the flags, raises the step limit, and when the nearest target lies within the front's `dt`
 // raises the flag of every target that `tolerance` away (exactly at it when 0) and advances its
 // counter. Returns the step that reaches the nearest target, or the front's `dt`.
@@ -30,7 +39,7 @@ static double clip_to_next_target(const Front* front, double tolerance, int* is_
   const double print = distance_to_target(*print_counter, front->print_time_interval, t);
   const double end = front->max_time - t;
   const double m = std::min(movie, std::min(print, end));
-  if (front->step + 1 >= front->max_step) *time_limit_reached = YES;
+  if (is_last_step(front)) *time_limit_reached = YES;
   if (m > front->dt) return front->dt;
   auto reached = [m, tolerance](double d) {
     return (tolerance > 0.0) ? std::fabs(d - m) < tolerance : d == m;
@@ -51,6 +60,29 @@ void SV_TimeControlFilter(Front* front) {
   front->dt =
       clip_to_next_target(front, TARGET_TOLERANCE, &front->is_movie_time, &front->is_print_time,
                           &front->time_limit_reached, &front->movie_frame_counter, &front->print_counter);
+}
+
+// Whether a step ending at `after` reached `target`: within the filter's tolerance, or within a few
+// rounding errors of the target where those exceed it (t + (target - t) may round below the target).
+static bool target_reached(double target, double after) {
+  return target - after <= std::max(TARGET_TOLERANCE, 4.0 * DBL_EPSILON * std::fabs(target));
+}
+
+// Takes back a raised flag of target `counter` - 1 of `interval`, and its count, when `after` is short of it.
+static void take_back_missed_target(int* flag, int* counter, double interval, double after) {
+  if (!*flag || !is_positive_finite(interval)) return;
+  if (target_reached((*counter - 1) * interval, after)) return;
+  *flag = NO;
+  --*counter;
+}
+
+void take_back_targets_not_reached(Front* front) {
+  const double after = front->time + front->dt;
+  take_back_missed_target(&front->is_movie_time, &front->movie_frame_counter, front->movie_frame_interval,
+                          after);
+  take_back_missed_target(&front->is_print_time, &front->print_counter, front->print_time_interval, after);
+  if (front->time_limit_reached && !is_last_step(front) && !target_reached(front->max_time, after))
+    front->time_limit_reached = NO;
 }
 
 double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_time, int* time_limit_reached,

@@ -3,6 +3,8 @@
 // state still describes the component on its side. Also the node predicates of the front layer, the
 // deletion of points next to a node, the walk around a loop of curves and the split of two crossing
 // curves at their cross point.
+#include <unordered_set>
+
 #include "front.h"
 
 static void swap_states(Locstate* a, Locstate* b) {
@@ -11,11 +13,24 @@ static void swap_states(Locstate* a, Locstate* b) {
   *b = s;
 }
 
+void swap_point_sides(POINT* p) {
+  swap_states(&left_state(p), &right_state(p));
+}
+
+// The states at a curve's ends, and in three dimensions those of every link at its bonds' ends,
+// follow the points when the curve runs the other way.
 void f_reverse_curve(CURVE* c) {
   i_reverse_curve(c);
-  if (c->interface->dim != 2) return;
-  swap_states(&left_start_state(c), &left_end_state(c));
-  swap_states(&right_start_state(c), &right_end_state(c));
+  if (c->interface->dim == 2) {
+    swap_states(&left_start_state(c), &left_end_state(c));
+    swap_states(&right_start_state(c), &right_end_state(c));
+  } else if (c->interface->dim == 3) {
+    for (BOND* b = c->first; b != NULL; b = b->next)
+      for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt) {
+        swap_states(&left_start_btri_state(*bt), &left_end_btri_state(*bt));
+        swap_states(&right_start_btri_state(*bt), &right_end_btri_state(*bt));
+      }
+  }
 }
 
 void f_invert_curve(CURVE* c) {
@@ -24,8 +39,7 @@ void f_invert_curve(CURVE* c) {
   if (intfc->dim != 2) return;
   if (interpolate_intfc_states(intfc) && size_of_state(intfc) > 0) {
     swap_states(&left_start_state(c), &right_start_state(c));
-    for (BOND* b = c->first; b != NULL && b != c->last; b = b->next)
-      swap_states(&left_state(b->end), &right_state(b->end));
+    for (BOND* b = c->first; b != NULL && b != c->last; b = b->next) swap_point_sides(b->end);
     swap_states(&left_end_state(c), &right_end_state(c));
   }
   if (!rst_cor_after_invert_curve(c)) {
@@ -33,6 +47,24 @@ void f_invert_curve(CURVE* c) {
     screen("Unable to reset curve correspondence list\n");
     clean_up(ERROR);
   }
+}
+
+// The sides of an inverted surface change places, and so do the states on them: the left and right
+// states of its points off curves and those of its links (the curves' inversion has already moved
+// the links' states to the ends their points now are at). Each point's states are exchanged once.
+void f_invert_surface(SURFACE* s) {
+  i_invert_surface(s);
+  std::unordered_set<POINT*> done;
+  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+    for (int k = 0; k < 3; ++k) {
+      if (is_side_bdry(t, k) && Bond_tri_on_side(t, k) != NULL) {
+        BOND_TRI* bt = Bond_tri_on_side(t, k);
+        swap_states(&left_start_btri_state(bt), &right_start_btri_state(bt));
+        swap_states(&left_end_btri_state(bt), &right_end_btri_state(bt));
+      }
+      POINT* p = Point_of_tri(t)[k];
+      if (!Boundary_point(p) && done.insert(p).second) swap_point_sides(p);
+    }
 }
 
 int f_move_closed_loop_node(CURVE* c, BOND* b) {

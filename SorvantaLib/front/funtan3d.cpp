@@ -806,10 +806,28 @@ void remove_c_curves_outside_grid(INTERFACE* intfc) {
   }
 }
 
-// Interpolates the left and right states at `coords` on surface s[i]'s tri t into the slots of cb.
-void interpolate_c_bond_states(Front* front, C_CURVE* c, C_BOND* cb, int at_start) {
+// The point of tri t where the states of a crossing-bond end x are taken: the end's foot on side k of
+// t when the bond puts the end inside that side, else x itself. Two side crossings, one of each tri,
+// that lie within the crossing tolerance along the crossing line make one end at their midpoint, up to
+// half the tolerance over the sine of the tris' angle beyond one tri's side: interpolated there, the
+// states would be extrapolated, and on a small tri a weight would fall below its tolerance.
+void state_point_on_tri(const C_SURF_FLAG& flag, TRI* t, const double* x, double tol, double* on_t) {
+  const int k = flag.tri_side_index;
+  if (flag.on_bdry && flag.edge_vertex && k >= 0 && k < 3) {
+    int end;
+    (void)line_point_projection(on_t, &end, x, Coords(Point_of_tri(t)[k]),
+                                Coords(Point_of_tri(t)[(k + 1) % 3]), tol);
+    return;
+  }
+  for (int d = 0; d < 3; ++d) on_t[d] = x[d];
+}
+
+// Interpolates the left and right states at the start or end of cb on surface s[i]'s tri t into the
+// slots of cb; NO when the point lies off a tri beyond the weights' tolerance.
+int interpolate_c_bond_states(Front* front, C_CURVE* c, C_BOND* cb, int at_start) {
   F_C_BOND* f = f_c_bond(cb);
   const double* x = Coords(at_start ? cb->start : cb->end);
+  const double tol = cross_tolerance(front->interf);
   TRI_STATE_INTERPOLATOR interp = (front->_tri_state_interpolator != NULL) ? front->_tri_state_interpolator
                                                                            : linear_tri_state_interpolator;
   for (int i = 0; i < 2; ++i) {
@@ -818,8 +836,9 @@ void interpolate_c_bond_states(Front* front, C_CURVE* c, C_BOND* cb, int at_star
     POINT** p = Point_of_tri(t);
     Locstate sl[3], sr[3];
     for (int k = 0; k < 3; ++k) slsr(p[k], Hyper_surf_element_of_tri(t), hs, &sl[k], &sr[k]);
-    double w[3];
-    set_weight_for_tri_interpolation((double*)x, t, w, front->rect_grid->h, c->s[i]->interface);
+    double w[3], on_t[3];
+    state_point_on_tri(at_start ? cb->s[i].start_flag : cb->s[i].end_flag, t, x, tol, on_t);
+    if (!tri_interpolation_weights(on_t, t, w, c->s[i]->interface)) return NO;
     for (int side = 0; side < 2; ++side) {
       Locstate* vs = side ? sr : sl;
       Locstate st = alloc_intfc_state(front->interf, front->sizest);
@@ -837,13 +856,16 @@ void interpolate_c_bond_states(Front* front, C_CURVE* c, C_BOND* cb, int at_star
         (side ? f->right_end_c_bond_state : f->left_end_c_bond_state)[i] = st;
     }
   }
+  return YES;
 }
 
-void set_states_at_cross_points(Front* front, INTERFACE* intfc) {
+}  // namespace
+
+int set_states_at_cross_points(Front* front, INTERFACE* intfc) {
   for (C_CURVE** pc = c_curves_of(intfc); pc && *pc; ++pc) {
     C_CURVE* c = *pc;
     if (c->first == NULL) continue;
-    interpolate_c_bond_states(front, c, c->first, YES);
+    if (!interpolate_c_bond_states(front, c, c->first, YES)) return NO;
     for (C_BOND* cb = c->first; cb != NULL; cb = (cb == c->last) ? NULL : cb->next) {
       if (cb->prev != NULL && cb != c->first) {
         F_C_BOND *f = f_c_bond(cb), *pf = f_c_bond(cb->prev);
@@ -852,10 +874,13 @@ void set_states_at_cross_points(Front* front, INTERFACE* intfc) {
           f->right_start_c_bond_state[i] = pf->right_end_c_bond_state[i];
         }
       }
-      interpolate_c_bond_states(front, c, cb, NO);
+      if (!interpolate_c_bond_states(front, c, cb, NO)) return NO;
     }
   }
+  return YES;
 }
+
+namespace {
 
 void check_consistency(INTERFACE* intfc, const char* before, const char* fatal, const char* after) {
   puts(before);
@@ -1193,7 +1218,8 @@ int scalar_unravel_3d(Front* front, CROSS** cross) {
                       "input interface is consistent");
   }
   remove_c_curves_outside_grid(intfc);
-  set_states_at_cross_points(front, intfc);
+  if (!set_states_at_cross_points(front, intfc))
+    return unravel_failed(save, "WARNING in scalar_unravel_3d(), set_states_at_cross_points() failed");
 
   start_clock("constraint_delaunay_tri");
   for (SURFACE** s = intfc->surfaces; s && *s; ++s)

@@ -59,6 +59,10 @@ struct NCLIST {
 
 struct triangulateio;
 void print_nclist(NCLIST* ncl, INTERFACE* intfc);
+/// The left and right states of both surfaces at the ends of every crossing bond of intfc's crossing
+/// curves, interpolated on the bond's tris; a bond shares its start states with its predecessor. NO,
+/// after the weights' report, when an end lies off its tri beyond their tolerance.
+int set_states_at_cross_points(Front* front, INTERFACE* intfc);
 int delete_detected_unphysical_surfaces(NCLIST** list);
 
 #endif

@@ -200,6 +200,7 @@ static void install_3d_overrides(I_USER_HOOKS* iuh) {
   iuh->_reverse_bond = f_reverse_bond;
   iuh->_reorder_curve_link_list = f_reorder_curve_link_list;
   iuh->_join_surfaces = f_join_surfaces;
+  iuh->_invert_surface = f_invert_surface;
   iuh->_make_surface = f_make_surface;
   iuh->_copy_surface = f_copy_surface;
   iuh->_delete_surface = f_delete_surface;

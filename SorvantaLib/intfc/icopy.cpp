@@ -1,7 +1,8 @@
 // Interface copying: a new, current interface with copies of every point, node and curve in the
 // source's order, the same components, boundary types, random-number state and operation table.
 // Records are copied through the source's operations but carved from the copy's storage, and nothing
-// of the copy points into the source, so either interface can be deleted first.
+// of the copy points into the source, so either interface can be deleted first. A copy that unwinds
+// half-made is deleted, and the interface current before it is current again.
 #include "int.h"
 
 [[noreturn]] static void copy_failed(const char* what) {
@@ -24,11 +25,17 @@ static void copy_excluded_comps(INTERFACE* copy) {
   list->comps = comps;
 }
 
-INTERFACE* i_copy_interface(INTERFACE* intfc) {
-  debug_print("copy_interface", "Entered i_copy_interface(%llu)\n", interface_number(intfc));
-  if (!exists_interface(intfc)) return NULL;
-  INTERFACE* copy = make_interface(intfc->dim);
-  if (copy == NULL) return NULL;
+// Deletes a copy that unwinds half-made (a clean-up exit inside an unwinding scope, or another
+// exception). It is deleted through the source's operations, which a finished copy would carry: the
+// front layer's deletion drops the links that the source's records already hold into it. Its records
+// are never walked, only its storage released, so a half-linked copy is safe to delete.
+static void drop_half_made_copy(INTERFACE* intfc, INTERFACE* copy, INTERFACE* previous) {
+  copy->_i_user_hooks = intfc->_i_user_hooks;
+  (void)delete_interface(copy);
+  if (previous != NULL && exists_interface(previous)) set_current_interface(previous);
+}
+
+static void copy_contents(INTERFACE* intfc, INTERFACE* copy) {
   if (intfc->dim == 1) {
     for (POINT** p = intfc->points; p && *p; ++p) copy_point(*p);
     copy->num_points = intfc->num_points;
@@ -62,6 +69,20 @@ INTERFACE* i_copy_interface(INTERFACE* intfc) {
   copy->_i_user_hooks = intfc->_i_user_hooks;
   copy_excluded_comps(copy);
   copy->geom_outdated[0] = copy->geom_outdated[1] = YES;
+}
+
+INTERFACE* i_copy_interface(INTERFACE* intfc) {
+  debug_print("copy_interface", "Entered i_copy_interface(%llu)\n", interface_number(intfc));
+  if (!exists_interface(intfc)) return NULL;
+  INTERFACE* previous = current_interface_if_any();
+  INTERFACE* copy = make_interface(intfc->dim);
+  if (copy == NULL) return NULL;
+  try {
+    copy_contents(intfc, copy);
+  } catch (...) {
+    drop_half_made_copy(intfc, copy, previous);
+    throw;
+  }
   debug_print("copy_interface", "Left i_copy_interface()\n");
   return copy;
 }

@@ -173,6 +173,7 @@ static void set_3d_defaults(I_USER_HOOKS* iuh) {
   iuh->_reverse_bond = i_reverse_bond;
   iuh->_reorder_curve_link_list = i_reorder_curve_link_list;
   iuh->_join_surfaces = i_join_surfaces;
+  iuh->_invert_surface = i_invert_surface;
   iuh->_insert_point_in_tri = i_insert_point_in_tri;
   iuh->_insert_point_in_tri_side = i_insert_point_in_tri_side;
   iuh->_undo_insert_point_in_tri = i_undo_insert_point_in_tri;

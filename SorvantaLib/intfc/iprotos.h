@@ -924,6 +924,11 @@ void BondAndNeighbors(BOND* b, HYPER_SURF* hs, int* n, BOND** bonds, int k);
 void reset_surface_points(SURFACE* s);
 // itopology.cpp
 void invert_tri(TRI* t);
+/// The curves on s's boundary lists, each once, positive ones first.
+std::vector<CURVE*> bounding_curves(SURFACE* s);
+/// Moves c to the other side of s's curve lists and turns s's links on c: for a change after which
+/// c runs the other way along s's tris.
+void turn_curve_on_surface(CURVE* c, SURFACE* s);
 void i_invert_surface(SURFACE* s);
 // Stored triangle geometry, surface normals, least-squares normals and curvature
 // itristore.cpp (geometry read through the storage type; see there for the static buffers)

@@ -5,7 +5,6 @@
 // reordered and their regions renumbered. Shared triangle vertices move once, by their sorted mark.
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "int.h"
 
@@ -29,19 +28,7 @@ void i_reflect_curve(CURVE* c, double* p, double* n) {
 // A mirrored triangle runs the other way round, so every bond now runs against the side it ran
 // along and the reverse: each bond link and each bounding curve of s changes side.
 static void turn_over_curve_sides(SURFACE* s) {
-  for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
-    for (int i = 0; i < 3; ++i)
-      if (is_side_bdry(t, i) && Bond_tri_on_side(t, i) != NULL) {
-        BOND_TRI* bt = Bond_tri_on_side(t, i);
-        bt->orient = (bt->orient == POSITIVE_ORIENTATION) ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
-      }
-  std::vector<CURVE*> pos, neg;
-  for (CURVE** c = s->pos_curves; c != NULL && *c != NULL; ++c) pos.push_back(*c);
-  for (CURVE** c = s->neg_curves; c != NULL && *c != NULL; ++c) neg.push_back(*c);
-  for (CURVE* c : pos) remove_curve_from_surface_bdry(s, c, POSITIVE_ORIENTATION);
-  for (CURVE* c : neg) remove_curve_from_surface_bdry(s, c, NEGATIVE_ORIENTATION);
-  for (CURVE* c : pos) install_curve_in_surface_bdry(s, c, NEGATIVE_ORIENTATION);
-  for (CURVE* c : neg) install_curve_in_surface_bdry(s, c, POSITIVE_ORIENTATION);
+  for (CURVE* c : bounding_curves(s)) turn_curve_on_surface(c, s);
 }
 
 int i_reflect_surface(SURFACE* s, double* p, double* n) {

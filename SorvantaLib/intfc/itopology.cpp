@@ -1,12 +1,14 @@
 // Curve and node topology below whole-interface algorithms: order along a curve, bond upkeep, counts,
 // moving curve ends between nodes, reversing, inverting and attaching curves, cutting a curve back
-// to a bond, moving the node of a closed loop, the next curve about a node, and the names of the
-// rectangle's sides. After every operation a curve's first.start is its start node's position, its
-// last.end its end node's, and each curve appears once in its start's out_curves and its end's
-// in_curves.
+// to a bond, moving the node of a closed loop, inverting surfaces, the next curve about a node, and
+// the names of the rectangle's sides. After every operation a curve's first.start is its start node's
+// position, its last.end its end node's, and each curve appears once in its start's out_curves and
+// its end's in_curves.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "int.h"
 
@@ -300,9 +302,43 @@ void invert_tri(TRI* t) {
   set_normal_of_tri(t);
 }
 
+// Appends the entries of a NULL-ended pointer array that `seen` lacks, other than `skip`.
+template <typename T>
+static void add_new_entries(T** list, std::vector<T*>* seen, const T* skip) {
+  for (T** e = list; e != NULL && *e != NULL; ++e)
+    if (*e != skip && std::find(seen->begin(), seen->end(), *e) == seen->end()) seen->push_back(*e);
+}
+
+std::vector<CURVE*> bounding_curves(SURFACE* s) {
+  std::vector<CURVE*> curves;
+  add_new_entries(s->pos_curves, &curves, (const CURVE*)NULL);
+  add_new_entries(s->neg_curves, &curves, (const CURVE*)NULL);
+  return curves;
+}
+
+void turn_curve_on_surface(CURVE* c, SURFACE* s) {
+  const bool pos = pointer_is_in_array(c, s->pos_curves), neg = pointer_is_in_array(c, s->neg_curves);
+  if (pos) (void)remove_curve_from_surface_bdry(s, c, POSITIVE_ORIENTATION);
+  if (neg) (void)remove_curve_from_surface_bdry(s, c, NEGATIVE_ORIENTATION);
+  if (pos) install_curve_in_surface_bdry(s, c, NEGATIVE_ORIENTATION);
+  if (neg) install_curve_in_surface_bdry(s, c, POSITIVE_ORIENTATION);
+  for (BOND* b = c->first; b != NULL; b = b->next)
+    for (BOND_TRI** bt = Bond_tris(b); bt != NULL && *bt != NULL; ++bt)
+      if ((*bt)->surface == s)
+        (*bt)->orient = ((*bt)->orient == POSITIVE_ORIENTATION) ? NEGATIVE_ORIENTATION : POSITIVE_ORIENTATION;
+}
+
+// Each curve of s is inverted once, also one that s lists on both sides. Inverted with s's tris, a
+// curve keeps its side of s; a surface that shares it and is not inverted now sees it run the other
+// way along its tris.
 void i_invert_surface(SURFACE* s) {
-  for (CURVE** c = s->pos_curves; c != NULL && *c != NULL; ++c) invert_curve(*c);
-  for (CURVE** c = s->neg_curves; c != NULL && *c != NULL; ++c) invert_curve(*c);
+  for (CURVE* c : bounding_curves(s)) {
+    std::vector<SURFACE*> others;
+    add_new_entries(c->pos_surfaces, &others, s);
+    add_new_entries(c->neg_surfaces, &others, s);
+    invert_curve(c);
+    for (SURFACE* o : others) turn_curve_on_surface(c, o);
+  }
   for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) invert_tri(t);
   std::swap(positive_component(s->hs), negative_component(s->hs));
 }

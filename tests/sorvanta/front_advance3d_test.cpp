@@ -1,9 +1,11 @@
 // The three-dimensional advance by tracking method, with recording fakes in place of the point
 // propagation, the exchange, the redistribution and the rebuild: the answer to every redistribution
 // status, the repeat memory, the redistribution frequency, the hybrid and mixed methods, and the
-// methods that move nothing.
+// methods that move nothing; with the real redistribution, a step whose untangling meets a crossing
+// point off its tri.
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 
 #include "front_advance3d_support.h"
@@ -101,6 +103,38 @@ TEST_F(Advance3dTest, AnInterfaceWithoutSurfacesIsCopiedWithoutPropagation) {
     EXPECT_EQ(advance3d_record().rebuilds, 0);
     EXPECT_EQ(advance3d_record().scatters, 0);
   }
+}
+
+// Above the octahedron two tris of surfaces that cannot be joined cross at an angle whose tangent is
+// 0.01; a vertex of one lies half the crossing tolerance off the other's plane, which counts as in it,
+// and ends their crossing. Its foot in that plane lies beyond the other tri's side along the crossing
+// line, by half the tolerance over the tangent: weight -1.25e-4 for the far corner. The untangling
+// fails, and with it the step, which asks for a smaller time step; the run goes on.
+TEST_F(Advance3dTest, ACrossingPointOffItsTriBeyondTheWeightsToleranceFailsTheStep) {
+  set_advance3d_redistribute_for_tests(NULL);
+  const double tangent = 0.01, c = 1 / std::sqrt(1 + tangent * tangent), s = tangent * c;
+  const double off = 0.5 * cross_tolerance(intfc_) / s;  // the touching vertex's distance from the line
+  auto tilted = [&](double x, double r) { return point3(0.5 + x, 0.5 + r * c, 0.9 + r * s); };
+  TRI* tris[2] = {
+      make_tri(tilted(0, off), tilted(-0.1, -0.05), tilted(0.1, 0.1), NULL, NULL, NULL, 0),
+      make_tri(point3(0.4, 0.45, 0.9), point3(0.6, 0.5, 0.9), point3(0.4, 0.5, 0.9), NULL, NULL, NULL, 0)};
+  for (int i = 0; i < 2; ++i) {
+    SURFACE* sheet = make_surface(3 + i, 2, NULL, NULL);
+    wave_type(sheet->hs) = FIRST_PHYSICS_WAVE_TYPE;
+    insert_tri_at_tail_of_list(tris[i], sheet);
+  }
+  double dt_frac = 1.0;
+  testing::internal::CaptureStdout();
+  const int status = step(&dt_frac);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, MODIFY_TIME_STEP);
+  EXPECT_DOUBLE_EQ(dt_frac, 0.8);
+  EXPECT_FALSE(had_new_front_);
+  EXPECT_EQ(front_.interf, intfc_);
+  EXPECT_THAT(out, HasSubstr("ERROR in set_weight_for_tri_interpolation(), negative weight beyond tolerance\n"
+                             "f = (-0.000125"));
+  EXPECT_THAT(out, HasSubstr("WARNING in scalar_unravel_3d(), set_states_at_cross_points() failed"));
+  EXPECT_THAT(out, HasSubstr("UNABLE_TO_UNTANGLE, redistribution of front failed"));
 }
 
 TEST_F(Advance3dTest, TheReconstructingAdvanceRebuildsAndMarksTheNewInterface) {

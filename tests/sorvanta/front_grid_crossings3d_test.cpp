@@ -625,6 +625,52 @@ TEST_F(GridCrossingsOracleTest, LevelSphereSampledOnAnotherGrid) {
   }
 }
 
+// Two spheres on surfaces of their own that cross, the way the surfaces of two meeting pieces cross
+// after an advance: a ball (component 1 inside) and either a bubble of component 2 inside it that
+// has broken out of it (its sides the other way round) or another ball. The crossings' sides then
+// disagree on some nodes; each node takes its component from the winding number of the surfaces
+// about it: component 1 where they wind about it at least once, the ball less the bubble, the union
+// of the balls.
+TEST_F(GridCrossingsOracleTest, CrossingSurfacesGiveTheNodesTheComponentOfTheirWindingNumber) {
+  struct Case {
+    const char* name;
+    COMPONENT neg2, pos2;
+  } cases[] = {{"a bubble broken out of a ball", 2, 1}, {"two balls", 1, 2}};
+  const double c1[3] = {0.46, 0.505, 0.52}, c2[3] = {0.66, 0.495, 0.51}, r1 = 0.3, r2 = 0.2;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    while (intfc->surfaces != NULL && *intfc->surfaces != NULL) delete_surface(*intfc->surfaces);
+    use_grid(cube_grid(12));
+    make_sphere(make_surface(1, 2, NULL, NULL), r1, 3, c1);
+    make_sphere(make_surface(cs.neg2, cs.pos2, NULL, NULL), r2, 3, c2);
+    count_and_store();
+    insert_grid_intfc_crossings3d(intfc);
+    int smin[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(remove_unphysical_crossings3d(intfc, smin, gmax()), YES);
+    (void)testing::internal::GetCapturedStdout();
+    int ip[3], wrong = 0;
+    const int* g = gmax();
+    for (ip[2] = 0; ip[2] <= g[2]; ++ip[2])
+      for (ip[1] = 0; ip[1] <= g[1]; ++ip[1])
+        for (ip[0] = 0; ip[0] <= g[0]; ++ip[0]) {
+          double d1 = 0, d2 = 0;
+          for (int k = 0; k < 3; ++k) {
+            d1 += std::pow(node_x(k, ip[k]) - c1[k], 2);
+            d2 += std::pow(node_x(k, ip[k]) - c2[k], 2);
+          }
+          // The spheres' tris lie up to 0.003 inside them.
+          if (std::fabs(std::sqrt(d1) - r1) < 0.005 || std::fabs(std::sqrt(d2) - r2) < 0.005) continue;
+          const bool in1 = std::sqrt(d1) < r1, in2 = std::sqrt(d2) < r2;
+          const bool body = cs.neg2 == 1 ? in1 || in2 : in1 && !in2;
+          if (node(ip[0], ip[1], ip[2]) != (body ? 1 : 2) && ++wrong < 5)
+            ADD_FAILURE() << ip[0] << " " << ip[1] << " " << ip[2] << ": " << node(ip[0], ip[1], ip[2]);
+        }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // ----- node components along grid lines --------------------------------------------------------------
 
 // A 4 x 1 x 1 grid whose x-line y = z = 0 carries hand-made crossings: per edge a list of
@@ -780,6 +826,45 @@ TEST_F(GridLineTest, RemovalAlongALineByKeepingMode) {
     EXPECT_EQ(count(edge(0, 0, 0, EAST)), cs.left);
     EXPECT_EQ(node(1, 0, 0), cs.got);
     EXPECT_EQ(out.find("WARNING: No suitable crxing!") != std::string::npos, cs.next == 3);
+  }
+}
+
+// A sheet left inside the body by walls that passed through each other: on the 6^3 grid the body is
+// every node but those at x = 0 (a crossing 2 -> 1 on every first x-edge), and a single crossing 1 -> 2
+// on the z-edges from layer 1 to 2 of a cluster of columns says that the nodes above it lie outside.
+// Edges without crossings join those nodes to the body on every side: they take its component and the
+// sheet's crossings are dropped, rather than a walk up the columns giving them the sheet's far side
+// and the repair filling crossings around them (a void where the surface has none).
+TEST_F(GridCrossings3dTest, NodesJoinedToTheBodyByClearEdgesTakeItsComponentOverASheetInside) {
+  use_grid(cube_grid(6));
+  // A bubble of component 2 in a corner cell keeps point location of the body's nodes at 1.
+  SURFACE* bubble = make_surface(2, 1, NULL, NULL);
+  const double corner[3] = {0.9, 0.9, 0.9};
+  make_sphere(bubble, 0.02, 1, corner);
+  ASSERT_EQ(make_tri_comp_lists(intfc), YES);
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 2>> columns;
+  } cases[] = {{"one column", {{3, 3}}}, {"two by two columns", {{3, 2}, {4, 2}, {3, 3}, {4, 3}}}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    std::vector<EdgeCrossings> edges;
+    for (int k = 0; k <= 6; ++k)
+      for (int j = 0; j <= 6; ++j) edges.push_back({{0, j, k}, 0, {{0.5, 2, 1}}});
+    for (const std::array<int, 2>& c : cs.columns) edges.push_back({{c[0], c[1], 1}, 2, {{0.5, 1, 2}}});
+    lay_out_edges(edges);
+    int smin[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(track_comp_through_crxings3d(smin, gmax(), gmax(), intfc, NO), YES);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("crossings are missing"), std::string::npos) << out;
+    int outside = 0;
+    for (int k = 0; k <= 6; ++k)
+      for (int j = 0; j <= 6; ++j)
+        for (int i = 1; i <= 6; ++i) outside += node(i, j, k) != 1;
+    EXPECT_EQ(outside, 0);
+    for (const std::array<int, 2>& c : cs.columns) EXPECT_EQ(count(edge(c[0], c[1], 1, UPPER)), 0);
   }
 }
 
@@ -1165,8 +1250,9 @@ class NodePocketTest : public GridCrossings3dTest {
   int smax[3] = {4, 4, 4};
 };
 
-TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCrossingEachIsDropped) {
+TEST_F(NodePocketTest, PocketWithinACellWhoseNeighboursShareOneOtherComponentAcrossOneCrossingEachIsDropped) {
   // The edge east of node (2, 2, 2) carries `east` instead, to node (3, 2, 2) of component `next`.
+  // The nodes of a pocket are corners of one cell, joined by edges without a crossing.
   struct Case {
     const char* name;
     std::vector<Node> pockets;
@@ -1183,7 +1269,15 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
       {"two crossings on an edge", {{2, 2, 2}}, 0, {{0.3, 3, 1}, {0.6, 1, 2}}, 2, 0},
       {"an edge without a crossing", {{2, 2, 2}}, 0, {}, 2, 0},
       {"neighbours of two components", {{2, 2, 2}}, 0, {{0.5, 3, 4}}, 4, 0},
-      {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
+      {"two adjacent", {{2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 2},
+      {"four about a cell face", {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {3, 3, 2}}, 0, {}, 3, 4},
+      {"three in a row, wider than a cell", {{1, 2, 2}, {2, 2, 2}, {3, 2, 2}}, 0, {}, 3, 0},
+      {"eight at the corners of a cell, a droplet a cell across",
+       {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {3, 3, 2}, {2, 2, 3}, {3, 2, 3}, {2, 3, 3}, {3, 3, 3}},
+       0,
+       {},
+       3,
+       0},
       {"one component on both sides", {{2, 2, 2}}, 0, {{0.5, 2, 2}}, 2, 0, 2},
       {"a wall edge among the six", {{2, 2, 2}}, 0, {{0.5, 3, 2}}, 2, 0, 3, true},
   };
@@ -1207,7 +1301,7 @@ TEST_F(NodePocketTest, NodeWhoseSixNeighboursShareOneOtherComponentAcrossOneCros
       set_use_wall_edge(YES);
     }
     int smin[3] = {cs.lo, 0, 0};
-    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    EXPECT_EQ(drop_cell_pockets(intfc, smin, smax), cs.dropped);
     if (cs.wall_west) {
       set_use_wall_edge(NO);
       f_ree((POINTER)T()->edge_flag, "edge_flag");
@@ -1260,10 +1354,41 @@ TEST_F(NodePocketTest, PocketWhoseCrossingsLieOnAClosedPieceOfItsOwnIsKept) {
     }
     if (cs.change == kOpen) remove_tri_from_surface(sphere.tris.back(), s, NO);
     int smin[3] = {0, 0, 0};
-    EXPECT_EQ(drop_single_node_pockets(intfc, smin, smax), cs.dropped);
+    EXPECT_EQ(drop_cell_pockets(intfc, smin, smax), cs.dropped);
     EXPECT_EQ(node(2, 2, 2), cs.dropped > 0 ? 2 : 3);
     for (int e : six) EXPECT_EQ(count(e), cs.dropped > 0 ? 0 : 1);
     delete_surface(s);
+  }
+}
+
+// Three nodes among nodes of component 2, each behind its six crossings into component 3, on a
+// surface between the two: the winding number about them is one more than about the rest. The last
+// one takes the component of the level they share, which the others' components decide, unless a
+// crossing of its is missing: the count around the faces about it does not close, and no node changes.
+TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountCloses) {
+  struct Case {
+    const char* name;
+    COMPONENT given;  // the last node's component before
+    bool missing;     // its first crossing is missing
+    int changed;
+    COMPONENT after;
+  } cases[] = {{"all agree", 3, false, 0, 3},
+               {"one disagrees", 2, false, 1, 3},
+               {"a crossing missing", 2, true, 0, 2}};
+  make_surface(3, 2, NULL, NULL);
+  const std::vector<Node> pockets = {{1, 1, 1}, {3, 1, 1}, {2, 3, 3}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    std::vector<EdgeCrossings> edges = pocket_edges(pockets);
+    if (cs.missing) edges.pop_back();
+    lay_out_pockets(pockets, edges);
+    node(2, 3, 3) = cs.given;
+    int smin[3] = {0, 0, 0};
+    EXPECT_EQ(settle_comps_by_winding(smin, smax, intfc), cs.changed);
+    EXPECT_EQ(node(2, 3, 3), cs.after);
+    EXPECT_EQ(node(1, 1, 1), 3);
+    EXPECT_EQ(node(0, 0, 0), 2);
   }
 }
 

@@ -12,11 +12,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "front_benchmarks3d_support.h"
+#include "front_run3d_checks.h"
 #include "front_run_support.h"
 #include "front_shape3d_support.h"
 
@@ -84,32 +84,6 @@ double m3_distance_from_union(const double* c0, const double* c1, double r, cons
 double m3_union_volume(double d, double r) {
   const double lens = d < 2 * r ? bench3d::kPi * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12 : 0.0;
   return 8.0 / 3.0 * bench3d::kPi * r * r * r - lens;
-}
-
-// The unit cube's own physical tris, each call of f(t) in surface and list order.
-template <class F>
-void m3_for_each_cube_tri(INTERFACE* intfc, F f) {
-  for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) {
-    if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
-    for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next)
-      if (front_test::in_unit_cube(t)) f(t);
-  }
-}
-
-// The closed pieces: the unit cube's own tris joined through shared vertices.
-int m3_surface_pieces(INTERFACE* intfc) {
-  std::map<POINT*, POINT*> parent;
-  auto root = [&](POINT* p) {
-    while (parent[p] != p) p = parent[p] = parent[parent[p]];
-    return p;
-  };
-  m3_for_each_cube_tri(intfc, [&](TRI* t) {
-    for (int k = 0; k < 3; ++k) parent.emplace(Point_of_tri(t)[k], Point_of_tri(t)[k]);
-    for (int k = 1; k < 3; ++k) parent[root(Point_of_tri(t)[k])] = root(Point_of_tri(t)[0]);
-  });
-  int pieces = 0;
-  for (auto& entry : parent) pieces += root(entry.first) == entry.first;
-  return pieces;
 }
 
 // The level function of ball i of the balls (its centre and radius r0).
@@ -224,23 +198,17 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
     front_.Redist.tracking_algorithm = c.code;
     NORV_PARAMS norv = {3, m3_motion_speed(c.motion)};
     const double t_end = m3_motion_end(c.motion);
-    r.steps = front_test::run_front_to_time(
-        &front_, normal_vel, first_order_point_propagate, (POINTER)&norv, t_end, 100000,
-        [&](int step, double) {
-          const std::string out = testing::internal::GetCapturedStdout();
-          r.retries += front_test::occurrences(out, "dt_frac");
-          CROSS* cross = NULL;
-          const int searched = intersections(front_.interf, &cross, YES);
-          const bool crossed = (searched != YES || cross != NULL) && r.crossed_step < 0;
-          const bool inconsistent = f_consistent_interface(front_.interf) != YES && r.inconsistent_step < 0;
-          if (crossed) r.crossed_step = step;
-          if (inconsistent) r.inconsistent_step = step;
-          if (crossed || inconsistent) r.failure = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-          testing::internal::CaptureStdout();
-        });
+    front_test::StepChecks checks;
+    r.steps =
+        front_test::run_front_to_time(&front_, normal_vel, first_order_point_propagate, (POINTER)&norv, t_end,
+                                      100000, [&](int step, double) { checks.after_step(&front_, step); });
     (void)testing::internal::GetCapturedStdout();
+    r.retries = checks.retries;
+    r.crossed_step = checks.crossed_step;
+    r.inconsistent_step = checks.inconsistent_step;
+    r.failure = checks.failure;
     r.reached_end = std::fabs(front_.time - t_end) < 1e-9;
-    r.pieces = m3_surface_pieces(front_.interf);
+    r.pieces = front_test::surface_pieces(front_.interf);
     const double* c0 = balls_.c[0];
     const double* c1 = balls_.c[1];
     const double mid[3] = {0.5 * (c0[0] + c1[0]), 0.5 * (c0[1] + c1[1]), 0.5 * (c0[2] + c1[2])};
@@ -258,7 +226,7 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
     const double* c1 = balls_.c[1];
     const double apart = std::hypot(c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]);
     r->volume_error = r->volume / m3_union_volume(apart, radius) - 1;
-    m3_for_each_cube_tri(front_.interf, [&](TRI* t) {
+    front_test::for_each_cube_tri(front_.interf, [&](SURFACE*, TRI* t) {
       for (int k = 0; k < 3; ++k)
         r->worst =
             std::max(r->worst, m3_distance_from_union(c0, c1, radius, Coords(Point_of_tri(t)[k])) * c.n);

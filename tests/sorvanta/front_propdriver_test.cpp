@@ -1,7 +1,7 @@
 // The propagation driver with a scripted advance: the time step of every retry (a modified step takes
 // the cumulative fraction of the first step, a repeated one keeps the step), the bound on the retries,
-// failed steps that never reach the caller's front, and the new interface with its new grid-crossing
-// interface after a good step.
+// failed steps that never reach the caller's front, the new interface with its new grid-crossing
+// interface after a good step, and the output flags and counters after a step the advance shortened.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -254,5 +254,82 @@ TEST_F(DriverTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
   EXPECT_EQ(front_.grid_intfc, nullptr);
   EXPECT_EQ(propdriver_live_interfaces(), live);
 }
+
+// A step cut to a target by the filter and then shortened by the advance leaves the targets it did not
+// reach unflagged and uncounted, through each of the three entry points; the step-count limit stays.
+struct ShortenedStepCase {
+  const char* label;
+  void (*step)(Front*);
+  double t, print_interval, max_time;
+  int max_step;
+  double fraction;  // of the step cut to the target; 1: taken whole
+  int is_print, limit, print_counter_change;
+};
+
+void PrintTo(const ShortenedStepCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+void propagate_taking(Front* front) {
+  (void)SV_Propagate(front);
+}
+
+void propagate_without_taking(Front* front) {
+  Front* newfront = NULL;
+  SV_Propagate2(front, &newfront);
+}
+
+void advance_with_retries_of_the_fronts_step(Front* front) {
+  double dt_frac = 0.0;
+  Front* newfront = NULL;
+  (void)FrontAdvance(front->dt, &dt_frac, front, &newfront, NULL);
+}
+
+// From t = 1000.25, a quarter short by this fraction ends one rounding error of the time (2^-43) short.
+const double kShortByRounding = 1.0 - std::ldexp(1.0, -41);
+
+// From t with dt 0.5, the print time (interval 0.5) or the end 0.25 ahead cuts the step.
+const ShortenedStepCase kShortenedStepCases[] = {
+    {"PrintTimeNotReached", propagate_taking, 1.25, 0.5, 9.0, 100, 0.5, NO, NO, 0},
+    {"EndTimeNotReached", advance_with_retries_of_the_fronts_step, 1.25, 1e9, 1.5, 100, 0.75, NO, NO, 0},
+    {"PrintAndEndTimeNotReached", propagate_without_taking, 1.25, 0.5, 1.5, 100, 0.5, NO, NO, 0},
+    {"StepCountLimitStays", propagate_taking, 1.25, 0.5, 1.5, 8, 0.5, NO, YES, 0},
+    {"TakenWholeKeepsTheTargets", propagate_taking, 1.25, 0.5, 1.5, 100, 1.0, YES, YES, 1},
+    {"ShortByARoundingErrorOfTheTimeReaches", advance_with_retries_of_the_fronts_step, 1000.25, 0.5, 9e3, 100,
+     kShortByRounding, YES, NO, 1},
+};
+
+class ShortenedStepTest : public DriverTest, public ::testing::WithParamInterface<ShortenedStepCase> {};
+
+TEST_P(ShortenedStepTest, FlagsAndCountersDescribeTheStepTaken) {
+  const ShortenedStepCase& c = GetParam();
+  front_.time = c.t;
+  front_.print_time_interval = c.print_interval;
+  front_.movie_frame_interval = 1e9;
+  front_.max_time = c.max_time;
+  front_.max_step = c.max_step;
+  SV_SetOutputCounter(&front_);
+  SV_TimeControlFilter(&front_);
+  ASSERT_EQ(front_.dt, 0.25);
+  ASSERT_EQ(SV_IsSaveTime(&front_), YES);
+  const int print_counter = front_.print_counter - front_.is_print_time;
+  if (c.fraction == 1.0)
+    script = {{GOOD_STEP, kKeep, false}};
+  else
+    script = {{MODIFY_TIME_STEP, c.fraction, false}, {GOOD_STEP, kKeep, false}};
+
+  c.step(&front_);
+
+  EXPECT_EQ(front_.dt, 0.25 * c.fraction);
+  EXPECT_EQ(front_.is_print_time, c.is_print);
+  EXPECT_EQ(front_.time_limit_reached, c.limit);
+  EXPECT_EQ(front_.print_counter, print_counter + c.print_counter_change);
+  EXPECT_EQ(front_.is_movie_time, NO);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ShortenedStepTest, ::testing::ValuesIn(kShortenedStepCases),
+                         [](const ::testing::TestParamInfo<ShortenedStepCase>& info) {
+                           return info.param.label;
+                         });
 
 }  // namespace

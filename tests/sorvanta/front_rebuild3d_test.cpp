@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "front_test_support.h"
+#include "grid_crossing_tables.h"
 #include "intfc_cube_grid.h"
 #include "intfc_surface_3d_support.h"
 
@@ -204,20 +205,22 @@ TEST_F(Rebuild3dTest, ASphereIsRebuiltOnTheGridAndTheFrontGetsACopy) {
   delete_interface(rebuilt);
 }
 
-// Two spheres on surfaces of their own. Where both surfaces have the same components on each side and
-// their crossings meet in a block, the rebuild makes them one surface; apart they stay two. A bubble of
-// the outer component closer than a cell inside a ball (the other pair of components) still ends the run
-// in the block builder.
+// Two spheres on surfaces of their own. Where both surfaces lie between the same two components, on
+// the same sides or the other way round, and their crossings meet in a block, the rebuild makes them
+// one surface; apart they stay two. A bubble of the outer component closer than a cell inside a ball
+// whose surface is of another wave type still ends the run in the block builder.
 TEST_F(Rebuild3dTest, SurfacesWithOnePairOfComponentsAreRebuiltAsOneWhereTheyMeet) {
   struct Case {
     const char* name;
     double apart, r2;
     COMPONENT neg2, pos2;
+    int wave2;     // added to the first surface's wave type
     int surfaces;  // left by the rebuild; 0: the run ends
   } cases[] = {
-      {"overlapping balls", 0.28, 0.2, 1, 2, 1},
-      {"balls apart", 0.5, 0.14, 1, 2, 2},
-      {"bubble just inside a ball", 0.0, 0.25, 2, 1, 0},
+      {"overlapping balls", 0.28, 0.2, 1, 2, 0, 1},
+      {"balls apart", 0.5, 0.14, 1, 2, 0, 2},
+      {"bubble just inside a ball", 0.0, 0.25, 2, 1, 0, 1},
+      {"bubble of another wave type just inside a ball", 0.0, 0.25, 2, 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,8 +229,11 @@ TEST_F(Rebuild3dTest, SurfacesWithOnePairOfComponentsAreRebuiltAsOneWhereTheyMee
     set_topological_grid(intfc_, &gr);
     const double c1[3] = {0.5 - c.apart / 2 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071};
     const double c2[3] = {0.5 + c.apart / 2 + 0.0123, 0.5 - 0.0217, 0.5 + 0.0071};
-    make_sphere(s_, c.surfaces == 0 ? 0.3 : 0.2, 3, c1);
-    make_sphere(make_surface(c.neg2, c.pos2, NULL, NULL), c.r2, 3, c2);
+    const bool inside = c.neg2 != 1;
+    make_sphere(s_, inside ? 0.3 : 0.2, 3, c1);
+    SURFACE* second = make_surface(c.neg2, c.pos2, NULL, NULL);
+    wave_type(Hyper_surf(second)) = wave_type(Hyper_surf(s_)) + c.wave2;
+    make_sphere(second, c.r2, 3, c2);
     Front front = front_test::zero_front();
     front.rect_grid = &gr;
     front.interf = intfc_;
@@ -245,6 +251,84 @@ TEST_F(Rebuild3dTest, SurfacesWithOnePairOfComponentsAreRebuiltAsOneWhereTheyMee
     }
     intfc_ = front_interface(3, 0);
     s_ = make_surface(1, 2, NULL, NULL);
+  }
+}
+
+// A ball and, on a surface of its own, a bubble of the outer component inside it that comes within a
+// cell of the ball's side, both carrying states that tell each side's component. Where the bubble's
+// sides are the other way round from the ball's, the join inverts it as it goes into the ball's
+// surface: every tri's normal points from the ball's negative component to its positive one, and the
+// states on the points of its tris and of its crossings change sides with the components. A bubble of
+// another wave type is not joined.
+TEST_F(Rebuild3dTest, ASurfaceWhoseSidesAreTheOtherWayRoundIsInvertedAsItIsJoined) {
+  struct Case {
+    const char* name;
+    int wave2;  // added to the ball's wave type
+    int joined;
+  } cases[] = {{"same wave type", 0, 1}, {"another wave type", 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delete_interface(intfc_);
+    intfc_ = front_interface(3, kState16);
+    interpolate_intfc_states(intfc_) = YES;
+    RECT_GRID gr = cube_grid(8);
+    set_topological_grid(intfc_, &gr);
+    SURFACE* ball = make_surface(1, 2, NULL, NULL);
+    SURFACE* bubble = make_surface(2, 1, NULL, NULL);
+    wave_type(Hyper_surf(bubble)) = wave_type(Hyper_surf(ball)) + c.wave2;
+    const double c1[3] = {0.5123, 0.4783, 0.5071}, c2[3] = {0.6123, 0.4783, 0.5071};
+    make_sphere(ball, 0.33, 3, c1);
+    const ClosedSurface inner = make_sphere(bubble, 0.2, 3, c2);
+    for (SURFACE* s : {ball, bubble})
+      for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
+        for (int k = 0; k < 3; ++k)
+          fill_point_states(Point_of_tri(t)[k], negative_component(s->hs), 0, positive_component(s->hs), 0);
+    ASSERT_EQ(make_tri_comp_lists(intfc_), YES);
+    (void)lay_out_crossing_tables(intfc_);
+    ASSERT_EQ(insert_grid_intfc_crossings3d(intfc_), YES);
+    int smin[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    (void)remove_unphysical_crossings3d(intfc_, smin, gr.gmax);
+    (void)testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(join_surfaces_meeting_in_box(intfc_, smin, gr.gmax), c.joined);
+    EXPECT_EQ(size_of_pointers(intfc_->surfaces), 2 - c.joined);
+    EXPECT_EQ(negative_component(Hyper_surf(ball)), 1);
+    EXPECT_EQ(f_consistent_interface(intfc_), YES);
+    // Normals out of the ball and, on the ball's surface, into the bubble.
+    const int into_bubble = c.joined ? -1 : 1;
+    for (TRI* t : inner.tris) {
+      double mid[3], out = 0;
+      for (int d = 0; d < 3; ++d) {
+        mid[d] =
+            (Coords(Point_of_tri(t)[0])[d] + Coords(Point_of_tri(t)[1])[d] + Coords(Point_of_tri(t)[2])[d]) /
+            3;
+        out += Tri_normal(t)[d] * (mid[d] - c2[d]);
+      }
+      EXPECT_GT(into_bubble * out, 0);
+    }
+    for (TRI* t = first_tri(ball); !at_end_of_tri_list(t, ball); t = t->next)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(values(left_state(Point_of_tri(t)[k]))[0], 1, 1e-12);
+        EXPECT_NEAR(values(right_state(Point_of_tri(t)[k]))[0], 2, 1e-12);
+      }
+    INTERFACE_TABLE* T = intfc_->table;
+    int on_ball = 0;
+    for (int m = 0; m < T->n_crx; ++m) {
+      const CRXING* x = T->crx_store + m;
+      if (x->hs != Hyper_surf(ball)) continue;
+      ++on_ball;
+      EXPECT_NEAR(values(left_state(x->pt))[0], 1, 1e-12);
+      EXPECT_NEAR(values(right_state(x->pt))[0], 2, 1e-12);
+    }
+    EXPECT_EQ(on_ball == T->n_crx, c.joined == 1);
+    const int* g = gr.gmax;
+    for (int iz = 0; iz < g[2]; ++iz)
+      for (int iy = 0; iy < g[1]; ++iy)
+        for (int ix = 0; ix < g[0]; ++ix)
+          for (int k = 0; k < T->num_of_tris[iz][iy][ix]; ++k)
+            EXPECT_TRUE(T->surfaces[iz][iy][ix][k] == ball || !c.joined);
+    release_crossing_tables(intfc_);
   }
 }
 

@@ -736,6 +736,125 @@ INSTANTIATE_TEST_SUITE_P(Rebuilds, Repair3dFallbackTest,
                            return std::string(info.param.name);
                          });
 
+// Exits that a failed step meets on demand inside the unwinding scope of a local repair or of its
+// fallback, the whole rebuild: the step's `copy`-th copy of the interface answers NULL, or ends in a
+// clean-up exit once it has copied the surfaces; or, under "consistency", the check after the
+// subdomain curves are installed behind the whole rebuild's blocks finds the interface inconsistent.
+enum class R3rExit { kCopyFails, kCopyCleansUp, kCheckAfterTheBlocks };
+
+struct R3rExits {
+  R3rExit exit = R3rExit::kCopyFails;
+  int copy = 0;        // the copy of the step that fails or exits
+  int copies = 0;      // the copies made in the step so far
+  bool armed = false;  // the copy under way exits after its surfaces
+  INTERFACE* (*copy_interface)(INTERFACE*) = nullptr;
+  SURFACE* (*copy_surface)(SURFACE*, CURVE**, CURVE**, int) = nullptr;
+};
+R3rExits r3r_exits;
+
+INTERFACE* r3r_exiting_copy(INTERFACE* intfc) {
+  const bool chosen = (++r3r_exits.copies == r3r_exits.copy);
+  if (chosen && r3r_exits.exit == R3rExit::kCopyFails) return NULL;
+  r3r_exits.armed = chosen && r3r_exits.exit == R3rExit::kCopyCleansUp;
+  INTERFACE* copy = r3r_exits.copy_interface(intfc);
+  r3r_exits.armed = false;
+  return copy;
+}
+
+SURFACE* r3r_exiting_copy_surface(SURFACE* s, CURVE** pos_curves, CURVE** neg_curves, int copy_tris) {
+  SURFACE* copy = r3r_exits.copy_surface(s, pos_curves, neg_curves, copy_tris);
+  if (r3r_exits.armed) {
+    r3r_exits.armed = false;
+    clean_up(ERROR);
+  }
+  return copy;
+}
+
+int r3r_inconsistent(INTERFACE*) {
+  return NO;
+}
+
+struct R3rExitCase {
+  const char* name;
+  R3rExit exit;
+  int copy;
+  bool fallback;  // a step of redistribute3d with no repair in boxes installed, which rebuilds the whole
+                  // interface; else the repair in boxes of the folded sphere
+  const char* says;
+  const char* unwinds_from;  // null when no clean-up exit unwinds
+};
+
+void PrintTo(const R3rExitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Repair3dExitTest : public Repair3dSphereTest, public testing::WithParamInterface<R3rExitCase> {
+ protected:
+  void SetUp() override {
+    Repair3dSphereTest::SetUp();
+    const R3rExitCase& c = GetParam();
+    r3r_exits = R3rExits{};
+    r3r_exits.exit = c.exit;
+    r3r_exits.copy = c.copy;
+    I_USER_HOOKS& hooks = i_user_interface(intfc_);
+    r3r_exits.copy_interface = hooks._copy_interface;
+    r3r_exits.copy_surface = hooks._copy_surface;
+    hooks._copy_interface = r3r_exiting_copy;
+    hooks._copy_surface = r3r_exiting_copy_surface;
+    if (c.exit == R3rExit::kCheckAfterTheBlocks) {
+      hooks._consistent_interface = r3r_inconsistent;
+      default_debug(0);
+      add_to_debug("consistency");
+    }
+    if (c.fallback)
+      front_.repair_intfc_at_crossings = NULL;
+    else
+      fold();
+  }
+};
+
+TEST_P(Repair3dExitTest, FailedStepsAfterTheFirstTakeNoMoreStorageNorInterfaces) {
+  const R3rExitCase& c = GetParam();
+  const auto before = r3r_points(intfc_);
+  const int live = r3r_live_interfaces();
+  int used[3];
+  for (int& u : used) {
+    r3r_exits.copies = 0;
+    testing::internal::CaptureStdout();
+    const int answer = c.fallback ? redistribute3d(&front_, NO, NO) : repair_intfc_at_crossings3d(&front_);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer, c.fallback ? UNABLE_TO_UNTANGLE : NO) << out;
+    EXPECT_THAT(out, HasSubstr(c.says));
+    if (c.unwinds_from != nullptr) {
+      EXPECT_THAT(out, testing::ContainsRegex(std::string(c.unwinds_from) +
+                                              ":[0-9]+: clean_up unwinds to the enclosing repair\n"));
+    }
+    u = get_vmalloc_storage_use();
+    EXPECT_EQ(r3r_live_interfaces(), live);
+    EXPECT_EQ(current_interface(), front_.interf);
+    EXPECT_EQ(copy_from_to_lists(), NO);
+    EXPECT_EQ(r3r_points(front_.interf), before);
+    r3r_expect_grids(front_.interf, grid_, grid_);
+  }
+  EXPECT_EQ(used[1], used[0]);
+  EXPECT_EQ(used[2], used[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, Repair3dExitTest,
+    testing::Values(R3rExitCase{"repair_keep_copy_cleans_up", R3rExit::kCopyCleansUp, 1, false, "",
+                                "tests/sorvanta/front_repair3d_test"},
+                    R3rExitCase{"fallback_copy_cleans_up", R3rExit::kCopyCleansUp, 2, true,
+                                "the rebuild on the grid failed, the front keeps its interface\n",
+                                "tests/sorvanta/front_repair3d_test"},
+                    R3rExitCase{"fallback_copy_fails", R3rExit::kCopyFails, 2, true,
+                                "WARNING in finish_grid_rebuild3d(), unable to copy the rebuilt interface\n",
+                                nullptr},
+                    R3rExitCase{"fallback_check_after_the_blocks", R3rExit::kCheckAfterTheBlocks, 0, true,
+                                "ERROR in install_subdomain_bdry_curves(), intfc is inconsistent\n",
+                                "SorvantaLib/front/fscat3d1"}),
+    [](const testing::TestParamInfo<R3rExitCase>& info) { return std::string(info.param.name); });
+
 // A small sphere next to the big one of the fixture (components 1 inside, 2 outside), at an offset
 // from its centre, on a surface of its own (1 inside) unless on the big one's: its normals outwards
 // unless inverted (a void), closed unless open (its first tri taken out), in a repair box or not, and
@@ -837,7 +956,8 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
   EXPECT_EQ(tris, kept);
 }
 
-// A piece 0.06 in radius, about two cells, is not thin; one 0.004 in radius is, below a quarter cell.
+// A piece 0.06 in radius, about two cells, is not thin; one 0.004 or 0.012 in radius is, below half a
+// cell.
 // An open piece, or one across the domain's lower x side (0.002 from it), is not judged.
 INSTANTIATE_TEST_SUITE_P(
     Pieces, Repair3dStrayPiecesTest,
@@ -851,6 +971,7 @@ INSTANTIATE_TEST_SUITE_P(
         R3rStrayCase{"void_outside", {{{-0.4, 0, 0}, 0.06, kInverted | kBoxed | kDeleted}}},
         R3rStrayCase{"thin_void_inside", {{{-0.1, 0, 0}, 0.004, kInverted | kBoxed | kDeleted}}},
         R3rStrayCase{"thin_sphere_outside", {{{-0.4, 0, 0}, 0.004, kBoxed | kDeleted}}},
+        R3rStrayCase{"sphere_outside_less_than_a_cell_across", {{{-0.4, 0, 0}, 0.012, kBoxed | kDeleted}}},
         R3rStrayCase{"open_sphere_inside", {{{-0.1, 0, 0}, 0.06, kOpen | kBoxed}}},
         R3rStrayCase{"thin_sphere_across_the_domain_edge", {{{-0.5103, 0, 0}, 0.004, kBoxed}}},
         R3rStrayCase{"far_from_the_boxes", {{{-0.1, 0, 0}, 0.06, 0}}},

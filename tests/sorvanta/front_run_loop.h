@@ -11,16 +11,17 @@ namespace front_test {
 
 /// Gives the started `front` its velocity field and point propagator, redistributes it, takes the
 /// start-up step of zero length and then steps it until `t_end` or `max_steps` steps, stopping at every
-/// multiple of `frame_interval` as a movie would. `after_step(step, dt)` runs after the start-up step
-/// (step 0, dt 0) and after every step. Returns the number of steps taken.
+/// multiple of `frame_interval` and of `print_interval` as movie frames and saves would. `after_step(step,
+/// dt)` runs after the start-up step (step 0, dt 0) and after every step, where a caller saves or takes a
+/// frame. Returns the number of steps taken.
 inline int run_front_to_time(Front* front, VELO_FUNC velocity, POINT_PROPAGATE_FUNC propagate, POINTER params,
                              double t_end, int max_steps, const std::function<void(int, double)>& after_step,
-                             double frame_interval = 1e9) {
+                             double frame_interval = 1e9, double print_interval = 1e9) {
   VELO_FUNC_PACK velo = {velocity, propagate, params};
   SV_InitVeloFunc(front, &velo);
   front->max_step = 100000;
   front->max_time = t_end;
-  front->print_time_interval = 1e9;
+  front->print_time_interval = print_interval;
   front->movie_frame_interval = frame_interval;
   SV_RedistMesh(front);
   SV_ResetTime(front);

@@ -31,13 +31,16 @@ inline bool in_unit_cube(TRI* t) {
 }
 
 /// The physical surfaces of `intfc` measured about `centre`: each tri counted once (its centroid in
-/// [0, 1)^3), its vertices moved by whole periods to lie within half a period of `centre`.
-inline Shape3d measure_periodic_shape3d(INTERFACE* intfc, const double* centre) {
+/// [0, 1)^3), its vertices moved by whole periods to lie within half a period of `centre`. With a
+/// `body` component given, the volume is that of the body: a surface with the body on its positive
+/// side (a bubble's) takes its volume away.
+inline Shape3d measure_periodic_shape3d(INTERFACE* intfc, const double* centre, int body = -1) {
   Shape3d s;
   double moment[3] = {0, 0, 0};
   for (SURFACE** sp = intfc->surfaces; sp && *sp; ++sp) {
     if (wave_type((*sp)->hs) < FIRST_PHYSICS_WAVE_TYPE) continue;
     ++s.surfaces;
+    const double sign = body >= 0 && negative_component((*sp)->hs) != body ? -1.0 : 1.0;
     for (TRI* t = first_tri(*sp); !at_end_of_tri_list(t, *sp); t = t->next) {
       double v[3][3];
       for (int k = 0; k < 3; ++k)
@@ -54,9 +57,9 @@ inline Shape3d measure_periodic_shape3d(INTERFACE* intfc, const double* centre) 
         s.rmin = std::min(s.rmin, std::sqrt(r2));
         s.rmax = std::max(s.rmax, std::sqrt(r2));
       }
-      const double six_vol = v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
-                             v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
-                             v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+      const double six_vol = sign * (v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
+                                     v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
+                                     v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]));
       s.volume += six_vol / 6;
       for (int d = 0; d < 3; ++d) moment[d] += six_vol / 6 * (v[0][d] + v[1][d] + v[2][d]) / 4;
     }

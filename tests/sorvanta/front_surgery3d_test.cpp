@@ -1,6 +1,7 @@
 // Three-dimensional surgery with states: bond-triangle links share their state blocks along a
 // closed curve, and points inserted in a triangle or on its side reproduce a linear state field.
 #include <cmath>
+#include <vector>
 
 #include "front_test_support.h"
 #include "intfc_surface_3d_support.h"
@@ -75,6 +76,60 @@ TEST_F(FrontSurgery3dTest, ReversingABondExchangesItsLinksStates) {
   reverse_bond(b);
   EXPECT_EQ(right_end_btri_state(bt), ls);
   EXPECT_EQ(left_start_btri_state(bt), re);
+}
+
+// A tent: the disc on s and, over the same closed curve, a fan on o that rises to (0, 0, 1), the
+// curve running against o's tris. The states on each side of each surface tell its side (s: 1 left,
+// 2 right; o: 3 and 4) and the point they are at. Inverting s exchanges the sides of its states, at
+// its points off the curve and at both ends of its links; o's links keep their sides, and the curve,
+// now running along o's tris, turns for o.
+TEST_F(FrontSurgery3dTest, InvertingASurfaceTurnsItsStatesAndTheCurveItShares) {
+  Disc d = make_disc(s);
+  CURVE* c = d.curve;
+  SURFACE* o = make_surface(1, 2, NULL, NULL);
+  POINT* top = point3(0, 0, 1);
+  std::vector<TRI*> roof;
+  for (int i = 0; i < 4; ++i) {
+    roof.push_back(make_tri(top, d.fan.outer[(i + 1) % 4], d.fan.outer[i], NULL, NULL, NULL, 0));
+    insert_tri_at_tail_of_list(roof.back(), o);
+  }
+  BOND* b = c->first;
+  for (int i = 0; i < 4; ++i, b = b->next) {
+    link_neighbor_tris(roof[i], roof[(i + 1) % 4]);
+    link_tri_to_bond(NULL, roof[i], o, b, c);
+  }
+  auto id = [](POINT* p) { return Coords(p)[0] + 10 * Coords(p)[1] + 100 * Coords(p)[2]; };
+  fill_point_states(d.fan.centre, 1, 0, 2, 0);
+  fill_point_states(top, 3, 0, 4, 0);
+  for (b = c->first; b != NULL; b = b->next)
+    for (BOND_TRI** bt = Bond_tris(b); *bt != NULL; ++bt) {
+      const double l = (*bt)->surface == s ? 1 : 3;
+      fill_state(left_start_btri_state(*bt), {l, id(b->start)});
+      fill_state(right_start_btri_state(*bt), {l + 1, id(b->start)});
+      fill_state(left_end_btri_state(*bt), {l, id(b->end)});
+      fill_state(right_end_btri_state(*bt), {l + 1, id(b->end)});
+    }
+  ASSERT_EQ(f_consistent_interface(intfc), YES);
+
+  invert_surface(s);
+  EXPECT_EQ(negative_component(s->hs), 2);
+  EXPECT_EQ(positive_component(s->hs), 1);
+  EXPECT_STATE_VALUES(left_state(d.fan.centre), 2, 0);
+  EXPECT_STATE_VALUES(right_state(d.fan.centre), 1, 0);
+  EXPECT_STATE_VALUES(left_state(top), 3, 0);
+  for (b = c->first; b != NULL; b = b->next)
+    for (BOND_TRI** bt = Bond_tris(b); *bt != NULL; ++bt) {
+      const double l = (*bt)->surface == s ? 2 : 3, r = (*bt)->surface == s ? 1 : 4;
+      EXPECT_STATE_VALUES(left_start_btri_state(*bt), l, id(b->start));
+      EXPECT_STATE_VALUES(right_start_btri_state(*bt), r, id(b->start));
+      EXPECT_STATE_VALUES(left_end_btri_state(*bt), l, id(b->end));
+      EXPECT_STATE_VALUES(right_end_btri_state(*bt), r, id(b->end));
+      EXPECT_EQ((*bt)->orient, POSITIVE_ORIENTATION);
+    }
+  EXPECT_TRUE(pointer_is_in_array(c, o->pos_curves));
+  EXPECT_FALSE(pointer_is_in_array(c, o->neg_curves));
+  EXPECT_TRUE(pointer_is_in_array(c, s->pos_curves));
+  EXPECT_EQ(f_consistent_interface(intfc), YES);
 }
 
 TEST_F(FrontSurgery3dTest, JoiningCurvesOfDifferentBoundaryTypesStops) {

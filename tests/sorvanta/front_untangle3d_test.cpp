@@ -624,6 +624,52 @@ TEST_F(UntangleTest, StatesAtCrossingPointsAreInterpolatedAndSharedAlongTheChain
             ((F_C_BOND*)bonds[0])->left_start_c_bond_state[1]);
 }
 
+// Two tris at an angle whose sine is 0.01, with sides that cross the crossing line 0.9 of the crossing
+// tolerance apart in the search's measure, that is that over the sine apart along the line: the search
+// makes one crossing point at their midpoint, beyond the side of each tri by half that distance, where
+// the far corner of either tri would weigh about -8e-5. The states come from each tri's side instead.
+TEST_F(UntangleTest, AnEndMergedFromTwoSideCrossingsTakesItsStatesOnEachTrisSide) {
+  intfc = front_interface(3, sizeof(double));
+  set_computational_grid(intfc, &gf.grid);
+  gf.front.interf = intfc;
+  gf.front.sizest = sizeof(double);
+  gf.front._tri_state_interpolator = linear_tri_state_interpolator;
+  const double sine = 0.01, cosine = std::sqrt(1 - sine * sine);
+  const double apart = 0.9 * cross_tolerance(intfc) / sine;
+  auto tilted = [&](double x, double r) { return point3(x, r * cosine, r * sine); };
+  TRI* t0 =
+      make_tri(tilted(-apart / 2, -0.1), tilted(-apart / 2, 0.1), tilted(0.3, 0.05), NULL, NULL, NULL, 0);
+  TRI* t1 = make_tri(point3(apart / 2, -0.1, 0), point3(apart / 2, 0.1, 0), point3(0.25, -0.04, 0), NULL,
+                     NULL, NULL, 0);
+  for (TRI* t : {t0, t1}) {
+    insert_tri_at_tail_of_list(t, make_surface(1, 2, NULL, NULL));
+    for (int k = 0; k < 3; ++k) fill_linear(Point_of_tri(t)[k]);
+  }
+  CROSS* found = NULL;
+  testing::internal::CaptureStdout();  // the tris are listed as larger than a block
+  ASSERT_EQ(intersections(intfc, &found, YES), YES);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(found, nullptr);
+  C_BOND* cb = found->c_curve->first;
+  const bool at_start = std::fabs(Coords(cb->start)[0]) < std::fabs(Coords(cb->end)[0]);
+  const double* merged = Coords(at_start ? cb->start : cb->end);
+  EXPECT_NEAR(merged[0], 0.0, 1e-12);
+  for (int i = 0; i < 2; ++i) {
+    const C_SURF_FLAG& flag = at_start ? cb->s[i].start_flag : cb->s[i].end_flag;
+    EXPECT_EQ(flag.edge_vertex, 1);  // inside the tri's side by the bond's record
+    EXPECT_EQ(flag.tri_side_index, 0);
+  }
+  ASSERT_EQ(set_states_at_cross_points(&gf.front, intfc), YES);
+  F_C_BOND* f = (F_C_BOND*)cb;
+  for (int i = 0; i < 2; ++i) {
+    const double foot[3] = {cb->s[i].t == t0 ? -apart / 2 : apart / 2, 0, 0};
+    Locstate left = at_start ? f->left_start_c_bond_state[i] : f->left_end_c_bond_state[i];
+    Locstate right = at_start ? f->right_start_c_bond_state[i] : f->right_end_c_bond_state[i];
+    EXPECT_NEAR(values(left)[0], linear(kLinearLeft, foot), 1e-12) << i;
+    EXPECT_NEAR(values(right)[0], linear(kLinearRight, foot), 1e-12) << i;
+  }
+}
+
 TEST_F(UntangleTest, AnEmptyCrossListChangesNothing) {
   build(0);
   INTERFACE* caller = make_interface(3);

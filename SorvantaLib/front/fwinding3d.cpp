@@ -1,0 +1,124 @@
+// Node components from the winding number of the surfaces about each node. Where every surface lies
+// between the same two components, the crossings on the grid edges count how often the surfaces wind
+// about a node; surfaces that crossed one another (a bubble broken out of a ball, two balls grown into
+// each other) contradict each other's sides, but the count still tells which nodes they enclose
+// together. The count is taken relative to the box's first node and must close around every face.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "fgb3dgrid.h"
+#include "front.h"
+
+using namespace gb3d;
+
+namespace {
+
+// The net number of times the crossings of edge e, walked towards its upper end, pass into `in`
+// from `out`. A crossing between other components makes *fits false.
+int passages_into(INTERFACE* intfc, int e, COMPONENT in, COMPONENT out, bool* fits) {
+  int net = 0;
+  for (int m = 0; m < n_crossings(intfc, e); ++m) {
+    const CRXING* x = crossing(intfc, e, m);
+    const int into = (x->lcomp == out && x->ucomp == in) - (x->lcomp == in && x->ucomp == out);
+    *fits = *fits && into != 0;
+    net += into;
+  }
+  return net;
+}
+
+// The two components, when every surface lies between them on either side.
+bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
+  if (intfc->surfaces == NULL || intfc->surfaces[0] == NULL) return false;
+  *in = negative_component(intfc->surfaces[0]->hs);
+  *out = positive_component(intfc->surfaces[0]->hs);
+  for (SURFACE** s = intfc->surfaces; *s != NULL; ++s) {
+    const COMPONENT n = negative_component((*s)->hs), p = positive_component((*s)->hs);
+    if (!((n == *in && p == *out) || (n == *out && p == *in))) return false;
+  }
+  return *in != *out;
+}
+
+// The level of winding number from which on the nodes are of `in`: the one that the components they
+// have agree with best, the lowest of equals. at_level[k] counts the nodes of `in` and of `out` at
+// level lowest + k.
+int winding_threshold(const std::vector<std::array<int, 2>>& at_level, int lowest) {
+  int in_from_here = 0, out_below = 0;
+  for (const std::array<int, 2>& level : at_level) in_from_here += level[0];
+  int best = lowest, best_agree = -1;
+  for (size_t k = 0; k <= at_level.size(); ++k) {
+    if (in_from_here + out_below > best_agree) {
+      best_agree = in_from_here + out_below;
+      best = lowest + (int)k;
+    }
+    if (k == at_level.size()) break;
+    in_from_here -= at_level[k][0];
+    out_below += at_level[k][1];
+  }
+  return best;
+}
+
+}  // namespace
+
+int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
+  COMPONENT in, out;
+  if (!one_pair_of_components(intfc, &in, &out)) return 0;
+  int n[3];
+  for (int d = 0; d < 3; ++d) n[d] = smax[d] - smin[d] + 1;
+  auto at = [&](const int* ip) {
+    return (size_t)(ip[0] - smin[0]) + (size_t)n[0] * ((ip[1] - smin[1]) + (size_t)n[1] * (ip[2] - smin[2]));
+  };
+  // The net passages into `in` across the edge from ip along axis d; a wall edge ends the count.
+  bool fits = true;
+  auto across = [&](const int* ip, int d) {
+    const int e = edge_index(intfc, ip, kPositive[d]);
+    fits = fits && !wall_edge(intfc, e);
+    return passages_into(intfc, e, in, out, &fits);
+  };
+  // The winding number about each node relative to the box's first node, along x-lines from their
+  // first nodes, which follow one another along y, then z; every other edge must agree, so that the
+  // count around every face closes.
+  std::vector<int> winding((size_t)n[0] * n[1] * n[2]);
+  int lowest = 0, highest = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    int w = 0;
+    for (int d = 0; d < 3; ++d) {
+      if (ip[d] == smin[d]) continue;
+      int prev[3];
+      step(ip, d, -1, prev);
+      w = winding[at(prev)] + across(prev, d);
+      break;
+    }
+    winding[at(ip)] = w;
+    lowest = std::min(lowest, w);
+    highest = std::max(highest, w);
+  });
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 1; d < 3 && fits; ++d) {
+      if (ip[d] == smax[d]) continue;
+      int next[3];
+      step(ip, d, 1, next);
+      const int w = winding[at(ip)] + across(ip, d);
+      fits = fits && winding[at(next)] == w;
+    }
+  });
+  if (!fits) return 0;
+  std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
+  bool any = false;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    const COMPONENT c = node_comp(intfc, ip);
+    if (c != in && c != out) return;
+    ++at_level[(size_t)(winding[at(ip)] - lowest)][c == in ? 0 : 1];
+    any = true;
+  });
+  if (!any) return 0;
+  const int threshold = winding_threshold(at_level, lowest);
+  int changed = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    COMPONENT& c = node_comp(intfc, ip);
+    const COMPONENT wound = winding[at(ip)] >= threshold ? in : out;
+    changed += c != wound;
+    c = wound;
+  });
+  return changed;
+}
