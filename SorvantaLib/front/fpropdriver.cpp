@@ -3,17 +3,24 @@
 // the rebuild of its grid-crossing interface; and the small wrappers around the front record and the
 // grid-crossing interface. The front's `dt_frac` points at the driver's fraction only while a step
 // runs; a step that does not end in GOOD_STEP never reaches the caller's front.
+#include <cmath>
+
 #include "front.h"
 
 // Re-advances after the first advance of a step; a good last one is taken.
 static const int MAX_STEP_RETRIES = 16;
 
 // Advances `front` into *newfront with the front's `dt`, retrying while the advance asks: a modified
-// step takes the cumulative fraction of `dt0`, a repeated one the same `dt`. A good step shorter than
-// the one asked for takes back the output and end targets it falls short of, which the filter raised
-// for the longer step, so that the next filter call cuts to them again. Returns the last status.
+// step takes the cumulative fraction of `dt0`, a repeated one the same `dt`. A longer step than the one
+// that failed is taken only while it ends short of the next target: one the filter cut the step to, or
+// one beyond, would be passed unflagged (or reached a rounding error short); the retry is then shorter,
+// by `frac_floor` of the step that failed. A good step shorter than the one asked for takes back the
+// output and end targets it falls short of, which the filter raised for the longer step, so that the
+// next filter call cuts to them again; any other status takes back every target of the step. Returns
+// the last status.
 static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
   const double asked = front->dt;
+  double tried = 1.0;  // the fraction of dt0 of the last advance
   *dt_frac = 1.0;
   front->dt_frac = dt_frac;
   *newfront = NULL;
@@ -23,11 +30,19 @@ static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front
       screen("ERROR: in FrontAdvance() modified step 10 times\n");
       clean_up(ERROR);
     }
-    if (status == MODIFY_TIME_STEP) front->dt = *dt_frac * dt0;
+    if (status == MODIFY_TIME_STEP) {
+      if (*dt_frac > tried && step_reaches_next_target(front, *dt_frac * dt0))
+        *dt_frac = Min_time_step_modification_factor(front) * tried;
+      tried = *dt_frac;
+      front->dt = *dt_frac * dt0;
+    }
     status = front->advance_front(front->dt, dt_frac, front, newfront, wave);
   }
   front->dt_frac = NULL;
-  if (status == GOOD_STEP && front->dt < asked) take_back_targets_not_reached(front);
+  if (status != GOOD_STEP)
+    take_back_targets_not_reached(front, -HUGE_VAL);  // a failed step reached nothing
+  else if (front->dt < asked)
+    take_back_targets_not_reached(front, front->time + front->dt);
   return status;
 }
 

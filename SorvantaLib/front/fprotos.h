@@ -751,7 +751,16 @@ void SV_AddMovieFrame(Front* front, const char* out_name, int binary);
 
 // fpropdriver.cpp: one step through the advance with its retries, the grid-crossing interface after it
 INTERFACE* SV_Propagate(Front* front);
+/// One step without taking it: *newfront receives the new front, NULL when the step failed (the front
+/// is then unchanged and its targets taken back, as after FrontAdvance's failure).
 void SV_Propagate2(Front* front, Front** newfront);
+/// One step of the front's `dt` through the advance with its retries; the new front goes to *newfront
+/// untaken (FrontSwapAndFree takes it) and the front's `dt` is left at the step taken. A longer step the
+/// advance asks for is taken only while it ends short of the next target of the front's own counters,
+/// flags, intervals and `max_time`; otherwise the retry is `frac_floor` of the step that failed. After
+/// a status other than GOOD_STEP no new front comes back, the front is unchanged and the flags and
+/// counts of its targets are taken back (a time limit raised by `max_step` stays): the caller ends the
+/// run, or shortens (or keeps) the front's `dt`, calls SV_TimeControlFilter again and steps again.
 int FrontAdvance(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave);
 void FrontSwapAndFree(Front* front, Front* newfront);
 void FrontFreeAll(Front* front);
@@ -761,19 +770,25 @@ void SV_FreeGridIntfc(Front* front);
 // ftimestep.cpp: the next time step, its clipping to the output schedule, the output counters
 void SV_SetTimeStep(Front* front);
 double FrontHypTimeStep(Front* front);
+/// Cuts the front's `dt` to its next print, movie-frame or end time and raises the flags of the targets
+/// the step reaches; times a rounding error apart are one time. A target the time has already reached
+/// or passed is raised with the step, late, with a warning: the step is always positive.
 void SV_TimeControlFilter(Front* front);
 /// The filter's arithmetic on flags and counters the caller holds: returns the step to take and raises
 /// the flags (and advances the counters) of the targets that step reaches; the front is not written.
 /// The advance may take a shorter step (FrontAdvance leaves the step taken in the front's `dt`); when
 /// it does, a target beyond `time` + `dt` was not reached: the caller clears its flag and moves its
 /// counter back by one, so that the next call cuts to it again. A time limit raised because `step` + 1
-/// reached `max_step` stays. SV_Propagate, SV_Propagate2 and FrontAdvance do this for the front's own
-/// flags and counters.
+/// reached `max_step` stays. After a failed step the caller takes back every target the call raised.
+/// SV_Propagate, SV_Propagate2 and FrontAdvance do this for the front's own flags and counters.
 double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_time, int* time_limit_reached,
                               int* movie_counter, int* print_counter);
-/// After a good step the advance shortened, takes back the flags and counts of the front's targets
-/// that `time` + `dt` falls short of; a time limit raised by `max_step` stays.
-void take_back_targets_not_reached(Front* front);
+/// Takes back the flags and counts of the front's targets that a step ending at `after` falls short of
+/// (-HUGE_VAL: a failed step, which reached none); a time limit raised by `max_step` stays.
+void take_back_targets_not_reached(Front* front, double after);
+/// YES when a step of `dt` from the front's time would reach or pass its next target ahead: the one the
+/// last filter call cut the step to (its flag is raised), or the nearest of its counters and `max_time`.
+int step_reaches_next_target(const Front* front, double dt);
 void SV_ResetTime(Front* front);
 void SV_SetOutputCounter(Front* front);
 void SV_AddTimeStepToCounter(Front* front);

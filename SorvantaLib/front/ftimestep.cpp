@@ -1,9 +1,10 @@
 // Time-step control of the time loop: the next step from the largest front speed, the clipping of a
 // step to the next print, movie-frame or end time, the output counters, and the flags the caller
 // reads. Counters count target times from 1 (target k of an interval is k times the interval); an
-// interval that is not positive and finite names a target that never comes. After a step, a raised
-// flag and its counter stand for a target that step reached: the driver takes back those that the
-// filter raised for a longer step than the advance took.
+// interval that is not positive and finite names a target that never comes. Times a rounding error
+// apart are one time to the filter, so no step ends a rounding error short of a target or is a rounding
+// error long. After a step, a raised flag and its counter stand for a target that step reached: the
+// driver takes back those that a shorter or failed step did not reach.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -12,6 +13,13 @@
 
 // Two targets this close are reached by one step of the filter.
 static const double TARGET_TOLERANCE = 1.0e-15;
+
+// How close to `time` another time must lie to be the same time to the filter: TARGET_TOLERANCE, or a
+// few rounding errors of the time where those exceed it (a sum of steps and a multiple of an interval
+// that should meet may round apart, and t + (target - t) may round below the target).
+static double reach_tolerance(double time) {
+  return std::max(TARGET_TOLERANCE, 4.0 * DBL_EPSILON * std::fabs(time));
+}
 
 static bool is_positive_finite(double x) {
   return std::isfinite(x) && x > 0.0;
@@ -27,45 +35,69 @@ static bool is_last_step(const Front* front) {
   return front->step + 1 >= front->max_step;
 }
 
+namespace {
+
+// One target of the schedule as the filter sees it: its distance from the time, its flag and its
+// counter (none for the end time).
+struct ScheduleTarget {
+  const char* name;
+  double distance;
+  int* flag;
+  int* counter;
+  void raise() const {
+    *flag = YES;
+    if (counter != NULL) ++*counter;
+  }
+};
+
+}  // namespace
+
 // Clears the flags, raises the step limit, and when the nearest target lies within the front's `dt`
-// raises the flag of every target that `tolerance` away (exactly at it when 0) and advances its
-// counter. Returns the step that reaches the nearest target, or the front's `dt`.
-static double clip_to_next_target(const Front* front, double tolerance, int* is_movie_time,
-                                  int* is_print_time, int* time_limit_reached, int* movie_counter,
-                                  int* print_counter) {
+// raises the flag of every target as near (within the filter's tolerance when `within_rounding`, else
+// exactly) and advances its counter. Returns the step that reaches the nearest target, or the front's
+// `dt`. A target the time has reached or passed can no longer be landed on: it is raised with this
+// step, late, with a warning under `caller`'s name, so the step returned is never zero or negative.
+static double clip_to_next_target(const Front* front, bool within_rounding, const char* caller,
+                                  int* is_movie_time, int* is_print_time, int* time_limit_reached,
+                                  int* movie_counter, int* print_counter) {
   const double t = front->time;
   *is_print_time = *is_movie_time = *time_limit_reached = NO;
-  const double movie = distance_to_target(*movie_counter, front->movie_frame_interval, t);
-  const double print = distance_to_target(*print_counter, front->print_time_interval, t);
-  const double end = front->max_time - t;
-  const double m = std::min(movie, std::min(print, end));
-  if (is_last_step(front)) *time_limit_reached = YES;
-  if (m > front->dt) return front->dt;
-  auto reached = [m, tolerance](double d) {
-    return (tolerance > 0.0) ? std::fabs(d - m) < tolerance : d == m;
+  ScheduleTarget targets[] = {
+      {"movie-frame", distance_to_target(*movie_counter, front->movie_frame_interval, t), is_movie_time,
+       movie_counter},
+      {"print", distance_to_target(*print_counter, front->print_time_interval, t), is_print_time,
+       print_counter},
+      {"end", front->max_time - t, time_limit_reached, NULL},
   };
-  if (reached(movie)) {
-    *is_movie_time = YES;
-    ++*movie_counter;
+  if (is_last_step(front)) *time_limit_reached = YES;
+  auto tolerance = [within_rounding](double time) { return within_rounding ? reach_tolerance(time) : 0.0; };
+  double m = HUGE_VAL;
+  for (ScheduleTarget& target : targets) {
+    if (target.distance <= tolerance(t)) {
+      screen("WARNING in %s(), %s time %g is not ahead of time %g, it is taken with the next step\n", caller,
+             target.name, t + target.distance, t);
+      target.raise();
+      target.distance = HUGE_VAL;
+    }
+    m = std::min(m, target.distance);
   }
-  if (reached(print)) {
-    *is_print_time = YES;
-    ++*print_counter;
+  if (!std::isfinite(m) || !(m <= front->dt + tolerance(t + m))) return front->dt;
+  for (const ScheduleTarget& target : targets) {
+    const double off = std::fabs(target.distance - m);
+    if (within_rounding ? off < tolerance(t + m) : off == 0.0) target.raise();
   }
-  if (reached(end)) *time_limit_reached = YES;
   return m;
 }
 
 void SV_TimeControlFilter(Front* front) {
   front->dt =
-      clip_to_next_target(front, TARGET_TOLERANCE, &front->is_movie_time, &front->is_print_time,
+      clip_to_next_target(front, true, "SV_TimeControlFilter", &front->is_movie_time, &front->is_print_time,
                           &front->time_limit_reached, &front->movie_frame_counter, &front->print_counter);
 }
 
-// Whether a step ending at `after` reached `target`: within the filter's tolerance, or within a few
-// rounding errors of the target where those exceed it (t + (target - t) may round below the target).
+// Whether a step ending at `after` reached `target`.
 static bool target_reached(double target, double after) {
-  return target - after <= std::max(TARGET_TOLERANCE, 4.0 * DBL_EPSILON * std::fabs(target));
+  return target - after <= reach_tolerance(target);
 }
 
 // Takes back a raised flag of target `counter` - 1 of `interval`, and its count, when `after` is short of it.
@@ -76,8 +108,7 @@ static void take_back_missed_target(int* flag, int* counter, double interval, do
   --*counter;
 }
 
-void take_back_targets_not_reached(Front* front) {
-  const double after = front->time + front->dt;
+void take_back_targets_not_reached(Front* front, double after) {
   take_back_missed_target(&front->is_movie_time, &front->movie_frame_counter, front->movie_frame_interval,
                           after);
   take_back_missed_target(&front->is_print_time, &front->print_counter, front->print_time_interval, after);
@@ -85,10 +116,25 @@ void take_back_targets_not_reached(Front* front) {
     front->time_limit_reached = NO;
 }
 
+int step_reaches_next_target(const Front* front, double dt) {
+  const double t = front->time;
+  // A raised flag stands for the target its counter has just passed: the one the filter cut the step to.
+  const double distances[] = {
+      distance_to_target(front->movie_frame_counter - (front->is_movie_time ? 1 : 0),
+                         front->movie_frame_interval, t),
+      distance_to_target(front->print_counter - (front->is_print_time ? 1 : 0), front->print_time_interval,
+                         t),
+      front->max_time - t,
+  };
+  for (double d : distances)
+    if (d > reach_tolerance(t) && d - dt <= reach_tolerance(t + d)) return YES;
+  return NO;
+}
+
 double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_time, int* time_limit_reached,
                               int* movie_counter, int* print_counter) {
-  return clip_to_next_target(front, 0.0, is_movie_time, is_print_time, time_limit_reached, movie_counter,
-                             print_counter);
+  return clip_to_next_target(front, false, "FrontOutputTimeControl", is_movie_time, is_print_time,
+                             time_limit_reached, movie_counter, print_counter);
 }
 
 double FrontHypTimeStep(Front* front) {

@@ -1,7 +1,8 @@
 // The propagation driver with a scripted advance: the time step of every retry (a modified step takes
 // the cumulative fraction of the first step, a repeated one keeps the step), the bound on the retries,
 // failed steps that never reach the caller's front, the new interface with its new grid-crossing
-// interface after a good step, and the output flags and counters after a step the advance shortened.
+// interface after a good step, a longer step asked for that would reach a target, and the output flags
+// and counters after a step the advance shortened or failed.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -206,6 +207,52 @@ TEST_F(DriverTest, FailedOrEndlessStepsEndTheRun) {
   }
 }
 
+// A longer step the advance asks for (a failed final exchange) is taken while it ends short of the next
+// target; on a step cut to a target, or when it would reach the next one, the retry is shorter instead,
+// each time shorter than the step before. From t = 1.25 with dt 0.5 and no output times.
+TEST_F(DriverTest, ALongerRetryNeverReachesTheNextTarget) {
+  struct Case {
+    const char* label;
+    double max_time;
+    std::vector<ScriptedStep> steps;
+    std::vector<double> dts;  // per advance, in units of the first step
+  } cases[] = {
+      {"CutToTheEnd", 1.75, {{MODIFY_TIME_STEP, 1.25, false}, {GOOD_STEP, kKeep, false}}, {1.0, 0.75}},
+      {"CutAndAskedAgain",
+       1.75,
+       {{MODIFY_TIME_STEP, 1.25, false}, {MODIFY_TIME_STEP, 1.25, false}, {GOOD_STEP, kKeep, false}},
+       {1.0, 0.75, 0.5625}},
+      {"RoomForIt", 9.0, {{MODIFY_TIME_STEP, 1.25, false}, {GOOD_STEP, kKeep, false}}, {1.0, 1.25}},
+      {"LongerAfterShorter",
+       9.0,
+       {{MODIFY_TIME_STEP, 0.75, false}, {MODIFY_TIME_STEP, 1.25, false}, {GOOD_STEP, kKeep, false}},
+       {1.0, 0.75, 1.25}},
+      {"EndWithinTheLongerStep",
+       1.85,
+       {{MODIFY_TIME_STEP, 1.25, false}, {GOOD_STEP, kKeep, false}},
+       {1.0, 0.75}},
+      {"EndAtTheLongerStepsEnd",
+       1.875,
+       {{MODIFY_TIME_STEP, 1.25, false}, {GOOD_STEP, kKeep, false}},
+       {1.0, 0.75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    front_.dt = kDt0;
+    front_.max_time = c.max_time;
+    front_.max_step = 100;
+    front_.print_time_interval = front_.movie_frame_interval = 1e9;
+    SV_SetOutputCounter(&front_);
+    SV_TimeControlFilter(&front_);
+    calls.clear();
+    script = c.steps;
+    (void)SV_Propagate(&front_);
+    ASSERT_EQ(calls.size(), c.dts.size());
+    for (size_t k = 0; k < calls.size(); ++k) EXPECT_EQ(calls[k].dt, c.dts[k] * kDt0) << "advance " << k;
+    EXPECT_EQ(front_.time_limit_reached, NO) << "the step ends short of the end";
+  }
+}
+
 TEST_F(DriverTest, AdvanceWithRetriesHandsBackTheNewFrontUntaken) {
   script = {{MODIFY_TIME_STEP, 0.75, false}, {GOOD_STEP, kKeep, true}};
   INTERFACE* intfc = front_.interf;
@@ -255,8 +302,9 @@ TEST_F(DriverTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
   EXPECT_EQ(propdriver_live_interfaces(), live);
 }
 
-// A step cut to a target by the filter and then shortened by the advance leaves the targets it did not
-// reach unflagged and uncounted, through each of the three entry points; the step-count limit stays.
+// A step cut to a target by the filter and then shortened by the advance, or failed, leaves the targets
+// it did not reach unflagged and uncounted, through each of the three entry points; the step-count
+// limit stays.
 struct ShortenedStepCase {
   const char* label;
   void (*step)(Front*);
@@ -264,6 +312,7 @@ struct ShortenedStepCase {
   int max_step;
   double fraction;  // of the step cut to the target; 1: taken whole
   int is_print, limit, print_counter_change;
+  int status = GOOD_STEP;  // of the last advance; any other status takes the step back whole
 };
 
 void PrintTo(const ShortenedStepCase& c, std::ostream* os) {
@@ -297,6 +346,11 @@ const ShortenedStepCase kShortenedStepCases[] = {
     {"TakenWholeKeepsTheTargets", propagate_taking, 1.25, 0.5, 1.5, 100, 1.0, YES, YES, 1},
     {"ShortByARoundingErrorOfTheTimeReaches", advance_with_retries_of_the_fronts_step, 1000.25, 0.5, 9e3, 100,
      kShortByRounding, YES, NO, 1},
+    {"FailedStepReachesNothing", advance_with_retries_of_the_fronts_step, 1.25, 0.5, 1.5, 100, 1.0, NO, NO, 0,
+     ERROR_IN_STEP},
+    {"UnknownStatusReachesNothing", propagate_without_taking, 1.25, 0.5, 1.5, 100, 1.0, NO, NO, 0, 7},
+    {"FailedStepKeepsTheStepCountLimit", propagate_without_taking, 1.25, 0.5, 1.5, 8, 1.0, NO, YES, 0,
+     ERROR_IN_STEP},
 };
 
 class ShortenedStepTest : public DriverTest, public ::testing::WithParamInterface<ShortenedStepCase> {};
@@ -313,7 +367,9 @@ TEST_P(ShortenedStepTest, FlagsAndCountersDescribeTheStepTaken) {
   ASSERT_EQ(front_.dt, 0.25);
   ASSERT_EQ(SV_IsSaveTime(&front_), YES);
   const int print_counter = front_.print_counter - front_.is_print_time;
-  if (c.fraction == 1.0)
+  if (c.status != GOOD_STEP)
+    script = {{c.status, kKeep, false}};
+  else if (c.fraction == 1.0)
     script = {{GOOD_STEP, kKeep, false}};
   else
     script = {{MODIFY_TIME_STEP, c.fraction, false}, {GOOD_STEP, kKeep, false}};

@@ -13,10 +13,12 @@ namespace front_test {
 /// start-up step of zero length and then steps it until `t_end` or `max_steps` steps, stopping at every
 /// multiple of `frame_interval` and of `print_interval` as movie frames and saves would. `after_step(step,
 /// dt)` runs after the start-up step (step 0, dt 0) and after every step, where a caller saves or takes a
-/// frame. Returns the number of steps taken.
+/// frame. `take_step(front)` takes each step after the start-up step (SV_Propagate when empty). Returns
+/// the number of steps taken.
 inline int run_front_to_time(Front* front, VELO_FUNC velocity, POINT_PROPAGATE_FUNC propagate, POINTER params,
                              double t_end, int max_steps, const std::function<void(int, double)>& after_step,
-                             double frame_interval = 1e9, double print_interval = 1e9) {
+                             double frame_interval = 1e9, double print_interval = 1e9,
+                             const std::function<void(Front*)>& take_step = nullptr) {
   VELO_FUNC_PACK velo = {velocity, propagate, params};
   SV_InitVeloFunc(front, &velo);
   front->max_step = 100000;
@@ -33,7 +35,10 @@ inline int run_front_to_time(Front* front, VELO_FUNC velocity, POINT_PROPAGATE_F
   int steps = 0;
   while (steps < max_steps) {
     const double dt = front->dt;
-    SV_Propagate(front);
+    if (take_step)
+      take_step(front);
+    else
+      SV_Propagate(front);
     SV_AddTimeStepToCounter(front);
     SV_SetTimeStep(front);
     after_step(++steps, dt);

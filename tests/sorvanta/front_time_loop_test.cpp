@@ -1,7 +1,9 @@
-// The check case's time loop when the advance shortens the steps cut to a print, movie-frame or end
-// time: saves and frames still come at their target times only, each once, and the loop leaves at the
-// end time. The advance asks for a fraction of the first step cut to each target, once per target; the
-// good steps are scripted (no motion) or the front's own advance of a translated circle.
+// The check case's time loop when the advance answers the first attempt at each step cut to a print,
+// movie-frame or end time with a shorter step, a longer one or a failure: saves and frames still come
+// at their target times only, each once, time never runs backwards and the loop leaves at the end
+// time; and a loop whose steps land a rounding error short of their targets takes no sliver of a step.
+// The good steps are scripted (no motion) or the front's own advance of a translated circle.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,25 +11,27 @@
 
 namespace {
 
-/// The advance the loop runs through and what it shortened; reset by every test.
-struct ShorteningAdvance {
+/// The advance the loop runs through and what it answered; reset by every test.
+struct CutStepAdvance {
   int (*good_step)(double, double*, Front*, Front**, POINTER) = NULL;  // NULL: a good step moving nothing
-  double fraction = 0.5;           // asked for on the first attempt at a new target
-  double last_target = -HUGE_VAL;  // the target time of the last shortened step
+  int answer = MODIFY_TIME_STEP;   // on the first attempt at a new target; GOOD_STEP: never interferes
+  double fraction = 0.5;           // left in dt_frac with MODIFY_TIME_STEP
+  double last_target = -HUGE_VAL;  // the target time of the last step answered so
 };
 
-ShorteningAdvance shortening;
+CutStepAdvance cut_step;
 
-int shortening_advance(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
+int cut_step_advance(double dt, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
   const bool cut = front->is_print_time || front->is_movie_time || front->time_limit_reached;
   const double target = front->time + dt;
-  if (cut && *dt_frac == 1.0 && std::fabs(target - shortening.last_target) > 1e-12) {
-    shortening.last_target = target;
-    *dt_frac = shortening.fraction;
+  if (cut_step.answer != GOOD_STEP && cut && *dt_frac == 1.0 &&
+      std::fabs(target - cut_step.last_target) > 1e-12) {
+    cut_step.last_target = target;
+    if (cut_step.answer == MODIFY_TIME_STEP) *dt_frac = cut_step.fraction;
     *newfront = NULL;
-    return MODIFY_TIME_STEP;
+    return cut_step.answer;
   }
-  if (shortening.good_step != NULL) return shortening.good_step(dt, dt_frac, front, newfront, wave);
+  if (cut_step.good_step != NULL) return cut_step.good_step(dt, dt_frac, front, newfront, wave);
   *newfront = NULL;
   return GOOD_STEP;
 }
@@ -37,13 +41,14 @@ struct LoopOutputs {
   std::vector<double> saves, frames;
   double end_time = 0;
   int steps = 0;
+  double shortest_step = HUGE_VAL;  // the least advance of the time over one step
 };
 
 class TimeLoopTest : public FrontSetUpTest {
  protected:
   void TearDown() override {
     if (front_.interf != NULL) delete_interface(front_.interf);
-    shortening = ShorteningAdvance{};
+    cut_step = CutStepAdvance{};
     FrontSetUpTest::TearDown();
   }
 
@@ -54,22 +59,26 @@ class TimeLoopTest : public FrontSetUpTest {
     SV_ClipIntfcToSubdomain(&front_);
   }
 
-  /// Runs the check case's loop until `max_time` through the shortening advance, which takes its good
-  /// steps from the front's own advance when `own_advance`.
-  LoopOutputs run(bool own_advance, double max_time, double print_interval, double movie_interval) {
-    if (own_advance) shortening.good_step = front_.advance_front;
-    front_.advance_front = shortening_advance;
+  /// Runs the check case's loop until `max_time` through the cut-step advance, which takes its good
+  /// steps from the front's own advance when `own_advance`; `take_step` takes each step.
+  LoopOutputs run(bool own_advance, double max_time, double print_interval, double movie_interval,
+                  const std::function<void(Front*)>& take_step = nullptr) {
+    if (own_advance) cut_step.good_step = front_.advance_front;
+    front_.advance_front = cut_step_advance;
     LoopOutputs out;
     TRANS_PARAMS unit_speed = {2, {1.0, 0.0, 0.0}};
+    double before = 0;
     testing::internal::CaptureStdout();
     out.steps = front_test::run_front_to_time(
         &front_, translation_vel, fourth_order_point_propagate, (POINTER)&unit_speed, max_time, 200,
         [&](int step, double) {
+          if (step > 0) out.shortest_step = std::min(out.shortest_step, front_.time - before);
+          before = front_.time;
           if (step == 0) return;
           if (SV_IsSaveTime(&front_)) out.saves.push_back(front_.time);
           if (SV_IsMovieFrameTime(&front_)) out.frames.push_back(front_.time);
         },
-        movie_interval, print_interval);
+        movie_interval, print_interval, take_step);
     testing::internal::GetCapturedStdout();
     out.end_time = front_.time;
     return out;
@@ -101,21 +110,37 @@ class ShortenedLoopTest : public TimeLoopTest, public ::testing::WithParamInterf
 TEST_P(ShortenedLoopTest, OutputsComeAtTheirTargetsOnlyAndTheLoopLeavesAtTheEnd) {
   const ShortenedLoopCase& c = GetParam();
   start_circle(16);
-  shortening.fraction = c.fraction;
+  cut_step.fraction = c.fraction;
   const LoopOutputs out = run(false, c.max_time, c.print_interval, c.movie_interval);
   expect_times(out.saves, c.saves, "saves");
   expect_times(out.frames, c.frames, "frames");
   EXPECT_NEAR(out.end_time, c.max_time, 1e-12);
   EXPECT_LT(out.steps, 200);
+  EXPECT_GT(out.shortest_step, 0.0) << "time never runs backwards";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, ShortenedLoopTest,
-    ::testing::Values(ShortenedLoopCase{"PrintTime", 0.25, kNever, 0.6, 0.5, {0.25, 0.5, 0.6}, {0.6}},
-                      ShortenedLoopCase{"MovieTime", kNever, 0.25, 0.6, 0.75, {0.6}, {0.25, 0.5, 0.6}},
-                      ShortenedLoopCase{"EndTime", kNever, kNever, 0.6, 0.5, {0.6}, {0.6}},
-                      ShortenedLoopCase{
-                          "PrintAndEndTogether", 0.25, kNever, 0.75, 0.5, {0.25, 0.5, 0.75}, {0.75}}),
+    ::testing::Values(
+        ShortenedLoopCase{"PrintTime", 0.25, kNever, 0.6, 0.5, {0.25, 0.5, 0.6}, {0.6}},
+        ShortenedLoopCase{"MovieTime", kNever, 0.25, 0.6, 0.75, {0.6}, {0.25, 0.5, 0.6}},
+        ShortenedLoopCase{"EndTime", kNever, kNever, 0.6, 0.5, {0.6}, {0.6}},
+        ShortenedLoopCase{"PrintAndEndTogether", 0.25, kNever, 0.75, 0.5, {0.25, 0.5, 0.75}, {0.75}},
+        // The advance asks for a longer step (a failed final exchange) on every cut step.
+        ShortenedLoopCase{"LongerAsked",
+                          0.01,
+                          0.015,
+                          0.1237,
+                          1.25,
+                          {0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.1, 0.11, 0.12, 0.1237},
+                          {0.015, 0.03, 0.045, 0.06, 0.075, 0.09, 0.105, 0.12, 0.1237}},
+        ShortenedLoopCase{"LongerAskedWithAMovieTimeWithinTheLongerStep",
+                          0.01,
+                          0.0105,
+                          0.0637,
+                          1.25,
+                          {0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.0637},
+                          {0.0105, 0.021, 0.0315, 0.042, 0.0525, 0.063, 0.0637}}),
     [](const ::testing::TestParamInfo<ShortenedLoopCase>& info) { return info.param.label; });
 
 TEST_F(TimeLoopTest, ATranslatedCircleIsSavedAtItsPrintTimesWhenTheAdvanceHalvesTheirSteps) {
@@ -134,6 +159,116 @@ TEST_F(TimeLoopTest, ATranslatedCircleIsSavedAtItsPrintTimesWhenTheAdvanceHalves
   }
   ASSERT_GT(points, 0);
   EXPECT_NEAR(sum_x / points, front_.time, 1e-4);
+}
+
+/// The times k * interval for k = 1, 2, ... up to `end` (within rounding).
+std::vector<double> multiples(double interval, double end) {
+  std::vector<double> times;
+  for (int k = 1; k * interval <= end * (1 + 1e-12); ++k) times.push_back(k * interval);
+  return times;
+}
+
+TEST_F(TimeLoopTest, ATranslatedCircleTakesOneStepPerTargetWithoutSlivers) {
+  // The largest stable step (about 0.023) exceeds every gap between targets, so each step is cut to one.
+  start_circle(64);
+  cut_step.answer = GOOD_STEP;
+  const LoopOutputs out = run(true, 0.2, 0.005, 0.0125);
+  expect_times(out.saves, multiples(0.005, 0.2), "saves");
+  expect_times(out.frames, multiples(0.0125, 0.2), "frames");
+  EXPECT_NEAR(out.end_time, 0.2, 1e-12);
+  EXPECT_EQ(out.steps, 48) << "one step per print, movie-frame or end time";
+  EXPECT_NEAR(out.shortest_step, 0.0025, 1e-12) << "the least gap between two targets";
+}
+
+/// One attempt at the front's step through one of the entries that hand the new front back; whether it
+/// succeeded (the front then holds the new interface).
+using StepAttempt = bool (*)(Front*);
+
+bool attempt_front_advance(Front* front) {
+  double dt_frac = 1.0;
+  Front* newfront = NULL;
+  if (FrontAdvance(front->dt, &dt_frac, front, &newfront, NULL) != GOOD_STEP) return false;
+  if (newfront != NULL) FrontSwapAndFree(front, newfront);
+  return true;
+}
+
+bool attempt_propagate_without_taking(Front* front) {
+  Front* newfront = NULL;
+  SV_Propagate2(front, &newfront);
+  if (newfront == NULL) return false;
+  FrontSwapAndFree(front, newfront);
+  return true;
+}
+
+class FailedStepLoopTest : public TimeLoopTest, public ::testing::WithParamInterface<StepAttempt> {};
+
+TEST_P(FailedStepLoopTest, ACallerThatRetriesAFailedStepWithHalfOfItSavesAtEveryPrintTime) {
+  start_circle(16);
+  cut_step.answer = ERROR_IN_STEP;
+  const StepAttempt attempt = GetParam();
+  const LoopOutputs out = run(true, 0.0637, 0.01, kNever, [attempt](Front* front) {
+    for (int failures = 0; !attempt(front); ++failures) {
+      if (failures == 4) {
+        ADD_FAILURE() << "the step at time " << front->time << " keeps failing";
+        return;
+      }
+      front->dt *= 0.5;
+      SV_TimeControlFilter(front);
+    }
+  });
+  expect_times(out.saves, {0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.0637}, "saves");
+  expect_times(out.frames, {0.0637}, "frames");
+  EXPECT_NEAR(out.end_time, 0.0637, 1e-12);
+  EXPECT_GT(out.shortest_step, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FailedStepLoopTest,
+                         ::testing::Values(attempt_front_advance, attempt_propagate_without_taking),
+                         [](const ::testing::TestParamInfo<StepAttempt>& info) {
+                           return info.param == attempt_front_advance ? "FrontAdvance" : "SV_Propagate2";
+                         });
+
+// The filter at the edges the loop meets: a target a rounding error beyond the step's end is reached by
+// that step, and a target at or behind the time never yields a step that is not positive.
+TEST(TimeFilterTest, ReachesTargetsWithinRoundingAndNeverStepsBack) {
+  const double short_of_print =
+      std::nextafter(0.0175, 0.0);                          // the step to 0.02 is 0.0025 and a rounding error
+  const double big_end = std::nextafter(1000.5, HUGE_VAL);  // one rounding error of the time past 1000.5
+  struct Case {
+    const char* label;
+    double t, dt, print_interval, max_time;
+    int print_counter;
+    // expected
+    double new_dt;
+    int is_print, limit, new_print_counter;
+    bool warned;  // a target the time has passed is taken with this step, late, and said so
+  } cases[] = {
+      {"PrintTimeOneRoundingErrorBeyondTheStep", short_of_print, 0.0025, 0.005, 0.2, 4, 0.0025, YES, NO, 5,
+       false},
+      {"EndOneRoundingErrorBeyondAPrintTime", 1000.0, 1.0, 0.5, big_end, 2001, 0.5, YES, YES, 2002, false},
+      {"PrintTimeBehindTheTime", 0.03, 0.005, 0.02, 1.0, 1, 0.005, YES, NO, 2, true},
+      {"EndAtTheTime", 0.5, 0.1, kNever, 0.5, 1, 0.1, NO, YES, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Front front = front_test::zero_front();
+    front.time = c.t;
+    front.dt = c.dt;
+    front.print_time_interval = c.print_interval;
+    front.movie_frame_interval = kNever;
+    front.movie_frame_counter = 1;
+    front.max_time = c.max_time;
+    front.max_step = 100;
+    front.print_counter = c.print_counter;
+    testing::internal::CaptureStdout();
+    SV_TimeControlFilter(&front);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(front.dt, c.new_dt, 1e-15);
+    EXPECT_EQ(front.is_print_time, c.is_print);
+    EXPECT_EQ(front.time_limit_reached, c.limit);
+    EXPECT_EQ(front.print_counter, c.new_print_counter);
+    EXPECT_EQ(out.find("WARNING in SV_TimeControlFilter()") != std::string::npos, c.warned) << out;
+  }
 }
 
 }  // namespace
