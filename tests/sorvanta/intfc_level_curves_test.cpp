@@ -1,17 +1,19 @@
 // Curves from level functions: closed and open level sets, orientation, crossings kept off grid
 // nodes, saddles, several chains, no crossing at all, the root finder, the construction grid, the
-// perturbed circle of the front-tracking example on its 640 x 640 grid, and curves from arrays.
+// perturbed circle of the front-tracking example on its 640 x 640 grid, curves from arrays, and the
+// test reset's release of the result arrays.
 #include <gmock/gmock.h>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <cmath>
 #include <vector>
 
 #include "intfc_plain_grid.h"
 #include "intfc_test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer runtime's
+#endif
 
 namespace {
 
