@@ -4,7 +4,9 @@
 // print must give a warning and NULL; the specified fatal paths (an old-style print, an unknown node
 // or curve type, an unknown normal function, an unreadable number or a short binary state block,
 // and the interface reader's own) reach the clean-up exit, whose hook here throws, so they count as
-// accepted outcomes instead of ending the run.
+// accepted outcomes instead of ending the run. Each input gives back all it takes, so that the
+// fuzzer's leak check stays on: the reset after it releases the interfaces read and the boundary-state
+// tables with their entries' states, which live for the run otherwise.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

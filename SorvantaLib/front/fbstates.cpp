@@ -8,7 +8,8 @@
 
 #include "front.h"
 
-static std::vector<POINTER> Bstate_blocks;  // every table array, entry and name made: for the test reset
+// Every table array, entry, name and entry state made: for the test reset.
+static std::vector<POINTER> Bstate_blocks;
 
 static POINTER kept_block(const char* name, size_t size) {
   POINTER block = NULL;
@@ -60,6 +61,7 @@ int add_bstate_to_list(BOUNDARY_STATE* bstate, INTERFACE* intfc, int index) {
   entry->_boundary_state = NULL;
   if (bstate->_boundary_state != NULL && sizest > 0) {
     alloc_state(intfc, &entry->_boundary_state, sizest);
+    Bstate_blocks.push_back(entry->_boundary_state);
     memcpy(entry->_boundary_state, bstate->_boundary_state, sizest);
   }
   return index;

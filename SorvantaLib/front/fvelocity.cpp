@@ -49,6 +49,16 @@ void unit_normal(POINT* p, HSE* hse, HS* hs, Front* front, double* nor) {
   normal(p, hse, hs, nor, front);
 }
 
+void circular_rotation_dialogue(CIRCULAR_ROTATION_PARAMS* c) {
+  screen("Rotation axis is the z-axis\n");
+  screen("Enter the x and y coordinates of rotation axis: ");
+  double axis[2] = {0.0, 0.0};
+  read_numbers(axis, 2);
+  c->x_0 = axis[0], c->y_0 = axis[1];
+  c->omega_0 = read_number("Enter angular velocity at rotation center: ");
+  c->grad = read_number("Enter gradient of angular velocity d_omega/dr: ");
+}
+
 void pole_dialogue(BIPOLAR_PARAMS* b) {
   screen("Enter the center of the first pole: ");
   read_numbers(b->cen1, 2);
@@ -117,14 +127,7 @@ void init_sine_motion_params(POINTER* params, int dim) {
 }
 
 void init_circular_rotation_params(POINTER* params, int dim) {
-  CIRCULAR_ROTATION_PARAMS* c = new_record<CIRCULAR_ROTATION_PARAMS>("&c_params", params, dim);
-  screen("Rotation axis is the z-axis\n");
-  screen("Enter the x and y coordinates of rotation axis: ");
-  double axis[2] = {0.0, 0.0};
-  read_numbers(axis, 2);
-  c->x_0 = axis[0], c->y_0 = axis[1];
-  c->omega_0 = read_number("Enter angular velocity at rotation center: ");
-  c->grad = read_number("Enter gradient of angular velocity d_omega/dr: ");
+  circular_rotation_dialogue(new_record<CIRCULAR_ROTATION_PARAMS>("&c_params", params, dim));
 }
 
 void init_norv_params(POINTER* params, int dim) {
@@ -156,9 +159,11 @@ void init_flame_params(POINTER* params, int dim) {
       f->wind_type = 0;
       break;
     case 'r': {
+      // The flame record holds the circular one before its prompts, so that an input that ends
+      // inside them leaves both to the caller that frees the flame record.
       POINTER c = NULL;
-      init_circular_rotation_params(&c, dim);
-      f->cparams = (CIRCULAR_ROTATION_PARAMS*)c;
+      f->cparams = new_record<CIRCULAR_ROTATION_PARAMS>("&c_params", &c, dim);
+      circular_rotation_dialogue(f->cparams);
       f->wind_type = 1;
       break;
     }

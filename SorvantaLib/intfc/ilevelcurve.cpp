@@ -127,7 +127,7 @@ CURVE* curve_of_chain(BOND* head, COMPONENT neg, COMPONENT pos) {
   return curve;
 }
 
-// Every result array stays valid for the rest of the run.
+// Every result array stays valid for the rest of the run; the test reset releases them.
 std::deque<std::vector<CURVE*>> level_curve_results;
 
 }  // namespace
@@ -252,6 +252,10 @@ CURVE** make_level_curves(RECT_GRID* gr, INTERFACE* intfc, COMPONENT neg, COMPON
   level_curve_results.push_back(curves);
   if (previous != NULL) set_current_interface(previous);
   return level_curve_results.back().data();
+}
+
+void reset_level_curves_for_tests() {
+  std::deque<std::vector<CURVE*>>().swap(level_curve_results);
 }
 
 CURVE* make_array_curve(INTERFACE* intfc, COMPONENT neg, COMPONENT pos, int num_points, double* points,

@@ -777,6 +777,7 @@ int grid_line_crx_in_dir(LEVEL_FUNC f, POINTER params, int dim, const double* p1
 void set_grid_for_surface_construction(RECT_GRID* construction_gr, const RECT_GRID* gr);
 CURVE* make_array_curve(INTERFACE* intfc, COMPONENT neg, COMPONENT pos, int num_points, double* points,
                         int is_closed);
+void reset_level_curves_for_tests();
 std::string get_vtk_file_name(const char* dir, const char* name);
 std::string get_list_file_name(const char* dir, const char* name);
 std::string set_ppfname(const char* name);

@@ -5,7 +5,8 @@
 // two- and three-component block builders, the tolerances of the triangle crossing and cut tests and of the
 // per-block triangle sort, the vertex rule's angle table, and the kept records and curve tables of the
 // surfaces made from grid data, the matrix of the redistribution fits, the records of the level-surface
-// dialogues and the consistency check's one-time acceptance of missing neighbours.
+// dialogues, the consistency check's one-time acceptance of missing neighbours and the result arrays
+// of the level-curve builder.
 #include "int.h"
 
 void reset_intfc_for_tests() {
@@ -24,4 +25,5 @@ void reset_intfc_for_tests() {
   reset_isect3d_for_tests();
   reset_consistency_for_tests();
   reset_level_surface_dialogues_for_tests();
+  reset_level_curves_for_tests();
 }

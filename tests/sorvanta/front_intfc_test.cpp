@@ -272,13 +272,23 @@ TEST_F(FrontIntfcTest, OneDimensionalCopiesClearTheirCopyLinks) {
   EXPECT_EQ(hs_copied_to(p->hs), nullptr);
 }
 
+// A boundary-state record with a state of the test size and a function name, both the caller's.
+struct FixedBoundaryState {
+  double state[2] = {1, 2};
+  char name[sizeof("fixed_boundary_state")] = "fixed_boundary_state";
+  BOUNDARY_STATE bs{};
+  FixedBoundaryState() {
+    bs._boundary_state = state;
+    bs._boundary_state_function_name = name;
+  }
+};
+
 TEST_F(FrontIntfcTest, BoundaryStateTablesStayValidForOlderCopiesWhenOneGrows) {
   INTERFACE* intfc = front_interface(2, kState16);
-  double state[2] = {1, 2};
-  char name[] = "fixed_boundary_state";
-  BOUNDARY_STATE bs{};
-  bs._boundary_state = state;
-  bs._boundary_state_function_name = name;
+  FixedBoundaryState fixed;
+  double* state = fixed.state;
+  char* name = fixed.name;
+  BOUNDARY_STATE& bs = fixed.bs;
   EXPECT_EQ(add_bstate_to_list(nullptr, intfc, 0), -1);
   EXPECT_EQ(add_bstate_to_list(&bs, intfc, -1), 6);  // appended after the six made slots
   EXPECT_EQ(num_bstates(intfc), 7);
@@ -299,6 +309,17 @@ TEST_F(FrontIntfcTest, BoundaryStateTablesStayValidForOlderCopiesWhenOneGrows) {
   delete_interface(intfc);
   EXPECT_EQ(values(bstate_of_index(copy, 6)->_boundary_state)[1], 2);
   EXPECT_EQ(values(bstate_of_index(copy, 9)->_boundary_state)[0], 9);
+}
+
+// The test reset gives back every block of the tables: arrays, entries, names and the entries' own
+// states, also of an entry filled twice.
+TEST_F(FrontIntfcTest, TheResetGivesBackEveryBoundaryStateBlock) {
+  const int before = get_vmalloc_storage_use();
+  INTERFACE* intfc = front_interface(2, kState16);
+  FixedBoundaryState fixed;
+  for (int index : {-1, 9, 9}) ASSERT_GE(add_bstate_to_list(&fixed.bs, intfc, index), 0);
+  reset_front_intfc_for_tests();
+  EXPECT_EQ(get_vmalloc_storage_use(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(StateSizes, FrontMakeCopyTest, ::testing::Values(size_t{0}, kState16));

@@ -242,6 +242,33 @@ TEST_F(VelocityDialogueTest, PromptsAndParameterRecords) {
   f_ree(f->cparams, "circular params");
 }
 
+// A flame dialogue whose input ends inside its circular wind's prompts or after them: the clean-up
+// exit unwinds, and freeing the flame record and its circular one gives back all the dialogue took.
+TEST_F(VelocityDialogueTest, AFlameDialogueEndingEarlyLeavesItsRecordsToTheFront) {
+  for (const char* input : {"f\nr\n1 2\n", "f\nr\n1 2\n3\n0.5\n0.1\n"}) {
+    SCOPED_TRACE(input);
+    const int before = get_vmalloc_storage_use();
+    bool unwound = false;
+    {
+      StdinFeed feed(input);
+      CleanUpUnwinding scope;
+      testing::internal::CaptureStdout();
+      try {
+        SV_InitVeloFunc(&front_, nullptr);
+      } catch (const CleanUpUnwound&) {
+        unwound = true;
+      }
+      testing::internal::GetCapturedStdout();
+    }
+    EXPECT_TRUE(unwound);
+    ASSERT_EQ(front_.vfunc, flame_vel);
+    ASSERT_NE(front_.velocity_params, nullptr);
+    f_ree(((FLAME_PARAMS*)front_.velocity_params)->cparams, "circular params");
+    release();
+    EXPECT_EQ(get_vmalloc_storage_use(), before);
+  }
+}
+
 TEST_F(VelocityDialogueTest, UnknownLetterAndTimeDependencyEndTheRun) {
   const struct {
     std::string input, message;

@@ -1,13 +1,19 @@
 // Curves from level functions: closed and open level sets, orientation, crossings kept off grid
 // nodes, saddles, several chains, no crossing at all, the root finder, the construction grid, the
-// perturbed circle of the front-tracking example on its 640 x 640 grid, and curves from arrays.
+// perturbed circle of the front-tracking example on its 640 x 640 grid, curves from arrays, and the
+// test reset's release of the result arrays.
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <vector>
 
 #include "intfc_plain_grid.h"
 #include "intfc_test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer runtime's
+#endif
 
 namespace {
 
@@ -55,6 +61,15 @@ int bond_count(CURVE* c) {
   int n = 0;
   for (BOND* b = c->first; b != NULL; b = b->next) ++n;
   return n;
+}
+
+// Bytes in use on the heap: the sanitizer's count in an instrumented build, else the C library's.
+size_t heap_in_use() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
 }
 
 class LevelCurves : public IntfcTest {
@@ -210,6 +225,25 @@ TEST_F(LevelCurves, CurrentInterfaceIsRestored) {
   EXPECT_EQ(current_interface(), other);
   EXPECT_EQ(size_of_pointers(target->curves), 1);
   EXPECT_EQ(size_of_pointers(other->curves), 0);
+}
+
+// The result arrays stay valid for the run; the test reset gives back their heap, so rounds of
+// builds and resets after the first (which may make once-only tables) hold no more of it.
+TEST_F(LevelCurves, TheTestResetReleasesTheResultArrays) {
+  RECT_GRID gr = grid(0, 1, 20);
+  size_t used[3];
+  for (size_t& u : used) {
+    INTERFACE* first = make_interface(2);
+    int n = -1;
+    CURVE** curves = make_level_curves(&gr, first, 1, 2, two_circles_func, nullptr, NO, &n);
+    ASSERT_EQ(n, 2);
+    make_level_curves(&gr, make_interface(2), 1, 2, two_circles_func, nullptr, NO, &n);
+    EXPECT_EQ(curves[1]->interface, first);  // the first result outlives the second call
+    reset_intfc_for_tests();
+    u = heap_in_use();
+  }
+  EXPECT_EQ(used[1], used[0]);
+  EXPECT_EQ(used[2], used[0]);
 }
 
 TEST_F(LevelCurves, PerturbedCircleOfTheExampleOnItsGrid) {
