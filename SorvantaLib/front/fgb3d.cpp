@@ -1119,6 +1119,9 @@ class LocalRepair {
   int smin[3] = {0, 0, 0}, smax[3], gmax[3];
 
  private:
+  // Frees the kept interface and makes the front's interface current: the last of every way out.
+  void leave();
+
   Front* front_;
   const char* name_;
   INTERFACE** outer_;
@@ -1147,14 +1150,24 @@ int LocalRepair::end(int ok) {
     }
     interpolate_intfc_states(intfc) = saved_.interpolate;
     reset_intfc_num_points(intfc);
-    // A repair whose result cannot be copied fails; the front keeps the working interface.
-    if (!finish_grid_rebuild3d(front_, &saved_)) ok = NO;
+    // A repair whose result cannot be copied fails; the front keeps the working interface, also when
+    // a clean-up exit unwinds from the copy to a caller's scope.
+    try {
+      if (!finish_grid_rebuild3d(front_, &saved_)) ok = NO;
+    } catch (...) {
+      leave();
+      throw;
+    }
   }
+  leave();
+  return ok;
+}
+
+void LocalRepair::leave() {
   if (kept_ != NULL) (void)delete_interface(kept_);
   kept_ = NULL;
   set_current_interface(front_->interf);
   debug_print("crx_intfc", "Left %s()\n", name_);
-  return ok;
 }
 
 void unset_node_components(LocalRepair* r) {

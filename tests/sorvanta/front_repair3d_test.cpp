@@ -774,6 +774,19 @@ int r3r_inconsistent(INTERFACE*) {
   return NO;
 }
 
+// Makes the `copy`-th copy of a step on intfc and its copies meet `exit`.
+I_USER_HOOKS& r3r_install_exits(INTERFACE* intfc, R3rExit exit, int copy) {
+  r3r_exits = R3rExits{};
+  r3r_exits.exit = exit;
+  r3r_exits.copy = copy;
+  I_USER_HOOKS& hooks = i_user_interface(intfc);
+  r3r_exits.copy_interface = hooks._copy_interface;
+  r3r_exits.copy_surface = hooks._copy_surface;
+  hooks._copy_interface = r3r_exiting_copy;
+  hooks._copy_surface = r3r_exiting_copy_surface;
+  return hooks;
+}
+
 struct R3rExitCase {
   const char* name;
   R3rExit exit;
@@ -793,14 +806,7 @@ class Repair3dExitTest : public Repair3dSphereTest, public testing::WithParamInt
   void SetUp() override {
     Repair3dSphereTest::SetUp();
     const R3rExitCase& c = GetParam();
-    r3r_exits = R3rExits{};
-    r3r_exits.exit = c.exit;
-    r3r_exits.copy = c.copy;
-    I_USER_HOOKS& hooks = i_user_interface(intfc_);
-    r3r_exits.copy_interface = hooks._copy_interface;
-    r3r_exits.copy_surface = hooks._copy_surface;
-    hooks._copy_interface = r3r_exiting_copy;
-    hooks._copy_surface = r3r_exiting_copy_surface;
+    I_USER_HOOKS& hooks = r3r_install_exits(intfc_, c.exit, c.copy);
     if (c.exit == R3rExit::kCheckAfterTheBlocks) {
       hooks._consistent_interface = r3r_inconsistent;
       default_debug(0);
@@ -854,6 +860,42 @@ INSTANTIATE_TEST_SUITE_P(
                                 "ERROR in install_subdomain_bdry_curves(), intfc is inconsistent\n",
                                 "SorvantaLib/front/fscat3d1"}),
     [](const testing::TestParamInfo<R3rExitCase>& info) { return std::string(info.param.name); });
+
+// The repair's own last copy, of the rebuilt interface, ends in a clean-up exit once it has copied the
+// surfaces, inside a caller's scope that unwinds (the repair's own has ended by then): the exit
+// reaches the caller, the interface kept to restore goes, and the front keeps the working interface
+// on its own grids. Each attempt repairs a fresh copy of the folded sphere (the repair's first copy
+// keeps it before the first box is cut) and deletes what the front holds after it.
+TEST_F(Repair3dSphereTest, AnExitFromTheRepairsLastCopyLeavesNoInterfaceNorStorage) {
+  (void)r3r_install_exits(intfc_, R3rExit::kCopyCleansUp, 2);
+  fold();
+  const int live = r3r_live_interfaces();
+  int used[3];
+  for (int& u : used) {
+    front_.interf = copy_interface(intfc_);
+    r3r_exits.copies = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(
+        {
+          CleanUpUnwinding unwinding;
+          (void)repair_intfc_at_crossings3d(&front_);
+        },
+        CleanUpUnwound);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, testing::ContainsRegex(
+                         "tests/sorvanta/front_repair3d_test:[0-9]+: clean_up unwinds to the enclosing repair\n"));
+    EXPECT_EQ(r3r_live_interfaces(), live + 1);
+    EXPECT_EQ(current_interface(), front_.interf);
+    EXPECT_EQ(table_of_intfc(front_.interf)->seg_crx_count, nullptr);
+    r3r_expect_grids(front_.interf, grid_, grid_);
+    (void)delete_interface(front_.interf);
+    front_.interf = intfc_;
+    set_current_interface(intfc_);
+    u = get_vmalloc_storage_use();
+  }
+  EXPECT_EQ(used[1], used[0]);
+  EXPECT_EQ(used[2], used[0]);
+}
 
 // A small sphere next to the big one of the fixture (components 1 inside, 2 outside), at an offset
 // from its centre, on a surface of its own (1 inside) unless on the big one's: its normals outwards
