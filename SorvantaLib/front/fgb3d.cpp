@@ -699,6 +699,7 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
     }
   }
   set_current_interface(intfc);
+  const SURFACE_PIECES before = surface_pieces_of(intfc);
   for (CELL_BOX* box = boxes; box != NULL; box = box->next)
     (void)join_surfaces_meeting_in_box(intfc, box->bmin, box->bmax);
   box_index = 0;
@@ -706,7 +707,7 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
     grid_based_box_untangle(box);
     ++box_index;
   }
-  (void)delete_stray_pieces(intfc, boxes);
+  (void)delete_stray_pieces(intfc, boxes, before);
 }
 
 // The pieces of the surfaces, tris joined across their sides, with their bounds; a piece is closed
@@ -747,27 +748,66 @@ std::vector<SurfacePiece> surface_pieces(INTERFACE* intfc, std::unordered_map<TR
 }
 
 // The volume a closed piece encloses, signed by its tris' normals (positive when they point
-// outwards), and its area.
-void enclosed_volume(const SurfacePiece& p, double* volume, double* area) {
+// outwards).
+double enclosed_volume(const SurfacePiece& p) {
   const double* o = Coords(Point_of_tri(p.tris[0])[0]);
-  double six_volume = 0.0, twice_area = 0.0;
+  double six_volume = 0.0;
   for (TRI* t : p.tris) {
     double v[3][3], c[3];
     for (int k = 0; k < 3; ++k) sub3(Coords(Point_of_tri(t)[k]), o, v[k]);
     cross3(v[1], v[2], c);
     six_volume += dot3(v[0], c);
-    const double* n = Tri_normal(t);
-    twice_area += std::sqrt(dot3(n, n));
   }
-  *volume = six_volume / 6;
-  *area = twice_area / 2;
+  return six_volume / 6;
 }
 
-// A closed piece whose mean thickness (three times its volume over its area, the radius of a ball)
-// is below this share of a cell is thinner than a grid rebuild carries: a ball less than a cell
-// across holds a grid node only where one happens to lie, as the remains of a sheet torn by a repair
-// do.
-constexpr double kThinnestPiece = 0.5;
+// The solid angle that tri t subtends at x, signed by the tri's orientation.
+double solid_angle(const double* x, TRI* t) {
+  double a[3], b[3], c[3], bc[3];
+  sub3(Coords(Point_of_tri(t)[0]), x, a);
+  sub3(Coords(Point_of_tri(t)[1]), x, b);
+  sub3(Coords(Point_of_tri(t)[2]), x, c);
+  cross3(b, c, bc);
+  const double la = std::sqrt(dot3(a, a)), lb = std::sqrt(dot3(b, b)), lc = std::sqrt(dot3(c, c));
+  return 2 * std::atan2(dot3(a, bc), la * lb * lc + dot3(a, b) * lc + dot3(a, c) * lb + dot3(b, c) * la);
+}
+
+// Whether the grid carries the closed piece: it encloses a node of `gr` (its tris wind about the
+// node), and, when it was torn off a larger piece, nodes on both sides of a cell along every axis, as
+// a grid rebuild keeps a pocket within a cell only on a closed piece of its own. The nodes nearest the
+// middle of the piece's bounds are tried first.
+bool carried_by_grid(const SurfacePiece& p, const RECT_GRID* gr, bool torn) {
+  std::vector<std::array<int, 3>> nodes;
+  int lo[3], hi[3];
+  for (int d = 0; d < 3; ++d) {
+    lo[d] = (int)std::ceil((p.lo[d] - gr->L[d]) / gr->h[d]);
+    hi[d] = (int)std::floor((p.hi[d] - gr->L[d]) / gr->h[d]);
+  }
+  for (int k = lo[2]; k <= hi[2]; ++k)
+    for (int j = lo[1]; j <= hi[1]; ++j)
+      for (int i = lo[0]; i <= hi[0]; ++i) nodes.push_back({i, j, k});
+  const auto off_middle = [&](const std::array<int, 3>& n) {
+    int d2 = 0;
+    for (int d = 0; d < 3; ++d) d2 += (2 * n[d] - lo[d] - hi[d]) * (2 * n[d] - lo[d] - hi[d]);
+    return d2;
+  };
+  std::stable_sort(nodes.begin(), nodes.end(), [&](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return off_middle(a) < off_middle(b);
+  });
+  const std::array<int, 3>* first = NULL;
+  bool across[3] = {false, false, false};
+  for (const std::array<int, 3>& n : nodes) {
+    double x[3], angle = 0.0;
+    for (int d = 0; d < 3; ++d) x[d] = gr->L[d] + n[d] * gr->h[d];
+    for (TRI* t : p.tris) angle += solid_angle(x, t);
+    if (std::fabs(angle) < TWO_PI) continue;  // a winding number of 0, not of 1
+    if (!torn) return true;
+    if (first == NULL) first = &n;
+    for (int d = 0; d < 3; ++d) across[d] = across[d] || n[d] != (*first)[d];
+    if (across[0] && across[1] && across[2]) return true;
+  }
+  return false;
+}
 
 // Whether a tri of the piece meets a box of the list widened by a cell; its bounds may reach a box
 // that none of its tris comes near.
@@ -796,9 +836,57 @@ bool bounds_hold(const SurfacePiece& outer, const SurfacePiece& inner) {
 
 }  // namespace
 
-int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes) {
+SURFACE_PIECES surface_pieces_of(INTERFACE* intfc) {
+  SURFACE_PIECES found;
+  for (const SurfacePiece& p : surface_pieces(intfc, &found.piece_of)) {
+    found.tris.push_back((int)p.tris.size());
+    found.closed.push_back(p.closed);
+  }
+  return found;
+}
+
+namespace {
+
+// What a repair did to each piece of the surfaces, by the pieces it found before it cut its first
+// box: a piece it left as it found it (a closed piece then, with the same tris), and a piece it tore
+// off a larger one (some of its tris come from a piece that was not closed, or that is now more than
+// one piece). A piece the repair made of new tris only is neither.
+struct PieceHistory {
+  std::vector<bool> untouched, torn;
+};
+
+PieceHistory piece_history(const std::vector<SurfacePiece>& pieces, const SURFACE_PIECES& before) {
+  std::vector<std::vector<int>> from(pieces.size());  // the pieces before that each one's tris come from
+  std::vector<int> heirs(before.tris.size(), 0);      // the pieces now that tris of each one are in
+  std::vector<bool> fresh(pieces.size(), false);      // holds a tri made by the repair
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    for (TRI* t : pieces[i].tris) {
+      const auto b = before.piece_of.find(t);
+      if (b == before.piece_of.end())
+        fresh[i] = true;
+      else if (std::find(from[i].begin(), from[i].end(), b->second) == from[i].end())
+        from[i].push_back(b->second);
+    }
+    for (int b : from[i]) ++heirs[b];
+  }
+  PieceHistory h;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const bool one = from[i].size() == 1;
+    h.untouched.push_back(!fresh[i] && one && before.closed[from[i][0]] &&
+                          before.tris[from[i][0]] == (int)pieces[i].tris.size());
+    h.torn.push_back(std::any_of(from[i].begin(), from[i].end(),
+                                 [&](int b) { return heirs[b] > 1 || !before.closed[b]; }));
+  }
+  return h;
+}
+
+}  // namespace
+
+int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES& before) {
+  if (boxes == NULL) return 0;
   std::unordered_map<TRI*, int> piece_of;
   std::vector<SurfacePiece> pieces = surface_pieces(intfc, &piece_of);
+  const PieceHistory history = piece_history(pieces, before);
   // The pieces to judge: closed, near a box by their own tris, holding no other's bounds (the space
   // around a piece that holds others is not the space that those see). The others are settled.
   std::vector<bool> settled(pieces.size(), true), gone(pieces.size(), false);
@@ -824,18 +912,18 @@ int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes) {
       others += j != i && !gone[j];
       witnesses += settled[j];
     }
-    // Alone, a piece has nothing to be judged against; with no settled piece, only by its thickness.
+    // Alone, a piece has nothing to be judged against; with no settled piece, only by the grid. A
+    // piece the repair left as it found it is the grid's whatever its size.
     bool kept = others == 0;
     if (!kept) {
       // Its normals point into the positive component: outwards when the volume they enclose is
       // positive.
-      double volume, area;
-      enclosed_volume(p, &volume, &area);
-      const bool thin = 3 * std::fabs(volume) < kThinnestPiece * area * computational_grid(intfc)->h[0];
+      const double volume = enclosed_volume(p);
       const COMPONENT outer = volume > 0 ? positive_component(p.s->hs) : negative_component(p.s->hs);
       double x[3];
       centroid_of_tri(x, p.tris[0]);
-      kept = !thin && (witnesses == 0 || long_component3d_among(x, intfc, counts) == outer);
+      kept = (history.untouched[i] || carried_by_grid(p, boxes->grid, history.torn[i])) &&
+             (witnesses == 0 || long_component3d_among(x, intfc, counts) == outer);
     }
     if (kept) {
       settled[i] = true;
@@ -1031,6 +1119,9 @@ class LocalRepair {
   int smin[3] = {0, 0, 0}, smax[3], gmax[3];
 
  private:
+  // Frees the kept interface and makes the front's interface current: the last of every way out.
+  void leave();
+
   Front* front_;
   const char* name_;
   INTERFACE** outer_;
@@ -1059,14 +1150,24 @@ int LocalRepair::end(int ok) {
     }
     interpolate_intfc_states(intfc) = saved_.interpolate;
     reset_intfc_num_points(intfc);
-    // A repair whose result cannot be copied fails; the front keeps the working interface.
-    if (!finish_grid_rebuild3d(front_, &saved_)) ok = NO;
+    // A repair whose result cannot be copied fails; the front keeps the working interface, also when
+    // a clean-up exit unwinds from the copy to a caller's scope.
+    try {
+      if (!finish_grid_rebuild3d(front_, &saved_)) ok = NO;
+    } catch (...) {
+      leave();
+      throw;
+    }
   }
+  leave();
+  return ok;
+}
+
+void LocalRepair::leave() {
   if (kept_ != NULL) (void)delete_interface(kept_);
   kept_ = NULL;
   set_current_interface(front_->interf);
   debug_print("crx_intfc", "Left %s()\n", name_);
-  return ok;
 }
 
 void unset_node_components(LocalRepair* r) {

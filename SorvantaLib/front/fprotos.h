@@ -3,6 +3,9 @@
 #ifndef SORVANTA_FRONT_FPROTOS_H
 #define SORVANTA_FRONT_FPROTOS_H
 
+#include <unordered_map>
+#include <vector>
+
 typedef HYPER_SURF_ELEMENT HSE;
 typedef HYPER_SURF HS;
 
@@ -1324,12 +1327,24 @@ int repair_intfc_at_crossings3d(Front* front);
 /// The local repair in boxes around the triangles that cross others (and around unphysical crossings):
 /// YES when every box was rebuilt; NO when it gives up as repair_intfc_at_crossings3d does.
 int repair_intfc_at_tangles3d(Front* front);
-/// Deletes what a repair in `boxes` leaves of a surface folded over itself: the closed pieces of
-/// surface within the computational domain with a tri within a cell of a box that are thinner than
-/// a quarter cell, or whose outer side is not the component that the settled pieces give the space
-/// around them: those not judged, and those judged and kept, the larger judged first (a piece alone
-/// or holding others is not judged). Returns the number deleted.
-int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes);
+/// The pieces of the surfaces, tris joined across their sides: the piece of every tri, and each
+/// piece's number of tris and whether it is closed (no side on a curve or without a neighbour, within
+/// the computational domain).
+struct SURFACE_PIECES {
+  std::unordered_map<TRI*, int> piece_of;
+  std::vector<int> tris;
+  std::vector<bool> closed;
+};
+SURFACE_PIECES surface_pieces_of(INTERFACE* intfc);
+/// Deletes what a repair in `boxes` tore off or made that the grid does not carry, or left facing
+/// the wrong side, by the pieces `before` it cut its first box. Judged are the closed pieces within the
+/// computational domain with a tri within a cell of a box that hold no other piece's bounds, unless
+/// alone. A piece is kept when the repair left it as it found it (a closed piece with the same tris),
+/// or when it encloses a node of the boxes' grid (nodes on both sides of a cell along every axis when
+/// it was torn off a larger piece); and its outer side is the component that the settled pieces give
+/// the space around it: those not judged, and those judged and kept, the larger judged first. Returns
+/// the number deleted.
+int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES& before);
 // fgb3d.cpp: the local repair in boxes around unphysical crossings, and checks of loops, normals and edges
 /// Groups the nodes into boxes of face-connected nodes (NULL for nip <= 0).
 void make_boxes_from_ips(int (*ips)[3], int nip, CELL_BOX** boxes);

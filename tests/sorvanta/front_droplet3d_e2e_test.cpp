@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "front_benchmarks3d_support.h"
+#include "front_run3d_checks.h"
 #include "front_run_support.h"
 #include "front_shape3d_support.h"
 
@@ -75,15 +76,7 @@ void PrintTo(const D3Case& c, std::ostream* os) {
   *os << "code " << c.code << (c.bubble ? " bubble" : " droplet");
 }
 
-class Droplet3dRunTest : public FrontSetUpTest, public testing::WithParamInterface<D3Case> {
- protected:
-  void TearDown() override {
-    if (front_.interf != nullptr) delete_interface(front_.interf);
-    front_.interf = nullptr;
-    FrontSetUpTest::TearDown();
-  }
-  Front front_ = front_test::zero_front();
-};
+class Droplet3dRunTest : public front_test::WholeRun3dTest, public testing::WithParamInterface<D3Case> {};
 
 // At 16^3 the droplet holds one grid node; for 2.4 cells of time the ball passes it.
 TEST_P(Droplet3dRunTest, KeepsTheDropletThatHoldsOneNode) {

@@ -152,14 +152,8 @@ struct M3Run {
   double seconds = 0;
 };
 
-class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface<M3Case> {
+class Merge3dRunTest : public front_test::WholeRun3dTest, public testing::WithParamInterface<M3Case> {
  protected:
-  void TearDown() override {
-    if (front_.interf != nullptr) delete_interface(front_.interf);
-    front_.interf = nullptr;
-    FrontSetUpTest::TearDown();
-  }
-
   // Ends the run made and readies the fixture for another.
   void restart() {
     if (front_.interf != nullptr) delete_interface(front_.interf);
@@ -233,7 +227,6 @@ class Merge3dRunTest : public FrontSetUpTest, public testing::WithParamInterface
     });
   }
 
-  Front front_ = front_test::zero_front();
   M3Balls balls_ = {};
 };
 

@@ -774,6 +774,19 @@ int r3r_inconsistent(INTERFACE*) {
   return NO;
 }
 
+// Makes the `copy`-th copy of a step on intfc and its copies meet `exit`.
+I_USER_HOOKS& r3r_install_exits(INTERFACE* intfc, R3rExit exit, int copy) {
+  r3r_exits = R3rExits{};
+  r3r_exits.exit = exit;
+  r3r_exits.copy = copy;
+  I_USER_HOOKS& hooks = i_user_interface(intfc);
+  r3r_exits.copy_interface = hooks._copy_interface;
+  r3r_exits.copy_surface = hooks._copy_surface;
+  hooks._copy_interface = r3r_exiting_copy;
+  hooks._copy_surface = r3r_exiting_copy_surface;
+  return hooks;
+}
+
 struct R3rExitCase {
   const char* name;
   R3rExit exit;
@@ -793,14 +806,7 @@ class Repair3dExitTest : public Repair3dSphereTest, public testing::WithParamInt
   void SetUp() override {
     Repair3dSphereTest::SetUp();
     const R3rExitCase& c = GetParam();
-    r3r_exits = R3rExits{};
-    r3r_exits.exit = c.exit;
-    r3r_exits.copy = c.copy;
-    I_USER_HOOKS& hooks = i_user_interface(intfc_);
-    r3r_exits.copy_interface = hooks._copy_interface;
-    r3r_exits.copy_surface = hooks._copy_surface;
-    hooks._copy_interface = r3r_exiting_copy;
-    hooks._copy_surface = r3r_exiting_copy_surface;
+    I_USER_HOOKS& hooks = r3r_install_exits(intfc_, c.exit, c.copy);
     if (c.exit == R3rExit::kCheckAfterTheBlocks) {
       hooks._consistent_interface = r3r_inconsistent;
       default_debug(0);
@@ -855,14 +861,67 @@ INSTANTIATE_TEST_SUITE_P(
                                 "SorvantaLib/front/fscat3d1"}),
     [](const testing::TestParamInfo<R3rExitCase>& info) { return std::string(info.param.name); });
 
+// The repair's own last copy, of the rebuilt interface, ends in a clean-up exit once it has copied the
+// surfaces, inside a caller's scope that unwinds (the repair's own has ended by then): the exit
+// reaches the caller, the interface kept to restore goes, and the front keeps the working interface
+// on its own grids. Each attempt repairs a fresh copy of the folded sphere (the repair's first copy
+// keeps it before the first box is cut) and deletes what the front holds after it.
+TEST_F(Repair3dSphereTest, AnExitFromTheRepairsLastCopyLeavesNoInterfaceNorStorage) {
+  (void)r3r_install_exits(intfc_, R3rExit::kCopyCleansUp, 2);
+  fold();
+  const int live = r3r_live_interfaces();
+  int used[3];
+  for (int& u : used) {
+    front_.interf = copy_interface(intfc_);
+    r3r_exits.copies = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(
+        {
+          CleanUpUnwinding unwinding;
+          (void)repair_intfc_at_crossings3d(&front_);
+        },
+        CleanUpUnwound);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, testing::ContainsRegex(
+                         "tests/sorvanta/front_repair3d_test:[0-9]+: clean_up unwinds to the enclosing repair\n"));
+    EXPECT_EQ(r3r_live_interfaces(), live + 1);
+    EXPECT_EQ(current_interface(), front_.interf);
+    EXPECT_EQ(table_of_intfc(front_.interf)->seg_crx_count, nullptr);
+    r3r_expect_grids(front_.interf, grid_, grid_);
+    (void)delete_interface(front_.interf);
+    front_.interf = intfc_;
+    set_current_interface(intfc_);
+    u = get_vmalloc_storage_use();
+  }
+  EXPECT_EQ(used[1], used[0]);
+  EXPECT_EQ(used[2], used[0]);
+}
+
 // A small sphere next to the big one of the fixture (components 1 inside, 2 outside), at an offset
 // from its centre, on a surface of its own (1 inside) unless on the big one's: its normals outwards
 // unless inverted (a void), closed unless open (its first tri taken out), in a repair box or not, and
 // whether delete_stray_pieces deletes it. A sheet instead of a sphere is a flat closed box 4 cells
 // across and 0.1 cell thick, upright across (1, 1, 0), about the centre of the cell at the offset;
 // its repair box is the cell two further along x and y, whose widening by a cell its bounds reach
-// but its tris stay 1.3 cells from.
-enum R3rPieceFlag : unsigned { kInverted = 1, kOnBig = 2, kOpen = 4, kBoxed = 8, kDeleted = 16, kSheet = 32 };
+// but its tris stay 1.3 cells from. What the repair did to it: made it (unless flagged), found it as a
+// closed piece of its own and left it as it was (kFound), cut into such a piece (kCut: it had one tri
+// more), or tore it off the big sphere (kTorn: its tris were the big sphere's). The big sphere is
+// found and left as it was unless a piece is torn off it.
+enum R3rPieceFlag : unsigned {
+  kInverted = 1,
+  kOnBig = 2,
+  kOpen = 4,
+  kBoxed = 8,
+  kDeleted = 16,
+  kSheet = 32,
+  kFound = 64,
+  kCut = 128,
+  kTorn = 256
+};
+
+// The offset from the big sphere's centre to a point 0.002 from the grid node (4, 15, 16).
+constexpr std::array<double, 3> kR3rAboutANode = {4 / 32.0 - 0.5123 + 0.002, 15 / 32.0 - 0.4783 + 0.001,
+                                                  16 / 32.0 - 0.5071 - 0.0015};
 
 struct R3rPiece {
   std::array<double, 3> at;
@@ -924,6 +983,7 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
   std::set<SURFACE*> surfaces = {s_};
   std::set<TRI*> kept(sphere_.tris.begin(), sphere_.tris.end());
   int deleted = 0;
+  std::vector<std::pair<unsigned, std::vector<TRI*>>> histories;
   for (const R3rPiece& p : GetParam().pieces) {
     const double at[3] = {centre_[0] + p.at[0], centre_[1] + p.at[1], centre_[2] + p.at[2]};
     SURFACE* s = (p.flags & kOnBig) ? s_ : make_surface(1, 2, NULL, NULL);
@@ -936,6 +996,7 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
       sphere.tris.erase(sphere.tris.begin());
     }
     if (p.flags & kBoxed) boxes.push_back(box);
+    histories.push_back({p.flags, sphere.tris});
     if (p.flags & kDeleted) {
       ++deleted;
       continue;
@@ -943,9 +1004,21 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
     kept.insert(sphere.tris.begin(), sphere.tris.end());
     surfaces.insert(s);
   }
+  SURFACE_PIECES before = surface_pieces_of(intfc_);
+  const int big = before.piece_of.at(sphere_.tris[0]);
+  for (const auto& [flags, tris] : histories) {
+    const int own = before.piece_of.at(tris[0]);
+    if (flags & kCut) ++before.tris[own];
+    for (TRI* t : tris)
+      if (flags & kTorn)
+        before.piece_of[t] = big;
+      else if (!(flags & (kFound | kCut)))
+        before.piece_of.erase(t);
+    if (flags & kTorn) before.tris[big] += (int)tris.size();
+  }
   CELL_BOX* list = r3r_list(boxes);
   for (CELL_BOX* b = list; b != NULL; b = b->next) b->grid = &grid_;
-  EXPECT_EQ(delete_stray_pieces(intfc_, list), deleted);
+  EXPECT_EQ(delete_stray_pieces(intfc_, list, before), deleted);
   std::set<SURFACE*> left;
   std::set<TRI*> tris;
   for (SURFACE** s = intfc_->surfaces; s && *s; ++s) {
@@ -956,9 +1029,10 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
   EXPECT_EQ(tris, kept);
 }
 
-// A piece 0.06 in radius, about two cells, is not thin; one 0.004 or 0.012 in radius is, below half a
-// cell.
-// An open piece, or one across the domain's lower x side (0.002 from it), is not judged.
+// A piece 0.06 in radius, about two cells, encloses nodes of the grid across a cell; one 0.004 or 0.012
+// in radius at these offsets encloses none (the nearest node lies 0.014 and 0.018 from its centre).
+// One 0.0125 in radius about 0.002 from the node (4, 15, 16), less than a cell across, encloses that
+// node alone. An open piece, or one across the domain's lower x side (0.002 from it), is not judged.
 INSTANTIATE_TEST_SUITE_P(
     Pieces, Repair3dStrayPiecesTest,
     testing::Values(
@@ -985,7 +1059,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {{{-0.2, 0, 0}, 0.03, kInverted | kBoxed}, {{-0.1, 0, 0}, 0.06, kBoxed | kDeleted}}},
         R3rStrayCase{"two_stray_spheres",
                      {{{-0.1, 0, 0}, 0.06, kBoxed | kDeleted}, {{0.04, 0, 0}, 0.06, kBoxed | kDeleted}}},
-        R3rStrayCase{"thin_sheet_off_a_box", {{{-0.4, 0, 0}, 0, kSheet | kBoxed}}}),
+        R3rStrayCase{"thin_sheet_off_a_box", {{{-0.4, 0, 0}, 0, kSheet | kBoxed}}},
+        // Found and left as it was, a piece is kept whatever its size, but not facing the wrong side.
+        R3rStrayCase{"thin_sphere_found", {{{-0.4, 0, 0}, 0.004, kFound | kBoxed}}},
+        R3rStrayCase{"sphere_less_than_a_cell_across_found", {{{-0.4, 0, 0}, 0.012, kFound | kBoxed}}},
+        R3rStrayCase{"void_outside_found", {{{-0.4, 0, 0}, 0.06, kInverted | kFound | kBoxed | kDeleted}}},
+        // Made or cut, a piece about one node is kept; torn off a larger piece, it needs nodes across a
+        // cell, and one without a node goes however it came.
+        R3rStrayCase{"droplet_made_about_a_node", {{kR3rAboutANode, 0.0125, kBoxed}}},
+        R3rStrayCase{"droplet_cut_about_a_node", {{kR3rAboutANode, 0.0125, kCut | kBoxed}}},
+        R3rStrayCase{"torn_off_about_a_node", {{kR3rAboutANode, 0.0125, kTorn | kBoxed | kDeleted}}},
+        R3rStrayCase{"torn_off_across_cells", {{{-0.4, 0, 0}, 0.06, kTorn | kBoxed}}},
+        R3rStrayCase{"cut_sphere_less_than_a_cell_across", {{{-0.4, 0, 0}, 0.012, kCut | kBoxed | kDeleted}}}),
     [](const testing::TestParamInfo<R3rStrayCase>& info) { return std::string(info.param.name); });
 
 // A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a

@@ -222,14 +222,8 @@ struct R3Run {
   double seconds = 0;
 };
 
-class Reshape3dRunTest : public FrontSetUpTest, public testing::WithParamInterface<R3Case> {
+class Reshape3dRunTest : public front_test::WholeRun3dTest, public testing::WithParamInterface<R3Case> {
  protected:
-  void TearDown() override {
-    if (front_.interf != nullptr) delete_interface(front_.interf);
-    front_.interf = nullptr;
-    FrontSetUpTest::TearDown();
-  }
-
   // Makes a surface of its own around ball b, with `inside` on its negative side.
   void add_ball_surface(R3Ball* b, int inside, int outside) {
     SURFACE* s = NULL;
@@ -324,8 +318,6 @@ class Reshape3dRunTest : public FrontSetUpTest, public testing::WithParamInterfa
         }
     return inside / ((double)m * m * m);
   }
-
-  Front front_ = front_test::zero_front();
 };
 
 // Three balls on surfaces of their own (in two turns of their triangle), the dumbbell that pinches and

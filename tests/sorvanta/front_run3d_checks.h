@@ -40,6 +40,17 @@ inline int surface_pieces(INTERFACE* intfc) {
   return pieces;
 }
 
+/// The fixture of a whole run: a front started by the test, whose interface goes at the end.
+class WholeRun3dTest : public FrontSetUpTest {
+ protected:
+  void TearDown() override {
+    if (front_.interf != nullptr) delete_interface(front_.interf);
+    front_.interf = nullptr;
+    FrontSetUpTest::TearDown();
+  }
+  Front front_ = zero_front();
+};
+
 /// The checks made after every step of a run whose printout is being captured: the retried steps, and
 /// the first accepted step after which the surfaces crossed or the interface was inconsistent, with
 /// the end of what the library printed in that step.
