@@ -5,7 +5,8 @@
 // crossings contradict are unset, the contradicting crossings removed or repaired, and nodes that no
 // crossing decides located geometrically; an unset node joined to a set one by an edge without
 // crossings takes its component first, and where every surface lies between the same two components
-// the nodes then take the component of the surfaces' winding number about them (fwinding3d.cpp).
+// the nodes where surfaces crossed then take the component of the surfaces' winding number about them
+// (fwinding3d.cpp).
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -3,6 +3,11 @@
 // about a node; surfaces that crossed one another (a bubble broken out of a ball, two balls grown into
 // each other) contradict each other's sides, but the count still tells which nodes they enclose
 // together. The count is taken relative to the box's first node and must close around every face.
+// It decides only the regions (nodes joined by edges without crossings) whose crossings contradict one
+// another about their side: where nothing crossed, a region takes the side its crossings agree on. The
+// level from which on the nodes are inside is the one that the crossings' sides agree with best, each
+// crossing counted where it faces a node: the nodes' own components came from sweeps that let the
+// first crossings met decide whole regions, so that one stray sheet could outvote a body.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -39,9 +44,9 @@ bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
   return *in != *out;
 }
 
-// The level of winding number from which on the nodes are of `in`: the one that the components they
-// have agree with best, the lowest of equals. at_level[k] counts the nodes of `in` and of `out` at
-// level lowest + k.
+// The level of winding number from which on the nodes are of `in`: the one that the sides which the
+// crossings give the nodes agree with best, the lowest of equals. at_level[k] counts the sides of `in`
+// and of `out` given at level lowest + k.
 int winding_threshold(const std::vector<std::array<int, 2>>& at_level, int lowest) {
   int in_from_here = 0, out_below = 0;
   for (const std::array<int, 2>& level : at_level) in_from_here += level[0];
@@ -78,7 +83,8 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   // The winding number about each node relative to the box's first node, along x-lines from their
   // first nodes, which follow one another along y, then z; every other edge must agree, so that the
   // count around every face closes.
-  std::vector<int> winding((size_t)n[0] * n[1] * n[2]);
+  const size_t nodes = (size_t)n[0] * n[1] * n[2];
+  std::vector<int> winding(nodes);
   int lowest = 0, highest = 0;
   for_box_nodes(smin, smax, [&](int* ip) {
     int w = 0;
@@ -103,20 +109,62 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     }
   });
   if (!fits) return 0;
-  std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
-  bool any = false;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    const COMPONENT c = node_comp(intfc, ip);
-    if (c != in && c != out) return;
-    ++at_level[(size_t)(winding[at(ip)] - lowest)][c == in ? 0 : 1];
-    any = true;
+  // The regions: nodes joined by edges without crossings (no edge of the box is a wall edge now).
+  const int kNone = -1;
+  std::vector<int> region(nodes, kNone);
+  int regions = 0;
+  std::vector<std::array<int, 3>> todo;
+  for_box_nodes(smin, smax, [&](int* seed) {
+    if (region[at(seed)] != kNone) return;
+    region[at(seed)] = regions;
+    todo.assign(1, {seed[0], seed[1], seed[2]});
+    while (!todo.empty()) {
+      const std::array<int, 3> ip = todo.back();
+      todo.pop_back();
+      for (int d = 0; d < 3; ++d)
+        for (int sign : {1, -1}) {
+          int nb[3];
+          step(ip.data(), d, sign, nb);
+          if (nb[d] < smin[d] || nb[d] > smax[d] || region[at(nb)] != kNone ||
+              n_crossings(intfc, edge_index(intfc, sign > 0 ? ip.data() : nb, kPositive[d])) != 0)
+            continue;
+          region[at(nb)] = regions;
+          todo.push_back({nb[0], nb[1], nb[2]});
+        }
+    }
+    ++regions;
   });
-  if (!any) return 0;
+  // The sides that the crossings give the nodes they face, the first crossing of an edge its lower
+  // end and the last its upper end: per region and per level of winding number, of `in` and of `out`.
+  std::vector<std::array<int, 2>> given(regions, {0, 0});
+  std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
+  auto give = [&](const int* ip, COMPONENT side) {
+    const int k = side == in ? 0 : 1;
+    ++given[region[at(ip)]][k];
+    ++at_level[(size_t)(winding[at(ip)] - lowest)][k];
+  };
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 0; d < 3; ++d) {
+      if (ip[d] == smax[d]) continue;
+      const int e = edge_index(intfc, ip, kPositive[d]);
+      const int m = n_crossings(intfc, e);
+      if (m == 0) continue;
+      int next[3];
+      step(ip, d, 1, next);
+      give(ip, crossing(intfc, e, 0)->lcomp);
+      give(next, crossing(intfc, e, m - 1)->ucomp);
+    }
+  });
   const int threshold = winding_threshold(at_level, lowest);
   int changed = 0;
   for_box_nodes(smin, smax, [&](int* ip) {
+    const std::array<int, 2>& g = given[region[at(ip)]];
+    if (g[0] == 0 && g[1] == 0) return;
+    // A region that its crossings agree about takes their side; only where they contradict one
+    // another, where surfaces crossed, does the winding number decide.
+    const bool inside = g[0] != 0 && g[1] != 0 ? winding[at(ip)] >= threshold : g[0] != 0;
     COMPONENT& c = node_comp(intfc, ip);
-    const COMPONENT wound = winding[at(ip)] >= threshold ? in : out;
+    const COMPONENT wound = inside ? in : out;
     changed += c != wound;
     c = wound;
   });

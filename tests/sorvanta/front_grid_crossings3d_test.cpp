@@ -1392,6 +1392,50 @@ TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountClo
   }
 }
 
+// A body, the eight corners of a cell behind their crossings into component 3, in a box whose other
+// nodes the sweeps took for component 3 too. They do so when they start from a stray sheet: a tri of a
+// buffer zone's copy that the rebuild turned over and stretched along the box's edge line x = z = 0
+// when it moved the tri's curve side off the box. Its crossings face the nodes of that line with
+// component 2 and the rest of the box with 3, and the winding number about the rest is one more than
+// about the line and one less than about the body. The sides that the crossings give the nodes decide,
+// not the nodes' components: the rest of the box is of component 2 again and the body is kept, with
+// or without the sheet.
+TEST_F(NodePocketTest, NodesTakenForTheInsideDoNotOutvoteTheCrossingsOfABody) {
+  struct Case {
+    const char* name;
+    int sheet;  // nodes of the line x = z = 0 that the sheet wraps, from y = 0
+  } cases[] = {{"nothing crossed", 0}, {"an inverted sheet about the box's edge", 3}};
+  const std::vector<Node> body = {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {3, 3, 2},
+                                  {2, 2, 3}, {3, 2, 3}, {2, 3, 3}, {3, 3, 3}};
+  make_surface(3, 2, NULL, NULL);
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    std::vector<EdgeCrossings> edges = pocket_edges(body);
+    std::vector<Node> line;
+    for (int y = 0; y < cs.sheet; ++y) {
+      line.push_back({0, y, 0});
+      edges.push_back({{0, y, 0}, 0, {{0.01, 2, 3}}});
+      edges.push_back({{0, y, 0}, 2, {{0.01, 2, 3}}});
+    }
+    if (cs.sheet > 0) edges.push_back({{0, cs.sheet - 1, 0}, 1, {{0.01, 2, 3}}});
+    lay_out_pockets(body, edges);
+    std::fill(T()->components, T()->components + n_nodes(gmax()), 3);
+    for (const Node& q : line) node(q[0], q[1], q[2]) = 2;
+    int smin[3] = {0, 0, 0};
+    EXPECT_EQ(settle_comps_by_winding(smin, smax, intfc), 125 - 8 - cs.sheet);
+    int wrong = 0;
+    for (int k = 0; k <= 4; ++k)
+      for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i) {
+          const bool inside = std::find(body.begin(), body.end(), Node{i, j, k}) != body.end();
+          if (node(i, j, k) != (inside ? 3 : 2) && ++wrong <= 4)
+            ADD_FAILURE() << i << " " << j << " " << k << ": " << node(i, j, k);
+        }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(NodePocketTest, RebuildEntryDropsAPocket) {
   // A small sphere inside one block, away from the grid lines, carries the crossings and has
   // component 2 outside it.

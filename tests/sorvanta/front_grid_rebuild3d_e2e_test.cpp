@@ -4,12 +4,14 @@
 // translated along the x axis and along the diagonal through one period, turned once about a
 // vertical axis, grown at unit speed along its radii and along its normals, and stretched and brought
 // back by the deformation field; the hybrid method falls back to the rebuild when its preserving step
-// fails. Every step finishes, no step leaves crossing tris, and the surface is kept.
+// fails. Spheres started off the cube's centre are translated by the locally grid-based method too.
+// Every step finishes, no step leaves crossing tris, and the surface is kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -57,7 +59,13 @@ struct Gr3Case {
   int motion;         // Gr3Motion
   bool wall = false;  // components 1 inside and 2 outside, which the three-component method takes
                       // for a wall and a fluid; else the fluids 2 and 3
+  const Sphere* sphere = nullptr;  // the started sphere, when not the motion's own
 };
+
+// The sphere a case starts from.
+const Sphere& gr3_sphere(const Gr3Case& c) {
+  return c.sphere != nullptr ? *c.sphere : gr3_sphere(c.motion);
+}
 
 // What a run measured: its steps and rebuilds, the first step after which crossings were found or
 // no surface was left (with the step's output), the time at which the surface was lost, the relative
@@ -69,6 +77,7 @@ struct Gr3Result {
   int crossed_step = -1;
   std::string crossed_output;
   double lost_at = -1;
+  int surfaces_min = INT_MAX, surfaces_max = 0;  // over the steps
   double volume_change = 0;
   double rmin_err = 0, rmax_err = 0;
   double seconds = 0;
@@ -81,9 +90,8 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     FrontSetUpTest::TearDown();
   }
 
-  // The exact sphere's centre at time t, and its radius.
-  static void exact_sphere(int motion, double t, double* c, double* r) {
-    const Sphere& s = gr3_sphere(motion);
+  // The exact sphere started as `s` and moved by `motion`: its centre at time t, and its radius.
+  static void exact_sphere(const Sphere& s, int motion, double t, double* c, double* r) {
     for (int d = 0; d < 3; ++d) c[d] = s.c[d];
     *r = s.r;
     if (motion == GR3_X) c[0] += t;
@@ -129,7 +137,7 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
 
   Gr3Result run(const Gr3Case& c) {
     const auto start_time = std::chrono::steady_clock::now();
-    const Sphere& sphere = gr3_sphere(c.motion);
+    const Sphere& sphere = gr3_sphere(c);
     start(c, sphere);
 
     TRANS_PARAMS along_x = {3, {1, 0, 0}}, diagonal = {3, {1, 1, 1}};
@@ -164,7 +172,7 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     }
 
     double centre[3], radius;
-    exact_sphere(c.motion, 0.0, centre, &radius);
+    exact_sphere(sphere, c.motion, 0.0, centre, &radius);
     const double start_volume = front_test::measure_periodic_shape3d(front_.interf, centre).volume;
     Gr3Result res;
     front_test::Shape3d last;
@@ -172,9 +180,11 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     res.steps =
         front_test::run_front_to_time(&front_, vel, propagate, params, t_end, 100000, [&](int step, double) {
           const std::string out = testing::internal::GetCapturedStdout();
-          exact_sphere(c.motion, front_.time, centre, &radius);
+          exact_sphere(sphere, c.motion, front_.time, centre, &radius);
           last = front_test::measure_periodic_shape3d(front_.interf, centre);
           if (last.tris == 0 && res.lost_at < 0) res.lost_at = front_.time;
+          res.surfaces_min = std::min(res.surfaces_min, last.surfaces);
+          res.surfaces_max = std::max(res.surfaces_max, last.surfaces);
           CROSS* cross = NULL;
           const int ok = intersections(front_.interf, &cross, YES);
           if ((ok != YES || cross != NULL) && res.crossed_step < 0) {
@@ -193,7 +203,10 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     std::printf("code %d %d^3 %s%s: %d steps, %d rebuilds, volume change %.3f %%, radii %+.3f..%+.3f h",
                 c.code, c.n, gr3_name(c.motion), c.wall ? " of a wall" : "", res.steps, res.rebuilds,
                 100 * res.volume_change, res.rmin_err, res.rmax_err);
+    if (c.sphere != nullptr) std::printf(" from (%g %g %g)", sphere.c[0], sphere.c[1], sphere.c[2]);
     if (res.lost_at >= 0) std::printf(", surface lost at t %.3f", res.lost_at);
+    if (res.surfaces_min != 1 || res.surfaces_max != 1)
+      std::printf(", %d to %d surfaces", res.surfaces_min, res.surfaces_max);
     std::printf(" (%.1f s)\n", res.seconds);
     return res;
   }
@@ -279,13 +292,20 @@ struct Gr3RigidCase {
   int motion;
 };
 
+// The bound on the relative volume change of a rigid motion through one period on 32^3, by motion.
+const double kGr3RigidBound32[3] = {0.005, 0.1, 0.01};
+
 void PrintTo(const Gr3RigidCase& c, std::ostream* os) {
   *os << "code " << c.code << " " << gr3_name(c.motion);
 }
 
 std::string gr3_rigid_name(const testing::TestParamInfo<Gr3RigidCase>& info) {
   static const char* motions[] = {"AlongX", "AlongTheDiagonal", "Turned"};
-  return std::string(info.param.code == 2 ? "GridBased" : "ThreeComponent") + motions[info.param.motion];
+  const int code = info.param.code;
+  return std::string(code == 2   ? "GridBased"
+                     : code == 3 ? "ThreeComponent"
+                                 : "LocallyGridBased") +
+         motions[info.param.motion];
 }
 
 class GridRebuild3dRigidTest : public GridRebuild3dRunTest,
@@ -309,8 +329,7 @@ TEST_P(GridRebuild3dRigidTest, ASphereMovedThroughAPeriodKeepsItsSurface) {
     EXPECT_LT(r[i].lost_at, 0);
   }
   EXPECT_LT(std::fabs(r[1].volume_change), 0.5 * std::fabs(r[0].volume_change));
-  const double bound_32[3] = {0.005, 0.1, 0.01};
-  EXPECT_LE(std::fabs(r[1].volume_change), bound_32[p.motion]);
+  EXPECT_LE(std::fabs(r[1].volume_change), kGr3RigidBound32[p.motion]);
   if (p.motion == GR3_X) {
     EXPECT_LE(std::fabs(r[0].volume_change), 0.03);
   }
@@ -320,6 +339,46 @@ INSTANTIATE_TEST_SUITE_P(GridBasedMethods, GridRebuild3dRigidTest,
                          testing::Values(Gr3RigidCase{2, GR3_X}, Gr3RigidCase{2, GR3_DIAGONAL},
                                          Gr3RigidCase{2, GR3_ROTATION}, Gr3RigidCase{3, GR3_X},
                                          Gr3RigidCase{3, GR3_DIAGONAL}, Gr3RigidCase{3, GR3_ROTATION}),
+                         gr3_rigid_name);
+
+class GridRebuild3dOffCentreTest : public GridRebuild3dRunTest,
+                                   public testing::WithParamInterface<Gr3RigidCase> {};
+
+// Spheres started a few hundredths off the cube's centre each way and translated through a period
+// along the x axis and along the diagonal, on 16^3 and 32^3: every step leaves the front one surface.
+// From the first centre the grid-based diagonal run on 16^3 nears the sides x = 1 and y = 1 at step
+// 11, where a tri of the buffer zones' copy, turned over and stretched along the rebuild box's edge
+// when its curve side was moved off the box, gave the rest of the box the sphere's inner side: the
+// rebuild left no surface. Measured volume changes on 16^3, from the two centres: along x -1.4 % and
+// -4.2 % (codes 2 and 3), -1.3 % and -2.3 % (code 6); along the diagonal -78 % and -71 %, -1.3 % and
+// -2.3 %. On 32^3, from the first centre: along x +0.08 % and -0.29 %, along the diagonal -9.2 % and
+// -0.29 %, held to the bounds of the centred runs above. The 32^3 runs take most of the time and run
+// in the optimised build only.
+TEST_P(GridRebuild3dOffCentreTest, ASphereStartedOffTheCentreKeepsItsSurface) {
+  static const Sphere spheres[] = {{{0.543, 0.481, 0.493}, 0.15}, {{0.47, 0.525, 0.46}, 0.15}};
+  const Gr3RigidCase p = GetParam();
+  std::vector<Gr3Case> cases;
+  for (const Sphere& s : spheres) cases.push_back({p.code, 16, p.motion, false, &s});
+#if !defined(__SANITIZE_ADDRESS__)
+  cases.push_back({p.code, 32, p.motion, false, &spheres[0]});
+#endif
+  const std::vector<Gr3Result> r = run_all(cases);
+  for (size_t i = 0; i < r.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << cases[i].n << "^3 from " << cases[i].sphere->c[0] << " "
+                                    << cases[i].sphere->c[1] << " " << cases[i].sphere->c[2]);
+    EXPECT_LT(r[i].lost_at, 0);
+    EXPECT_EQ(r[i].surfaces_min, 1);
+    EXPECT_EQ(r[i].surfaces_max, 1);
+    if (cases[i].n == 32) {
+      EXPECT_LE(std::fabs(r[i].volume_change), kGr3RigidBound32[p.motion]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackingMethods, GridRebuild3dOffCentreTest,
+                         testing::Values(Gr3RigidCase{2, GR3_X}, Gr3RigidCase{2, GR3_DIAGONAL},
+                                         Gr3RigidCase{3, GR3_X}, Gr3RigidCase{3, GR3_DIAGONAL},
+                                         Gr3RigidCase{6, GR3_X}, Gr3RigidCase{6, GR3_DIAGONAL}),
                          gr3_rigid_name);
 
 // The three-component method with a sphere between a wall component inside and a fluid outside,
