@@ -1,1 +1,1 @@
-tavro_fuzz_target(front_init_inputs front_init_inputs.cpp sorvanta)
+tavro_fuzz_target(front_init_inputs front_init_inputs.cpp sorvanta front_signal_guard)

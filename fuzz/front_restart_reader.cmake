@@ -1,1 +1,1 @@
-tavro_fuzz_target(front_restart_reader front_restart_reader.cpp sorvanta)
+tavro_fuzz_target(front_restart_reader front_restart_reader.cpp sorvanta front_signal_guard)

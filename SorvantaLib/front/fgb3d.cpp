@@ -78,7 +78,10 @@ int passes_round(const double* a, const double* b, int j, double pj, int uj, int
 }
 
 // The side step: a curve side p -> q of t that passes round an edge line of the box has its end nearer
-// to that line moved just outside both planes, staying in t's plane.
+// to that line moved just outside both planes, staying in t's plane. A side that lies wholly beyond the
+// box along the line passes round no edge of the box and stays: moving it would gain nothing, and in a
+// plane nearly parallel to the line the move along it has no bound (a buffer zone's tri was turned
+// over and stretched eleven cells along the box's edge, and its crossings took the box for the inside).
 void push_side_off_box_edges(POINT* p, POINT* q, TRI* t, INTERFACE* intfc, const double* BL, const double* BU,
                              const double* h) {
   const double* n = Tri_normal(t);
@@ -94,7 +97,7 @@ void push_side_off_box_edges(POINT* p, POINT* q, TRI* t, INTERFACE* intfc, const
       const double pj = uj ? BU[j] : BL[j], pk = uk ? BU[k] : BL[k];
       found = passes_round(a, b, j, pj, uj, k, pk, uk) || passes_round(b, a, j, pj, uj, k, pk, uk);
     }
-    if (!found) continue;
+    if (!found || std::max(a[l], b[l]) < BL[l] || std::min(a[l], b[l]) > BU[l]) continue;
     const double ej = uj ? BU[j] : BL[j], ek = uk ? BU[k] : BL[k];
     const double dp = square(a[j] - ej) + square(a[k] - ek);
     const double dq = square(b[j] - ej) + square(b[k] - ek);

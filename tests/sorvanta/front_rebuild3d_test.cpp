@@ -116,33 +116,41 @@ TEST_F(Rebuild3dTest, ACurvePointInTheClosedBoxLeavesThroughItsNearestFace) {
 
 TEST_F(Rebuild3dTest, ACurveSideRoundABoxEdgeMovesItsNearerEndOutOfBothPlanesInItsPlane) {
   const double BL[3] = {0, 0, 0}, BU[3] = {1, 1, 1}, h[3] = {1, 1, 1};
-  // Sides in the plane z = 1.5 + 0.2 x, above the box (so that no end is in the closed box), which the
-  // moved end keeps.
-  auto z = [](double x) { return 1.5 + 0.2 * x; };
+  // Sides in the plane z = z0 + 0.2 x, which the moved end keeps; no end is in the closed box. At the
+  // height of the box they pass round its vertical edges; above or below it they pass round no edge of
+  // the box and stay, however far the plane would take the end along z (a buffer zone's tri nearly
+  // parallel to z was stretched eleven cells so).
+  auto z = [](double x, double z0) { return z0 + 0.2 * x; };
   struct Case {
-    Rebuild3dVec p, q;
-    int moved;  // 0: p, 1: q, -1: neither
+    Rebuild3dVec p, q;  // x, y; z from the plane
+    int moved;          // 0: p, 1: q, -1: neither
     double x, y;
+    double z0 = 0.3;
   } cases[] = {
-      {{-0.2, 0.3, z(-0.2)}, {0.3, -0.1, z(0.3)}, 1, -1e-4, -1e-4},     // round x-lower/y-lower, q nearer
-      {{0.3, -0.1, z(0.3)}, {-0.2, 0.3, z(-0.2)}, 0, -1e-4, -1e-4},     // the mirror: p nearer
-      {{1.2, 0.7, z(1.2)}, {0.7, 1.1, z(0.7)}, 1, 1 + 1e-4, 1 + 1e-4},  // round x-upper/y-upper
-      {{1.2, 0.3, z(1.2)}, {0.7, -0.1, z(0.7)}, 1, 1 + 1e-4, -1e-4},    // x-upper/y-lower
-      {{-0.2, 0.9, z(-0.2)}, {0.4, 1.2, z(0.4)}, 0, -1e-4, 1 + 1e-4},   // x-lower/y-upper, p nearer
-      {{-0.2, 0.2, z(-0.2)}, {0.2, -0.2, z(0.2)}, 1, -1e-4, -1e-4},     // equally near: q
-      {{-0.2, 0.3, z(-0.2)}, {0.3, 0.0, z(0.3)}, -1, 0, 0},             // q on a plane: not strict
-      {{0.0, 0.3, z(0.0)}, {0.3, -0.1, z(0.3)}, -1, 0, 0},              // p on a plane: not strict
+      {{-0.2, 0.3}, {0.3, -0.1}, 1, -1e-4, -1e-4},        // round x-lower/y-lower, q nearer
+      {{0.3, -0.1}, {-0.2, 0.3}, 0, -1e-4, -1e-4},        // the mirror: p nearer
+      {{1.2, 0.7}, {0.7, 1.1}, 1, 1 + 1e-4, 1 + 1e-4},    // round x-upper/y-upper
+      {{1.2, 0.3}, {0.7, -0.1}, 1, 1 + 1e-4, -1e-4},      // x-upper/y-lower
+      {{-0.2, 0.9}, {0.4, 1.2}, 0, -1e-4, 1 + 1e-4},      // x-lower/y-upper, p nearer
+      {{-0.2, 0.2}, {0.2, -0.2}, 1, -1e-4, -1e-4},        // equally near: q
+      {{0.3, -0.2}, {-0.1, 0.0}, -1, 0, 0},               // q on a plane: not strict
+      {{0.0, -0.2}, {-0.3, 0.1}, -1, 0, 0},               // p on a plane: not strict
+      {{-0.2, 0.3}, {0.3, -0.1}, 1, -1e-4, -1e-4, 0.98},  // reaching the box along z: moved
+      {{-0.2, 0.3}, {0.3, -0.1}, -1, 0, 0, 1.5},          // above the box
+      {{-0.2, 0.3}, {0.3, -0.1}, -1, 0, 0, -1.5},         // below the box
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.p[0] << " " << c.p[1] << " -> " << c.q[0] << " " << c.q[1]);
-    const Rebuild3dVec third = {c.p[0] + c.q[0] + 5, c.p[1] + c.q[1] + 5, z(c.p[0] + c.q[0] + 5)};
-    TRI* t = curve_side(c.p, c.q, third);
+    SCOPED_TRACE(testing::Message() << c.p[0] << " " << c.p[1] << " -> " << c.q[0] << " " << c.q[1]
+                                    << " at z0 " << c.z0);
+    const Rebuild3dVec p = {c.p[0], c.p[1], z(c.p[0], c.z0)}, q = {c.q[0], c.q[1], z(c.q[0], c.z0)};
+    const double tx = c.p[0] + c.q[0] + 5;
+    TRI* t = curve_side(p, q, {tx, c.p[1] + c.q[1] + 5, z(tx, c.z0)});
     move_curve_points_off_box3d(intfc_, BL, BU, h);
     for (int e = 0; e < 2; ++e) {
-      const Rebuild3dVec& orig = e == 0 ? c.p : c.q;
+      const Rebuild3dVec& orig = e == 0 ? p : q;
       const POINT* pt = Point_of_tri(t)[e];
       if (e == c.moved)
-        rebuild3d_expect_at(pt, {c.x, c.y, z(c.x)});
+        rebuild3d_expect_at(pt, {c.x, c.y, z(c.x, c.z0)});
       else
         rebuild3d_expect_at(pt, orig);
     }

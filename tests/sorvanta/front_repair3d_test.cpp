@@ -882,8 +882,9 @@ TEST_F(Repair3dSphereTest, AnExitFromTheRepairsLastCopyLeavesNoInterfaceNorStora
         },
         CleanUpUnwound);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_THAT(out, testing::ContainsRegex(
-                         "tests/sorvanta/front_repair3d_test:[0-9]+: clean_up unwinds to the enclosing repair\n"));
+    EXPECT_THAT(out,
+                testing::ContainsRegex(
+                    "tests/sorvanta/front_repair3d_test:[0-9]+: clean_up unwinds to the enclosing repair\n"));
     EXPECT_EQ(r3r_live_interfaces(), live + 1);
     EXPECT_EQ(current_interface(), front_.interf);
     EXPECT_EQ(table_of_intfc(front_.interf)->seg_crx_count, nullptr);
@@ -1070,7 +1071,8 @@ INSTANTIATE_TEST_SUITE_P(
         R3rStrayCase{"droplet_cut_about_a_node", {{kR3rAboutANode, 0.0125, kCut | kBoxed}}},
         R3rStrayCase{"torn_off_about_a_node", {{kR3rAboutANode, 0.0125, kTorn | kBoxed | kDeleted}}},
         R3rStrayCase{"torn_off_across_cells", {{{-0.4, 0, 0}, 0.06, kTorn | kBoxed}}},
-        R3rStrayCase{"cut_sphere_less_than_a_cell_across", {{{-0.4, 0, 0}, 0.012, kCut | kBoxed | kDeleted}}}),
+        R3rStrayCase{"cut_sphere_less_than_a_cell_across",
+                     {{{-0.4, 0, 0}, 0.012, kCut | kBoxed | kDeleted}}}),
     [](const testing::TestParamInfo<R3rStrayCase>& info) { return std::string(info.param.name); });
 
 // A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a

@@ -40,7 +40,8 @@ double sd_level(POINTER params, double* x) {
 }
 
 // The normal speed of the surface nearest the point: 1 for the growing balls, 0 for the droplet.
-int sd_velocity(POINTER params, Front* front, POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs, double* vel) {
+int sd_velocity(POINTER params, Front* front, POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs,
+                double* vel) {
   const SdShapes* s = (const SdShapes*)params;
   const double* x = Coords(p);
   double off[3];
@@ -96,13 +97,14 @@ SdDroplet sd_droplet(INTERFACE* intfc, const double* centre, double h) {
 }
 
 // A placement of the droplet on the n^3 cube: its centre in cells (the rebuilds' grid nodes lie at
-// half cells), its diameter in cells, and whether the rebuilds of the whole interface carry it to the
-// end as a piece of its own.
+// half cells), its diameter in cells, whether the rebuilds of the whole interface carry it to the
+// end as a piece of its own, and whether the balls reach it before the end.
 struct SdPlacement {
   int n;
   double cell[3];
   double across;
   bool whole_rebuilds_carry;
+  bool reached = false;
 };
 
 struct SdCase {
@@ -116,7 +118,8 @@ void PrintTo(const SdCase& c, std::ostream* os) {
       << " cells across at (" << c.at.cell[0] << ", " << c.at.cell[1] << ", " << c.at.cell[2] << ") cells";
 }
 
-class StillDroplet3dRunTest : public front_test::WholeRun3dTest, public testing::WithParamInterface<SdCase> {};
+class StillDroplet3dRunTest : public front_test::WholeRun3dTest,
+                              public testing::WithParamInterface<SdCase> {};
 
 // The repair in boxes around the balls' meeting deleted a droplet near them that the grid had made or
 // rebuilt, as thinner than half a cell: one a cell across made about one node measures 0.27 cells.
@@ -139,8 +142,8 @@ TEST_P(StillDroplet3dRunTest, KeepsTheDropletThatTheGridCarries) {
   for (int i = 0; i < 3; ++i) {
     SdOne one = {&shapes, i};
     SURFACE* s = NULL;
-    EXPECT_EQ(make_level_surface(front_.rect_grid, front_.interf, pack.neg_component, pack.pos_component, sd_level,
-                                 (POINTER)&one, &s),
+    EXPECT_EQ(make_level_surface(front_.rect_grid, front_.interf, pack.neg_component, pack.pos_component,
+                                 sd_level, (POINTER)&one, &s),
               YES);
     if (s != NULL) wave_type(Hyper_surf(s)) = FIRST_PHYSICS_WAVE_TYPE;
   }
@@ -153,20 +156,29 @@ TEST_P(StillDroplet3dRunTest, KeepsTheDropletThatTheGridCarries) {
   const int steps = front_test::run_front_to_time(&front_, sd_velocity, first_order_point_propagate,
                                                   (POINTER)&shapes, t_end, 100000, [&](int step, double) {
                                                     checks.after_step(&front_, step);
-                                                    if (step == 0) start = sd_droplet(front_.interf, shapes.c[2], h);
+                                                    if (step == 0)
+                                                      start = sd_droplet(front_.interf, shapes.c[2], h);
                                                   });
   (void)testing::internal::GetCapturedStdout();
   const SdDroplet end = sd_droplet(front_.interf, shapes.c[2], h);
   const int pieces = front_test::surface_pieces(front_.interf);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  std::printf("code %d %d^3 %s %.1f cells across: %d steps, %d retried, %d pieces, %d tris, volume %.3g at the "
-              "start, %d tris, %.3f of it at the end, %.1f s\n",
-              c.code, n, c.bubble ? "bubble" : "droplet", c.at.across, steps, checks.retries, pieces, start.tris,
-              start.volume, end.tris, end.volume / start.volume, seconds);
+  std::printf(
+      "code %d %d^3 %s %.1f cells across: %d steps, %d retried, %d pieces, %d tris, volume %.3g at the "
+      "start, %d tris, %.3f of it at the end, %.1f s\n",
+      c.code, n, c.bubble ? "bubble" : "droplet", c.at.across, steps, checks.retries, pieces, start.tris,
+      start.volume, end.tris, end.volume / start.volume, seconds);
   EXPECT_NEAR(front_.time, t_end, 1e-9);
   EXPECT_EQ(checks.crossed_step, -1) << checks.failure;
   EXPECT_EQ(checks.inconsistent_step, -1) << checks.failure;
   ASSERT_GT(start.volume, 0.0);
+  if (c.at.reached) {
+    // What the balls have not reached stays: a piece of its own with 0.41 of the droplet's volume
+    // (measured), where joining it to the balls would keep more; it was deleted.
+    EXPECT_GT(end.tris, 0);
+    EXPECT_GE(end.volume, 0.3 * start.volume);
+    return;
+  }
   // The merged balls and the droplet.
   EXPECT_EQ(pieces, 2);
   EXPECT_GE(end.volume, 0.6 * start.volume);
@@ -177,15 +189,17 @@ TEST_P(StillDroplet3dRunTest, KeepsTheDropletThatTheGridCarries) {
 // but the third at 16^3, a node further out (1 cell from it). A rebuild of the whole interface joins
 // the first two at 16^3 and the first at 32^3 to the balls, whose nodes come next to theirs by the
 // end. At 32^3 only the droplet 1.5 cells across is made thin enough, about a node and a half off the
-// nodes, to have been deleted.
+// nodes, to have been deleted; the one 2 cells across that the balls reach by the second step (0.35
+// cells deep) was deleted there by the methods with a repair in boxes.
 std::vector<SdCase> sd_cases() {
   const SdPlacement placements[] = {
-      {16, {8.6, 10.65, 8.55}, 1, false},
-      {16, {7.6, 10.65, 8.55}, 1, false},
-      {16, {7.6, 11.65, 8.55}, 1, true},
+    {16, {8.6, 10.65, 8.55}, 1, false},
+    {16, {7.6, 10.65, 8.55}, 1, false},
+    {16, {7.6, 11.65, 8.55}, 1, true},
 #if !defined(__SANITIZE_ADDRESS__)
-      {32, {16.0, 18.55, 19.2}, 1.5, false},
-      {32, {16.0, 20.5, 17.4}, 2, true},
+    {32, {16.0, 18.55, 19.2}, 1.5, false},
+    {32, {16.0, 20.5, 17.4}, 2, true},
+    {32, {17.0, 20.6, 16.55}, 2, false, true},
 #endif
   };
   std::vector<SdCase> cases;

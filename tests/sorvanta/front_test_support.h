@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fatal_signal_guard.h"
 #include "front.h"
 #include "intfc_dialogue_support.h"
 #include "intfc_test_support.h"
@@ -71,22 +72,6 @@ inline int occurrences(const std::string& text, const char* what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
 }
-
-/// Restores the dispositions of the signals the start-up routes to the clean-up handler.
-class SignalGuard {
- public:
-  SignalGuard() {
-    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], NULL, &saved_[i]);
-  }
-  ~SignalGuard() {
-    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &saved_[i], NULL);
-  }
-
- private:
-  static constexpr int kCount = 6;
-  static constexpr int kSignals[kCount] = {SIGFPE, SIGINT, SIGBUS, SIGSEGV, SIGILL, SIGTERM};
-  struct sigaction saved_[kCount];
-};
 
 /// The basic-data record of the two-dimensional check case: -2.5..2.5 both ways, 640 cells each way,
 /// type 1 on every side, no states.

@@ -1,0 +1,3 @@
+# The fatal-signal guard the front tests and the front fuzz targets share.
+add_library(front_signal_guard INTERFACE)
+target_include_directories(front_signal_guard INTERFACE ${PROJECT_SOURCE_DIR}/tests/sorvanta)
