@@ -73,12 +73,24 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   auto at = [&](const int* ip) {
     return (size_t)(ip[0] - smin[0]) + (size_t)n[0] * ((ip[1] - smin[1]) + (size_t)n[1] * (ip[2] - smin[2]));
   };
-  // The net passages into `in` across the edge from ip along axis d; a wall edge ends the count.
+  // The sides that the crossings give the nodes they face, the first crossing of an edge its lower
+  // end and the last its upper end, with the winding number about the node: 0 for `in`, 1 for `out`.
+  std::vector<std::array<int, 2>> gives;
+  auto give = [&](int level, COMPONENT side) { gives.push_back({level, side == in ? 0 : 1}); };
+  // The net passages into `in` across the edge from ip along axis d, about whose lower end the
+  // winding number is w; a wall edge ends the count. The sides the edge's crossings give its ends are
+  // taken when `gives_sides`: every edge once.
   bool fits = true;
-  auto across = [&](const int* ip, int d) {
+  auto across = [&](const int* ip, int d, int w, bool gives_sides) {
     const int e = edge_index(intfc, ip, kPositive[d]);
     fits = fits && !wall_edge(intfc, e);
-    return passages_into(intfc, e, in, out, &fits);
+    const int net = passages_into(intfc, e, in, out, &fits);
+    const int m = n_crossings(intfc, e);
+    if (gives_sides && m > 0) {
+      give(w, crossing(intfc, e, 0)->lcomp);
+      give(w + net, crossing(intfc, e, m - 1)->ucomp);
+    }
+    return net;
   };
   // The winding number about each node relative to the box's first node, along x-lines from their
   // first nodes, which follow one another along y, then z; every other edge must agree, so that the
@@ -92,7 +104,7 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
       if (ip[d] == smin[d]) continue;
       int prev[3];
       step(ip, d, -1, prev);
-      w = winding[at(prev)] + across(prev, d);
+      w = winding[at(prev)] + across(prev, d, winding[at(prev)], d == 0);
       break;
     }
     winding[at(ip)] = w;
@@ -104,65 +116,68 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
       if (ip[d] == smax[d]) continue;
       int next[3];
       step(ip, d, 1, next);
-      const int w = winding[at(ip)] + across(ip, d);
+      const int w = winding[at(ip)] + across(ip, d, winding[at(ip)], true);
       fits = fits && winding[at(next)] == w;
     }
   });
-  if (!fits) return 0;
-  // The regions: nodes joined by edges without crossings (no edge of the box is a wall edge now).
-  const int kNone = -1;
-  std::vector<int> region(nodes, kNone);
-  int regions = 0;
-  std::vector<std::array<int, 3>> todo;
-  for_box_nodes(smin, smax, [&](int* seed) {
-    if (region[at(seed)] != kNone) return;
-    region[at(seed)] = regions;
-    todo.assign(1, {seed[0], seed[1], seed[2]});
-    while (!todo.empty()) {
-      const std::array<int, 3> ip = todo.back();
-      todo.pop_back();
-      for (int d = 0; d < 3; ++d)
-        for (int sign : {1, -1}) {
-          int nb[3];
-          step(ip.data(), d, sign, nb);
-          if (nb[d] < smin[d] || nb[d] > smax[d] || region[at(nb)] != kNone ||
-              n_crossings(intfc, edge_index(intfc, sign > 0 ? ip.data() : nb, kPositive[d])) != 0)
-            continue;
-          region[at(nb)] = regions;
-          todo.push_back({nb[0], nb[1], nb[2]});
-        }
-    }
-    ++regions;
-  });
-  // The sides that the crossings give the nodes they face, the first crossing of an edge its lower
-  // end and the last its upper end: per region and per level of winding number, of `in` and of `out`.
-  std::vector<std::array<int, 2>> given(regions, {0, 0});
+  // Nothing to settle where the count does not close or nothing crosses the box.
+  if (!fits || gives.empty()) return 0;
   std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
-  auto give = [&](const int* ip, COMPONENT side) {
-    const int k = side == in ? 0 : 1;
-    ++given[region[at(ip)]][k];
-    ++at_level[(size_t)(winding[at(ip)] - lowest)][k];
-  };
-  for_box_nodes(smin, smax, [&](int* ip) {
-    for (int d = 0; d < 3; ++d) {
-      if (ip[d] == smax[d]) continue;
-      const int e = edge_index(intfc, ip, kPositive[d]);
-      const int m = n_crossings(intfc, e);
-      if (m == 0) continue;
-      int next[3];
-      step(ip, d, 1, next);
-      give(ip, crossing(intfc, e, 0)->lcomp);
-      give(next, crossing(intfc, e, m - 1)->ucomp);
-    }
-  });
+  for (const std::array<int, 2>& g : gives) ++at_level[(size_t)(g[0] - lowest)][g[1]];
   const int threshold = winding_threshold(at_level, lowest);
+  int disagreeing = 0;
+  for (size_t k = 0; k < at_level.size(); ++k)
+    disagreeing += at_level[k][(int)k + lowest >= threshold ? 1 : 0];
+  // The regions: nodes joined by edges without crossings (no edge of the box is a wall edge now). The
+  // winding number is the same about every node of a region, and every region meets a crossing (the
+  // box has some). Where every side given agrees with the level, so do the sides given in each region,
+  // and each node takes the side of its winding number; else the regions are found, joined as sets in
+  // one scan of the edges, each under its least node, with the sides given per node, then per region.
+  std::vector<size_t> parent;
+  std::vector<std::array<int, 2>> given;
+  auto root = [&](size_t i) {
+    while (parent[i] != i) {
+      parent[i] = parent[parent[i]];
+      i = parent[i];
+    }
+    return i;
+  };
+  if (disagreeing > 0) {
+    parent.resize(nodes);
+    for (size_t i = 0; i < nodes; ++i) parent[i] = i;
+    given.assign(nodes, {0, 0});
+    for_box_nodes(smin, smax, [&](int* ip) {
+      for (int d = 0; d < 3; ++d) {
+        if (ip[d] == smax[d]) continue;
+        int next[3];
+        step(ip, d, 1, next);
+        const int e = edge_index(intfc, ip, kPositive[d]);
+        const int m = n_crossings(intfc, e);
+        if (m == 0) {
+          const size_t a = root(at(ip)), b = root(at(next));
+          parent[std::max(a, b)] = std::min(a, b);
+          continue;
+        }
+        ++given[at(ip)][crossing(intfc, e, 0)->lcomp == in ? 0 : 1];
+        ++given[at(next)][crossing(intfc, e, m - 1)->ucomp == in ? 0 : 1];
+      }
+    });
+    for (size_t i = 0; i < nodes; ++i) {
+      const size_t r = root(i);
+      if (r == i) continue;
+      given[r][0] += given[i][0];
+      given[r][1] += given[i][1];
+    }
+  }
   int changed = 0;
   for_box_nodes(smin, smax, [&](int* ip) {
-    const std::array<int, 2>& g = given[region[at(ip)]];
-    if (g[0] == 0 && g[1] == 0) return;
-    // A region that its crossings agree about takes their side; only where they contradict one
-    // another, where surfaces crossed, does the winding number decide.
-    const bool inside = g[0] != 0 && g[1] != 0 ? winding[at(ip)] >= threshold : g[0] != 0;
+    bool inside = winding[at(ip)] >= threshold;
+    if (disagreeing > 0) {
+      // A region that its crossings agree about takes their side; only where they contradict one
+      // another, where surfaces crossed, does the winding number decide.
+      const std::array<int, 2>& g = given[root(at(ip))];
+      if (g[0] == 0 || g[1] == 0) inside = g[0] != 0;
+    }
     COMPONENT& c = node_comp(intfc, ip);
     const COMPONENT wound = inside ? in : out;
     changed += c != wound;
