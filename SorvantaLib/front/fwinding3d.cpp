@@ -74,9 +74,16 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     return (size_t)(ip[0] - smin[0]) + (size_t)n[0] * ((ip[1] - smin[1]) + (size_t)n[1] * (ip[2] - smin[2]));
   };
   // The sides that the crossings give the nodes they face, the first crossing of an edge its lower
-  // end and the last its upper end, with the winding number about the node: 0 for `in`, 1 for `out`.
-  std::vector<std::array<int, 2>> gives;
-  auto give = [&](int level, COMPONENT side) { gives.push_back({level, side == in ? 0 : 1}); };
+  // end and the last its upper end: the node, the winding number about it, and 0 for `in`, 1 for `out`.
+  struct Given {
+    size_t node;
+    int level, side;
+  };
+  std::vector<Given> gives;
+  auto give = [&](size_t node, int level, COMPONENT side) {
+    gives.push_back({node, level, side == in ? 0 : 1});
+  };
+  const size_t stride[3] = {1, (size_t)n[0], (size_t)n[0] * n[1]};
   // The net passages into `in` across the edge from ip along axis d, about whose lower end the
   // winding number is w; a wall edge ends the count. The sides the edge's crossings give its ends are
   // taken when `gives_sides`: every edge once.
@@ -87,8 +94,8 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     const int net = passages_into(intfc, e, in, out, &fits);
     const int m = n_crossings(intfc, e);
     if (gives_sides && m > 0) {
-      give(w, crossing(intfc, e, 0)->lcomp);
-      give(w + net, crossing(intfc, e, m - 1)->ucomp);
+      give(at(ip), w, crossing(intfc, e, 0)->lcomp);
+      give(at(ip) + stride[d], w + net, crossing(intfc, e, m - 1)->ucomp);
     }
     return net;
   };
@@ -123,7 +130,7 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   // Nothing to settle where the count does not close or nothing crosses the box.
   if (!fits || gives.empty()) return 0;
   std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
-  for (const std::array<int, 2>& g : gives) ++at_level[(size_t)(g[0] - lowest)][g[1]];
+  for (const Given& g : gives) ++at_level[(size_t)(g.level - lowest)][g.side];
   const int threshold = winding_threshold(at_level, lowest);
   int disagreeing = 0;
   for (size_t k = 0; k < at_level.size(); ++k)
@@ -132,7 +139,7 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   // winding number is the same about every node of a region, and every region meets a crossing (the
   // box has some). Where every side given agrees with the level, so do the sides given in each region,
   // and each node takes the side of its winding number; else the regions are found, joined as sets in
-  // one scan of the edges, each under its least node, with the sides given per node, then per region.
+  // one scan of the edges, each under its least node, and the sides given are summed per region.
   std::vector<size_t> parent;
   std::vector<std::array<int, 2>> given;
   auto root = [&](size_t i) {
@@ -145,29 +152,17 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   if (disagreeing > 0) {
     parent.resize(nodes);
     for (size_t i = 0; i < nodes; ++i) parent[i] = i;
-    given.assign(nodes, {0, 0});
     for_box_nodes(smin, smax, [&](int* ip) {
       for (int d = 0; d < 3; ++d) {
-        if (ip[d] == smax[d]) continue;
+        if (ip[d] == smax[d] || n_crossings(intfc, edge_index(intfc, ip, kPositive[d])) > 0) continue;
         int next[3];
         step(ip, d, 1, next);
-        const int e = edge_index(intfc, ip, kPositive[d]);
-        const int m = n_crossings(intfc, e);
-        if (m == 0) {
-          const size_t a = root(at(ip)), b = root(at(next));
-          parent[std::max(a, b)] = std::min(a, b);
-          continue;
-        }
-        ++given[at(ip)][crossing(intfc, e, 0)->lcomp == in ? 0 : 1];
-        ++given[at(next)][crossing(intfc, e, m - 1)->ucomp == in ? 0 : 1];
+        const size_t a = root(at(ip)), b = root(at(next));
+        parent[std::max(a, b)] = std::min(a, b);
       }
     });
-    for (size_t i = 0; i < nodes; ++i) {
-      const size_t r = root(i);
-      if (r == i) continue;
-      given[r][0] += given[i][0];
-      given[r][1] += given[i][1];
-    }
+    given.assign(nodes, {0, 0});
+    for (const Given& g : gives) ++given[root(g.node)][g.side];
   }
   int changed = 0;
   for_box_nodes(smin, smax, [&](int* ip) {

@@ -180,11 +180,7 @@ class Merge3dRunTest : public front_test::WholeRun3dTest, public testing::WithPa
     if (c.own_surfaces) {
       for (int i = 0; i < 2; ++i) {
         M3OneBall ball = {&balls_, i};
-        SURFACE* s = NULL;
-        EXPECT_EQ(make_level_surface(front_.rect_grid, front_.interf, pack.neg_component, pack.pos_component,
-                                     m3_one_ball_level, (POINTER)&ball, &s),
-                  YES);
-        if (s != NULL) wave_type(Hyper_surf(s)) = FIRST_PHYSICS_WAVE_TYPE;
+        add_level_surface(pack.neg_component, pack.pos_component, m3_one_ball_level, (POINTER)&ball);
       }
       (void)scatter_front(&front_);
     }

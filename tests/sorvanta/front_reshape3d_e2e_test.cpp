@@ -224,15 +224,6 @@ struct R3Run {
 
 class Reshape3dRunTest : public front_test::WholeRun3dTest, public testing::WithParamInterface<R3Case> {
  protected:
-  // Makes a surface of its own around ball b, with `inside` on its negative side.
-  void add_ball_surface(R3Ball* b, int inside, int outside) {
-    SURFACE* s = NULL;
-    EXPECT_EQ(
-        make_level_surface(front_.rect_grid, front_.interf, inside, outside, r3_ball_level, (POINTER)b, &s),
-        YES);
-    if (s != NULL) wave_type(Hyper_surf(s)) = FIRST_PHYSICS_WAVE_TYPE;
-  }
-
   R3Run run(const R3Case& c) {
     const auto begin = std::chrono::steady_clock::now();
     R3Run r;
@@ -254,7 +245,7 @@ class Reshape3dRunTest : public front_test::WholeRun3dTest, public testing::With
       for (int k = 0; k < 3; ++k) {
         r3_triangle_centre(k, c.motion == R3_THREE_BALLS_TURNED, start[k].c);
         start[k].r = 0.12;
-        add_ball_surface(&start[k], body, outer);
+        add_level_surface(body, outer, r3_ball_level, (POINTER)&start[k]);
       }
       t_end = 0.13;
       for (R3Ball b : start) exact.balls.push_back({{b.c[0], b.c[1], b.c[2]}, b.r + t_end});
@@ -263,8 +254,8 @@ class Reshape3dRunTest : public front_test::WholeRun3dTest, public testing::With
       t_end = 0.2;
     } else {
       R3Ball ball = {{0.5, 0.5, 0.5}, 0.25}, bubble = {{0.6, 0.5, 0.5}, 0.08, true};
-      add_ball_surface(&ball, body, outer);
-      add_ball_surface(&bubble, outer, body);
+      add_level_surface(body, outer, r3_ball_level, (POINTER)&ball);
+      add_level_surface(outer, body, r3_ball_level, (POINTER)&bubble);
       velo = {body, -1.0, 1e9, -1};
       t_end = 0.08;
       exact.balls = {{{0.5, 0.5, 0.5}, 0.25 - t_end}, {{0.6, 0.5, 0.5}, 0.08 + t_end, true}};

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "front.h"
 #include "front_shape3d_support.h"
@@ -24,20 +25,37 @@ void for_each_cube_tri(INTERFACE* intfc, F f) {
   }
 }
 
+/// The unit cube's own tris joined through shared vertices into pieces, each named by one of its
+/// vertices.
+class CubePieces {
+ public:
+  explicit CubePieces(INTERFACE* intfc) {
+    for_each_cube_tri(intfc, [&](SURFACE*, TRI* t) {
+      tris_.push_back(t);
+      for (int k = 0; k < 3; ++k) parent_.emplace(Point_of_tri(t)[k], Point_of_tri(t)[k]);
+      for (int k = 1; k < 3; ++k) parent_[piece_of(Point_of_tri(t)[k])] = piece_of(Point_of_tri(t)[0]);
+    });
+  }
+  /// The piece of vertex p.
+  POINT* piece_of(POINT* p) {
+    while (parent_[p] != p) p = parent_[p] = parent_[parent_[p]];
+    return p;
+  }
+  int count() {
+    int pieces = 0;
+    for (auto& entry : parent_) pieces += piece_of(entry.first) == entry.first;
+    return pieces;
+  }
+  const std::vector<TRI*>& tris() const { return tris_; }
+
+ private:
+  std::map<POINT*, POINT*> parent_;
+  std::vector<TRI*> tris_;
+};
+
 /// The closed pieces: the unit cube's own tris joined through shared vertices.
 inline int surface_pieces(INTERFACE* intfc) {
-  std::map<POINT*, POINT*> parent;
-  auto root = [&](POINT* p) {
-    while (parent[p] != p) p = parent[p] = parent[parent[p]];
-    return p;
-  };
-  for_each_cube_tri(intfc, [&](SURFACE*, TRI* t) {
-    for (int k = 0; k < 3; ++k) parent.emplace(Point_of_tri(t)[k], Point_of_tri(t)[k]);
-    for (int k = 1; k < 3; ++k) parent[root(Point_of_tri(t)[k])] = root(Point_of_tri(t)[0]);
-  });
-  int pieces = 0;
-  for (auto& entry : parent) pieces += root(entry.first) == entry.first;
-  return pieces;
+  return CubePieces(intfc).count();
 }
 
 /// The fixture of a whole run: a front started by the test, whose interface goes at the end.
@@ -47,6 +65,13 @@ class WholeRun3dTest : public FrontSetUpTest {
     if (front_.interf != nullptr) delete_interface(front_.interf);
     front_.interf = nullptr;
     FrontSetUpTest::TearDown();
+  }
+  // Makes a surface of its own where `func` is 0, `neg` on its negative side, of the first physical
+  // wave type, as a user adds one to the front's interface.
+  void add_level_surface(COMPONENT neg, COMPONENT pos, LEVEL_FUNC func, POINTER params) {
+    SURFACE* s = NULL;
+    EXPECT_EQ(make_level_surface(front_.rect_grid, front_.interf, neg, pos, func, params, &s), YES);
+    if (s != NULL) wave_type(Hyper_surf(s)) = FIRST_PHYSICS_WAVE_TYPE;
   }
   Front front_ = zero_front();
 };

@@ -61,36 +61,24 @@ struct SdDroplet {
 };
 
 SdDroplet sd_droplet(INTERFACE* intfc, const double* centre, double h) {
-  std::map<POINT*, POINT*> parent;
-  auto root = [&](POINT* p) {
-    while (parent[p] != p) p = parent[p] = parent[parent[p]];
-    return p;
-  };
-  std::vector<TRI*> tris;
-  front_test::for_each_cube_tri(intfc, [&](SURFACE*, TRI* t) {
-    tris.push_back(t);
-    for (int k = 0; k < 3; ++k) parent.emplace(Point_of_tri(t)[k], Point_of_tri(t)[k]);
-    for (int k = 1; k < 3; ++k) parent[root(Point_of_tri(t)[k])] = root(Point_of_tri(t)[0]);
-  });
+  front_test::CubePieces pieces(intfc);
   std::map<POINT*, bool> near;  // by piece
-  for (TRI* t : tris)
+  for (TRI* t : pieces.tris())
     for (int k = 0; k < 3; ++k) {
       const double* x = Coords(Point_of_tri(t)[k]);
       const bool close = std::hypot(x[0] - centre[0], x[1] - centre[1], x[2] - centre[2]) < 2 * h;
-      auto it = near.emplace(root(Point_of_tri(t)[k]), close).first;
+      auto it = near.emplace(pieces.piece_of(Point_of_tri(t)[k]), close).first;
       it->second = it->second && close;
     }
   SdDroplet d;
   double six_volume = 0;
-  for (TRI* t : tris) {
-    if (!near[root(Point_of_tri(t)[0])]) continue;
+  for (TRI* t : pieces.tris()) {
+    if (!near[pieces.piece_of(Point_of_tri(t)[0])]) continue;
     ++d.tris;
     double v[3][3];
     for (int k = 0; k < 3; ++k)
       for (int e = 0; e < 3; ++e) v[k][e] = Coords(Point_of_tri(t)[k])[e] - centre[e];
-    six_volume += v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
-                  v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
-                  v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+    six_volume += triple_product(v[0], v[1], v[2], 3);
   }
   d.volume = std::fabs(six_volume) / 6;
   return d;
@@ -141,11 +129,7 @@ TEST_P(StillDroplet3dRunTest, KeepsTheDropletThatTheGridCarries) {
   SV_InitIntfc(&front_, &pack);
   for (int i = 0; i < 3; ++i) {
     SdOne one = {&shapes, i};
-    SURFACE* s = NULL;
-    EXPECT_EQ(make_level_surface(front_.rect_grid, front_.interf, pack.neg_component, pack.pos_component,
-                                 sd_level, (POINTER)&one, &s),
-              YES);
-    if (s != NULL) wave_type(Hyper_surf(s)) = FIRST_PHYSICS_WAVE_TYPE;
+    add_level_surface(pack.neg_component, pack.pos_component, sd_level, (POINTER)&one);
   }
   (void)scatter_front(&front_);
   SV_ClipIntfcToSubdomain(&front_);

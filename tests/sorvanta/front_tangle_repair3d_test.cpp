@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "front_benchmarks3d_support.h"
+#include "front_run3d_checks.h"
 #include "front_test_support.h"
 
 namespace {
@@ -25,13 +26,8 @@ int tangle3d_crossings(INTERFACE* intfc) {
   return n;
 }
 
-class TangleRepair3dTest : public FrontSetUpTest {
+class TangleRepair3dTest : public front_test::WholeRun3dTest {
  protected:
-  void TearDown() override {
-    if (front_.interf != nullptr) delete_interface(front_.interf);
-    front_.interf = nullptr;
-    FrontSetUpTest::TearDown();
-  }
   // The sphere on the periodic n^3 unit cube, made and redistributed as a run starts.
   void start(int n, const Sphere& sphere, int code) {
     sphere_ = sphere;
@@ -64,7 +60,6 @@ class TangleRepair3dTest : public FrontSetUpTest {
     reset_normal_on_intfc(front_.interf);
     set_intfc_modified(front_.interf);
   }
-  Front front_ = front_test::zero_front();
   Sphere sphere_ = {};
 };
 
