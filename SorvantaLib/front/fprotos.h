@@ -774,8 +774,11 @@ void SV_FreeGridIntfc(Front* front);
 void SV_SetTimeStep(Front* front);
 double FrontHypTimeStep(Front* front);
 /// Cuts the front's `dt` to its next print, movie-frame or end time and raises the flags of the targets
-/// the step reaches; times a rounding error apart are one time. A target the time has already reached
-/// or passed is raised with the step, late, with a warning: the step is always positive.
+/// the step reaches; times a rounding error apart are one time. The step that takes a target ends
+/// exactly at its time (at the end time when it takes that); a step that would stop short of a target
+/// by a millionth of itself or less takes the target instead, with the targets that close beyond it.
+/// A target the time has already reached or passed is raised with the step, late, with a warning, and
+/// its counter moves on to the first target ahead: the step is always positive.
 void SV_TimeControlFilter(Front* front);
 /// The filter's arithmetic on flags and counters the caller holds: returns the step to take and raises
 /// the flags (and advances the counters) of the targets that step reaches; the front is not written.
@@ -789,10 +792,13 @@ double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_ti
 /// Takes back the flags and counts of the front's targets that a step ending at `after` falls short of
 /// (-HUGE_VAL: a failed step, which reached none); a time limit raised by `max_step` stays.
 void take_back_targets_not_reached(Front* front, double after);
-/// YES when a step of `dt` from the front's time would reach or pass its next target ahead: the one the
-/// last filter call cut the step to (its flag is raised), or the nearest of its counters and `max_time`.
+/// YES when a step of `dt` from the front's time would reach or pass its next target ahead, or stop short
+/// of it by no more than the filter lets a step fall short: for each counter the target the last filter
+/// call cut the step to (its flag is raised) or else the counter's target, and `max_time`.
 int step_reaches_next_target(const Front* front, double dt);
 void SV_ResetTime(Front* front);
+/// Points each output counter at the first target ahead of the front's time (also on a restart): a
+/// time a rounding error or a millionth of the interval short of a target counts as at it.
 void SV_SetOutputCounter(Front* front);
 void SV_AddTimeStepToCounter(Front* front);
 int SV_IsSaveTime(Front* front);

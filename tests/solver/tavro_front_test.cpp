@@ -158,7 +158,7 @@ TEST_F(TavroFrontTest, StepsToTheRequestedTimeAndNotToTheCurrentOne) {
   EXPECT_TRUE(front.propagateTo(t2));
   EXPECT_EQ(fr->step, 2);
   EXPECT_EQ(fr->time, t2);
-  const double t4 = fr->time + fr->dt * (1 + 1e-6);
+  const double t4 = fr->time + fr->dt * (1 + 1e-5);
   EXPECT_TRUE(front.propagateTo(t4));
   EXPECT_EQ(fr->step, 4);
   EXPECT_EQ(fr->time, t4);
@@ -170,6 +170,20 @@ TEST_F(TavroFrontTest, StepsToTheRequestedTimeAndNotToTheCurrentOne) {
   EXPECT_EQ(fr->step, 7);
   EXPECT_EQ(fr->time, t7);
   EXPECT_FALSE(front.propagateTo(t7));
+}
+
+TEST_F(TavroFrontTest, AStepThatSumsToARoundingErrorShortOfTheTimeMovesTheFrontOnceToIt) {
+  TavroFrontCallbacks cb({{0, 0, 1.5}});
+  TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);
+  Front* fr = front.c_ptr();
+  fr->time = 99.95;
+  fr->dt = 0.04999999999990479;  // the next step: 99.95 + dt falls 9e-14 short of 100
+  const int step = fr->step;
+  const double before = tavroFrontMeanRadius(front.retrieveFront());
+  ASSERT_TRUE(front.propagateTo(100.0));
+  EXPECT_EQ(fr->time, 100.0);
+  EXPECT_EQ(fr->step, step + 1);
+  EXPECT_NEAR(tavroFrontMeanRadius(front.retrieveFront()) - before, 0.05, 0.01) << "moved as far as the time";
 }
 
 TEST_F(TavroFrontTest, TheStepLimitStopsBeforeTheTimeWithAWarning) {

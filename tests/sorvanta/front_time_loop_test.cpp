@@ -5,6 +5,7 @@
 // The good steps are scripted (no motion) or the front's own advance of a translated circle.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "front_run_support.h"
@@ -42,6 +43,7 @@ struct LoopOutputs {
   double end_time = 0;
   int steps = 0;
   double shortest_step = HUGE_VAL;  // the least advance of the time over one step
+  std::string printed;              // what the loop printed
 };
 
 class TimeLoopTest : public FrontSetUpTest {
@@ -52,41 +54,89 @@ class TimeLoopTest : public FrontSetUpTest {
     FrontSetUpTest::TearDown();
   }
 
-  /// A circle of radius 0.3 about the origin on [-1, 1]^2 with n x n cells.
-  void start_circle(int n) {
-    circle_ = CIRCLE_PARAMS{2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
-    front_test::start_level_front(&front_, -1.0, 1.0, n, {1, 1, 1, 1}, level_circle_func, (POINTER)&circle_);
+  /// A circle of radius 0.3 about the centre of [lo, hi]^2 with n x n cells and periodic sides.
+  void start_circle(int n, double lo = -1.0, double hi = 1.0) {
+    const double c = 0.5 * (lo + hi);
+    circle_ = CIRCLE_PARAMS{2, NO, NO, {c, c, 0}, 0.3 * 0.5 * (hi - lo), 0, NULL};
+    front_test::start_level_front(&front_, lo, hi, n, {1, 1, 1, 1}, level_circle_func, (POINTER)&circle_);
     SV_ClipIntfcToSubdomain(&front_);
   }
 
+  /// What the loop's `after_step` sees into `out`: the saves, frames and the shortest step.
+  std::function<void(int, double)> record_into(LoopOutputs* out) {
+    return [this, out](int step, double) {
+      if (step > 0) out->shortest_step = std::min(out->shortest_step, front_.time - before_);
+      before_ = front_.time;
+      if (step == 0) return;
+      if (SV_IsSaveTime(&front_)) out->saves.push_back(front_.time);
+      if (SV_IsMovieFrameTime(&front_)) out->frames.push_back(front_.time);
+    };
+  }
+
   /// Runs the check case's loop until `max_time` through the cut-step advance, which takes its good
-  /// steps from the front's own advance when `own_advance`; `take_step` takes each step.
+  /// steps from the front's own advance, translating the front along x at `speed`, when `own_advance`;
+  /// `take_step` takes each step.
   LoopOutputs run(bool own_advance, double max_time, double print_interval, double movie_interval,
-                  const std::function<void(Front*)>& take_step = nullptr) {
+                  const std::function<void(Front*)>& take_step = nullptr, double speed = 1.0,
+                  int max_steps = 200) {
     if (own_advance) cut_step.good_step = front_.advance_front;
     front_.advance_front = cut_step_advance;
     LoopOutputs out;
-    TRANS_PARAMS unit_speed = {2, {1.0, 0.0, 0.0}};
-    double before = 0;
+    TRANS_PARAMS velocity = {2, {speed, 0.0, 0.0}};
     testing::internal::CaptureStdout();
-    out.steps = front_test::run_front_to_time(
-        &front_, translation_vel, fourth_order_point_propagate, (POINTER)&unit_speed, max_time, 200,
-        [&](int step, double) {
-          if (step > 0) out.shortest_step = std::min(out.shortest_step, front_.time - before);
-          before = front_.time;
-          if (step == 0) return;
-          if (SV_IsSaveTime(&front_)) out.saves.push_back(front_.time);
-          if (SV_IsMovieFrameTime(&front_)) out.frames.push_back(front_.time);
-        },
-        movie_interval, print_interval, take_step);
-    testing::internal::GetCapturedStdout();
+    out.steps = front_test::run_front_to_time(&front_, translation_vel, fourth_order_point_propagate,
+                                              (POINTER)&velocity, max_time, max_steps, record_into(&out),
+                                              movie_interval, print_interval, take_step);
+    out.printed = testing::internal::GetCapturedStdout();
     out.end_time = front_.time;
     return out;
   }
 
+  /// Runs the check case's loop on a front whose advance moves nothing and whose largest stable step
+  /// is `step` (time step factor 1), from the start or, when `restart` > 0, from a restart at that time
+  /// with the step `step`, as a restart file gives them.
+  LoopOutputs run_scripted(double step, double restart, double max_time, double print_interval,
+                           double movie_interval, int max_steps) {
+    front_test::start_square_front(&front_, 0.0, 1.0, 4, {1, 1, 1, 1});
+    scripted_bound = step;
+    front_.advance_front = still_advance;
+    front_.max_front_time_step = scripted_time_step;
+    Time_step_factor(&front_) = 1.0;
+    front_.max_step = 1000000;
+    front_.max_time = max_time;
+    front_.print_time_interval = print_interval;
+    front_.movie_frame_interval = movie_interval;
+    LoopOutputs out;
+    testing::internal::CaptureStdout();
+    if (restart > 0) {
+      front_.time = restart;
+      front_.step = 100;
+      front_.dt = step;
+    } else {
+      SV_ResetTime(&front_);
+      SV_Propagate(&front_);
+      SV_SetTimeStep(&front_);
+    }
+    out.steps = front_test::step_front_to_time_limit(&front_, max_steps, record_into(&out));
+    out.printed = testing::internal::GetCapturedStdout();
+    out.end_time = front_.time;
+    return out;
+  }
+
+  /// The constant largest stable step of run_scripted, and its hooks: a good step that moves nothing.
+  static double scripted_bound;
+  static double scripted_time_step(Front*, double*) { return scripted_bound; }
+  static int still_advance(double, double*, Front*, Front** newfront, POINTER) {
+    *newfront = NULL;
+    return GOOD_STEP;
+  }
+
   Front front_ = front_test::zero_front();
   CIRCLE_PARAMS circle_{};
+  double before_ = 0;  // the time before the step record_into looks at
 };
+
+double TimeLoopTest::scripted_bound = 0;
 
 void expect_times(const std::vector<double>& got, const std::vector<double>& expected, const char* what) {
   ASSERT_EQ(got.size(), expected.size()) << what << ": " << testing::PrintToString(got);
@@ -228,12 +278,14 @@ INSTANTIATE_TEST_SUITE_P(Entries, FailedStepLoopTest,
                            return info.param == attempt_front_advance ? "FrontAdvance" : "SV_Propagate2";
                          });
 
-// The filter at the edges the loop meets: a target a rounding error beyond the step's end is reached by
-// that step, and a target at or behind the time never yields a step that is not positive.
+// The filter at the edges the loop meets: a target a rounding error, or a negligible part of the step,
+// beyond the step's end is reached by that step, and a target at or behind the time never yields a step
+// that is not positive.
 TEST(TimeFilterTest, ReachesTargetsWithinRoundingAndNeverStepsBack) {
   const double short_of_print =
       std::nextafter(0.0175, 0.0);                          // the step to 0.02 is 0.0025 and a rounding error
   const double big_end = std::nextafter(1000.5, HUGE_VAL);  // one rounding error of the time past 1000.5
+  const double drifted = 2.9999999999999787;                // 300 steps of 0.01 summed from 0
   struct Case {
     const char* label;
     double t, dt, print_interval, max_time;
@@ -245,8 +297,15 @@ TEST(TimeFilterTest, ReachesTargetsWithinRoundingAndNeverStepsBack) {
   } cases[] = {
       {"PrintTimeOneRoundingErrorBeyondTheStep", short_of_print, 0.0025, 0.005, 0.2, 4, 0.0025, YES, NO, 5,
        false},
-      {"EndOneRoundingErrorBeyondAPrintTime", 1000.0, 1.0, 0.5, big_end, 2001, 0.5, YES, YES, 2002, false},
+      // The step takes both and lands on the end.
+      {"EndOneRoundingErrorBeyondAPrintTime", 1000.0, 1.0, 0.5, big_end, 2001, big_end - 1000.0, YES, YES,
+       2002, false},
       {"PrintTimeBehindTheTime", 0.03, 0.005, 0.02, 1.0, 1, 0.005, YES, NO, 2, true},
+      // A sum of equal steps drifted a rounding error of 2e-14 short of the print time the next step
+      // ends at: the step lands on it instead of leaving a sliver.
+      {"PrintTimeADriftedSumFallsShortOf", drifted, 0.01, 1.0, 8.0, 3, 3.0 - drifted, YES, NO, 4, false},
+      // Three print times behind: the counter moves on to the first ahead, which cuts the step.
+      {"PrintTimesBehindAStepLongerThanTheInterval", 0.0305, 0.045, 0.01, 1.0, 1, 0.0095, YES, NO, 5, true},
       {"EndAtTheTime", 0.5, 0.1, kNever, 0.5, 1, 0.1, NO, YES, 1, true},
   };
   for (const Case& c : cases) {
@@ -270,5 +329,69 @@ TEST(TimeFilterTest, ReachesTargetsWithinRoundingAndNeverStepsBack) {
     EXPECT_EQ(out.find("WARNING in SV_TimeControlFilter()") != std::string::npos, c.warned) << out;
   }
 }
+
+/// The targets k * interval after `start` (by more than rounding) up to `end`, and `end` itself.
+std::vector<double> targets_after(double start, double interval, double end) {
+  std::vector<double> times;
+  for (int k = (int)(start / interval); k * interval <= end * (1 + 1e-12); ++k)
+    if (k * interval > start + 1e-9 * interval) times.push_back(k * interval);
+  if (times.empty() || times.back() < end * (1 - 1e-12)) times.push_back(end);
+  return times;
+}
+
+// Runs of equal steps from the start and from a restart at a print time (or a rounding error below
+// one): every save and frame comes once, at its time, the loop ends at the end time, and it takes the
+// steps that exact arithmetic takes, none of them a sliver.
+struct ScheduleCase {
+  const char* label;
+  double step;    // scripted: the largest stable step; 0: a real run
+  double speed;   // real: a circle translated along x at this speed by the front's own advance
+  double lo, hi;  // real: the square, with `cells` cells each way
+  int cells;
+  double restart;  // scripted: the time a restart run starts at (0: from the start)
+  double print_interval, movie_interval, max_time;
+  int exact_steps;
+};
+
+void PrintTo(const ScheduleCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ScheduleTest : public TimeLoopTest, public ::testing::WithParamInterface<ScheduleCase> {};
+
+TEST_P(ScheduleTest, SavesEveryTargetOnceAtItsTimeInTheStepsOfExactArithmetic) {
+  const ScheduleCase& c = GetParam();
+  LoopOutputs out;
+  if (c.step > 0) {
+    out = run_scripted(c.step, c.restart, c.max_time, c.print_interval, c.movie_interval, 2 * c.exact_steps);
+  } else {
+    start_circle(c.cells, c.lo, c.hi);
+    cut_step.answer = GOOD_STEP;
+    out = run(true, c.max_time, c.print_interval, c.movie_interval, nullptr, c.speed, 2 * c.exact_steps);
+  }
+  expect_times(out.saves, targets_after(c.restart, c.print_interval, c.max_time), "saves");
+  expect_times(out.frames, targets_after(c.restart, c.movie_interval, c.max_time), "frames");
+  EXPECT_EQ(out.end_time, c.max_time);
+  EXPECT_EQ(out.steps, c.exact_steps);
+  EXPECT_GE(out.shortest_step, 1e-12 * c.max_time);
+  EXPECT_EQ(out.printed.find("WARNING"), std::string::npos) << out.printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EqualSteps, ScheduleTest,
+    ::testing::Values(
+        // A frame 30 steps of 0.07 in, at 4.2: the step's rounded end lies on the target.
+        ScheduleCase{"RealFramesEvery30Steps", 0, 1.0 / 7, 0, 1, 75, 0, 14, 2.1, 112, 1600},
+        ScheduleCase{"ScriptedPrintsEvery32Steps", 0.0066, 0, 0, 0, 0, 0, 0.2112, kNever, 11.4048, 1728},
+        ScheduleCase{"ScriptedPrintsEvery100Steps", 0.164, 0, 0, 0, 0, 0, 16.4, kNever, 2542, 15500},
+        // 100 steps of 0.01 sum to a rounding error short of each print time.
+        ScheduleCase{"RealPrintsEvery100Steps", 0, 1.0, 0, 1, 75, 0, 1, kNever, 8, 800},
+        ScheduleCase{"RealCheckCaseSquare", 0, 1.0, -1, 1, 64, 0, 0.0146, 0.07, 0.85908, 115},
+        ScheduleCase{"RestartAtAPrintTime", 0.0234375, 0, 0, 0, 0, 2.05, 0.01, kNever, 2.25, 20},
+        ScheduleCase{"RestartARoundingErrorBelowAPrintTime", 0.045, 0, 0, 0, 0, 99.99999999999991, 0.01,
+                     kNever, 100.2, 20},
+        ScheduleCase{"RestartAtAPrintTimeOfAnIntervalLongerThanTheStep", 0.0234375, 0, 0, 0, 0, 2.05, 0.05,
+                     kNever, 2.25, 13}),
+    [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.label; });
 
 }  // namespace

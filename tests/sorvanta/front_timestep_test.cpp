@@ -138,8 +138,9 @@ TEST_P(FilterTest, CallerHeldFormLeavesTheFrontAlone) {
 INSTANTIATE_TEST_SUITE_P(Targets, FilterTest, ::testing::ValuesIn(kFilterCases),
                          [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.label; });
 
-TEST(FilterToleranceTest, FilterTakesTargetsWithin1e15AndTheCallerHeldFormOnlyExactOnes) {
-  // The movie time is the nearest target; the print time lies 2^-52 beyond it, the end 2^-49.
+TEST(FilterToleranceTest, FilterTakesNearlyCoincidentTargetsTogetherAndTheCallerHeldFormOnlyEqualOnes) {
+  // The movie time is the nearest target; the print time lies 2^-52 beyond it, the end 2^-49: the
+  // filter takes all three with one step and lands on the end.
   FilterCase c{"",  0.5 + std::ldexp(1.0, -52),
                0.5, 0.5 + std::ldexp(1.0, -49),
                1,   1,
@@ -150,12 +151,21 @@ TEST(FilterToleranceTest, FilterTakesTargetsWithin1e15AndTheCallerHeldFormOnlyEx
                0,   0};
   Front front = filter_front(c);
   SV_TimeControlFilter(&front);
-  EXPECT_EQ(front.dt, 0.5);
+  EXPECT_EQ(front.dt, 0.5 + std::ldexp(1.0, -49));
   EXPECT_EQ(front.is_movie_time, YES);
   EXPECT_EQ(front.is_print_time, YES);
-  EXPECT_EQ(front.time_limit_reached, NO);
+  EXPECT_EQ(front.time_limit_reached, YES);
   EXPECT_EQ(front.print_counter, 2);
 
+  // An end a thousandth of the step beyond the movie time is a target of its own.
+  c.max_time = 0.5005;
+  front = filter_front(c);
+  SV_TimeControlFilter(&front);
+  EXPECT_EQ(front.dt, 0.5);
+  EXPECT_EQ(front.is_movie_time, YES);
+  EXPECT_EQ(front.time_limit_reached, NO);
+
+  c.max_time = 0.5 + std::ldexp(1.0, -49);
   front = filter_front(c);
   int movie, print, limit, movie_counter = 1, print_counter = 1;
   EXPECT_EQ(FrontOutputTimeControl(&front, &movie, &print, &limit, &movie_counter, &print_counter), 0.5);
@@ -174,6 +184,8 @@ TEST(OutputCounterTest, CountsTheNextTargetsFromTheTime) {
       {0.0, 0.25, 0, 1, 1},
       {0.5, 0.25, 7, 3, 3},
       {std::nextafter(0.75, 0.0), 0.25, 9, 4, 4},  // a rounding error below a target counts as at it
+      {2.05, 0.01, 9, 206, 9},                     // 2.05 / 0.01 rounds below 205
+      {99.99999999999991, 0.01, 9, 10001, 401},    // a sum of steps drifted below 100
       {0.6, 0.0, 3, -5, 3},                        // a zero interval leaves its counter
   };
   for (const Case& c : cases) {

@@ -36,8 +36,6 @@ VELO_FUNC_PACK SetUpRecords<T>::velocity;
 /// Step count and print intervals of the front: no print or movie time falls inside a run.
 const int kMaxSteps = 1000000;
 const double kOutputInterval = 1e6;
-/// Relative shortfall of a step below the time left that is taken as rounding.
-const double kSliver = 1e-12;
 
 /// Front cells along axis `axis`: mesh nodes times the ratio, computed in double and truncated
 /// toward zero; a count that is not a positive int is refused (the library would end the process, a
@@ -239,24 +237,14 @@ bool TavroFront<T>::advanceTo(double time, std::ostream* out) {
     const double uncut = front_->dt;
     SV_TimeControlFilter(front_);
     const bool stepLimit = front_->step + 1 >= front_->max_step;
-    const double remaining = time - front_->time;
-    // A step that would stop short of `time` by a rounding amount ends there instead: the sliver
-    // left would cost a step of its own and, through the doubling limit of the next step, dozens more.
-    if (front_->dt < remaining && remaining - front_->dt <= kSliver * remaining) {
-      front_->dt = remaining;
-      front_->time_limit_reached = YES;
-    }
-    const double dt = front_->dt;
-    const bool last = dt >= remaining;
     SV_Propagate(front_);
     if (out != nullptr) retrieveFront(*out);
     SV_AddTimeStepToCounter(front_);
-    // The step the filter cut to end at `time`, taken whole: the front stands there (the sum may
-    // differ from it in the last bit). The next step grows from the step before the cut, which
-    // the target shortened, not the front's speed.
-    const bool arrived = last && front_->dt == dt;
-    if (arrived) front_->dt = std::max(dt, uncut);
-    if (arrived) front_->time = time;
+    // The filter lands the step that takes `time` exactly on it; a step the advance shortened stops
+    // before it. The next step grows from the step before the cut, which the target shortened, not the
+    // front's speed.
+    const bool arrived = front_->time >= time;
+    if (arrived) front_->dt = std::max(front_->dt, uncut);
     SV_SetTimeStep(front_);
     if (out == nullptr)
       LOGGER_MESSAGE(tavro_util::Logger::debug,
