@@ -2,11 +2,11 @@
 // chooses: even, the rest is the mixed-boundary file read for a front whose lower y side is of mixed
 // type with five nodes on it; odd, the rest is the standard input of the velocity dialogue, whose
 // choice is then evaluated at two points. Unknown words, missing labels, unreadable values and the
-// end of the input are specified fatal paths; they reach the clean-up exit, whose hook here throws,
-// so they count as accepted outcomes. Each input gives back all it takes, so that the fuzzer's leak
-// check stays on: the front layer's reset after it releases the interfaces and the level-curve
-// builder's result arrays, which live for the run otherwise, and the velocity's parameter record
-// (a flame's with its circular wind's) is freed here, also after an input that ends in its prompts.
+// end of the input take the fatal paths to the clean-up exit, whose hook here throws, so they count
+// as accepted outcomes. Each input gives back all it takes, so that the fuzzer's leak check stays
+// on: the front layer's reset after it releases the interfaces and the level-curve builder's result
+// arrays, which live for the run otherwise, and the velocity's parameter record (a flame's with its
+// circular wind's) is freed here, also after an input that ends in its prompts.
 #include <stdio_ext.h>
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Fuzz target of the interface reader with the front layer's hooks: the first byte chooses the
 // dimension whose front hooks are installed (1 + byte % 3) and the state size of the interface read
 // (8 times (byte / 3) % 3 bytes); the rest is an interface print with the front's blocks. A damaged
-// print must give a warning and NULL; the specified fatal paths (an old-style print, an unknown node
+// print must give a warning and NULL; the fatal paths on bad input (an old-style print, an unknown node
 // or curve type, an unknown normal function, an unreadable number or a short binary state block,
 // and the interface reader's own) reach the clean-up exit, whose hook here throws, so they count as
 // accepted outcomes instead of ending the run. Each input gives back all it takes, so that the

@@ -1,8 +1,8 @@
 // Fuzz target of the keyword input files: the bytes are one input file handed to the three keyword
 // readers in turn: the debugging switches, the space domain of a two-dimensional basic-data record and
 // the time controls of a front. Missing required labels, unreadable values and unknown boundary words
-// are specified fatal paths; they reach the clean-up exit, whose hook here throws, so they count as
-// accepted outcomes. Debugging is switched off again after each input.
+// take the fatal paths to the clean-up exit, whose hook here throws, so they count as accepted
+// outcomes. Debugging is switched off again after each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Fuzz target of the front's restart readers: the bytes are the front part of a restart file, read on
 // a fixed two-dimensional front of state size 16: the "Time Data" block (time, step, time step), then
 // the redistribution count and flag, the largest-speed record (text or binary) or its older form, and
-// the flow-specified regions. The specified fatal paths (a missing time label or value, an unreadable
-// region list, a respecified constant region) reach the clean-up exit, whose hook here throws, so they
+// the flow-specified regions. The fatal paths on bad input (a missing time label or value, an unreadable
+// region list, a constant region given twice) reach the clean-up exit, whose hook here throws, so they
 // count as accepted outcomes.
 #include <cstddef>
 #include <cstdint>

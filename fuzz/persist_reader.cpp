@@ -1,5 +1,5 @@
 // Fuzz target of the persistence reader: arbitrary bytes are read as a stream (header, then objects
-// chosen by selector bytes) until the stream fails. Only the reader's documented failures may come out:
+// chosen by selector bytes) until the stream fails. Only the reader's own failures may come out:
 // std::invalid_argument, std::length_error and std::ios_base::failure. Inputs of odd length are read
 // through a buffer that cannot seek, where vectors grow as their elements arrive.
 #include <array>

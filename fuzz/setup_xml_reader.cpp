@@ -2,7 +2,7 @@
 // setupProblem on a cleared universe; a setup that is read has its symbol tables built and its record
 // written and read back. The same root is then read for an alternate front (frontFromXML) on a fixed
 // universe: its ring must be closed, it is propagated once, and a circle's record must restore to the
-// same front. Only the documented failures may come out: the standard logic errors of the XML access,
+// same front. Only these failures may come out: the standard logic errors of the XML access,
 // limits, universe, records and providers, the null-expression runtime error, and the expression
 // library's exceptions.
 #include <tinyxml2.h>
@@ -54,7 +54,7 @@ void readFront(const tinyxml2::XMLElement& root) {
   if (back != nullptr && back->retrieveFront() != front->retrieveFront()) std::abort();
 }
 
-/// Runs `read`, letting only the documented failures through.
+/// Runs `read`, letting only the failures named above through.
 template <class F>
 void guarded(F read) {
   try {

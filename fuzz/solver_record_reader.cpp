@@ -3,7 +3,7 @@
 // fixed universe, cleared again afterwards) or a saved problem (restored over a fixed setup); the rest
 // is the record. What is restored is written and restored again, and must then write the same bytes
 // (a restored front must also give the same points; a restored problem's node lists must point into
-// its restored mesh). Only the documented failures may come out: std::invalid_argument (tokens,
+// its restored mesh). Only these failures may come out: std::invalid_argument (tokens,
 // keys), std::length_error (counts), std::out_of_range (kinds, states, points outside the world, node
 // positions beyond the mesh), std::domain_error (angle steps) and std::ios_base::failure (short
 // records).

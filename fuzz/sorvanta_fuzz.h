@@ -1,6 +1,6 @@
 // Shared harness of the front-tracking readers' fuzz targets: the bytes are read from an in-memory
 // stream on a fresh interface state, and the clean-up exit throws instead of ending the process, so
-// the library's specified fatal paths count as accepted outcomes.
+// the fatal paths the library's readers take on bad input count as accepted outcomes.
 #ifndef FUZZ_SORVANTA_FUZZ_H
 #define FUZZ_SORVANTA_FUZZ_H
 

@@ -2,9 +2,10 @@
 // its text: 'S' a facet file and 'V' a legacy VTK file (read by name into a fresh interface), 'L' the
 // level-surface dialogue and 'C' the three-component dialogue (the text is standard input; the grid
 // has 4 x 4 x 4 cells). A refused file must leave the interface without a surface; a made surface
-// must have every triangle on its list. The specified fatal exits throw here and count as accepted
-// outcomes. Dialogue texts holding an 'r' are skipped: the randomly perturbed type takes its mode
-// count from the random-series dialogue, which may ask for any number of modes.
+// must have every triangle on its list. Files the readers cannot handle take the fatal paths to the
+// clean-up exit, whose hook throws here, so they count as accepted outcomes. Dialogue texts holding
+// an 'r' are skipped: the randomly perturbed type takes its mode count from the random-series
+// dialogue, which may ask for any number of modes.
 #include <unistd.h>
 
 #include <cstddef>

@@ -98,7 +98,8 @@ static int user_2d_split_curve(POINT* p, BOND* b, CURVE* c, CURVE** curves) {
     if (interpolate_states_at_split_curve_node()) {
       BOND* b2 = b->next;
       double len = b->length + b2->length;
-      // As specified, the start state is weighted by t here (the point insertion weights it 1 - t).
+      // The start states take weight t, the first bond's share of the length, and the end states
+      // 1 - t: the reverse of the point insertion's weights.
       double t = (len < 0.0001) ? 0.5 : b->length / len;
       interpolate_point_states(intfc, p, t, b, 1.0 - t, b2, c);
     } else {

@@ -278,7 +278,7 @@ TEST(TreeAndStackMachine, AgreeWithNativeFormulas) {
   }
 }
 
-TEST(TreeAndStackMachine, DocumentedDifferences) {
+TEST(TreeAndStackMachine, DifferOnAcotOfZeroAndOnTwoStatements) {
   // acot(0): the tree walk refuses it, the stack machine gives atan of infinity.
   std::unique_ptr<Node> acot(call("acot", sub(num(1), num(1))));
   EXPECT_THROW(acot->evaluate(EVALUATE_VECTOR, nullptr), FunctionDomainException);

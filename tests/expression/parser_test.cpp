@@ -104,7 +104,7 @@ const ShapeCase shapeCases[] = {
     {"\ta\r\n+\n b;", "Expr(Add(a,b))"},
 };
 
-TEST(Parser, BuildsTheSpecifiedTreeShapes) {
+TEST(Parser, GroupsByPrecedenceAndFlattensSumsAndProducts) {
   for (const ShapeCase& c : shapeCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(shape(parse(c.text).get()), c.shape);

@@ -240,7 +240,7 @@ TEST_F(ProblemPersistenceTest, TruncatedRecordsAreRefusedWhereverTheyEnd) {
     SCOPED_TRACE(cut);
     const PersistenceRestore r = persistenceRestore(problem->setup(), valid.bytes.substr(0, cut));
     EXPECT_FALSE(r.problem);
-    EXPECT_FALSE(r.kind.empty()) << "no documented failure";
+    EXPECT_FALSE(r.kind.empty()) << "no failure of the restore's kinds";
   }
   // Ending inside a node list or before the estimate byte names the field.
   const size_t progress = valid.sections.back();

@@ -18,7 +18,7 @@ TEST_F(FrontIntfcTest, TheStateSizeIsTakenByTheNextInterfaceOnly) {
   EXPECT_EQ(get_size_of_intfc_state(), 0);
 }
 
-TEST_F(FrontIntfcTest, ModuleSettingsStartAsSpecified) {
+TEST_F(FrontIntfcTest, ModuleSettingsStartCopyingAndInterpolatingStatesWithoutWallEdges) {
   EXPECT_EQ(copy_intfc_states(), YES);
   EXPECT_EQ(interpolate_states_at_split_curve_node(), YES);
   EXPECT_EQ(use_wall_edge(), NO);

@@ -195,7 +195,7 @@ TEST_F(FrontPrintRead, RoundTripsTheFrontDataInTextAndBinary) {
     }
 }
 
-TEST_F(FrontPrintRead, PrintsTheInterfaceBlocksAsSpecified) {
+TEST_F(FrontPrintRead, PrintsEveryFrontBlockWithItsLabels) {
   INTERFACE* intfc = sample_front_interface(16);
   std::string text = print_read_of(intfc);
   for (const char* line :

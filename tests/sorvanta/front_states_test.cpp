@@ -331,7 +331,7 @@ TEST_F(FrontStatesTest, TheFirstAcceptingRegionDecides) {
   front.interf = states_interface();
   SetSkipAllComponents();
   // A constant region behind it, as the restart reader builds one (a constant region cannot be
-  // specified for a component that a region already accepts).
+  // set for a component that a region already accepts).
   ConstantFlowRegion* cfr = nullptr;
   array_T("&cfr", &cfr, 1, 1, (int)sizeof(ConstantFlowRegion));
   cfr->Fsr.comp = 3;

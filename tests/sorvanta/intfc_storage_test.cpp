@@ -220,7 +220,7 @@ TEST_F(StorageTest, TopologyListsOfEmptyInterfaces) {
   EXPECT_DEATH(make_interface_topology_lists(intfc), "illegal attempt to construct interface topology");
 }
 
-TEST_F(StorageTest, EmptySlotsAreTestedWhereSpecified) {
+TEST_F(StorageTest, OperationsThatGuardTheirSlotDoNothingWhenItIsEmpty) {
   INTERFACE* intfc = make_interface(2);
   i_user_interface(intfc)._print_intersections = NULL;
   print_intersections(NULL, intfc);

@@ -1,5 +1,5 @@
-// Surfaces read from facet files and legacy VTK files: merging, neighbours, the specified fatal
-// exits, every refusal (interface untouched, caller's interface current), and round trips through
+// Surfaces read from facet files and legacy VTK files: merging, neighbours, the VTK contents that
+// end the run, every refusal (interface untouched, caller's interface current), and round trips through
 // the library's own writers.
 #include <unistd.h>
 
@@ -156,7 +156,7 @@ TEST_F(SurfaceReadTest, VtkFloatPolygonsAndRepeatedPoint) {
   EXPECT_EQ(current_interface(), caller);
 }
 
-TEST_F(SurfaceReadTest, SpecifiedFatalExits) {
+TEST_F(SurfaceReadTest, VtkContentsItCannotHandleEndTheRun) {
   struct Case {
     std::string text, message;
   } cases[] = {
