@@ -1,1 +1,1 @@
-tavro_fuzz_target(curve_file_reader curve_file_reader.cpp sorvanta)
+tavro_fuzz_target(curve_file_reader curve_file_reader.cpp sorvanta front_signal_guard)

@@ -10,8 +10,9 @@
 namespace sorvanta_fuzz {
 
 /// Starts `front` on [0, 1]^2 with `cells` cells each way, every side of rectangular boundary type
-/// `type`, and states of `sizest` bytes; the fatal signals keep their handlers, so that a crash stops
-/// the fuzzer instead of passing for a fatal path of the library through the clean-up exit's hook.
+/// `type`, and states of `sizest` bytes. The fatal signals get their handlers back when it returns, and
+/// one that arrives during the start-up goes back to them through the clean-up exit's hook, so that a
+/// crash stops the fuzzer instead of passing for a fatal path of the library.
 inline void start_unit_square_front(Front* front, int cells, int type, size_t sizest) {
   front_test::SignalGuard keep;
   FRONT_BASIC_DATA basic;

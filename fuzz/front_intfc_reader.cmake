@@ -1,1 +1,1 @@
-tavro_fuzz_target(front_intfc_reader front_intfc_reader.cpp sorvanta)
+tavro_fuzz_target(front_intfc_reader front_intfc_reader.cpp sorvanta front_signal_guard)

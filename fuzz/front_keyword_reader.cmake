@@ -1,1 +1,1 @@
-tavro_fuzz_target(front_keyword_reader front_keyword_reader.cpp sorvanta)
+tavro_fuzz_target(front_keyword_reader front_keyword_reader.cpp sorvanta front_signal_guard)

@@ -1,1 +1,1 @@
-tavro_fuzz_target(grid_rebuild3d grid_rebuild3d.cpp sorvanta)
+tavro_fuzz_target(grid_rebuild3d grid_rebuild3d.cpp sorvanta front_signal_guard)

@@ -1,1 +1,1 @@
-tavro_fuzz_target(intfc_reader intfc_reader.cpp sorvanta)
+tavro_fuzz_target(intfc_reader intfc_reader.cpp sorvanta front_signal_guard)

@@ -1,1 +1,1 @@
-tavro_fuzz_target(rect_grid_reader rect_grid_reader.cpp sorvanta)
+tavro_fuzz_target(rect_grid_reader rect_grid_reader.cpp sorvanta front_signal_guard)

@@ -1,6 +1,7 @@
 // Shared harness of the front-tracking readers' fuzz targets: the bytes are read from an in-memory
 // stream on a fresh interface state, and the clean-up exit throws instead of ending the process, so
-// the fatal paths the library's readers take on bad input count as accepted outcomes.
+// the fatal paths the library's readers take on bad input count as accepted outcomes. A signal that
+// reaches the clean-up exit is not one of them: it goes back to the fuzzer's handler.
 #ifndef FUZZ_SORVANTA_FUZZ_H
 #define FUZZ_SORVANTA_FUZZ_H
 
@@ -12,19 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "fatal_signal_guard.h"
 #include "int.h"
 
 namespace sorvanta_fuzz {
 
 struct FatalExit {};
 
-[[noreturn]] inline void throw_on_exit(int) {
+[[noreturn]] inline void throw_on_exit(int status) {
+  front_test::SignalGuard::give_back(status);
   throw FatalExit();
 }
 
 /// Runs `run` on a fresh state with prompts suppressed and the clean-up exit turned into FatalExit,
-/// which is caught here; `reset` returns the process-wide state to its start before and after (the
-/// interface layer's, or the front layer's, which includes it).
+/// which is caught here (a signal that reaches the clean-up exit goes back to its handler instead);
+/// `reset` returns the process-wide state to its start before and after (the interface layer's, or
+/// the front layer's, which includes it).
 template <class Run>
 void guarded(Run run, void (*reset)() = reset_intfc_for_tests) {
   static const bool once = (set_clean_up_exit_hook(throw_on_exit), suppress_prompts = YES, true);

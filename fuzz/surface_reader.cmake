@@ -1,1 +1,1 @@
-tavro_fuzz_target(surface_reader surface_reader.cpp sorvanta)
+tavro_fuzz_target(surface_reader surface_reader.cpp sorvanta front_signal_guard)

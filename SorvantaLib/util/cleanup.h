@@ -34,9 +34,10 @@ class CleanUpUnwinding {
 };
 /// The exit sequence; `status` becomes the exit code (ERROR gives 255). Never returns normally.
 [[noreturn]] void clean_upp(int status);
-/// Installs the process-wide exit hook (null removes it): clean_upp calls it first with its status.
-/// Only fuzz and replay harnesses install one, which throws so that a fatal path becomes an outcome
-/// the harness catches; a hook that returns lets the exit go on as usual.
+/// Installs the process-wide exit hook (null removes it): clean_upp calls it first with its status
+/// (the signal's number when the clean-up handler called it). Only test, fuzz and replay harnesses
+/// install one: to throw, so that a fatal path becomes an outcome the harness catches, or to give a
+/// signal back to the handler the harness had; a hook that returns lets the exit go on as usual.
 void set_clean_up_exit_hook(void (*hook)(int status));
 /// Stores the two optional callbacks and routes the fatal signals to the clean-up handler.
 void init_clean_up(void (*user_clean_up)(void), void (*clean_up_printout)(int));

@@ -1,8 +1,9 @@
 // Shared fixtures of the front-layer tests: every test starts and ends with the front and interface
 // layers' process-wide state reset; builders make front interfaces, fill states and make the
-// start-up records the callers use; helpers write and read prints. FrontTest also resets the
+// start-up records the callers use; helpers write and read prints. FrontSetUpTest also resets the
 // start-up's state and puts back the runtime switches and the fatal-signal dispositions that a
-// start-up changes.
+// start-up changes; a fatal signal that the start-up routed to the clean-up exit goes back to the
+// handler the test had.
 #ifndef SORVANTA_TESTS_FRONT_TEST_SUPPORT_H
 #define SORVANTA_TESTS_FRONT_TEST_SUPPORT_H
 
@@ -193,7 +194,8 @@ struct StatedGridFront : GridFront {
 }  // namespace front_test
 
 /// The whole front layer reset, as before a start-up, with the runtime switches and signal
-/// dispositions restored at the end.
+/// dispositions restored at the end. A fatal signal after a start-up ends the test as it would have
+/// without the start-up, not through the clean-up exit.
 class FrontSetUpTest : public ::testing::Test {
  protected:
   void SetUp() override { reset_front_for_tests(); }
@@ -203,8 +205,14 @@ class FrontSetUpTest : public ::testing::Test {
   }
 
  private:
+  /// The clean-up exit's hook for the test's span: signals go back to the handlers signals_ kept.
+  struct SignalsGivenBack {
+    SignalsGivenBack() { set_clean_up_exit_hook(front_test::SignalGuard::give_back); }
+    ~SignalsGivenBack() { set_clean_up_exit_hook(nullptr); }
+  };
   sorvanta_test::RuntimeStateGuard runtime_;
   front_test::SignalGuard signals_;
+  SignalsGivenBack given_back_;
 };
 
 /// The front hooks installed in every dimension, and the runtime's switches restored at the end.
