@@ -1495,13 +1495,14 @@ void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type);
 // fwinding3d.cpp: node components from the surfaces' winding number
 /// Where every surface lies between the same two components, gives the nodes of the box the
 /// component of the winding number of the surfaces about them, which the crossings count along the
-/// grid edges, where surfaces crossed: in each region of nodes joined by edges without crossings whose
-/// crossings give its nodes both components, one component where the number reaches the level that
-/// the sides given by all crossings agree with best, the other below. Surfaces that cross thus leave
-/// the nodes that they enclose together, a ball less a bubble that broke out of it or the union of two
-/// balls. A region whose crossings agree takes their side, whatever the count. Changes nothing when a
-/// crossing lies between other components, an edge of the box is a wall edge or the counts around a
-/// grid face do not close; answers the number of nodes changed.
+/// grid edges: one component where the number reaches a level, the other below. The level keeps every
+/// region of nodes joined by edges without crossings whose crossings agree on its side, and within
+/// that keeps the background (the region holding most of the box's outermost nodes) of the interface's
+/// default component, the outer one where the default is neither. Surfaces that cross thus leave the
+/// nodes that they enclose together, a ball less a bubble that broke out of it or the union of two balls.
+/// Changes nothing when a crossing lies between other components, an edge of the box is a wall edge,
+/// the counts around a grid face do not close or the regions that agree ask for levels that exclude
+/// each other; answers the number of nodes changed.
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 
 #endif

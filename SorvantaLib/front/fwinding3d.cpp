@@ -3,11 +3,13 @@
 // about a node; surfaces that crossed one another (a bubble broken out of a ball, two balls grown into
 // each other) contradict each other's sides, but the count still tells which nodes they enclose
 // together. The count is taken relative to the box's first node and must close around every face.
-// It decides only the regions (nodes joined by edges without crossings) whose crossings contradict one
-// another about their side: where nothing crossed, a region takes the side its crossings agree on. The
-// level from which on the nodes are inside is the one that the crossings' sides agree with best, each
-// crossing counted where it faces a node: the nodes' own components came from sweeps that let the
-// first crossings met decide whole regions, so that one stray sheet could outvote a body.
+// Every node takes the inner side from one level of the count on, and that level is tied to what is
+// known of the levels, never to a count of crossings: each region (nodes joined by edges without
+// crossings) whose crossings agree about its side keeps that side, however small; and within that the
+// background, the region holding most of the box's outermost nodes, keeps the interface's default
+// component (the outer one where the default is neither), the levels above it inside where it is out.
+// Neither one surface's area nor a crowd of small surfaces decides a level, and the background never
+// turns into a body. Where regions that agree ask for levels that exclude each other, nothing changes.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -44,23 +46,12 @@ bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
   return *in != *out;
 }
 
-// The level of winding number from which on the nodes are of `in`: the one that the sides which the
-// crossings give the nodes agree with best, the lowest of equals. at_level[k] counts the sides of `in`
-// and of `out` given at level lowest + k.
-int winding_threshold(const std::vector<std::array<int, 2>>& at_level, int lowest) {
-  int in_from_here = 0, out_below = 0;
-  for (const std::array<int, 2>& level : at_level) in_from_here += level[0];
-  int best = lowest, best_agree = -1;
-  for (size_t k = 0; k <= at_level.size(); ++k) {
-    if (in_from_here + out_below > best_agree) {
-      best_agree = in_from_here + out_below;
-      best = lowest + (int)k;
-    }
-    if (k == at_level.size()) break;
-    in_from_here -= at_level[k][0];
-    out_below += at_level[k][1];
-  }
-  return best;
+// Narrows the levels [*from, *upto] from which on the nodes may be of `in` by nodes at `level` whose
+// crossings give them `sides` (the number of sides of `in`, of `out`): given `in`, the level from
+// which on is at or below theirs; given `out`, above it.
+void bound_by(const std::array<int, 2>& sides, int level, int* from, int* upto) {
+  if (sides[1] > 0) *from = std::max(*from, level + 1);
+  if (sides[0] > 0) *upto = std::min(*upto, level);
 }
 
 }  // namespace
@@ -129,29 +120,25 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   });
   // Nothing to settle where the count does not close or nothing crosses the box.
   if (!fits || gives.empty()) return 0;
+  // Where every level's crossings give one side, `in` from some level on, no region contradicts its
+  // crossings and the level decides alone.
   std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
   for (const Given& g : gives) ++at_level[(size_t)(g.level - lowest)][g.side];
-  const int threshold = winding_threshold(at_level, lowest);
-  int disagreeing = 0;
-  for (size_t k = 0; k < at_level.size(); ++k)
-    disagreeing += at_level[k][(int)k + lowest >= threshold ? 1 : 0];
-  // The regions: nodes joined by edges without crossings (no edge of the box is a wall edge now). The
-  // winding number is the same about every node of a region, and every region meets a crossing (the
-  // box has some). Where every side given agrees with the level, so do the sides given in each region,
-  // and each node takes the side of its winding number; else the regions are found, joined as sets in
-  // one scan of the edges, each under its least node, and the sides given are summed per region.
-  std::vector<size_t> parent;
-  std::vector<std::array<int, 2>> given;
-  auto root = [&](size_t i) {
-    while (parent[i] != i) {
-      parent[i] = parent[parent[i]];
-      i = parent[i];
-    }
-    return i;
-  };
-  if (disagreeing > 0) {
-    parent.resize(nodes);
+  int from = lowest, upto = highest + 1;
+  for (size_t k = 0; k < at_level.size(); ++k) bound_by(at_level[k], lowest + (int)k, &from, &upto);
+  int threshold = from;
+  if (from > upto) {
+    // The regions, joined as sets in one scan of the edges (no edge of the box is a wall edge now),
+    // each under its least node; every region meets a crossing, since the box has some.
+    std::vector<size_t> parent(nodes);
     for (size_t i = 0; i < nodes; ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+      while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+      }
+      return i;
+    };
     for_box_nodes(smin, smax, [&](int* ip) {
       for (int d = 0; d < 3; ++d) {
         if (ip[d] == smax[d] || n_crossings(intfc, edge_index(intfc, ip, kPositive[d])) > 0) continue;
@@ -161,20 +148,34 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
         parent[std::max(a, b)] = std::min(a, b);
       }
     });
-    given.assign(nodes, {0, 0});
+    std::vector<std::array<int, 2>> given(nodes, {0, 0});
+    std::vector<int> outermost(nodes, 0);
     for (const Given& g : gives) ++given[root(g.node)][g.side];
+    for_box_nodes(smin, smax, [&](int* ip) {
+      for (int d = 0; d < 3; ++d)
+        if (ip[d] == smin[d] || ip[d] == smax[d]) {
+          ++outermost[root(at(ip))];
+          return;
+        }
+    });
+    // Each region whose crossings agree bounds the level; the background, of the default component,
+    // sets it within those bounds.
+    size_t background = 0;
+    from = lowest;
+    upto = highest + 1;
+    for (size_t i = 0; i < nodes; ++i) {
+      if (parent[i] != i) continue;
+      if (outermost[i] > outermost[background]) background = i;
+      if (given[i][0] == 0 || given[i][1] == 0) bound_by(given[i], winding[i], &from, &upto);
+    }
+    if (from > upto) return 0;
+    const bool inner_background = intfc->default_comp == in;
+    threshold = std::clamp(winding[background] + (inner_background ? 0 : 1), from, upto);
   }
   int changed = 0;
   for_box_nodes(smin, smax, [&](int* ip) {
-    bool inside = winding[at(ip)] >= threshold;
-    if (disagreeing > 0) {
-      // A region that its crossings agree about takes their side; only where they contradict one
-      // another, where surfaces crossed, does the winding number decide.
-      const std::array<int, 2>& g = given[root(at(ip))];
-      if (g[0] == 0 || g[1] == 0) inside = g[0] != 0;
-    }
     COMPONENT& c = node_comp(intfc, ip);
-    const COMPONENT wound = inside ? in : out;
+    const COMPONENT wound = winding[at(ip)] >= threshold ? in : out;
     changed += c != wound;
     c = wound;
   });

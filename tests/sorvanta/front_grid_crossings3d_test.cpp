@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -1397,9 +1398,10 @@ TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountClo
 // buffer zone's copy that the rebuild turned over and stretched along the box's edge line x = z = 0
 // when it moved the tri's curve side off the box. Its crossings face the nodes of that line with
 // component 2 and the rest of the box with 3, and the winding number about the rest is one more than
-// about the line and one less than about the body. The sides that the crossings give the nodes decide,
-// not the nodes' components: the rest of the box is of component 2 again and the body is kept, with
-// or without the sheet.
+// about the line and one less than about the body. The regions whose crossings agree (the line, the
+// body) and the background (the rest, of the outer component, as the interface has no default one)
+// decide, not the nodes' components: the rest of the box is of component 2 again and the body is
+// kept, with or without the sheet.
 TEST_F(NodePocketTest, NodesTakenForTheInsideDoNotOutvoteTheCrossingsOfABody) {
   struct Case {
     const char* name;
@@ -1433,6 +1435,151 @@ TEST_F(NodePocketTest, NodesTakenForTheInsideDoNotOutvoteTheCrossingsOfABody) {
             ADD_FAILURE() << i << " " << j << " " << k << ": " << node(i, j, k);
         }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Bodies of nodes on a grid of n cells a side whose walls cross one another, each a box of nodes
+// behind crossings of its own into component 3 (a ball) or into 2 (a bubble of the outer phase); a
+// crossing of body k lies at (k + 1) / 9 of its edge, so one edge may carry the walls of several.
+// The surface lies between 3 and 2.
+class WindingLevelTest : public NodePocketTest {
+ protected:
+  struct Body {
+    Node lo, hi;
+    bool bubble = false;
+  };
+  static bool within(const Body& b, const Node& p) {
+    for (int d = 0; d < 3; ++d)
+      if (p[(size_t)d] < b.lo[(size_t)d] || p[(size_t)d] > b.hi[(size_t)d]) return false;
+    return true;
+  }
+  // The crossings of the bodies' walls on an n^3 grid, every node of component `given`.
+  void lay_out_bodies(int n, const std::vector<Body>& bodies, COMPONENT given) {
+    use_grid(cube_grid(n));
+    smax[0] = smax[1] = smax[2] = n;
+    std::vector<EdgeCrossings> edges;
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+          for (int d = 0; d < 3; ++d) {
+            Node p = {i, j, k}, q = p;
+            if (++q[(size_t)d] > n) continue;
+            EdgeCrossings ec = {p, d, {}};
+            for (size_t b = 0; b < bodies.size(); ++b) {
+              const bool into = within(bodies[b], q);
+              if (within(bodies[b], p) == into) continue;
+              const COMPONENT inside = bodies[b].bubble ? 2 : 3, outside = 5 - inside;
+              ec.crx.push_back({(b + 1) / 9.0, into ? outside : inside, into ? inside : outside});
+            }
+            if (!ec.crx.empty()) edges.push_back(ec);
+          }
+    lay_out_edges(edges);
+    std::fill(T()->components, T()->components + n_nodes(gmax()), given);
+  }
+  // The nodes whose component differs from what `inner` says, the first few reported.
+  template <class Inner>
+  int wrong_nodes(int n, Inner inner) {
+    int wrong = 0;
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+          if (node(i, j, k) != (inner(Node{i, j, k}) ? 3 : 2) && ++wrong <= 4)
+            ADD_FAILURE() << i << " " << j << " " << k << ": " << node(i, j, k);
+    return wrong;
+  }
+};
+
+// Where walls cross, the nodes take the side of their winding number from a level that no count of
+// crossings decides: a bubble takes away from a ball what it covers, balls leave their union, and the
+// background keeps the interface's default component (3 where a ball of 2 lies in 3) whatever side the
+// nodes had. Before, the level was the one that the most crossings agreed with: a bubble across half a
+// ball tied with it, and the lowest level of equals gave the background the ball's side; a large
+// bubble across a small ball outvoted the ball's wall.
+TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
+  enum Keeps { kBallsLessBubbles, kBubblesLessBalls, kUnion };  // the nodes of 3, or (the middle) of 2
+  struct Case {
+    const char* name;
+    std::vector<Body> bodies;
+    COMPONENT default_comp;
+    Keeps keeps;
+  } cases[] = {
+      {"a bubble across half a ball",
+       {{{3, 3, 3}, {8, 8, 8}}, {{6, 3, 3}, {11, 8, 8}, true}},
+       2,
+       kBallsLessBubbles},
+      {"the bubble on the ball's lower side",
+       {{{4, 3, 3}, {9, 8, 8}}, {{1, 3, 3}, {6, 8, 8}, true}},
+       2,
+       kBallsLessBubbles},
+      {"a large bubble across a small ball",
+       {{{2, 4, 4}, {5, 6, 6}}, {{4, 1, 1}, {11, 10, 10}, true}},
+       2,
+       kBallsLessBubbles},
+      {"a ball of 2 in 3 less a ball of 3",
+       {{{3, 3, 3}, {8, 8, 8}, true}, {{6, 3, 3}, {11, 8, 8}}},
+       3,
+       kBubblesLessBalls},
+      {"two balls that overlap by half", {{{2, 3, 3}, {7, 8, 8}}, {{5, 3, 3}, {10, 8, 8}}}, 2, kUnion},
+  };
+  const int n = 12;
+  for (const Case& cs : cases)
+    for (COMPONENT given : {2, 3}) {
+      SCOPED_TRACE(std::string(cs.name) + ", every node taken for " + std::to_string(given));
+      release();
+      SURFACE* s = make_surface(3, 2, NULL, NULL);
+      intfc->default_comp = cs.default_comp;
+      lay_out_bodies(n, cs.bodies, given);
+      int smin[3] = {0, 0, 0};
+      (void)settle_comps_by_winding(smin, smax, intfc);
+      EXPECT_EQ(wrong_nodes(n,
+                            [&](const Node& p) {
+                              bool ball = false, bubble = false;
+                              for (const Body& b : cs.bodies) (b.bubble ? bubble : ball) |= within(b, p);
+                              return cs.keeps == kUnion              ? ball
+                                     : cs.keeps == kBallsLessBubbles ? ball && !bubble
+                                                                     : !(bubble && !ball);
+                            }),
+                0);
+      delete_surface(s);
+    }
+}
+
+// A ball holding a crowd of droplets of its own, single nodes whose crossings outnumber the ball's
+// wall: the ball keeps its body between them. Before, the droplets' crossings outvoted the wall and
+// only the droplets were kept.
+TEST_F(WindingLevelTest, ACrowdOfDropletsDoesNotOutvoteTheBallAroundThem) {
+  const int n = 16;
+  std::vector<Body> bodies = {{{1, 1, 1}, {14, 14, 14}}};
+  for (int k = 3; k <= 13; k += 2)
+    for (int j = 3; j <= 13; j += 2)
+      for (int i = 3; i <= 13; i += 2) bodies.push_back({{i, j, k}, {i, j, k}});
+  make_surface(3, 2, NULL, NULL);
+  intfc->default_comp = 2;
+  lay_out_bodies(n, bodies, 2);
+  int smin[3] = {0, 0, 0};
+  (void)settle_comps_by_winding(smin, smax, intfc);
+  EXPECT_EQ(wrong_nodes(n, [&](const Node& p) { return within(bodies[0], p); }), 0);
+}
+
+// Regions whose crossings agree but ask for levels that exclude each other: a hollow ball (its void a
+// bubble of 2, level 0 from the outside's) beside a bubble of 2 that holds a droplet of 3 (level 0
+// too). No level keeps both, and no node changes. Before, the level the most crossings agreed with
+// turned one of them over.
+TEST_F(WindingLevelTest, RegionsThatAskForLevelsExcludingEachOtherChangeNothing) {
+  const int n = 12;
+  const std::vector<Body> bodies = {{{1, 1, 1}, {5, 5, 5}},
+                                    {{3, 3, 3}, {3, 3, 3}, true},
+                                    {{7, 7, 7}, {11, 11, 11}, true},
+                                    {{9, 9, 9}, {9, 9, 9}}};
+  make_surface(3, 2, NULL, NULL);
+  intfc->default_comp = 2;
+  for (COMPONENT given : {2, 3}) {
+    SCOPED_TRACE(given);
+    release();
+    lay_out_bodies(n, bodies, given);
+    int smin[3] = {0, 0, 0};
+    EXPECT_EQ(settle_comps_by_winding(smin, smax, intfc), 0);
+    EXPECT_EQ(wrong_nodes(n, [&](const Node&) { return given == 3; }), 0);
   }
 }
 
