@@ -4,6 +4,7 @@
 #define SORVANTA_FRONT_FPROTOS_H
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 typedef HYPER_SURF_ELEMENT HSE;
@@ -1329,11 +1330,13 @@ int repair_intfc_at_crossings3d(Front* front);
 int repair_intfc_at_tangles3d(Front* front);
 /// The pieces of the surfaces, tris joined across their sides: the piece of every tri, and each
 /// piece's number of tris and whether it is closed (no side on a curve or without a neighbour, within
-/// the computational domain).
+/// the computational domain); and the tris with a grid crossing on an edge that the node components
+/// call physical (`confirmed`) or unphysical (`contradicted`), where a repair recorded them.
 struct SURFACE_PIECES {
   std::unordered_map<TRI*, int> piece_of;
   std::vector<int> tris;
   std::vector<bool> closed;
+  std::unordered_set<TRI*> confirmed, contradicted;
 };
 SURFACE_PIECES surface_pieces_of(INTERFACE* intfc);
 /// Deletes what a repair in `boxes` tore off or made that the grid does not carry, or left facing
@@ -1342,8 +1345,11 @@ SURFACE_PIECES surface_pieces_of(INTERFACE* intfc);
 /// alone. A piece is kept when the repair left it as it found it (a closed piece with the same tris),
 /// or when it encloses a node of the boxes' grid (nodes on both sides of a cell along every axis when
 /// it was torn off a larger piece); and its outer side is the component that the settled pieces give
-/// the space around it: those not judged, and those judged and kept, the larger judged first. Returns
-/// the number deleted.
+/// the space around it: those not judged, and those judged and kept, the larger judged first, but no
+/// piece wholly beyond the computational domain (a copy that the exchange makes anew). First of all
+/// goes a closed piece that the repair tore off or made whose tris the node components contradict at
+/// some crossing and confirm at none, as `before` records them (it neither holds others nor vouches for
+/// them). Returns the number deleted.
 int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES& before);
 // fgb3d.cpp: the local repair in boxes around unphysical crossings, and checks of loops, normals and edges
 /// Groups the nodes into boxes of face-connected nodes (NULL for nip <= 0).
