@@ -7,9 +7,10 @@
 // known of the levels, never to a count of crossings: each region (nodes joined by edges without
 // crossings) whose crossings agree about its side keeps that side, however small; and within that the
 // background, the region holding most of the box's outermost nodes, keeps the interface's default
-// component (the outer one where the default is neither), the levels above it inside where it is out.
-// Neither one surface's area nor a crowd of small surfaces decides a level, and the background never
-// turns into a body. Where regions that agree ask for levels that exclude each other, nothing changes.
+// component, the levels above it inside where it is out. Neither one surface's area nor a crowd of
+// small surfaces decides a level, and the background never turns into a body; only an interface with
+// no default component of the two takes the background's side from most crossings facing it. Where
+// regions that agree ask for levels that exclude each other, nothing changes.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -169,7 +170,11 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
       if (given[i][0] == 0 || given[i][1] == 0) bound_by(given[i], winding[i], &from, &upto);
     }
     if (from > upto) return 0;
-    const bool inner_background = intfc->default_comp == in;
+    // Where the interface has no default component of the two, the background is of the side that
+    // most crossings facing it give it.
+    const std::array<int, 2>& around = given[background];
+    const bool inner_background =
+        intfc->default_comp == in || (intfc->default_comp != out && around[0] > around[1]);
     threshold = std::clamp(winding[background] + (inner_background ? 0 : 1), from, upto);
   }
   int changed = 0;

@@ -1399,9 +1399,9 @@ TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountClo
 // when it moved the tri's curve side off the box. Its crossings face the nodes of that line with
 // component 2 and the rest of the box with 3, and the winding number about the rest is one more than
 // about the line and one less than about the body. The regions whose crossings agree (the line, the
-// body) and the background (the rest, of the outer component, as the interface has no default one)
-// decide, not the nodes' components: the rest of the box is of component 2 again and the body is
-// kept, with or without the sheet.
+// body) and the background (the rest, of the side that most crossings facing it give it, as the
+// interface has no default component) decide, not the nodes' components: the rest of the box is of
+// component 2 again and the body is kept, with or without the sheet.
 TEST_F(NodePocketTest, NodesTakenForTheInsideDoNotOutvoteTheCrossingsOfABody) {
   struct Case {
     const char* name;
@@ -1491,10 +1491,11 @@ class WindingLevelTest : public NodePocketTest {
 
 // Where walls cross, the nodes take the side of their winding number from a level that no count of
 // crossings decides: a bubble takes away from a ball what it covers, balls leave their union, and the
-// background keeps the interface's default component (3 where a ball of 2 lies in 3) whatever side the
-// nodes had. Before, the level was the one that the most crossings agreed with: a bubble across half a
-// ball tied with it, and the lowest level of equals gave the background the ball's side; a large
-// bubble across a small ball outvoted the ball's wall.
+// background keeps the interface's default component (3 where a ball of 2 lies in 3; without one,
+// the side that most crossings facing it give it) whatever side the nodes had. Before, the level was
+// the one that the most crossings agreed with: a bubble across half a ball tied with it, and the
+// lowest level of equals gave the background the ball's side; a large bubble across a small ball
+// outvoted the ball's wall.
 TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
   enum Keeps { kBallsLessBubbles, kBubblesLessBalls, kUnion };  // the nodes of 3, or (the middle) of 2
   struct Case {
@@ -1520,6 +1521,10 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
        3,
        kBubblesLessBalls},
       {"two balls that overlap by half", {{{2, 3, 3}, {7, 8, 8}}, {{5, 3, 3}, {10, 8, 8}}}, 2, kUnion},
+      {"no default component, a large ball of 2 less a ball of 3",
+       {{{2, 2, 2}, {9, 9, 9}, true}, {{8, 4, 4}, {11, 7, 7}}},
+       0,
+       kBubblesLessBalls},
   };
   const int n = 12;
   for (const Case& cs : cases)
