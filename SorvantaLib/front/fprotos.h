@@ -1501,15 +1501,15 @@ void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type);
 // fwinding3d.cpp: node components from the surfaces' winding number
 /// Where every surface lies between the same two components, gives the nodes of the box the component
 /// of the winding number of the surfaces about them, which the crossings count along the grid edges:
-/// one component where the number reaches a level, the other below. The level keeps every region of
-/// nodes joined by edges without crossings whose crossings agree on its side, and within that keeps
-/// the background (the region holding most of the box's outermost nodes) of the interface's default
-/// component (where the default is neither of the two, of the side that most crossings facing the
-/// background give it). Surfaces that cross thus leave the nodes that they enclose together, a ball
-/// less a bubble that broke out of it or the union of two balls. Changes nothing when a crossing lies
-/// between other components, an edge of the box is a wall edge, the counts around a grid face do not
-/// close or the regions that agree ask for levels that exclude each other; answers the number of
-/// nodes changed.
+/// one component where the number reaches a level, the other below. Where some crossings contradict
+/// others, the level is tied to the background, the region of nodes joined by edges without crossings
+/// that holds most of the box's outermost nodes: it keeps the side its crossings agree on, or where
+/// they contradict one another the interface's default component (where that is neither of the two,
+/// the side that most of them give it), and the levels above its own are inside where it is outside.
+/// Surfaces that cross thus leave the nodes that they enclose together, a ball less a bubble that
+/// broke out of it or the union of two balls. Changes nothing when a crossing lies between other
+/// components, an edge of the box is a wall edge or the counts around a grid face do not close;
+/// answers the number of nodes changed.
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 
 #endif

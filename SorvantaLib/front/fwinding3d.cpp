@@ -3,14 +3,14 @@
 // about a node; surfaces that crossed one another (a bubble broken out of a ball, two balls grown into
 // each other) contradict each other's sides, but the count still tells which nodes they enclose
 // together. The count is taken relative to the box's first node and must close around every face.
-// Every node takes the inner side from one level of the count on, and that level is tied to what is
-// known of the levels, never to a count of crossings: each region (nodes joined by edges without
-// crossings) whose crossings agree about its side keeps that side, however small; and within that the
-// background, the region holding most of the box's outermost nodes, keeps the interface's default
-// component, the levels above it inside where it is out. Neither one surface's area nor a crowd of
-// small surfaces decides a level, and the background never turns into a body; only an interface with
-// no default component of the two takes the background's side from most crossings facing it. Where
-// regions that agree ask for levels that exclude each other, nothing changes.
+// Every node takes the inner side from one level of the count on. Where some crossings contradict
+// others, that level is tied to the background, the region (nodes joined by edges without crossings)
+// that holds most of the box's outermost nodes: it keeps the side its crossings agree on, or where
+// they contradict one another the interface's default component, and the levels above its own are
+// inside where it is outside. No count of crossings decides a level, so neither one surface's area
+// nor a crowd of small surfaces (not even one enclosing pockets of a body) outvotes a body, and the
+// background never turns over; only without a default component does the background take the side
+// that most of its crossings give it.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -45,14 +45,6 @@ bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
     if (!((n == *in && p == *out) || (n == *out && p == *in))) return false;
   }
   return *in != *out;
-}
-
-// Narrows the levels [*from, *upto] from which on the nodes may be of `in` by nodes at `level` whose
-// crossings give them `sides` (the number of sides of `in`, of `out`): given `in`, the level from
-// which on is at or below theirs; given `out`, above it.
-void bound_by(const std::array<int, 2>& sides, int level, int* from, int* upto) {
-  if (sides[1] > 0) *from = std::max(*from, level + 1);
-  if (sides[0] > 0) *upto = std::min(*upto, level);
 }
 
 }  // namespace
@@ -126,11 +118,14 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
   for (const Given& g : gives) ++at_level[(size_t)(g.level - lowest)][g.side];
   int from = lowest, upto = highest + 1;
-  for (size_t k = 0; k < at_level.size(); ++k) bound_by(at_level[k], lowest + (int)k, &from, &upto);
+  for (size_t k = 0; k < at_level.size(); ++k) {
+    if (at_level[k][1] > 0) from = lowest + (int)k + 1;
+    if (at_level[k][0] > 0) upto = std::min(upto, lowest + (int)k);
+  }
   int threshold = from;
   if (from > upto) {
-    // The regions, joined as sets in one scan of the edges (no edge of the box is a wall edge now),
-    // each under its least node; every region meets a crossing, since the box has some.
+    // Else the background decides: the region, of nodes joined as sets in one scan of the edges (no
+    // edge of the box is a wall edge now), that holds most of the box's outermost nodes.
     std::vector<size_t> parent(nodes);
     for (size_t i = 0; i < nodes; ++i) parent[i] = i;
     auto root = [&](size_t i) {
@@ -149,9 +144,7 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
         parent[std::max(a, b)] = std::min(a, b);
       }
     });
-    std::vector<std::array<int, 2>> given(nodes, {0, 0});
     std::vector<int> outermost(nodes, 0);
-    for (const Given& g : gives) ++given[root(g.node)][g.side];
     for_box_nodes(smin, smax, [&](int* ip) {
       for (int d = 0; d < 3; ++d)
         if (ip[d] == smin[d] || ip[d] == smax[d]) {
@@ -159,23 +152,17 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
           return;
         }
     });
-    // Each region whose crossings agree bounds the level; the background, of the default component,
-    // sets it within those bounds.
     size_t background = 0;
-    from = lowest;
-    upto = highest + 1;
-    for (size_t i = 0; i < nodes; ++i) {
-      if (parent[i] != i) continue;
+    for (size_t i = 0; i < nodes; ++i)
       if (outermost[i] > outermost[background]) background = i;
-      if (given[i][0] == 0 || given[i][1] == 0) bound_by(given[i], winding[i], &from, &upto);
-    }
-    if (from > upto) return 0;
-    // Where the interface has no default component of the two, the background is of the side that
-    // most crossings facing it give it.
-    const std::array<int, 2>& around = given[background];
+    // Its side: the one its crossings agree on; where they contradict one another, the interface's
+    // default component; where that is neither of the two, the side that most of them give it.
+    std::array<int, 2> around = {0, 0};
+    for (const Given& g : gives) around[g.side] += root(g.node) == background;
     const bool inner_background =
-        intfc->default_comp == in || (intfc->default_comp != out && around[0] > around[1]);
-    threshold = std::clamp(winding[background] + (inner_background ? 0 : 1), from, upto);
+        around[1] == 0 || (around[0] > 0 && (intfc->default_comp == in ||
+                                             (intfc->default_comp != out && around[0] > around[1])));
+    threshold = winding[background] + (inner_background ? 0 : 1);
   }
   int changed = 0;
   for_box_nodes(smin, smax, [&](int* ip) {

@@ -1398,10 +1398,10 @@ TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountClo
 // buffer zone's copy that the rebuild turned over and stretched along the box's edge line x = z = 0
 // when it moved the tri's curve side off the box. Its crossings face the nodes of that line with
 // component 2 and the rest of the box with 3, and the winding number about the rest is one more than
-// about the line and one less than about the body. The regions whose crossings agree (the line, the
-// body) and the background (the rest, of the side that most crossings facing it give it, as the
-// interface has no default component) decide, not the nodes' components: the rest of the box is of
-// component 2 again and the body is kept, with or without the sheet.
+// about the line and one less than about the body. The count from the background decides (the rest
+// of the box, of the side that most crossings facing it give it, as the interface has no default
+// component), not the nodes' components: the rest of the box is of component 2 again and the body is
+// kept, with or without the sheet.
 TEST_F(NodePocketTest, NodesTakenForTheInsideDoNotOutvoteTheCrossingsOfABody) {
   struct Case {
     const char* name;
@@ -1549,42 +1549,39 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
     }
 }
 
-// A ball holding a crowd of droplets of its own, single nodes whose crossings outnumber the ball's
-// wall: the ball keeps its body between them. Before, the droplets' crossings outvoted the wall and
-// only the droplets were kept.
-TEST_F(WindingLevelTest, ACrowdOfDropletsDoesNotOutvoteTheBallAroundThem) {
-  const int n = 16;
-  std::vector<Body> bodies = {{{1, 1, 1}, {14, 14, 14}}};
+// A ball holding droplets of its own, single nodes: a crowd whose crossings outnumber the ball's wall,
+// or six about one node of the ball that their walls alone enclose (its crossings all give it the
+// outer side). The ball keeps its body between them, that node too. Before, the droplets' crossings
+// outvoted the wall and only the droplets were kept.
+TEST_F(WindingLevelTest, DropletsInABallDoNotDecideForTheBallAroundThem) {
+  struct Case {
+    const char* name;
+    int n;
+    std::vector<Body> droplets;
+  } cases[] = {{"a crowd", 16, {}},
+               {"six about one node",
+                12,
+                {{{4, 5, 5}, {4, 5, 5}},
+                 {{6, 5, 5}, {6, 5, 5}},
+                 {{5, 4, 5}, {5, 4, 5}},
+                 {{5, 6, 5}, {5, 6, 5}},
+                 {{5, 5, 4}, {5, 5, 4}},
+                 {{5, 5, 6}, {5, 5, 6}}}}};
   for (int k = 3; k <= 13; k += 2)
     for (int j = 3; j <= 13; j += 2)
-      for (int i = 3; i <= 13; i += 2) bodies.push_back({{i, j, k}, {i, j, k}});
-  make_surface(3, 2, NULL, NULL);
-  intfc->default_comp = 2;
-  lay_out_bodies(n, bodies, 2);
-  int smin[3] = {0, 0, 0};
-  (void)settle_comps_by_winding(smin, smax, intfc);
-  EXPECT_EQ(wrong_nodes(n, [&](const Node& p) { return within(bodies[0], p); }), 0);
-}
-
-// Regions whose crossings agree but ask for levels that exclude each other: a hollow ball (its void a
-// bubble of 2, level 0 from the outside's) beside a bubble of 2 that holds a droplet of 3 (level 0
-// too). No level keeps both, and no node changes. Before, the level the most crossings agreed with
-// turned one of them over.
-TEST_F(WindingLevelTest, RegionsThatAskForLevelsExcludingEachOtherChangeNothing) {
-  const int n = 12;
-  const std::vector<Body> bodies = {{{1, 1, 1}, {5, 5, 5}},
-                                    {{3, 3, 3}, {3, 3, 3}, true},
-                                    {{7, 7, 7}, {11, 11, 11}, true},
-                                    {{9, 9, 9}, {9, 9, 9}}};
-  make_surface(3, 2, NULL, NULL);
-  intfc->default_comp = 2;
-  for (COMPONENT given : {2, 3}) {
-    SCOPED_TRACE(given);
+      for (int i = 3; i <= 13; i += 2) cases[0].droplets.push_back({{i, j, k}, {i, j, k}});
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
     release();
-    lay_out_bodies(n, bodies, given);
+    SURFACE* s = make_surface(3, 2, NULL, NULL);
+    intfc->default_comp = 2;
+    std::vector<Body> bodies = {{{1, 1, 1}, {cs.n - 2, cs.n - 2, cs.n - 2}}};
+    bodies.insert(bodies.end(), cs.droplets.begin(), cs.droplets.end());
+    lay_out_bodies(cs.n, bodies, 2);
     int smin[3] = {0, 0, 0};
-    EXPECT_EQ(settle_comps_by_winding(smin, smax, intfc), 0);
-    EXPECT_EQ(wrong_nodes(n, [&](const Node&) { return given == 3; }), 0);
+    (void)settle_comps_by_winding(smin, smax, intfc);
+    EXPECT_EQ(wrong_nodes(cs.n, [&](const Node& p) { return within(bodies[0], p); }), 0);
+    delete_surface(s);
   }
 }
 
