@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,32 +155,48 @@ INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingBowl3dTest, testing::ValuesIn(
                          cp_bowl_name);
 
 #if !defined(__SANITIZE_ADDRESS__)
-// A ball of radius 0.35 holding 88 droplets of its own phase, radius 0.06, on the lattice of spacing
-// 0.1, each a surface of its own a quarter of a cell or more inside the ball's wall; neighbours
-// overlap. The grid rebuild at 32^3 kept the droplets only (0.40 of the body): their crossings
-// outvoted the ball's wall. It takes a few seconds under the sanitizers and runs in the optimised
-// build only.
+// A ball of radius 0.35 holding droplets of its own phase, radius 0.06, each a surface of its own a
+// quarter of a cell or more inside the ball's wall: 88 on the lattice of spacing 0.1, whose
+// neighbours overlap, or 60 at random places (a fixed seed), whose walls alone enclose pockets of the
+// ball's body that their crossings give the outer side. The grid rebuild at 32^3 kept the droplets
+// only on the lattice (0.42 of the body): their crossings outvoted the ball's wall; at random places
+// the pockets must not decide either. The runs take a few seconds each under the sanitizers and run
+// in the optimised build only.
 TEST_F(CrossingPhases3dTest, ABallKeepsItsBodyAmongACrowdOfItsOwnDroplets) {
-  const auto begin = std::chrono::steady_clock::now();
   const int n = 32;
-  CpStart start;
   const CpBall ball = {{0.513, 0.489, 0.507}, 0.35};
-  start.balls.push_back(ball);
-  for (int k = 0; k <= 10; ++k)
-    for (int j = 0; j <= 10; ++j)
-      for (int i = 0; i <= 10; ++i) {
-        const CpBall drop = {{0.1 * i, 0.1 * j, 0.1 * k}, 0.06};
-        const double apart = std::hypot(drop.c[0] - ball.c[0], drop.c[1] - ball.c[1], drop.c[2] - ball.c[2]);
-        if (apart + drop.r <= ball.r - 0.25 / n) start.balls.push_back(drop);
-      }
-  ASSERT_EQ(start.balls.size(), 89u);
-  double exact = 0;
-  const double share = run_once(start, 2, n, &exact);
-  std::printf("code 2 %d^3 ball with %zu droplets: %.4f of the cube in the body, %.3f of it, %.1f s\n", n,
-              start.balls.size() - 1, share, share / exact,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-  EXPECT_GE(share / exact, 0.95);
-  EXPECT_LE(share / exact, 1.05);
+  const auto inside = [&](const CpBall& drop) {
+    return std::hypot(drop.c[0] - ball.c[0], drop.c[1] - ball.c[1], drop.c[2] - ball.c[2]) + drop.r <=
+           ball.r - 0.25 / n;
+  };
+  for (bool lattice : {true, false}) {
+    SCOPED_TRACE(lattice ? "on the lattice" : "at random");
+    const auto begin = std::chrono::steady_clock::now();
+    CpStart start;
+    start.balls.push_back(ball);
+    for (int k = 0; k <= 10 && lattice; ++k)
+      for (int j = 0; j <= 10; ++j)
+        for (int i = 0; i <= 10; ++i) {
+          const CpBall drop = {{0.1 * i, 0.1 * j, 0.1 * k}, 0.06};
+          if (inside(drop)) start.balls.push_back(drop);
+        }
+    std::mt19937 draws(2);
+    while (!lattice && start.balls.size() < 61) {
+      CpBall drop = {{0, 0, 0}, 0.06};
+      for (int d = 0; d < 3; ++d) drop.c[d] = ball.c[d] + 0.29 * (2.0 * draws() / 4294967296.0 - 1);
+      if (inside(drop)) start.balls.push_back(drop);
+    }
+    ASSERT_EQ(start.balls.size(), lattice ? 89u : 61u);
+    double exact = 0;
+    const double share = run_once(start, 2, n, &exact);
+    std::printf("code 2 %d^3 ball with %zu droplets %s: %.4f of the cube in the body, %.3f of it, %.1f s\n",
+                n, start.balls.size() - 1, lattice ? "on the lattice" : "at random", share, share / exact,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    EXPECT_GE(share / exact, 0.95);
+    EXPECT_LE(share / exact, 1.05);
+    restart();
+    checks_ = front_test::StepChecks();
+  }
 }
 #endif
 
