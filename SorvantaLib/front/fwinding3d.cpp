@@ -5,12 +5,13 @@
 // together. The count is taken relative to the box's first node and must close around every face.
 // Every node takes the inner side from one level of the count on. Where some crossings contradict
 // others, that level is tied to the background, the region (nodes joined by edges without crossings)
-// that holds most of the box's outermost nodes: it keeps the side its crossings agree on, or where
-// they contradict one another the interface's default component, and the levels above its own are
-// inside where it is outside. No count of crossings decides a level, so neither one surface's area
-// nor a crowd of small surfaces (not even one enclosing pockets of a body) outvotes a body, and the
-// background never turns over; only without a default component does the background take the side
-// that most of its crossings give it.
+// that holds most of the box's outermost nodes: it keeps the side its crossings agree on; where
+// surfaces of both phases face it, the interface's default component, or else the side that the
+// first surface in the interface's list facing it gives it (the one the others are joined into, whose
+// sides they take); the levels above its own are inside where it is outside. No count of crossings
+// or of nodes over the surfaces decides a level, so neither one surface's area nor a crowd of small
+// surfaces (not even one enclosing pockets of a body) outvotes a body, and the background never turns
+// over.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -62,10 +63,11 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   struct Given {
     size_t node;
     int level, side;
+    const HYPER_SURF* hs;  // the surface of the crossing
   };
   std::vector<Given> gives;
-  auto give = [&](size_t node, int level, COMPONENT side) {
-    gives.push_back({node, level, side == in ? 0 : 1});
+  auto give = [&](size_t node, int level, const CRXING* x, COMPONENT side) {
+    gives.push_back({node, level, side == in ? 0 : 1, x->hs});
   };
   const size_t stride[3] = {1, (size_t)n[0], (size_t)n[0] * n[1]};
   // The net passages into `in` across the edge from ip along axis d, about whose lower end the
@@ -78,8 +80,8 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     const int net = passages_into(intfc, e, in, out, &fits);
     const int m = n_crossings(intfc, e);
     if (gives_sides && m > 0) {
-      give(at(ip), w, crossing(intfc, e, 0)->lcomp);
-      give(at(ip) + stride[d], w + net, crossing(intfc, e, m - 1)->ucomp);
+      give(at(ip), w, crossing(intfc, e, 0), crossing(intfc, e, 0)->lcomp);
+      give(at(ip) + stride[d], w + net, crossing(intfc, e, m - 1), crossing(intfc, e, m - 1)->ucomp);
     }
     return net;
   };
@@ -155,14 +157,24 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     size_t background = 0;
     for (size_t i = 0; i < nodes; ++i)
       if (outermost[i] > outermost[background]) background = i;
-    // Its side: the one its crossings agree on; where they contradict one another, the interface's
-    // default component; where that is neither of the two, the side that most of them give it.
+    // Its side: the one its crossings agree on. Where they contradict one another, the interface's
+    // default component; where that is neither of the two, the side that the first surface in the
+    // interface's list facing it gives it (the one the others are joined into), by most of that
+    // surface's own crossings where a stray sheet of it gives the other side too. Where no surface
+    // faces it, nothing changes.
     std::array<int, 2> around = {0, 0};
     for (const Given& g : gives) around[g.side] += root(g.node) == background;
-    const bool inner_background =
-        around[1] == 0 || (around[0] > 0 && (intfc->default_comp == in ||
-                                             (intfc->default_comp != out && around[0] > around[1])));
-    threshold = winding[background] + (inner_background ? 0 : 1);
+    if (around[0] > 0 && around[1] > 0) {
+      if (intfc->default_comp == in || intfc->default_comp == out) {
+        around = {intfc->default_comp == in, intfc->default_comp == out};
+      } else {
+        around = {0, 0};
+        for (SURFACE** s = intfc->surfaces; around[0] + around[1] == 0 && *s != NULL; ++s)
+          for (const Given& g : gives) around[g.side] += root(g.node) == background && g.hs == Hyper_surf(*s);
+      }
+    }
+    if (around[0] == around[1]) return 0;
+    threshold = winding[background] + (around[0] > around[1] ? 0 : 1);
   }
   int changed = 0;
   for_box_nodes(smin, smax, [&](int* ip) {

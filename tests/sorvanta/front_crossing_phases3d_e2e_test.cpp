@@ -55,12 +55,7 @@ class CrossingPhases3dTest : public front_test::WholeRun3dTest {
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(n, SUBDOMAIN_BOUNDARY);
     SV_StartUp(&front_, &basic);
     const COMPONENT body = code == 3 ? 2 : 1, outer = body + 1;
-    LEVEL_FUNC_PACK pack = {};
-    pack.neg_component = body;
-    pack.pos_component = outer;
-    pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
-    SV_InitIntfc(&front_, &pack);
     for (const CpBall& b : start.balls) add_level_surface(body, outer, cp_ball_level, (POINTER)&b);
     for (const CpBall& b : start.bubbles) add_level_surface(outer, body, cp_ball_level, (POINTER)&b);
     (void)scatter_front(&front_);

@@ -1453,11 +1453,14 @@ class WindingLevelTest : public NodePocketTest {
       if (p[(size_t)d] < b.lo[(size_t)d] || p[(size_t)d] > b.hi[(size_t)d]) return false;
     return true;
   }
-  // The crossings of the bodies' walls on an n^3 grid, every node of component `given`.
-  void lay_out_bodies(int n, const std::vector<Body>& bodies, COMPONENT given) {
+  // The crossings of the bodies' walls on an n^3 grid, every node of component `given`; the walls of
+  // body b lie on surfaces[b] where those are given, else on the interface's first surface.
+  void lay_out_bodies(int n, const std::vector<Body>& bodies, COMPONENT given,
+                      const std::vector<SURFACE*>& surfaces = {}) {
     use_grid(cube_grid(n));
     smax[0] = smax[1] = smax[2] = n;
     std::vector<EdgeCrossings> edges;
+    std::vector<size_t> owners;  // the body of each crossing, in the order they are laid out
     for (int k = 0; k <= n; ++k)
       for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
@@ -1470,10 +1473,13 @@ class WindingLevelTest : public NodePocketTest {
               if (within(bodies[b], p) == into) continue;
               const COMPONENT inside = bodies[b].bubble ? 2 : 3, outside = 5 - inside;
               ec.crx.push_back({(b + 1) / 9.0, into ? outside : inside, into ? inside : outside});
+              owners.push_back(b);
             }
             if (!ec.crx.empty()) edges.push_back(ec);
           }
     lay_out_edges(edges);
+    for (size_t k = 0; k < owners.size() && !surfaces.empty(); ++k)
+      T()->crx_store[k].hs = Hyper_surf(surfaces[owners[k]]);
     std::fill(T()->components, T()->components + n_nodes(gmax()), given);
   }
   // The nodes whose component differs from what `inner` says, the first few reported.
@@ -1491,11 +1497,12 @@ class WindingLevelTest : public NodePocketTest {
 
 // Where walls cross, the nodes take the side of their winding number from a level that no count of
 // crossings decides: a bubble takes away from a ball what it covers, balls leave their union, and the
-// background keeps the interface's default component (3 where a ball of 2 lies in 3; without one,
-// the side that most crossings facing it give it) whatever side the nodes had. Before, the level was
-// the one that the most crossings agreed with: a bubble across half a ball tied with it, and the
-// lowest level of equals gave the background the ball's side; a large bubble across a small ball
-// outvoted the ball's wall.
+// background keeps the interface's default component (3 where a ball of 2 lies in 3) whatever side
+// the nodes had; without one, the side that the first surface in the interface's list gives it (of
+// one surface for all walls, the side most of its crossings give it). Before, the level was the one
+// that the most crossings agreed with: a bubble across half a ball tied with it, and the lowest level
+// of equals gave the background the ball's side; a large bubble across a small ball outvoted the
+// ball's wall.
 TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
   enum Keeps { kBallsLessBubbles, kBubblesLessBalls, kUnion };  // the nodes of 3, or (the middle) of 2
   struct Case {
@@ -1503,6 +1510,7 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
     std::vector<Body> bodies;
     COMPONENT default_comp;
     Keeps keeps;
+    bool own_surfaces = false;  // each body's walls a surface of its own, in the bodies' order
   } cases[] = {
       {"a bubble across half a ball",
        {{{3, 3, 3}, {8, 8, 8}}, {{6, 3, 3}, {11, 8, 8}, true}},
@@ -1525,6 +1533,16 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
        {{{2, 2, 2}, {9, 9, 9}, true}, {{8, 4, 4}, {11, 7, 7}}},
        0,
        kBubblesLessBalls},
+      {"no default component, surfaces of their own, a large bubble across a small ball made first",
+       {{{2, 4, 4}, {5, 6, 6}}, {{4, 1, 1}, {11, 10, 10}, true}},
+       0,
+       kBallsLessBubbles,
+       true},
+      {"no default component, surfaces of their own, a small bubble made first across a large ball",
+       {{{4, 1, 1}, {6, 3, 3}, true}, {{5, 2, 2}, {11, 10, 10}}},
+       0,
+       kBubblesLessBalls,
+       true},
   };
   const int n = 12;
   for (const Case& cs : cases)
@@ -1532,8 +1550,11 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
       SCOPED_TRACE(std::string(cs.name) + ", every node taken for " + std::to_string(given));
       release();
       SURFACE* s = make_surface(3, 2, NULL, NULL);
+      std::vector<SURFACE*> own;
+      for (size_t b = 0; b < cs.bodies.size() && cs.own_surfaces; ++b)
+        own.push_back(cs.bodies[b].bubble ? make_surface(2, 3, NULL, NULL) : make_surface(3, 2, NULL, NULL));
       intfc->default_comp = cs.default_comp;
-      lay_out_bodies(n, cs.bodies, given);
+      lay_out_bodies(n, cs.bodies, given, own);
       int smin[3] = {0, 0, 0};
       (void)settle_comps_by_winding(smin, smax, intfc);
       EXPECT_EQ(wrong_nodes(n,
@@ -1545,6 +1566,7 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
                                                                      : !(bubble && !ball);
                             }),
                 0);
+      for (SURFACE* o : own) delete_surface(o);
       delete_surface(s);
     }
 }
