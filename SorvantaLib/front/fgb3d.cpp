@@ -12,8 +12,10 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "fgb3dgrid.h"
 #include "front.h"
 #include "ivec3.h"
 
@@ -493,6 +495,8 @@ namespace {
 // own copy.
 std::vector<int> repair_ips;
 std::vector<int> grouped_ips;
+// The tris whose grid crossings the repair's node components confirm or contradict, by edge.
+std::unordered_set<TRI*> confirmed_tris, contradicted_tris;
 
 int (*ips_rows(std::vector<int>& table))[3] {
   return reinterpret_cast<int(*)[3]>(table.data());
@@ -702,7 +706,9 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
     }
   }
   set_current_interface(intfc);
-  const SURFACE_PIECES before = surface_pieces_of(intfc);
+  SURFACE_PIECES before = surface_pieces_of(intfc);
+  before.confirmed.swap(confirmed_tris);
+  before.contradicted.swap(contradicted_tris);
   for (CELL_BOX* box = boxes; box != NULL; box = box->next)
     (void)join_surfaces_meeting_in_box(intfc, box->bmin, box->bmax);
   box_index = 0;
@@ -720,6 +726,7 @@ struct SurfacePiece {
   SURFACE* s;
   std::vector<TRI*> tris;
   bool closed = true;
+  bool copy = false;  // wholly beyond the computational domain: a copy that the exchange makes anew
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
 };
 
@@ -746,7 +753,10 @@ std::vector<SurfacePiece> surface_pieces(INTERFACE* intfc, std::unordered_map<TR
     }
   const RECT_GRID* gr = computational_grid(intfc);
   for (SurfacePiece& p : pieces)
-    for (int d = 0; d < 3; ++d) p.closed = p.closed && p.lo[d] >= gr->L[d] && p.hi[d] <= gr->U[d];
+    for (int d = 0; d < 3; ++d) {
+      p.closed = p.closed && p.lo[d] >= gr->L[d] && p.hi[d] <= gr->U[d];
+      p.copy = p.copy || p.hi[d] < gr->L[d] || p.lo[d] > gr->U[d];
+    }
   return pieces;
 }
 
@@ -890,13 +900,35 @@ int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES&
   std::unordered_map<TRI*, int> piece_of;
   std::vector<SurfacePiece> pieces = surface_pieces(intfc, &piece_of);
   const PieceHistory history = piece_history(pieces, before);
+  std::vector<bool> settled(pieces.size(), true), gone(pieces.size(), false);
+  int deleted = 0;
+  auto remove_piece = [&](size_t i) {
+    for (TRI* t : pieces[i].tris) remove_tri_from_surface(t, pieces[i].s, NO);
+    if (no_tris_on_surface(pieces[i].s)) (void)delete_surface(pieces[i].s);
+    settled[i] = false;
+    gone[i] = true;
+    ++deleted;
+  };
+  // A closed piece that the repair tore off or made whose tris the node components contradict at
+  // some crossing and confirm at none separates nodes of one component (the far half of a bubble
+  // that crossed a ball, which no box reaches): it goes first, and neither holds nor vouches.
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!pieces[i].closed || history.untouched[i]) continue;
+    bool contradicted = false, confirmed = false;
+    for (TRI* t : pieces[i].tris) {
+      contradicted = contradicted || before.contradicted.count(t) > 0;
+      confirmed = confirmed || before.confirmed.count(t) > 0;
+    }
+    if (contradicted && !confirmed) remove_piece(i);
+  }
   // The pieces to judge: closed, near a box by their own tris, holding no other's bounds (the space
   // around a piece that holds others is not the space that those see). The others are settled.
-  std::vector<bool> settled(pieces.size(), true), gone(pieces.size(), false);
   std::vector<size_t> order;
   for (size_t i = 0; i < pieces.size(); ++i) {
+    if (gone[i]) continue;
     bool holds = false;
-    for (size_t j = 0; j < pieces.size() && !holds; ++j) holds = j != i && bounds_hold(pieces[i], pieces[j]);
+    for (size_t j = 0; j < pieces.size() && !holds; ++j)
+      holds = j != i && !gone[j] && bounds_hold(pieces[i], pieces[j]);
     if (!pieces[i].closed || holds || !near_boxes(pieces[i], boxes)) continue;
     settled[i] = false;
     order.push_back(i);
@@ -906,14 +938,13 @@ int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES&
   // judged and kept settles the space about the smaller ones.
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return pieces[a].tris.size() > pieces[b].tris.size(); });
-  const auto counts = [&](TRI* t) { return settled[piece_of.at(t)]; };
-  int deleted = 0;
+  const auto counts = [&](TRI* t) { return settled[piece_of.at(t)] && !pieces[piece_of.at(t)].copy; };
   for (size_t i : order) {
     SurfacePiece& p = pieces[i];
     size_t others = 0, witnesses = 0;
     for (size_t j = 0; j < pieces.size(); ++j) {
       others += j != i && !gone[j];
-      witnesses += settled[j];
+      witnesses += settled[j] && !pieces[j].copy;
     }
     // Alone, a piece has nothing to be judged against; with no settled piece, only by the grid. A
     // piece the repair left as it found it is the grid's whatever its size.
@@ -928,14 +959,10 @@ int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES&
       kept = (history.untouched[i] || carried_by_grid(p, boxes->grid, history.torn[i])) &&
              (witnesses == 0 || long_component3d_among(x, intfc, counts) == outer);
     }
-    if (kept) {
+    if (kept)
       settled[i] = true;
-      continue;
-    }
-    for (TRI* t : p.tris) remove_tri_from_surface(t, p.s, NO);
-    if (no_tris_on_surface(p.s)) (void)delete_surface(p.s);
-    gone[i] = true;
-    ++deleted;
+    else
+      remove_piece(i);
   }
   return deleted;
 }
@@ -960,8 +987,31 @@ CELL_BOX* set_reconstruction_boxes(int (*ips)[3], int nip, int* smin, int* smax,
 
 namespace {
 
+// Sorts the tris of the range's crossings by whether the node components call their edges physical,
+// seen from both ends.
+void record_crossed_tris(int* smin, int* smax, INTERFACE* intfc) {
+  using namespace gb3d;
+  static const int kBackwards[3] = {WEST, SOUTH, LOWER};
+  confirmed_tris.clear();
+  contradicted_tris.clear();
+  for_box_nodes(smin, smax, [&](int* ip) {
+    for (int d = 0; d < 3; ++d) {
+      if (ip[d] == smax[d]) continue;
+      const int e = edge_index(intfc, ip, kPositive[d]);
+      if (n_crossings(intfc, e) == 0) continue;
+      int next[3];
+      step(ip, d, 1, next);
+      const bool physical = physical_edge(ip, kPositive[d], intfc, smin, smax) == YES &&
+                            physical_edge(next, kBackwards[d], intfc, smin, smax) == YES;
+      std::unordered_set<TRI*>& tris = physical ? confirmed_tris : contradicted_tris;
+      for (int m = 0; m < n_crossings(intfc, e); ++m)
+        if (crossing(intfc, e, m)->tri != NULL) tris.insert(crossing(intfc, e, m)->tri);
+    }
+  });
+}
+
 // The node components of the range from its crossings; the unphysical nodes go into the repair's
-// table, and their number is returned.
+// table, and their number is returned. The tris crossed are sorted as their edges are.
 int record_repair_ips(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   int nodes = 1;
   for (int d = 0; d < 3; ++d) nodes *= smax[d] - smin[d] + 1;
@@ -970,6 +1020,7 @@ int record_repair_ips(int* smin, int* smax, int* gmax, INTERFACE* intfc) {
   fill_comp_with_component3d(smin, smax, gmax, intfc);
   spread_comp_over_clear_edges(smin, smax, intfc);
   (void)settle_comps_by_winding(smin, smax, intfc);
+  record_crossed_tris(smin, smax, intfc);
   return record_unphysical_ips(smin, smax, intfc, ips_rows(repair_ips), nodes);
 }
 
@@ -1450,6 +1501,8 @@ int check_extension_of_surface_global(SURFACE* surface) {
 void reset_repair3d_for_tests() {
   std::vector<int>().swap(repair_ips);
   std::vector<int>().swap(grouped_ips);
+  std::unordered_set<TRI*>().swap(confirmed_tris);
+  std::unordered_set<TRI*>().swap(contradicted_tris);
   box_index = 0;
   std::vector<TRI*>().swap(loop_tris);
   std::vector<int>().swap(loop_sides);

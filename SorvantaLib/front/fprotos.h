@@ -4,6 +4,7 @@
 #define SORVANTA_FRONT_FPROTOS_H
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 typedef HYPER_SURF_ELEMENT HSE;
@@ -1335,11 +1336,13 @@ int repair_intfc_at_crossings3d(Front* front);
 int repair_intfc_at_tangles3d(Front* front);
 /// The pieces of the surfaces, tris joined across their sides: the piece of every tri, and each
 /// piece's number of tris and whether it is closed (no side on a curve or without a neighbour, within
-/// the computational domain).
+/// the computational domain); and the tris with a grid crossing on an edge that the node components
+/// call physical (`confirmed`) or unphysical (`contradicted`), where a repair recorded them.
 struct SURFACE_PIECES {
   std::unordered_map<TRI*, int> piece_of;
   std::vector<int> tris;
   std::vector<bool> closed;
+  std::unordered_set<TRI*> confirmed, contradicted;
 };
 SURFACE_PIECES surface_pieces_of(INTERFACE* intfc);
 /// Deletes what a repair in `boxes` tore off or made that the grid does not carry, or left facing
@@ -1348,8 +1351,11 @@ SURFACE_PIECES surface_pieces_of(INTERFACE* intfc);
 /// alone. A piece is kept when the repair left it as it found it (a closed piece with the same tris),
 /// or when it encloses a node of the boxes' grid (nodes on both sides of a cell along every axis when
 /// it was torn off a larger piece); and its outer side is the component that the settled pieces give
-/// the space around it: those not judged, and those judged and kept, the larger judged first. Returns
-/// the number deleted.
+/// the space around it: those not judged, and those judged and kept, the larger judged first, but no
+/// piece wholly beyond the computational domain (a copy that the exchange makes anew). First of all
+/// goes a closed piece that the repair tore off or made whose tris the node components contradict at
+/// some crossing and confirm at none, as `before` records them (it neither holds others nor vouches for
+/// them). Returns the number deleted.
 int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES& before);
 // fgb3d.cpp: the local repair in boxes around unphysical crossings, and checks of loops, normals and edges
 /// Groups the nodes into boxes of face-connected nodes (NULL for nip <= 0).
@@ -1499,15 +1505,17 @@ void clip_front_to_subdomain(Front* front);
 void cut_surface(SURFACE* s, int (*constr_func)(POINTER, double*), POINTER params, int insert);
 void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type);
 // fwinding3d.cpp: node components from the surfaces' winding number
-/// Where every surface lies between the same two components, gives the nodes of the box the
-/// component of the winding number of the surfaces about them, which the crossings count along the
-/// grid edges, where surfaces crossed: in each region of nodes joined by edges without crossings whose
-/// crossings give its nodes both components, one component where the number reaches the level that
-/// the sides given by all crossings agree with best, the other below. Surfaces that cross thus leave
-/// the nodes that they enclose together, a ball less a bubble that broke out of it or the union of two
-/// balls. A region whose crossings agree takes their side, whatever the count. Changes nothing when a
-/// crossing lies between other components, an edge of the box is a wall edge or the counts around a
-/// grid face do not close; answers the number of nodes changed.
+/// Where every surface lies between the same two components, gives the nodes of the box the component
+/// of the winding number of the surfaces about them, which the crossings count along the grid edges:
+/// one component where the number reaches a level, the other below. Where some crossings contradict
+/// others, the level is tied to the background, the region of nodes joined by edges without crossings
+/// that holds most of the box's outermost nodes: it keeps the side its crossings agree on, or where
+/// they contradict one another the interface's default component (where that is neither of the two,
+/// the side that most of them give it), and the levels above its own are inside where it is outside.
+/// Surfaces that cross thus leave the nodes that they enclose together, a ball less a bubble that
+/// broke out of it or the union of two balls. Changes nothing when a crossing lies between other
+/// components, an edge of the box is a wall edge or the counts around a grid face do not close;
+/// answers the number of nodes changed.
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
 
 #endif

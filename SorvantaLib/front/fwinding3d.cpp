@@ -3,11 +3,15 @@
 // about a node; surfaces that crossed one another (a bubble broken out of a ball, two balls grown into
 // each other) contradict each other's sides, but the count still tells which nodes they enclose
 // together. The count is taken relative to the box's first node and must close around every face.
-// It decides only the regions (nodes joined by edges without crossings) whose crossings contradict one
-// another about their side: where nothing crossed, a region takes the side its crossings agree on. The
-// level from which on the nodes are inside is the one that the crossings' sides agree with best, each
-// crossing counted where it faces a node: the nodes' own components came from sweeps that let the
-// first crossings met decide whole regions, so that one stray sheet could outvote a body.
+// Every node takes the inner side from one level of the count on. Where some crossings contradict
+// others, that level is tied to the background, the region (nodes joined by edges without crossings)
+// that holds most of the box's outermost nodes: it keeps the side its crossings agree on; where
+// surfaces of both phases face it, the interface's default component, or else the side that the
+// first surface in the interface's list facing it gives it (the one the others are joined into, whose
+// sides they take); the levels above its own are inside where it is outside. No count of crossings
+// or of nodes over the surfaces decides a level, so neither one surface's area nor a crowd of small
+// surfaces (not even one enclosing pockets of a body) outvotes a body, and the background never turns
+// over.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -44,25 +48,6 @@ bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
   return *in != *out;
 }
 
-// The level of winding number from which on the nodes are of `in`: the one that the sides which the
-// crossings give the nodes agree with best, the lowest of equals. at_level[k] counts the sides of `in`
-// and of `out` given at level lowest + k.
-int winding_threshold(const std::vector<std::array<int, 2>>& at_level, int lowest) {
-  int in_from_here = 0, out_below = 0;
-  for (const std::array<int, 2>& level : at_level) in_from_here += level[0];
-  int best = lowest, best_agree = -1;
-  for (size_t k = 0; k <= at_level.size(); ++k) {
-    if (in_from_here + out_below > best_agree) {
-      best_agree = in_from_here + out_below;
-      best = lowest + (int)k;
-    }
-    if (k == at_level.size()) break;
-    in_from_here -= at_level[k][0];
-    out_below += at_level[k][1];
-  }
-  return best;
-}
-
 }  // namespace
 
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
@@ -78,10 +63,11 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   struct Given {
     size_t node;
     int level, side;
+    const HYPER_SURF* hs;  // the surface of the crossing
   };
   std::vector<Given> gives;
-  auto give = [&](size_t node, int level, COMPONENT side) {
-    gives.push_back({node, level, side == in ? 0 : 1});
+  auto give = [&](size_t node, int level, const CRXING* x, COMPONENT side) {
+    gives.push_back({node, level, side == in ? 0 : 1, x->hs});
   };
   const size_t stride[3] = {1, (size_t)n[0], (size_t)n[0] * n[1]};
   // The net passages into `in` across the edge from ip along axis d, about whose lower end the
@@ -94,8 +80,8 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     const int net = passages_into(intfc, e, in, out, &fits);
     const int m = n_crossings(intfc, e);
     if (gives_sides && m > 0) {
-      give(at(ip), w, crossing(intfc, e, 0)->lcomp);
-      give(at(ip) + stride[d], w + net, crossing(intfc, e, m - 1)->ucomp);
+      give(at(ip), w, crossing(intfc, e, 0), crossing(intfc, e, 0)->lcomp);
+      give(at(ip) + stride[d], w + net, crossing(intfc, e, m - 1), crossing(intfc, e, m - 1)->ucomp);
     }
     return net;
   };
@@ -129,29 +115,28 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   });
   // Nothing to settle where the count does not close or nothing crosses the box.
   if (!fits || gives.empty()) return 0;
+  // Where every level's crossings give one side, `in` from some level on, no region contradicts its
+  // crossings and the level decides alone.
   std::vector<std::array<int, 2>> at_level((size_t)(highest - lowest + 1), {0, 0});
   for (const Given& g : gives) ++at_level[(size_t)(g.level - lowest)][g.side];
-  const int threshold = winding_threshold(at_level, lowest);
-  int disagreeing = 0;
-  for (size_t k = 0; k < at_level.size(); ++k)
-    disagreeing += at_level[k][(int)k + lowest >= threshold ? 1 : 0];
-  // The regions: nodes joined by edges without crossings (no edge of the box is a wall edge now). The
-  // winding number is the same about every node of a region, and every region meets a crossing (the
-  // box has some). Where every side given agrees with the level, so do the sides given in each region,
-  // and each node takes the side of its winding number; else the regions are found, joined as sets in
-  // one scan of the edges, each under its least node, and the sides given are summed per region.
-  std::vector<size_t> parent;
-  std::vector<std::array<int, 2>> given;
-  auto root = [&](size_t i) {
-    while (parent[i] != i) {
-      parent[i] = parent[parent[i]];
-      i = parent[i];
-    }
-    return i;
-  };
-  if (disagreeing > 0) {
-    parent.resize(nodes);
+  int from = lowest, upto = highest + 1;
+  for (size_t k = 0; k < at_level.size(); ++k) {
+    if (at_level[k][1] > 0) from = lowest + (int)k + 1;
+    if (at_level[k][0] > 0) upto = std::min(upto, lowest + (int)k);
+  }
+  int threshold = from;
+  if (from > upto) {
+    // Else the background decides: the region, of nodes joined as sets in one scan of the edges (no
+    // edge of the box is a wall edge now), that holds most of the box's outermost nodes.
+    std::vector<size_t> parent(nodes);
     for (size_t i = 0; i < nodes; ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+      while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+      }
+      return i;
+    };
     for_box_nodes(smin, smax, [&](int* ip) {
       for (int d = 0; d < 3; ++d) {
         if (ip[d] == smax[d] || n_crossings(intfc, edge_index(intfc, ip, kPositive[d])) > 0) continue;
@@ -161,20 +146,40 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
         parent[std::max(a, b)] = std::min(a, b);
       }
     });
-    given.assign(nodes, {0, 0});
-    for (const Given& g : gives) ++given[root(g.node)][g.side];
+    std::vector<int> outermost(nodes, 0);
+    for_box_nodes(smin, smax, [&](int* ip) {
+      for (int d = 0; d < 3; ++d)
+        if (ip[d] == smin[d] || ip[d] == smax[d]) {
+          ++outermost[root(at(ip))];
+          return;
+        }
+    });
+    size_t background = 0;
+    for (size_t i = 0; i < nodes; ++i)
+      if (outermost[i] > outermost[background]) background = i;
+    // Its side: the one its crossings agree on. Where they contradict one another, the interface's
+    // default component; where that is neither of the two, the side that the first surface in the
+    // interface's list facing it gives it (the one the others are joined into), by most of that
+    // surface's own crossings where a stray sheet of it gives the other side too. Where no surface
+    // faces it, nothing changes.
+    std::array<int, 2> around = {0, 0};
+    for (const Given& g : gives) around[g.side] += root(g.node) == background;
+    if (around[0] > 0 && around[1] > 0) {
+      if (intfc->default_comp == in || intfc->default_comp == out) {
+        around = {intfc->default_comp == in, intfc->default_comp == out};
+      } else {
+        around = {0, 0};
+        for (SURFACE** s = intfc->surfaces; around[0] + around[1] == 0 && *s != NULL; ++s)
+          for (const Given& g : gives) around[g.side] += root(g.node) == background && g.hs == Hyper_surf(*s);
+      }
+    }
+    if (around[0] == around[1]) return 0;
+    threshold = winding[background] + (around[0] > around[1] ? 0 : 1);
   }
   int changed = 0;
   for_box_nodes(smin, smax, [&](int* ip) {
-    bool inside = winding[at(ip)] >= threshold;
-    if (disagreeing > 0) {
-      // A region that its crossings agree about takes their side; only where they contradict one
-      // another, where surfaces crossed, does the winding number decide.
-      const std::array<int, 2>& g = given[root(at(ip))];
-      if (g[0] == 0 || g[1] == 0) inside = g[0] != 0;
-    }
     COMPONENT& c = node_comp(intfc, ip);
-    const COMPONENT wound = inside ? in : out;
+    const COMPONENT wound = winding[at(ip)] >= threshold ? in : out;
     changed += c != wound;
     c = wound;
   });

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -1397,9 +1398,10 @@ TEST_F(NodePocketTest, NodesTakeTheComponentOfTheirWindingNumberWhereTheCountClo
 // buffer zone's copy that the rebuild turned over and stretched along the box's edge line x = z = 0
 // when it moved the tri's curve side off the box. Its crossings face the nodes of that line with
 // component 2 and the rest of the box with 3, and the winding number about the rest is one more than
-// about the line and one less than about the body. The sides that the crossings give the nodes decide,
-// not the nodes' components: the rest of the box is of component 2 again and the body is kept, with
-// or without the sheet.
+// about the line and one less than about the body. The count from the background decides (the rest
+// of the box, of the side that most crossings facing it give it, as the interface has no default
+// component), not the nodes' components: the rest of the box is of component 2 again and the body is
+// kept, with or without the sheet.
 TEST_F(NodePocketTest, NodesTakenForTheInsideDoNotOutvoteTheCrossingsOfABody) {
   struct Case {
     const char* name;
@@ -1433,6 +1435,175 @@ TEST_F(NodePocketTest, NodesTakenForTheInsideDoNotOutvoteTheCrossingsOfABody) {
             ADD_FAILURE() << i << " " << j << " " << k << ": " << node(i, j, k);
         }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Bodies of nodes on a grid of n cells a side whose walls cross one another, each a box of nodes
+// behind crossings of its own into component 3 (a ball) or into 2 (a bubble of the outer phase); a
+// crossing of body k lies at (k + 1) / 9 of its edge, so one edge may carry the walls of several.
+// The surface lies between 3 and 2.
+class WindingLevelTest : public NodePocketTest {
+ protected:
+  struct Body {
+    Node lo, hi;
+    bool bubble = false;
+  };
+  static bool within(const Body& b, const Node& p) {
+    for (int d = 0; d < 3; ++d)
+      if (p[(size_t)d] < b.lo[(size_t)d] || p[(size_t)d] > b.hi[(size_t)d]) return false;
+    return true;
+  }
+  // The crossings of the bodies' walls on an n^3 grid, every node of component `given`; the walls of
+  // body b lie on surfaces[b] where those are given, else on the interface's first surface.
+  void lay_out_bodies(int n, const std::vector<Body>& bodies, COMPONENT given,
+                      const std::vector<SURFACE*>& surfaces = {}) {
+    use_grid(cube_grid(n));
+    smax[0] = smax[1] = smax[2] = n;
+    std::vector<EdgeCrossings> edges;
+    std::vector<size_t> owners;  // the body of each crossing, in the order they are laid out
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+          for (int d = 0; d < 3; ++d) {
+            Node p = {i, j, k}, q = p;
+            if (++q[(size_t)d] > n) continue;
+            EdgeCrossings ec = {p, d, {}};
+            for (size_t b = 0; b < bodies.size(); ++b) {
+              const bool into = within(bodies[b], q);
+              if (within(bodies[b], p) == into) continue;
+              const COMPONENT inside = bodies[b].bubble ? 2 : 3, outside = 5 - inside;
+              ec.crx.push_back({(b + 1) / 9.0, into ? outside : inside, into ? inside : outside});
+              owners.push_back(b);
+            }
+            if (!ec.crx.empty()) edges.push_back(ec);
+          }
+    lay_out_edges(edges);
+    for (size_t k = 0; k < owners.size() && !surfaces.empty(); ++k)
+      T()->crx_store[k].hs = Hyper_surf(surfaces[owners[k]]);
+    std::fill(T()->components, T()->components + n_nodes(gmax()), given);
+  }
+  // The nodes whose component differs from what `inner` says, the first few reported.
+  template <class Inner>
+  int wrong_nodes(int n, Inner inner) {
+    int wrong = 0;
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+          if (node(i, j, k) != (inner(Node{i, j, k}) ? 3 : 2) && ++wrong <= 4)
+            ADD_FAILURE() << i << " " << j << " " << k << ": " << node(i, j, k);
+    return wrong;
+  }
+};
+
+// Where walls cross, the nodes take the side of their winding number from a level that no count of
+// crossings decides: a bubble takes away from a ball what it covers, balls leave their union, and the
+// background keeps the interface's default component (3 where a ball of 2 lies in 3) whatever side
+// the nodes had; without one, the side that the first surface in the interface's list gives it (of
+// one surface for all walls, the side most of its crossings give it). Before, the level was the one
+// that the most crossings agreed with: a bubble across half a ball tied with it, and the lowest level
+// of equals gave the background the ball's side; a large bubble across a small ball outvoted the
+// ball's wall.
+TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
+  enum Keeps { kBallsLessBubbles, kBubblesLessBalls, kUnion };  // the nodes of 3, or (the middle) of 2
+  struct Case {
+    const char* name;
+    std::vector<Body> bodies;
+    COMPONENT default_comp;
+    Keeps keeps;
+    bool own_surfaces = false;  // each body's walls a surface of its own, in the bodies' order
+  } cases[] = {
+      {"a bubble across half a ball",
+       {{{3, 3, 3}, {8, 8, 8}}, {{6, 3, 3}, {11, 8, 8}, true}},
+       2,
+       kBallsLessBubbles},
+      {"the bubble on the ball's lower side",
+       {{{4, 3, 3}, {9, 8, 8}}, {{1, 3, 3}, {6, 8, 8}, true}},
+       2,
+       kBallsLessBubbles},
+      {"a large bubble across a small ball",
+       {{{2, 4, 4}, {5, 6, 6}}, {{4, 1, 1}, {11, 10, 10}, true}},
+       2,
+       kBallsLessBubbles},
+      {"a ball of 2 in 3 less a ball of 3",
+       {{{3, 3, 3}, {8, 8, 8}, true}, {{6, 3, 3}, {11, 8, 8}}},
+       3,
+       kBubblesLessBalls},
+      {"two balls that overlap by half", {{{2, 3, 3}, {7, 8, 8}}, {{5, 3, 3}, {10, 8, 8}}}, 2, kUnion},
+      {"no default component, a large ball of 2 less a ball of 3",
+       {{{2, 2, 2}, {9, 9, 9}, true}, {{8, 4, 4}, {11, 7, 7}}},
+       0,
+       kBubblesLessBalls},
+      {"no default component, surfaces of their own, a large bubble across a small ball made first",
+       {{{2, 4, 4}, {5, 6, 6}}, {{4, 1, 1}, {11, 10, 10}, true}},
+       0,
+       kBallsLessBubbles,
+       true},
+      {"no default component, surfaces of their own, a small bubble made first across a large ball",
+       {{{4, 1, 1}, {6, 3, 3}, true}, {{5, 2, 2}, {11, 10, 10}}},
+       0,
+       kBubblesLessBalls,
+       true},
+  };
+  const int n = 12;
+  for (const Case& cs : cases)
+    for (COMPONENT given : {2, 3}) {
+      SCOPED_TRACE(std::string(cs.name) + ", every node taken for " + std::to_string(given));
+      release();
+      SURFACE* s = make_surface(3, 2, NULL, NULL);
+      std::vector<SURFACE*> own;
+      for (size_t b = 0; b < cs.bodies.size() && cs.own_surfaces; ++b)
+        own.push_back(cs.bodies[b].bubble ? make_surface(2, 3, NULL, NULL) : make_surface(3, 2, NULL, NULL));
+      intfc->default_comp = cs.default_comp;
+      lay_out_bodies(n, cs.bodies, given, own);
+      int smin[3] = {0, 0, 0};
+      (void)settle_comps_by_winding(smin, smax, intfc);
+      EXPECT_EQ(wrong_nodes(n,
+                            [&](const Node& p) {
+                              bool ball = false, bubble = false;
+                              for (const Body& b : cs.bodies) (b.bubble ? bubble : ball) |= within(b, p);
+                              return cs.keeps == kUnion              ? ball
+                                     : cs.keeps == kBallsLessBubbles ? ball && !bubble
+                                                                     : !(bubble && !ball);
+                            }),
+                0);
+      for (SURFACE* o : own) delete_surface(o);
+      delete_surface(s);
+    }
+}
+
+// A ball holding droplets of its own, single nodes: a crowd whose crossings outnumber the ball's wall,
+// or six about one node of the ball that their walls alone enclose (its crossings all give it the
+// outer side). The ball keeps its body between them, that node too. Before, the droplets' crossings
+// outvoted the wall and only the droplets were kept.
+TEST_F(WindingLevelTest, DropletsInABallDoNotDecideForTheBallAroundThem) {
+  struct Case {
+    const char* name;
+    int n;
+    std::vector<Body> droplets;
+  } cases[] = {{"a crowd", 16, {}},
+               {"six about one node",
+                12,
+                {{{4, 5, 5}, {4, 5, 5}},
+                 {{6, 5, 5}, {6, 5, 5}},
+                 {{5, 4, 5}, {5, 4, 5}},
+                 {{5, 6, 5}, {5, 6, 5}},
+                 {{5, 5, 4}, {5, 5, 4}},
+                 {{5, 5, 6}, {5, 5, 6}}}}};
+  for (int k = 3; k <= 13; k += 2)
+    for (int j = 3; j <= 13; j += 2)
+      for (int i = 3; i <= 13; i += 2) cases[0].droplets.push_back({{i, j, k}, {i, j, k}});
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    SURFACE* s = make_surface(3, 2, NULL, NULL);
+    intfc->default_comp = 2;
+    std::vector<Body> bodies = {{{1, 1, 1}, {cs.n - 2, cs.n - 2, cs.n - 2}}};
+    bodies.insert(bodies.end(), cs.droplets.begin(), cs.droplets.end());
+    lay_out_bodies(cs.n, bodies, 2);
+    int smin[3] = {0, 0, 0};
+    (void)settle_comps_by_winding(smin, smax, intfc);
+    EXPECT_EQ(wrong_nodes(cs.n, [&](const Node& p) { return within(bodies[0], p); }), 0);
+    delete_surface(s);
   }
 }
 

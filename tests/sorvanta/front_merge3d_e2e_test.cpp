@@ -154,13 +154,6 @@ struct M3Run {
 
 class Merge3dRunTest : public front_test::WholeRun3dTest, public testing::WithParamInterface<M3Case> {
  protected:
-  // Ends the run made and readies the fixture for another.
-  void restart() {
-    if (front_.interf != nullptr) delete_interface(front_.interf);
-    reset_front_for_tests();
-    front_ = front_test::zero_front();
-  }
-
   // Starts the case's balls on the periodic n^3 unit cube, components 1 inside and 2 outside (the
   // fluids 2 and 3 for the three-component method), and runs them to the end of the motion.
   M3Run run(const M3Case& c) {

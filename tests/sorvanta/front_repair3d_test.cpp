@@ -907,7 +907,8 @@ TEST_F(Repair3dSphereTest, AnExitFromTheRepairsLastCopyLeavesNoInterfaceNorStora
 // but its tris stay 1.3 cells from. What the repair did to it: made it (unless flagged), found it as a
 // closed piece of its own and left it as it was (kFound), cut into such a piece (kCut: it had one tri
 // more), or tore it off the big sphere (kTorn: its tris were the big sphere's). The big sphere is
-// found and left as it was unless a piece is torn off it.
+// found and left as it was unless a piece is torn off it. The node components may have contradicted
+// every crossing of the piece's tris (kContradicted), and confirmed one of its first tri (kConfirmed).
 enum R3rPieceFlag : unsigned {
   kInverted = 1,
   kOnBig = 2,
@@ -917,7 +918,9 @@ enum R3rPieceFlag : unsigned {
   kSheet = 32,
   kFound = 64,
   kCut = 128,
-  kTorn = 256
+  kTorn = 256,
+  kContradicted = 512,
+  kConfirmed = 1024
 };
 
 // The offset from the big sphere's centre to a point 0.002 from the grid node (4, 15, 16).
@@ -1016,6 +1019,8 @@ TEST_P(Repair3dStrayPiecesTest, DeletesTheClosedPiecesInBoxesThatAreThinOrFaceTh
       else if (!(flags & (kFound | kCut)))
         before.piece_of.erase(t);
     if (flags & kTorn) before.tris[big] += (int)tris.size();
+    if (flags & kContradicted) before.contradicted.insert(tris.begin(), tris.end());
+    if (flags & kConfirmed) before.confirmed.insert(tris[0]);
   }
   CELL_BOX* list = r3r_list(boxes);
   for (CELL_BOX* b = list; b != NULL; b = b->next) b->grid = &grid_;
@@ -1071,8 +1076,16 @@ INSTANTIATE_TEST_SUITE_P(
         R3rStrayCase{"droplet_cut_about_a_node", {{kR3rAboutANode, 0.0125, kCut | kBoxed}}},
         R3rStrayCase{"torn_off_about_a_node", {{kR3rAboutANode, 0.0125, kTorn | kBoxed | kDeleted}}},
         R3rStrayCase{"torn_off_across_cells", {{{-0.4, 0, 0}, 0.06, kTorn | kBoxed}}},
-        R3rStrayCase{"cut_sphere_less_than_a_cell_across",
-                     {{{-0.4, 0, 0}, 0.012, kCut | kBoxed | kDeleted}}}),
+        R3rStrayCase{"cut_sphere_less_than_a_cell_across", {{{-0.4, 0, 0}, 0.012, kCut | kBoxed | kDeleted}}},
+        // Torn off or made, a piece that the node components contradict at its crossings and confirm
+        // at none goes, however the grid carries it; found and left as it was, it stays.
+        R3rStrayCase{"torn_off_across_cells_contradicted",
+                     {{{-0.4, 0, 0}, 0.06, kTorn | kBoxed | kContradicted | kDeleted}}},
+        R3rStrayCase{"made_across_cells_contradicted",
+                     {{{-0.4, 0, 0}, 0.06, kBoxed | kContradicted | kDeleted}}},
+        R3rStrayCase{"torn_off_across_cells_contradicted_and_confirmed",
+                     {{{-0.4, 0, 0}, 0.06, kTorn | kBoxed | kContradicted | kConfirmed}}},
+        R3rStrayCase{"found_contradicted", {{{-0.4, 0, 0}, 0.06, kFound | kBoxed | kContradicted}}}),
     [](const testing::TestParamInfo<R3rStrayCase>& info) { return std::string(info.param.name); });
 
 // A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a

@@ -66,6 +66,12 @@ class WholeRun3dTest : public FrontSetUpTest {
     front_.interf = nullptr;
     FrontSetUpTest::TearDown();
   }
+  // Ends the run made and readies the fixture for another.
+  void restart() {
+    if (front_.interf != nullptr) delete_interface(front_.interf);
+    reset_front_for_tests();
+    front_ = zero_front();
+  }
   // Makes a surface of its own where `func` is 0, `neg` on its negative side, of the first physical
   // wave type, as a user adds one to the front's interface.
   void add_level_surface(COMPONENT neg, COMPONENT pos, LEVEL_FUNC func, POINTER params) {
