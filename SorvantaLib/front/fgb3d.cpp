@@ -991,7 +991,6 @@ namespace {
 // seen from both ends.
 void record_crossed_tris(int* smin, int* smax, INTERFACE* intfc) {
   using namespace gb3d;
-  static const int kBackwards[3] = {WEST, SOUTH, LOWER};
   confirmed_tris.clear();
   contradicted_tris.clear();
   for_box_nodes(smin, smax, [&](int* ip) {
@@ -1002,7 +1001,7 @@ void record_crossed_tris(int* smin, int* smax, INTERFACE* intfc) {
       int next[3];
       step(ip, d, 1, next);
       const bool physical = physical_edge(ip, kPositive[d], intfc, smin, smax) == YES &&
-                            physical_edge(next, kBackwards[d], intfc, smin, smax) == YES;
+                            physical_edge(next, kNegative[d], intfc, smin, smax) == YES;
       std::unordered_set<TRI*>& tris = physical ? confirmed_tris : contradicted_tris;
       for (int m = 0; m < n_crossings(intfc, e); ++m)
         if (crossing(intfc, e, m)->tri != NULL) tris.insert(crossing(intfc, e, m)->tri);

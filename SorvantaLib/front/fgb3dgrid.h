@@ -8,6 +8,7 @@
 namespace gb3d {
 
 const int kPositive[3] = {EAST, NORTH, UPPER};
+const int kNegative[3] = {WEST, SOUTH, LOWER};
 
 inline INTERFACE_TABLE* table_of(INTERFACE* intfc) {
   return intfc->table;

@@ -50,8 +50,6 @@ std::vector<TMP_CRX>& insert_scratch() {
   return list;
 }
 
-const int kNegative[3] = {WEST, SOUTH, LOWER};
-
 bool is_positive_dir(int dir) {
   return dir == EAST || dir == NORTH || dir == UPPER;
 }
