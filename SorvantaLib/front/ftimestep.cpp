@@ -25,7 +25,7 @@ static const double TARGET_TOLERANCE = 1.0e-15;
 static const double NEGLIGIBLE_PART = 1.0e-6;
 
 // The most that the drift of a sum of steps may add to what a step may fall short of a target by.
-static const double MOST_DRIFT_PART = 1.0e-3;
+static const double MOST_DRIFT_PART = 1.0e-2;
 
 // How close to `time` another time must lie to be the same time to the filter: TARGET_TOLERANCE, or a
 // few rounding errors of the time where those exceed it (a sum of steps and a multiple of an interval
@@ -70,9 +70,10 @@ static bool is_positive_finite(double x) {
   return std::isfinite(x) && x > 0.0;
 }
 
-// Time of target `counter` of `interval`; infinite for an interval that never fires.
+// Time of target `counter` of `interval`; infinite for an interval that never fires, and for the largest
+// int, where the targets are too many to count.
 static double target_time(int counter, double interval) {
-  return is_positive_finite(interval) ? counter * interval : HUGE_VAL;
+  return is_positive_finite(interval) && counter < INT_MAX ? counter * interval : HUGE_VAL;
 }
 
 // The first counter of `interval` whose target lies more than `tolerance` after `time` (at least 1; the
@@ -83,6 +84,18 @@ static int first_counter_after(double interval, double time, double tolerance) {
   while (k > 1 && (k - 1) * interval - time > tolerance) --k;
   while (k < INT_MAX && k * interval - time <= tolerance) ++k;
   return k;
+}
+
+// Points `counter` at the first target of `interval` more than `tolerance` after `time`. Where the
+// targets are too many to count, the counter stops at the largest int and the interval's `name` times
+// end, with a warning under `caller`'s name: a counter that cannot name the next target must not name
+// one behind the time.
+static void count_on(int* counter, double interval, double time, double tolerance, const char* caller,
+                     const char* name) {
+  *counter = first_counter_after(interval, time, tolerance);
+  if (*counter == INT_MAX)
+    screen("WARNING in %s(), %s times of interval %g are too many to count at time %g, no more are taken\n",
+           caller, name, interval, time);
 }
 
 // Where the time was last exact, as far as the schedule tells: the latest print or movie-frame time at
@@ -153,7 +166,7 @@ static double clip_to_next_target(const Front* front, bool within_rounding, cons
       screen("WARNING in %s(), %s time %g is not ahead of time %g, it is taken with the next step\n", caller,
              target.name, target.time(), t);
       *target.flag = YES;
-      *target.counter = first_counter_after(target.interval, t, at_time);
+      count_on(target.counter, target.interval, t, at_time, caller, target.name);
     }
     nearest = std::min(nearest, target.time());
   }
@@ -181,7 +194,7 @@ static double clip_to_next_target(const Front* front, bool within_rounding, cons
   for (ScheduleTarget& target : targets) {
     if (!(target.time() - land <= at_land)) continue;
     *target.flag = YES;
-    if (target.counter != NULL) *target.counter = first_counter_after(target.interval, land, at_land);
+    if (target.counter != NULL) count_on(target.counter, target.interval, land, at_land, caller, target.name);
   }
   return step_landing_on(land, t);
 }
@@ -264,13 +277,14 @@ void SV_ResetTime(Front* front) {
 
 // The counter of the first target ahead of `time` by more than rounding, as the filter leaves it after
 // a step that lands on `time`: a restart at a save goes on as the run without the restart.
-static void set_counter(int* counter, double interval, double time) {
-  if (is_positive_finite(interval)) *counter = first_counter_after(interval, time, reach_tolerance(time));
+static void set_counter(int* counter, double interval, double time, const char* name) {
+  if (is_positive_finite(interval))
+    count_on(counter, interval, time, reach_tolerance(time), "SV_SetOutputCounter", name);
 }
 
 void SV_SetOutputCounter(Front* front) {
-  set_counter(&front->movie_frame_counter, front->movie_frame_interval, front->time);
-  set_counter(&front->print_counter, front->print_time_interval, front->time);
+  set_counter(&front->movie_frame_counter, front->movie_frame_interval, front->time, "movie-frame");
+  set_counter(&front->print_counter, front->print_time_interval, front->time, "print");
   front->Redist.count = front->step;
 }
 

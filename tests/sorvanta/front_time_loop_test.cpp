@@ -405,6 +405,28 @@ TEST(TimeFilterTest, ReachesTargetsWithinRoundingAndNeverStepsBack) {
   }
 }
 
+// Print times too many to count in an int (3e9 of them before the time) end with a warning, and the
+// filter never takes a step back to one of them.
+TEST(TimeFilterTest, TargetsTooManyToCountEndWithAWarning) {
+  Front front = front_test::zero_front();
+  front.time = 3e9;
+  front.dt = 1.0;
+  front.print_time_interval = 1.0;
+  front.movie_frame_interval = kNever;
+  front.max_time = 3e9 + 10;
+  front.max_step = 100;
+  testing::internal::CaptureStdout();
+  SV_SetOutputCounter(&front);
+  SV_TimeControlFilter(&front);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(
+      out,
+      "WARNING in SV_SetOutputCounter(), print times of interval 1 are too many to count at time 3e+09, no "
+      "more are taken\n");
+  EXPECT_EQ(front.dt, 1.0);
+  EXPECT_EQ(front.is_print_time, NO);
+}
+
 /// The targets k * interval after `start` (by more than rounding) up to `end`, and `end` itself.
 std::vector<double> targets_after(double start, double interval, double end) {
   std::vector<double> times;
