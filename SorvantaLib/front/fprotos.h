@@ -777,7 +777,7 @@ double FrontHypTimeStep(Front* front);
 /// Cuts the front's `dt` to its next print, movie-frame or end time and raises the flags of the targets
 /// the step reaches; times a rounding error apart are one time. The step that takes a target ends
 /// exactly at its time; a step that would stop short of a target by a millionth of itself or less, or
-/// by the drift a sum of many steps gathers at a large time (at most a thousandth of the step), takes
+/// by the drift a sum of many steps gathers at a large time (at most a hundredth of the step), takes
 /// the target instead, with the targets a millionth of the step beyond it, and ends at the farthest of
 /// them (at the end time when it takes that). A time at or past the end time takes no step past it: the
 /// step is 0 (with a warning when the end time lies behind), or lands on an end time a rounding error

@@ -135,7 +135,7 @@ struct ScheduleTarget {
 // nearest are taken with it; the step lands on the farthest of them that lies beyond rounding of the
 // nearest, or on the end time when it takes it, and takes every target within rounding of where it
 // lands. A step is thus longer than the front's `dt` by at most the larger of a millionth of `dt` and
-// the drift of its time since the last print or movie-frame time (at most a thousandth of `dt`), to
+// the drift of its time since the last print or movie-frame time (at most a hundredth of `dt`), to
 // reach a target, and a millionth of the step more to take those beyond it. Without `within_rounding`
 // (the caller-held form) the step reaches only targets within it and only targets exactly as near are
 // taken together. A print or movie-frame time the time has reached or passed can no longer be landed
