@@ -776,10 +776,13 @@ void SV_SetTimeStep(Front* front);
 double FrontHypTimeStep(Front* front);
 /// Cuts the front's `dt` to its next print, movie-frame or end time and raises the flags of the targets
 /// the step reaches; times a rounding error apart are one time. The step that takes a target ends
-/// exactly at its time (at the end time when it takes that); a step that would stop short of a target
-/// by a millionth of itself or less takes the target instead, with the targets that close beyond it.
-/// A target the time has already reached or passed is raised with the step, late, with a warning, and
-/// its counter moves on to the first target ahead: the step is always positive.
+/// exactly at its time; a step that would stop short of a target by a millionth of itself or less, or
+/// by the drift a sum of many steps gathers at a large time (at most a hundredth of the step), takes
+/// the target instead, with the targets a millionth of the step beyond it, and ends at the farthest of
+/// them (at the end time when it takes that). A time at or past the end time takes no step past it: the
+/// step is 0 (with a warning when the end time lies behind), or lands on an end time a rounding error
+/// ahead. A print or movie-frame time the time has already reached or passed is raised with the step,
+/// late, with a warning, and its counter moves on to the first target ahead.
 void SV_TimeControlFilter(Front* front);
 /// The filter's arithmetic on flags and counters the caller holds: returns the step to take and raises
 /// the flags (and advances the counters) of the targets that step reaches; the front is not written.
@@ -798,8 +801,8 @@ void take_back_targets_not_reached(Front* front, double after);
 /// call cut the step to (its flag is raised) or else the counter's target, and `max_time`.
 int step_reaches_next_target(const Front* front, double dt);
 void SV_ResetTime(Front* front);
-/// Points each output counter at the first target ahead of the front's time (also on a restart): a
-/// time a rounding error or a millionth of the interval short of a target counts as at it.
+/// Points each output counter at the first target ahead of the front's time by more than a rounding
+/// error (also on a restart), where the filter leaves it after a step that ends at that time.
 void SV_SetOutputCounter(Front* front);
 void SV_AddTimeStepToCounter(Front* front);
 int SV_IsSaveTime(Front* front);

@@ -3,10 +3,12 @@
 // reads. Counters count target times from 1 (target k of an interval is k times the interval); an
 // interval that is not positive and finite names a target that never comes. The filter judges a step
 // by the time it will end at, rounded as the time will be: a step that reaches a target, or would stop
-// short of it by rounding or by a negligible part of the step, is landed exactly on it, so that the time
-// after the step is the target's time and every counter points at the first target ahead of the time
-// by more than rounding. After a step, a raised flag and its counter stand for a target that step
-// reached: the driver takes back those that a shorter or failed step did not reach.
+// short of it by rounding, by the drift of a sum of steps or by a negligible part of the step, is landed
+// exactly on it, so that the time after the step is the target's time. Every counter then points at the
+// first target ahead of the time by more than rounding, as a restart at that time points it, so that a
+// run restarted from a save goes on as the run without the restart. After a step, a raised flag and its
+// counter stand for a target that step reached: the driver takes back those that a shorter or failed
+// step did not reach.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -17,11 +19,13 @@
 // Two targets this close are reached by one step of the filter.
 static const double TARGET_TOLERANCE = 1.0e-15;
 
-// A remainder this small a part of a step is not worth a step of its own: the sum of many equal steps
-// drifts from the multiple of an interval they should meet by far more than the time's rounding, and a
-// sliver step would make the steps after it grow back from nothing. A time this small a part of an
-// output interval short of a target (a restart at a time that drifted so) counts as at the target.
+// A remainder this small a part of a step is not worth a step of its own, nor is a target this small a
+// part of the step beyond the one a step lands on: a sliver step would make the steps after it grow
+// back from nothing.
 static const double NEGLIGIBLE_PART = 1.0e-6;
+
+// The most that the drift of a sum of steps may add to what a step may fall short of a target by.
+static const double MOST_DRIFT_PART = 1.0e-2;
 
 // How close to `time` another time must lie to be the same time to the filter: TARGET_TOLERANCE, or a
 // few rounding errors of the time where those exceed it (a sum of steps and a multiple of an interval
@@ -30,16 +34,27 @@ static double reach_tolerance(double time) {
   return std::max(TARGET_TOLERANCE, 4.0 * DBL_EPSILON * std::fabs(time));
 }
 
-// What a step of `step` may fall short of a target by, ending at `end`, and still take it.
-static double step_slack(double end, double step) {
-  return std::max(reach_tolerance(end), NEGLIGIBLE_PART * step);
+// How far a sum of steps of `step`, from `since` up to `end`, may lie from the exact sum: half a
+// rounding error of the end for each step, at most MOST_DRIFT_PART of the step. The sum of many equal
+// steps at a large time drifts from the multiple of an interval it should meet by far more than one
+// rounding error, and by more than a negligible part of the step once the steps are many and the time
+// large.
+static double drift_of_sum(double since, double end, double step) {
+  const double steps = std::ceil((end - since) / step);
+  if (!(steps > 0.0)) return 0.0;
+  return std::min(steps * 0.5 * DBL_EPSILON * std::fabs(end), MOST_DRIFT_PART * step);
 }
 
-// Whether a step of `step` from `time` reaches `target` or stops short of it by no more than its slack;
-// the end is the sum the time will hold after the step.
-static bool step_reaches(double target, double time, double step) {
+// What a step of `step` from `time` may fall short of a target by and still take it, the time having
+// been exact at `since`: rounding of the sum it ends at, its drift, or a negligible part of the step.
+static double step_slack(double time, double step, double since) {
   const double end = time + step;
-  return target - end <= step_slack(end, step);
+  return std::max({reach_tolerance(end), NEGLIGIBLE_PART * step, drift_of_sum(since, end, step)});
+}
+
+// Whether a step of `step` from `time` reaches `target` or stops short of it by no more than its slack.
+static bool step_reaches(double target, double time, double step, double since) {
+  return target - (time + step) <= step_slack(time, step, since);
 }
 
 // The step from `time` whose sum with `time` is exactly `target`: target - time, put right by the
@@ -55,9 +70,10 @@ static bool is_positive_finite(double x) {
   return std::isfinite(x) && x > 0.0;
 }
 
-// Time of target `counter` of `interval`; infinite for an interval that never fires.
+// Time of target `counter` of `interval`; infinite for an interval that never fires, and for the largest
+// int, where the targets are too many to count.
 static double target_time(int counter, double interval) {
-  return is_positive_finite(interval) ? counter * interval : HUGE_VAL;
+  return is_positive_finite(interval) && counter < INT_MAX ? counter * interval : HUGE_VAL;
 }
 
 // The first counter of `interval` whose target lies more than `tolerance` after `time` (at least 1; the
@@ -68,6 +84,27 @@ static int first_counter_after(double interval, double time, double tolerance) {
   while (k > 1 && (k - 1) * interval - time > tolerance) --k;
   while (k < INT_MAX && k * interval - time <= tolerance) ++k;
   return k;
+}
+
+// Points `counter` at the first target of `interval` more than `tolerance` after `time`. Where the
+// targets are too many to count, the counter stops at the largest int and the interval's `name` times
+// end, with a warning under `caller`'s name: a counter that cannot name the next target must not name
+// one behind the time.
+static void count_on(int* counter, double interval, double time, double tolerance, const char* caller,
+                     const char* name) {
+  *counter = first_counter_after(interval, time, tolerance);
+  if (*counter == INT_MAX)
+    screen("WARNING in %s(), %s times of interval %g are too many to count at time %g, no more are taken\n",
+           caller, name, interval, time);
+}
+
+// Where the time was last exact, as far as the schedule tells: the latest print or movie-frame time at
+// or behind `time` (every such time is landed on), else 0.
+static double last_exact_time(const Front* front, double time) {
+  double since = 0.0;
+  for (double interval : {front->movie_frame_interval, front->print_time_interval})
+    if (is_positive_finite(interval)) since = std::max(since, std::floor(time / interval) * interval);
+  return std::min(since, time);
 }
 
 // The last step that `max_step` allows is the one from `step`.
@@ -85,46 +122,51 @@ struct ScheduleTarget {
   int* counter;
   double interval;
   double end_time;
-  bool passed;  // the end time lies at or behind the time
-  double time() const {
-    return passed ? HUGE_VAL : counter != NULL ? target_time(*counter, interval) : end_time;
-  }
+  double time() const { return counter != NULL ? target_time(*counter, interval) : end_time; }
 };
 
 }  // namespace
 
 // Clears the flags, raises the step limit, and when the front's `dt` reaches the nearest target raises
 // the flag of every target as near and advances its counter. Returns the step that reaches the nearest
-// target, or the front's `dt`. `within_rounding` is the filter: a target the step stops short of by its
-// slack counts as reached, targets a negligible part of the step beyond the nearest are taken with it,
-// and the step lands exactly on the end time when it takes it, else on the nearest target. Without it
+// target, or the front's `dt`. A time at or past the end time ends the run where it is: the step is 0,
+// or lands on an end time a rounding error ahead. `within_rounding` is the filter: a target the step
+// stops short of by its slack counts as reached, and targets a negligible part of the step beyond the
+// nearest are taken with it; the step lands on the farthest of them that lies beyond rounding of the
+// nearest, or on the end time when it takes it, and takes every target within rounding of where it
+// lands. A step is thus longer than the front's `dt` by at most the larger of a millionth of `dt` and
+// the drift of its time since the last print or movie-frame time (at most a hundredth of `dt`), to
+// reach a target, and a millionth of the step more to take those beyond it. Without `within_rounding`
 // (the caller-held form) the step reaches only targets within it and only targets exactly as near are
-// taken together. A target the time has reached or passed can no longer be landed on: it is raised
-// with this step, late, with a warning under `caller`'s name, and its counter moves on to the first
-// target ahead, so the step returned is never zero or negative.
+// taken together. A print or movie-frame time the time has reached or passed can no longer be landed
+// on: it is raised with this step, late, with a warning under `caller`'s name, and its counter moves on
+// to the first target ahead.
 static double clip_to_next_target(const Front* front, bool within_rounding, const char* caller,
                                   int* is_movie_time, int* is_print_time, int* time_limit_reached,
                                   int* movie_counter, int* print_counter) {
   const double t = front->time, dt = front->dt;
   *is_print_time = *is_movie_time = *time_limit_reached = NO;
-  ScheduleTarget targets[] = {
-      {"movie-frame", is_movie_time, movie_counter, front->movie_frame_interval, 0.0, false},
-      {"print", is_print_time, print_counter, front->print_time_interval, 0.0, false},
-      {"end", time_limit_reached, NULL, 0.0, front->max_time, false},
-  };
   if (is_last_step(front)) *time_limit_reached = YES;
   const double at_time = within_rounding ? reach_tolerance(t) : 0.0;
+  if (front->max_time - t <= at_time) {
+    *time_limit_reached = YES;
+    if (front->max_time < t - at_time)
+      screen("WARNING in %s(), end time %g is behind time %g, no step is taken\n", caller, front->max_time,
+             t);
+    return front->max_time > t ? step_landing_on(front->max_time, t) : 0.0;
+  }
+  ScheduleTarget targets[] = {
+      {"movie-frame", is_movie_time, movie_counter, front->movie_frame_interval, 0.0},
+      {"print", is_print_time, print_counter, front->print_time_interval, 0.0},
+      {"end", time_limit_reached, NULL, 0.0, front->max_time},
+  };
   double nearest = HUGE_VAL;
   for (ScheduleTarget& target : targets) {
-    const double time = target.time();
-    if (time - t <= at_time) {
+    if (target.counter != NULL && target.time() - t <= at_time) {
       screen("WARNING in %s(), %s time %g is not ahead of time %g, it is taken with the next step\n", caller,
-             target.name, time, t);
+             target.name, target.time(), t);
       *target.flag = YES;
-      if (target.counter != NULL)
-        *target.counter = first_counter_after(target.interval, t, at_time);
-      else
-        target.passed = true;
+      count_on(target.counter, target.interval, t, at_time, caller, target.name);
     }
     nearest = std::min(nearest, target.time());
   }
@@ -139,16 +181,20 @@ static double clip_to_next_target(const Front* front, bool within_rounding, cons
       }
     return m;
   }
-  if (!step_reaches(nearest, t, dt)) return dt;
-  const double taken = nearest + step_slack(nearest, nearest - t);
+  if (!step_reaches(nearest, t, dt, last_exact_time(front, t))) return dt;
+  const double at_nearest = reach_tolerance(nearest);
+  const double taken_with = nearest + std::max(at_nearest, NEGLIGIBLE_PART * (nearest - t));
   double land = nearest;
+  for (const ScheduleTarget& target : targets)
+    if (target.time() <= taken_with && target.time() - nearest > at_nearest)
+      land = std::max(land, target.time());
+  if (front->max_time - land <= reach_tolerance(land) || front->max_time <= taken_with)
+    land = front->max_time;
+  const double at_land = reach_tolerance(land);
   for (ScheduleTarget& target : targets) {
-    if (!(target.time() <= taken)) continue;
+    if (!(target.time() - land <= at_land)) continue;
     *target.flag = YES;
-    if (target.counter != NULL)
-      *target.counter = first_counter_after(target.interval, taken, 0.0);
-    else
-      land = target.end_time;
+    if (target.counter != NULL) count_on(target.counter, target.interval, land, at_land, caller, target.name);
   }
   return step_landing_on(land, t);
 }
@@ -194,8 +240,9 @@ int step_reaches_next_target(const Front* front, double dt) {
       next_target_ahead(front->print_counter, front->is_print_time, front->print_time_interval, t),
       front->max_time,
   };
+  const double since = last_exact_time(front, t);
   for (double target : ahead)
-    if (target - t > reach_tolerance(t) && step_reaches(target, t, dt)) return YES;
+    if (target - t > reach_tolerance(t) && step_reaches(target, t, dt, since)) return YES;
   return NO;
 }
 
@@ -228,17 +275,16 @@ void SV_ResetTime(Front* front) {
   front->movie_frame_counter = front->print_counter = 0;
 }
 
-// The counter of the first target ahead of `time`: a time a rounding error, or a negligible part of the
-// interval, short of a target counts as at it.
-static void set_counter(int* counter, double interval, double time) {
+// The counter of the first target ahead of `time` by more than rounding, as the filter leaves it after
+// a step that lands on `time`: a restart at a save goes on as the run without the restart.
+static void set_counter(int* counter, double interval, double time, const char* name) {
   if (is_positive_finite(interval))
-    *counter =
-        first_counter_after(interval, time, std::max(reach_tolerance(time), NEGLIGIBLE_PART * interval));
+    count_on(counter, interval, time, reach_tolerance(time), "SV_SetOutputCounter", name);
 }
 
 void SV_SetOutputCounter(Front* front) {
-  set_counter(&front->movie_frame_counter, front->movie_frame_interval, front->time);
-  set_counter(&front->print_counter, front->print_time_interval, front->time);
+  set_counter(&front->movie_frame_counter, front->movie_frame_interval, front->time, "movie-frame");
+  set_counter(&front->print_counter, front->print_time_interval, front->time, "print");
   front->Redist.count = front->step;
 }
 

@@ -1,12 +1,17 @@
 // A problem whose front the front-tracking library moves: built from its setup alone, the level
-// function gives the initial front, and a few steps keep a still front and the species' mass.
+// function gives the initial front, a few steps keep a still front and the species' mass, and the
+// front ends each step, the last too, at the time the problem asked for.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ProblemSupport.h"
 #include "TavroFront.h"
+#include "front.h"
 
 namespace {
 
@@ -98,5 +103,98 @@ TEST_F(ProblemTrackedFrontTest, TwoProblemsRunInTurn) {
   EXPECT_NEAR(second.meanRadius, 0.4, 0.1);
   EXPECT_NEAR(second.massAfter, second.massBefore, 1e-12 * second.massBefore);
 }
+
+/// A tracked front that records, after every propagateTo, the time asked and the time its front then
+/// stands at.
+class WatchedTavroFront : public spatial::TavroFront<int> {
+ public:
+  using Times = std::vector<std::pair<double, double>>;
+  WatchedTavroFront(std::vector<spatial::TGeoLimit<double>>& limits, const MovingBoundarySetup& setup,
+                    const spatial::SorvantaLevel& level, const spatial::SorvantaVelocity& velocity,
+                    Times& times)
+      : TavroFront(limits, setup, level, velocity), times_(times) {}
+  bool propagateTo(double time) override {
+    const bool moved = TavroFront::propagateTo(time);
+    times_.emplace_back(time, c_ptr()->time);
+    return moved;
+  }
+
+ private:
+  Times& times_;
+};
+
+/// The times and `last` flags the time loop notifies.
+class LastFlagClient : public moving_boundary::MovingBoundaryTimeClient {
+ public:
+  std::string outputName() const override { return "last"; }
+  void time(double t, unsigned int, bool last, const moving_boundary::GeometryInfo&) override {
+    times.emplace_back(t, last);
+  }
+  void simulationComplete() override {}
+  std::vector<std::pair<double, bool>> times;
+};
+
+// Whole runs whose end time is a multiple of the front time step, the schedule's last multiple a
+// rounding error short of it: the run ends in that many steps, the last notified as the last, and after
+// every step the tracked front stands at the time the problem asked for, not a step of its own beyond.
+struct EndOfRunCase {
+  const char* label;
+  const char *maxTime, *frontTimeStep, *velocityX;
+};
+
+void PrintTo(const EndOfRunCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class EndOfRunTest : public ProblemTrackedFrontTest, public ::testing::WithParamInterface<EndOfRunCase> {};
+
+TEST_P(EndOfRunTest, TheFrontEndsAtTheEndTimeWithTheProblem) {
+  const EndOfRunCase& c = GetParam();
+  ProblemFields f;
+  f.nodes = 20;
+  f.maxTime = c.maxTime;
+  f.frontTimeStep = c.frontTimeStep;
+  f.velocityX = c.velocityX;
+  const MovingBoundarySetup setup = problemSetup(f);
+  WatchedTavroFront::Times times;
+  LastFlagClient client;
+  long long scheduled = 0;
+  const CapturedRun run = capturedRun([&] {
+    MovingBoundaryParabolicProblem p(
+        setup, [&](std::vector<spatial::TGeoLimit<double>>& limits, const MovingBoundarySetup& s,
+                   const spatial::SorvantaLevel& level, const spatial::SorvantaVelocity& velocity) {
+          return std::unique_ptr<spatial::FrontProvider<int>>(
+              new WatchedTavroFront(limits, s, level, velocity, times));
+        });
+    scheduled = p.numberTimeSteps();
+    p.add(client);
+    p.run();
+  });
+  ASSERT_EQ(run.failure, "") << run.out.substr(0, 2000);
+  const double maxTime = std::stod(c.maxTime);
+  ASSERT_FALSE(times.empty());
+  for (const std::pair<double, double>& t : times) EXPECT_EQ(t.second, t.first) << "asked for " << t.first;
+  EXPECT_EQ(times.back().first, maxTime);
+  if (std::stod(c.velocityX) < 0.1) {
+    EXPECT_EQ(static_cast<long long>(times.size()), scheduled);  // the step kept its length
+  }
+  ASSERT_EQ(client.times.size(), times.size() + 1);
+  EXPECT_EQ(client.times.back(), std::make_pair(maxTime, true));
+  for (size_t k = 0; k + 1 < client.times.size(); ++k) EXPECT_FALSE(client.times[k].second) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(MultiplesOfTheStep, EndOfRunTest,
+                         ::testing::Values(EndOfRunCase{"ThreeStepsOf0_3", "0.9", "0.3", "0.01"},
+                                           // 0.3 / 0.1 is a rounding error below 3.
+                                           EndOfRunCase{"ThreeStepsOf0_1", "0.3", "0.1", "0.01"},
+                                           EndOfRunCase{"ThreeStepsOf0_15", "0.45", "0.15", "0.01"},
+                                           EndOfRunCase{"FortyOneStepsOf0_3", "12.3", "0.3", "0.01"},
+                                           EndOfRunCase{"FiftySevenStepsOf0_3", "17.1", "0.3", "0.01"},
+                                           EndOfRunCase{"HundredTwentyStepsOf0_013", "1.56", "0.013", "0.01"},
+                                           // A longer run at larger times: 501 steps.
+                                           EndOfRunCase{"FiveHundredOneStepsOf0_3", "150.3", "0.3", "0.0005"},
+                                           // A front fast enough to shrink the step to 0.15.
+                                           EndOfRunCase{"AThirdPerUnitTime", "0.9", "0.3", "0.333333"}),
+                         [](const ::testing::TestParamInfo<EndOfRunCase>& info) { return info.param.label; });
 
 }  // namespace

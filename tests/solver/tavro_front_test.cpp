@@ -186,6 +186,29 @@ TEST_F(TavroFrontTest, AStepThatSumsToARoundingErrorShortOfTheTimeMovesTheFrontO
   EXPECT_NEAR(tavroFrontMeanRadius(front.retrieveFront()) - before, 0.05, 0.01) << "moved as far as the time";
 }
 
+TEST_F(TavroFrontTest, AFrontARoundingErrorShortOfTheTimeReachesItWithoutMovingOn) {
+  TavroFrontCallbacks cb({{0, 0, 1.5}});
+  TavroFront<double> front(limits_, tavroFrontSetup(0), cb, cb);  // no redistribution moves the points
+  Front* fr = front.c_ptr();
+  const double dt = fr->dt;
+  for (double time : {100.0, 1e6, 0.9}) {
+    for (int ulps : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << ulps << " rounding errors below " << time);
+      double start = time;
+      for (int k = 0; k < ulps; ++k) start = std::nextafter(start, 0.0);
+      fr->time = start;
+      const double before = tavroFrontMeanRadius(front.retrieveFront());
+      testing::internal::CaptureStdout();
+      ASSERT_TRUE(front.propagateTo(time));
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // no warning of a target behind the time
+      EXPECT_EQ(fr->time, time);
+      EXPECT_NEAR(tavroFrontMeanRadius(front.retrieveFront()), before, 1e-9)
+          << "moved no further than the time";
+      EXPECT_NEAR(fr->dt, dt, 1e-12 * dt) << "the next step is a whole one";
+    }
+  }
+}
+
 TEST_F(TavroFrontTest, TheStepLimitStopsBeforeTheTimeWithAWarning) {
   TavroFrontCallbacks cb({{0, 0, 3}}, 0.5);
   TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "front_run_support.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST_F(FrontAccuracyTest, AnExpandingCircleKeepsTheRadiusAndAreaOfTheExactMotion
 
 TEST_F(FrontAccuracyTest, ATranslatedCircleComesBackWhereItStartedAfterCrossingBothPeriodicSides) {
   TRANS_PARAMS trans = {2, {2.0, 2.0, 0.0}};  // one period of the box in time 1, diagonally
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
   // The sanitizer's allocator makes the many interface copies of a step slow: two grids there.
   const std::vector<int> grids = {16, 32};
 #else

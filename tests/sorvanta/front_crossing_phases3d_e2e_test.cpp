@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "front_run3d_checks.h"
 #include "front_run_support.h"
 
@@ -128,7 +129,7 @@ TEST_P(CrossingBowl3dTest, KeepsTheBowlThatTheBubbleLeavesOfTheBall) {
 std::vector<CpBowlCase> cp_bowl_cases() {
   const double centres[][3] = {
       {0.413, 0.489, 0.507}, {0.379, 0.404, 0.390}, {0.408, 0.410, 0.365}, {0.379, 0.440, 0.398}};
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
   const int finest = 16;
 #else
   const int finest = 32;
@@ -149,7 +150,7 @@ std::string cp_bowl_name(const testing::TestParamInfo<CpBowlCase>& info) {
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingBowl3dTest, testing::ValuesIn(cp_bowl_cases()),
                          cp_bowl_name);
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TAVRO_ADDRESS_SANITIZER)
 // A ball of radius 0.35 holding droplets of its own phase, radius 0.06, each a surface of its own a
 // quarter of a cell or more inside the ball's wall: 88 on the lattice of spacing 0.1, whose
 // neighbours overlap, or 60 at random places (a fixed seed), whose walls alone enclose pockets of the

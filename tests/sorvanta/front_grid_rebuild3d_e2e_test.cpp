@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "front_benchmarks3d_support.h"
 #include "front_run_support.h"
 #include "front_shape3d_support.h"
@@ -359,7 +360,7 @@ TEST_P(GridRebuild3dOffCentreTest, ASphereStartedOffTheCentreKeepsItsSurface) {
   const Gr3RigidCase p = GetParam();
   std::vector<Gr3Case> cases;
   for (const Sphere& s : spheres) cases.push_back({p.code, 16, p.motion, false, &s});
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TAVRO_ADDRESS_SANITIZER)
   cases.push_back({p.code, 32, p.motion, false, &spheres[0]});
 #endif
   const std::vector<Gr3Result> r = run_all(cases);
@@ -396,7 +397,7 @@ class GridRebuild3dGrowthTest : public GridRebuild3dRunTest, public testing::Wit
 // a cell of the exact sphere. The 64^3 run takes a minute under the sanitizers and runs in the
 // optimised build only.
 TEST_P(GridRebuild3dGrowthTest, ASphereGrowsToItsRadiusWithoutCrossings) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
   const std::vector<Gr3Result> r = run_all({{2, 16, GetParam()}, {2, 32, GetParam()}});
 #else
   const std::vector<Gr3Result> r = run_all({{2, 16, GetParam()}, {2, 32, GetParam()}, {2, 64, GetParam()}});

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "front_benchmarks3d_support.h"
 #include "front_run3d_checks.h"
 #include "front_run_support.h"
@@ -260,7 +261,7 @@ TEST_P(Merge3dRunTest, EndsWithTheExactShapesPieces) {
 // 32^3. The 64^3 runs take tens of seconds each under the sanitizers and run in the optimised build
 // only.
 std::vector<M3Case> m3_cases() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
   const int finest = 32;
 #else
   const int finest = 64;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "address_sanitizer.h"
 #include "front_run_support.h"
 #include "intfc_curve_points.h"
 #include "intfc_locate_support.h"
@@ -107,7 +108,7 @@ TEST_F(FrontPeriodicTranslateTest, CircleComesBackAfterCrossingBothPeriodicSides
   };
   // Diagonally through a corner; and backwards across the x sides once while crossing the y sides twice.
   // Both circles start and end clear of the buffer zones, so no periodic copy of them is left there.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
   // Every step copies the interface many times, which the address sanitizer's allocator makes slow:
   // there the coarsest grid of the first case carries the memory checks.
   const Case cases[] = {{{0.5, 0.5, 0.2}, {1.0, 1.0}, 16}};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "address_sanitizer.h"
 #include "front_test_support.h"
 #include "sorvanta_fuzz.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 const int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGTERM};
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
 /// The faults the address sanitizer handles by default: it reports them and exits with a failing code.
 bool sanitizer_handles(int sig) {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "front_benchmarks3d_support.h"
 #include "front_run3d_checks.h"
 #include "front_run_support.h"
@@ -180,7 +181,7 @@ std::vector<SdCase> sd_cases() {
     {16, {8.6, 10.65, 8.55}, 1, false},
     {16, {7.6, 10.65, 8.55}, 1, false},
     {16, {7.6, 11.65, 8.55}, 1, true},
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TAVRO_ADDRESS_SANITIZER)
     {32, {16.0, 18.55, 19.2}, 1.5, false},
     {32, {16.0, 20.5, 17.4}, 2, true},
     {32, {17.0, 20.6, 16.55}, 2, false, true},

@@ -5,6 +5,7 @@
 // The good steps are scripted (no motion) or the front's own advance of a translated circle.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ int cut_step_advance(double dt, double* dt_frac, Front* front, Front** newfront,
 /// Where the loop saved, took frames and ended.
 struct LoopOutputs {
   std::vector<double> saves, frames;
+  std::vector<int> save_steps, frame_steps;  // the front's step at each
+  std::vector<double> save_dts;              // the next step at each save, as its restart file holds it
   double end_time = 0;
   int steps = 0;
   double shortest_step = HUGE_VAL;  // the least advance of the time over one step
@@ -68,8 +71,15 @@ class TimeLoopTest : public FrontSetUpTest {
       if (step > 0) out->shortest_step = std::min(out->shortest_step, front_.time - before_);
       before_ = front_.time;
       if (step == 0) return;
-      if (SV_IsSaveTime(&front_)) out->saves.push_back(front_.time);
-      if (SV_IsMovieFrameTime(&front_)) out->frames.push_back(front_.time);
+      if (SV_IsSaveTime(&front_)) {
+        out->saves.push_back(front_.time);
+        out->save_steps.push_back(front_.step);
+        out->save_dts.push_back(front_.dt);
+      }
+      if (SV_IsMovieFrameTime(&front_)) {
+        out->frames.push_back(front_.time);
+        out->frame_steps.push_back(front_.step);
+      }
     };
   }
 
@@ -94,9 +104,11 @@ class TimeLoopTest : public FrontSetUpTest {
 
   /// Runs the check case's loop on a front whose advance moves nothing and whose largest stable step
   /// is `step` (time step factor 1), from the start or, when `restart` > 0, from a restart at that time
-  /// with the step `step`, as a restart file gives them.
+  /// with the step number `restart_step` and the next step `restart_dt` (`step` when 0), as a restart
+  /// file gives them.
   LoopOutputs run_scripted(double step, double restart, double max_time, double print_interval,
-                           double movie_interval, int max_steps) {
+                           double movie_interval, int max_steps, int restart_step = 100,
+                           double restart_dt = 0) {
     front_test::start_square_front(&front_, 0.0, 1.0, 4, {1, 1, 1, 1});
     scripted_bound = step;
     front_.advance_front = still_advance;
@@ -110,8 +122,8 @@ class TimeLoopTest : public FrontSetUpTest {
     testing::internal::CaptureStdout();
     if (restart > 0) {
       front_.time = restart;
-      front_.step = 100;
-      front_.dt = step;
+      front_.step = restart_step;
+      front_.dt = restart_dt > 0 ? restart_dt : step;
     } else {
       SV_ResetTime(&front_);
       SV_Propagate(&front_);
@@ -211,6 +223,64 @@ TEST_F(TimeLoopTest, ATranslatedCircleIsSavedAtItsPrintTimesWhenTheAdvanceHalves
   EXPECT_NEAR(sum_x / points, front_.time, 1e-4);
 }
 
+TEST_F(TimeLoopTest, ARunRestartedFromItsSaveAtTheEndTimeTakesNoStepPastIt) {
+  // A circle rotated about the centre, saved every 0.2 and framed every 0.1 until 3.2; then the run
+  // restarted from its last save print, as after a job ended right after it.
+  sorvanta_test::TempDir dir;
+  start_circle(40);
+  CIRCULAR_ROTATION_PARAMS rotation = {2, 0.0, 0.0, 2.0, 0.0};
+  std::string last_save;
+  const auto save = [&](int step, double) {
+    if (step > 0 && SV_IsSaveTime(&front_)) {
+      SV_Save(&front_, dir.path().c_str());
+      char name[32];
+      std::snprintf(name, sizeof(name), "intfc-ts%07d", front_.step);
+      last_save = dir.file(name);
+    }
+  };
+  testing::internal::CaptureStdout();
+  front_test::run_front_to_time(&front_, circular_rotation_vel, fourth_order_point_propagate,
+                                (POINTER)&rotation, 3.2, 1000, save, 0.1, 0.2);
+  const std::string first_run = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(front_.time, 3.2);
+  const int end_step = front_.step;
+  delete_interface(front_.interf);
+  front_.interf = NULL;
+
+  reset_front_for_tests();
+  std::vector<std::string> words = {"example", "-d", "2", "-r", last_save};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  FRONT_BASIC_DATA basic = front_test::check_case_record();
+  SV_Init((int)words.size(), argv.data(), &basic);
+  ASSERT_EQ(basic.RestartRun, YES);
+  for (int i = 0; i < 2; ++i) {
+    basic.L[i] = -1.0;
+    basic.U[i] = 1.0;
+    basic.gmax[i] = 40;
+  }
+  front_ = front_test::zero_front();
+  SV_StartUp(&front_, &basic);
+  ASSERT_EQ(front_.time, 3.2);
+  ASSERT_EQ(front_.step, end_step);
+  VELO_FUNC_PACK velo = {circular_rotation_vel, fourth_order_point_propagate, (POINTER)&rotation};
+  SV_InitVeloFunc(&front_, &velo);
+  front_.max_step = 1000;
+  front_.max_time = 3.2;
+  front_.print_time_interval = 0.2;
+  front_.movie_frame_interval = 0.1;
+  LoopOutputs out;
+  testing::internal::CaptureStdout();
+  const int steps = front_test::step_front_to_time_limit(&front_, 10, record_into(&out));
+  const std::string restarted = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(front_.time, 3.2);
+  EXPECT_EQ(out.saves, std::vector<double>{3.2}) << "nothing stamped after the end time";
+  EXPECT_EQ(out.frames, std::vector<double>{3.2});
+  EXPECT_EQ(restarted.find("WARNING"), std::string::npos) << restarted;
+}
+
 /// The times k * interval for k = 1, 2, ... up to `end` (within rounding).
 std::vector<double> multiples(double interval, double end) {
   std::vector<double> times;
@@ -306,7 +376,12 @@ TEST(TimeFilterTest, ReachesTargetsWithinRoundingAndNeverStepsBack) {
       {"PrintTimeADriftedSumFallsShortOf", drifted, 0.01, 1.0, 8.0, 3, 3.0 - drifted, YES, NO, 4, false},
       // Three print times behind: the counter moves on to the first ahead, which cuts the step.
       {"PrintTimesBehindAStepLongerThanTheInterval", 0.0305, 0.045, 0.01, 1.0, 1, 0.0095, YES, NO, 5, true},
-      {"EndAtTheTime", 0.5, 0.1, kNever, 0.5, 1, 0.1, NO, YES, 1, true},
+      // An end time at the time, or a rounding error ahead of it, is reached without a step past it; one
+      // behind the time is too, and said so.
+      {"EndAtTheTime", 0.5, 0.1, kNever, 0.5, 1, 0.0, NO, YES, 1, false},
+      {"EndOneRoundingErrorAhead", std::nextafter(0.9, 0.0), 0.1, kNever, 0.9, 1,
+       0.9 - std::nextafter(0.9, 0.0), NO, YES, 1, false},
+      {"EndBehindTheTime", 3.25, 0.05, 0.2, 3.2, 17, 0.0, NO, YES, 17, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -328,6 +403,28 @@ TEST(TimeFilterTest, ReachesTargetsWithinRoundingAndNeverStepsBack) {
     EXPECT_EQ(front.print_counter, c.new_print_counter);
     EXPECT_EQ(out.find("WARNING in SV_TimeControlFilter()") != std::string::npos, c.warned) << out;
   }
+}
+
+// Print times too many to count in an int (3e9 of them before the time) end with a warning, and the
+// filter never takes a step back to one of them.
+TEST(TimeFilterTest, TargetsTooManyToCountEndWithAWarning) {
+  Front front = front_test::zero_front();
+  front.time = 3e9;
+  front.dt = 1.0;
+  front.print_time_interval = 1.0;
+  front.movie_frame_interval = kNever;
+  front.max_time = 3e9 + 10;
+  front.max_step = 100;
+  testing::internal::CaptureStdout();
+  SV_SetOutputCounter(&front);
+  SV_TimeControlFilter(&front);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(
+      out,
+      "WARNING in SV_SetOutputCounter(), print times of interval 1 are too many to count at time 3e+09, no "
+      "more are taken\n");
+  EXPECT_EQ(front.dt, 1.0);
+  EXPECT_EQ(front.is_print_time, NO);
 }
 
 /// The targets k * interval after `start` (by more than rounding) up to `end`, and `end` itself.
@@ -391,7 +488,80 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"RestartARoundingErrorBelowAPrintTime", 0.045, 0, 0, 0, 0, 99.99999999999991, 0.01,
                      kNever, 100.2, 20},
         ScheduleCase{"RestartAtAPrintTimeOfAnIntervalLongerThanTheStep", 0.0234375, 0, 0, 0, 0, 2.05, 0.05,
-                     kNever, 2.25, 13}),
+                     kNever, 2.25, 13},
+        // Long runs at large times: 10,000 steps of 1e-4 near 1000 drift 2.5e-10 from the print time,
+        // 50 steps of 1e-5 near 6210 drift 2e-11 from each one.
+        ScheduleCase{"RestartNearATimeOf1000", 1e-4, 0, 0, 0, 0, 999, 1, kNever, 1000, 10000},
+        ScheduleCase{"RestartNearATimeOf6210", 1e-5, 0, 0, 0, 0, 6209.9985, 0.0005, kNever, 6210, 150}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.label; });
+
+/// The times of `times` whose step comes after `step`.
+std::vector<double> after_step(const std::vector<double>& times, const std::vector<int>& steps, int step) {
+  std::vector<double> later;
+  for (size_t k = 0; k < times.size(); ++k)
+    if (steps[k] > step) later.push_back(times[k]);
+  return later;
+}
+
+// A run restarted from any of its save prints (the time, step and next step its restart file holds)
+// saves and takes frames where the run without the restart does after that save, each once, and ends
+// at the same step. The targets of the rows lie a little more than a millionth of the step apart, so
+// the run takes them in steps of their own.
+struct RestartCase {
+  const char* label;
+  double step, print_interval, movie_interval, max_time;
+  double restart;  // the save the frame after it was lost at
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RestartTest : public TimeLoopTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartTest, ARestartAtASaveSavesWhatTheRunWithoutItSavesAfterIt) {
+  const RestartCase& c = GetParam();
+  const int max_steps = 100000;
+  const LoopOutputs whole =
+      run_scripted(c.step, 0, c.max_time, c.print_interval, c.movie_interval, max_steps);
+  ASSERT_EQ(whole.end_time, c.max_time);
+  ASSERT_TRUE(std::any_of(whole.saves.begin(), whole.saves.end(),
+                          [&](double t) { return std::fabs(t - c.restart) <= 1e-12 * c.restart; }))
+      << "the run saves at " << c.restart;
+  const int end_step = front_.step;
+  delete_interface(front_.interf);
+  front_.interf = NULL;
+  for (size_t k = 0; k < whole.saves.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "restart at " << whole.saves[k] << ", step " << whole.save_steps[k]);
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+    const LoopOutputs restarted =
+        run_scripted(c.step, whole.saves[k], c.max_time, c.print_interval, c.movie_interval, max_steps,
+                     whole.save_steps[k], whole.save_dts[k]);
+    EXPECT_EQ(restarted.end_time, c.max_time);
+    if (whole.saves[k] == c.max_time) {
+      // At the end time: one step of zero length, which saves and takes a frame at the end again.
+      EXPECT_EQ(restarted.saves, std::vector<double>{c.max_time});
+      EXPECT_EQ(restarted.frames, std::vector<double>{c.max_time});
+      EXPECT_EQ(front_.step, end_step + 1);
+    } else {
+      EXPECT_EQ(restarted.saves, after_step(whole.saves, whole.save_steps, whole.save_steps[k]));
+      EXPECT_EQ(restarted.frames, after_step(whole.frames, whole.frame_steps, whole.save_steps[k]));
+      EXPECT_EQ(front_.step, end_step);
+    }
+    delete_interface(front_.interf);
+    front_.interf = NULL;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(NearTargets, RestartTest,
+                         ::testing::Values(
+                             // Print 0.9999999, then the frame at 1.
+                             RestartCase{"FrameAfterAPrintTime", 0.01, 0.3333333, 1, 3, 0.9999999},
+                             RestartCase{"FrameAfterAPrintTimeOfLongSteps", 38.2, 59.3, 177.9000135204,
+                                         1358.05, 711.5999999999999},
+                             RestartCase{"FrameAfterAPrintTimeOfShortSteps", 0.001, 0.05999999874, 0.01,
+                                         0.264372, 0.17999999621999999}),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.label; });
 
 }  // namespace

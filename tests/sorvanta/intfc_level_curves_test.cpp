@@ -8,10 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "intfc_plain_grid.h"
 #include "intfc_test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer runtime's
 #endif
 
@@ -65,7 +66,7 @@ int bond_count(CURVE* c) {
 
 // Bytes in use on the heap: the sanitizer's count in an instrumented build, else the C library's.
 size_t heap_in_use() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
   return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;

@@ -66,6 +66,18 @@ bool positiveIntCount(int nodes, double ratio) {
   return std::isfinite(count) && count >= 1 && count <= INT_MAX;
 }
 
+/// How far a scheduled step time may lie from the end time it should meet: a base plus a multiple of the
+/// step rounds a few units in the last place away from it.
+double endRounding(double maxTime) {
+  return 4 * DBL_EPSILON * std::fabs(maxTime);
+}
+
+/// A scheduled step time, or the end time where it reaches it or falls short of it by rounding only, so
+/// that the run takes no step of a rounding error to the end.
+double scheduledUpToEnd(double scheduled, double maxTime) {
+  return maxTime - scheduled <= endRounding(maxTime) ? maxTime : scheduled;
+}
+
 }  // namespace
 
 bool MovingBoundaryParabolicProblemImpl::compareOldNewBoundaryOffsets = false;
@@ -693,7 +705,7 @@ void MovingBoundaryParabolicProblemImpl::step(ExplicitSolver& solver, bool debug
     const CoordVect v = frontVelocityProbDomain(CoordVect(p(spatial::cX), p(spatial::cY)), CoordVect(nor));
     v2max = std::max(v2max, v.x * v.x + v.y * v.y);
   }
-  double tNext = std::min(maxTime, scheduled);
+  double tNext = scheduledUpToEnd(scheduled, maxTime);
   double dt = tNext - t;
   const double limit = meshInterval / (2 * std::sqrt(v2max));
   if (dt > limit) {
@@ -705,7 +717,7 @@ void MovingBoundaryParabolicProblemImpl::step(ExplicitSolver& solver, bool debug
     frontTimeStep = (maxTime - stepBaseTime) / static_cast<int>(steps);
     stepBaseGeneration = static_cast<int>(generationCount - 1);
     stepBaseTime = t;
-    tNext = std::min(maxTime, t + frontTimeStep);
+    tNext = scheduledUpToEnd(t + frontTimeStep, maxTime);
     dt = tNext - t;
   }
 
@@ -795,7 +807,10 @@ MovingBoundaryParabolicProblem::MovingBoundaryParabolicProblem(const MovingBound
     : sharedImpl(std::make_shared<MovingBoundaryParabolicProblemImpl>(setup, is)) {}
 
 long long MovingBoundaryParabolicProblem::numberTimeSteps() const {
-  const double steps = sharedImpl->getMaxTime() / sharedImpl->getFrontTimeStep();
+  const double maxTime = sharedImpl->getMaxTime(), step = sharedImpl->getFrontTimeStep();
+  double steps = std::trunc(maxTime / step);
+  // A quotient a rounding error below a whole number: the schedule meets the end time one step later.
+  if (std::fabs(maxTime - (steps + 1) * step) <= endRounding(maxTime)) steps += 1;
   // 2^63, the first double above the range of long long (LLONG_MAX itself rounds up to it).
   if (!(steps > LLONG_MIN && steps < 0x1p63)) return 0;
   return static_cast<long long>(steps);

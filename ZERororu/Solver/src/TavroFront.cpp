@@ -240,8 +240,8 @@ bool TavroFront<T>::advanceTo(double time, std::ostream* out) {
     SV_Propagate(front_);
     if (out != nullptr) retrieveFront(*out);
     SV_AddTimeStepToCounter(front_);
-    // The filter lands the step that takes `time` exactly on it; a step the advance shortened stops
-    // before it. The next step grows from the step before the cut, which the target shortened, not the
+    // The filter lands the step that takes `time` exactly on it, from a rounding error short of it with
+    // a step of that error; a step the advance shortened stops before it. The next step grows from the step before the cut, which the target shortened, not the
     // front's speed.
     const bool arrived = front_->time >= time;
     if (arrived) front_->dt = std::max(front_->dt, uncut);
