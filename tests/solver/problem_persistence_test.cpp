@@ -530,6 +530,7 @@ TEST_F(ProblemPersistenceTest, SavesThatCannotBeMadeWholeAreRefused) {
     std::ostream os(&buffer);
     if (c.exceptionMask) os.exceptions(std::ios::badbit | std::ios::failbit);
     EXPECT_THROW(problem->persist(os), std::ios_base::failure);
+    EXPECT_EQ(buffer.taken(), std::min(c.capacity, size));  // the flush case took the whole record
   }
 
   // A listed node that is not the mesh's: here the mesh was restored anew under the boundary list.
