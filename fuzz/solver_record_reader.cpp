@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <ios>
 #include <memory>
 #include <sstream>
@@ -125,19 +124,20 @@ struct ProblemSetup {
 
 void readProblem(const std::string& bytes) {
   const ProblemSetup problemSetup;
-  Input in(bytes);
-  const moving_boundary::MovingBoundaryParabolicProblem problem(problemSetup.setup, in);
+  Input first(bytes);
+  const moving_boundary::MovingBoundaryParabolicProblem problem(problemSetup.setup, first);
   const moving_boundary::MovingBoundaryParabolicProblemImpl& impl = problem.impl();
   // Every listed node is one of the restored mesh's (its record may carry any index).
-  const MeshElementNode* first = impl.getMesh().at({0, 0});
-  const std::less<const MeshElementNode*> before;
   for (const std::vector<MeshElementNode*>* list :
        {&impl.getBoundaryNodes(), &impl.getReservedNodesA(), &impl.getReservedNodesB()}) {
     for (const MeshElementNode* node : *list) {
-      if (first == nullptr || before(node, first) || !before(node, first + impl.getMesh().size()))
-        std::abort();
+      if (impl.getMesh().positionOf(node) >= impl.getMesh().size()) std::abort();
     }
   }
+  const std::string once = written(problem);
+  Input second(once);
+  if (written(moving_boundary::MovingBoundaryParabolicProblem(problemSetup.setup, second)) != once)
+    std::abort();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A problem's restored form (through a local writer of its saved layout: nothing in the solver writes
-// it), the MATLAB debug dumps and tiling scripts behind the debug channels, and the two mesh plots.
+// A problem's saved record and restored form (records of problems that ran, from the problem's own
+// persist; a local writer of the layout forges the records a problem never writes), the MATLAB debug
+// dumps and tiling scripts behind the debug channels, and the two mesh plots.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -22,6 +23,8 @@
 
 #include "MatLabDebug.h"
 #include "ProblemSupport.h"
+#include "TavroFront.h"
+#include "ThrowsBeginning.h"
 #include "persist.h"
 #include "test_clients.h"
 
@@ -102,6 +105,50 @@ PersistenceBytes persistenceWrite(const MovingBoundaryParabolicProblemImpl& impl
   return out;
 }
 
+/// The storage positions of a problem's node list.
+std::vector<std::uint16_t> persistencePositions(const MovingBoundaryParabolicProblemImpl& impl,
+                                                const std::vector<MeshElementNode*>& nodes) {
+  std::vector<std::uint16_t> positions;
+  for (const MeshElementNode* n : nodes)
+    positions.push_back(static_cast<std::uint16_t>(impl.getMesh().positionOf(n)));
+  return positions;
+}
+
+/// What `impl` holds, as the layout of persistenceWrite: its record is then the problem's own save.
+PersistenceLayout persistenceLayoutOf(const MovingBoundaryParabolicProblemImpl& impl) {
+  PersistenceLayout l;
+  l.generation = impl.getGenerationCount();
+  l.time = impl.getCurrentTime();
+  l.frontStep = impl.getFrontTimeStep();
+  l.baseTime = impl.getStepBaseTime();
+  l.baseGeneration = impl.getStepBaseGeneration();
+  l.interval = impl.getMeshInterval();
+  l.reservedA = persistencePositions(impl, impl.getReservedNodesA());
+  l.reservedB = persistencePositions(impl, impl.getReservedNodesB());
+  l.percent = impl.getProgressPercent();
+  l.estimate = impl.getEstimateTime() ? 1 : 0;
+  return l;
+}
+
+/// The problem's own save, without stream header.
+std::string persistenceSaved(const MovingBoundaryParabolicProblemImpl& impl) {
+  std::ostringstream os;
+  impl.persist(os);
+  return os.str();
+}
+
+/// Whether two records are the same bytes; tells their sizes and the first offset where they differ.
+::testing::AssertionResult persistenceSameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const size_t at = static_cast<size_t>(
+      std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()),
+                    expected.begin())
+          .first -
+      actual.begin());
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes against " << expected.size() << ", first difference at offset " << at;
+}
+
 /// Each node's saved record, in storage order.
 std::vector<std::string> persistenceNodeRecords(const MovingBoundaryParabolicProblemImpl::NodeMesh& mesh) {
   std::vector<std::string> records;
@@ -168,16 +215,18 @@ class ProblemPersistenceTest : public ProblemFixture {
   std::unique_ptr<MovingBoundaryParabolicProblem> problem;
 };
 
-TEST_F(ProblemPersistenceTest, RoundTripRestoresCountersFrontMeshAndLists) {
+// Counters and lists that this problem never holds (reserved lists are filled only by a restore).
+TEST_F(ProblemPersistenceTest, ForgedRecordRestoresAndIsSavedBackByteForByte) {
   MovingBoundaryParabolicProblem::registerType();
   const MovingBoundaryParabolicProblemImpl& original = problem->impl();
   for (unsigned char percent : {10, 0}) {
     SCOPED_TRACE(static_cast<int>(percent));
     PersistenceLayout layout;
     layout.percent = percent;
-    const PersistenceRestore r =
-        persistenceRestore(problem->setup(), persistenceWrite(original, layout).bytes);
+    const std::string forged = persistenceWrite(original, layout).bytes;
+    const PersistenceRestore r = persistenceRestore(problem->setup(), forged);
     ASSERT_TRUE(r.problem) << r.thrown;
+    EXPECT_TRUE(persistenceSameBytes(persistenceSaved(r.problem->impl()), forged));
     EXPECT_EQ(r.left, 0);  // with percent 0 no estimate byte is read
     const MovingBoundaryParabolicProblemImpl& back = r.problem->impl();
     EXPECT_EQ(back.getGenerationCount(), 7u);
@@ -219,14 +268,14 @@ TEST_F(ProblemPersistenceTest, RoundTripRestoresCountersFrontMeshAndLists) {
     EXPECT_THROW(r.problem->frontDescription(), std::logic_error);
     EXPECT_THROW(r.problem->run(), std::logic_error);
   }
-  std::ostringstream saved;
-  problem->persist(saved);
-  EXPECT_TRUE(saved.str().empty());
 }
 
 TEST_F(ProblemPersistenceTest, TruncatedRecordsAreRefusedWhereverTheyEnd) {
   MovingBoundaryParabolicProblem::registerType();
-  const PersistenceBytes valid = persistenceWrite(problem->impl(), PersistenceLayout());
+  problem->reportProgress(10, true);  // so that the record ends in the estimate byte
+  // The problem's own save, cut at the sections of the layout as the local writer spells it out.
+  const PersistenceBytes valid = persistenceWrite(problem->impl(), persistenceLayoutOf(problem->impl()));
+  ASSERT_TRUE(persistenceSameBytes(persistenceSaved(problem->impl()), valid.bytes));
   std::vector<size_t> cuts = {0, 1, valid.bytes.size() - 1};
   for (size_t s : valid.sections) {
     for (size_t d : {1, 2, 9}) {
@@ -320,6 +369,192 @@ TEST_F(ProblemPersistenceTest, CountsAndPositionsBeyondTheRecordAreRefused) {
   std::string wrong = persistenceWrite(impl, PersistenceLayout()).bytes;
   wrong[0] ^= 1;
   EXPECT_EQ(persistenceRestore(problem->setup(), wrong).kind, "argument");
+}
+
+// ---- saves of problems that ran
+
+/// Problems whose front the front-tracking library moves; the library is reset around each test.
+class ProblemSaveTest : public ProblemFixture {
+ protected:
+  void SetUp() override {
+    SimulationMessaging::create();
+    spatial::TavroFront<int>::resetForTests();
+    MovingBoundaryParabolicProblem::registerType();
+  }
+  void TearDown() override {
+    spatial::TavroFront<int>::resetForTests();
+    ProblemFixture::TearDown();
+  }
+};
+
+/// A stream header around the problem's record, with or without token dictionary.
+std::string persistenceSavedInStream(const MovingBoundaryParabolicProblem& p, bool dictionary) {
+  std::ostringstream os;
+  tavro_persist::WriteFormatter header(os, 1, dictionary);
+  p.persist(os);
+  return os.str();
+}
+
+/// Restores a problem from a stream persistenceSavedInStream wrote; it must read the stream to its end.
+std::unique_ptr<MovingBoundaryParabolicProblem> persistenceRestoreFromStream(const MovingBoundarySetup& setup,
+                                                                             const std::string& bytes) {
+  std::istringstream is(bytes);
+  tavro_persist::ReadFormatter header(is, 1);
+  auto p = std::make_unique<MovingBoundaryParabolicProblem>(setup, is);
+  EXPECT_EQ(is.peek(), std::char_traits<char>::eof());
+  return p;
+}
+
+// A save writes the whole record, and a restore from it gives the same problem.
+TEST_F(ProblemSaveTest, ProblemThatRanRestoresTheSameAndSavesTheSameBytes) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> species;
+    const char* velocityX;
+    const char* velocityY;
+    const char* outputTimeStep;
+    unsigned char percent;  ///< 0: no progress reports
+    bool estimate;
+    bool dictionary;
+  };
+  const std::vector<Case> cases = {
+      {"one species, still front", {{"a", "1+x*y", "0", "0.1", ""}}, "0", "0", "", 0, false, false},
+      {"two species, constant velocity, output interval",
+       {{"a", "1", "0", "0.1", ""}, {"b", "2-x", "0.5*a", "0.05", ""}},
+       "0.2",
+       "-0.1",
+       "0.2",
+       25,
+       true,
+       true},
+      {"three species, velocity over space",
+       {{"a", "1", "0", "0.1", ""}, {"b", "x*x", "0", "0.02", ""}, {"c", "0.5", "-c", "0.05", ""}},
+       "0.3*x",
+       "0.3*y",
+       "",
+       10,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spatial::TavroFront<int>::resetForTests();
+    ProblemFields f;
+    f.nodes = 16;
+    f.maxTime = "0.3";
+    f.frontTimeStep = "0.1";
+    f.level = "x*x+y*y-0.3";
+    f.species = c.species;
+    f.velocityX = c.velocityX;
+    f.velocityY = c.velocityY;
+    f.outputTimeStep = c.outputTimeStep;
+    const MovingBoundarySetup setup = problemSetup(f);
+    std::unique_ptr<MovingBoundaryParabolicProblem> ran, back;
+    std::string saved;
+    const CapturedRun run = capturedRun([&] {
+      ran = std::make_unique<MovingBoundaryParabolicProblem>(setup);
+      if (c.percent != 0) ran->reportProgress(c.percent, c.estimate);
+      ran->run();
+      saved = persistenceSavedInStream(*ran, c.dictionary);
+      back = persistenceRestoreFromStream(setup, saved);
+    });
+    ASSERT_EQ(run.failure, "");
+    const MovingBoundaryParabolicProblemImpl& a = ran->impl();
+    const MovingBoundaryParabolicProblemImpl& b = back->impl();
+    EXPECT_GE(a.getGenerationCount(), 3u);  // it ran
+    EXPECT_EQ(b.getGenerationCount(), a.getGenerationCount());
+    EXPECT_EQ(b.getCurrentTime(), a.getCurrentTime());
+    EXPECT_EQ(b.getFrontTimeStep(), a.getFrontTimeStep());
+    EXPECT_EQ(b.getStepBaseTime(), a.getStepBaseTime());
+    EXPECT_EQ(b.getStepBaseGeneration(), a.getStepBaseGeneration());
+    EXPECT_EQ(b.getMeshInterval(), a.getMeshInterval());
+    EXPECT_EQ(b.getFullVolume(), a.getFullVolume());
+    EXPECT_EQ(b.getProgressPercent(), c.percent);
+    EXPECT_EQ(b.getEstimateTime(), c.estimate);
+    EXPECT_EQ(b.getCurrentFront(), a.getCurrentFront());
+    EXPECT_EQ(b.getMeshDef().checkvalue(), a.getMeshDef().checkvalue());
+    EXPECT_EQ(persistenceNodeRecords(b.getMesh()), persistenceNodeRecords(a.getMesh()));
+    ASSERT_FALSE(a.getBoundaryNodes().empty());
+    EXPECT_EQ(persistencePositions(b, b.getBoundaryNodes()), persistencePositions(a, a.getBoundaryNodes()));
+    EXPECT_TRUE(b.getReservedNodesA().empty());
+    EXPECT_TRUE(b.getReservedNodesB().empty());
+    for (auto plot :
+         {&MovingBoundaryParabolicProblem::plotAreas, &MovingBoundaryParabolicProblem::plotPolygons}) {
+      std::ostringstream before, after;
+      ((*ran).*plot)(before);
+      ((*back).*plot)(after);
+      EXPECT_EQ(after.str(), before.str());
+    }
+    EXPECT_TRUE(persistenceSameBytes(persistenceSavedInStream(*back, c.dictionary), saved));
+  }
+}
+
+/// A stream buffer that takes at most `capacity` bytes and whose flush fails when `syncFails` is set.
+class PersistenceLimitedBuffer : public std::streambuf {
+ public:
+  PersistenceLimitedBuffer(size_t capacity, bool syncFails) : capacity_(capacity), syncFails_(syncFails) {}
+  size_t taken() const { return bytes_.size(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (bytes_.size() >= capacity_) return traits_type::eof();
+    bytes_.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+  int sync() override { return syncFails_ ? -1 : 0; }
+
+ private:
+  size_t capacity_;
+  bool syncFails_;
+  std::string bytes_;
+};
+
+// A save is refused with a clear failure: before anything is written where the record cannot hold the
+// problem, and whenever the stream does not take the whole record.
+TEST_F(ProblemPersistenceTest, SavesThatCannotBeMadeWholeAreRefused) {
+  MovingBoundaryParabolicProblem::registerType();
+  const size_t size = persistenceSaved(problem->impl()).size();
+  struct Case {
+    const char* what;
+    size_t capacity;
+    bool syncFails;
+    bool exceptionMask;
+  };
+  for (const Case& c :
+       {Case{"stream takes nothing", 0, false, false}, Case{"stream full part-way", 100, false, false},
+        Case{"stream full part-way, exception mask", 100, false, true},
+        Case{"flush fails", size, true, false}}) {
+    SCOPED_TRACE(c.what);
+    PersistenceLimitedBuffer buffer(c.capacity, c.syncFails);
+    std::ostream os(&buffer);
+    if (c.exceptionMask) os.exceptions(std::ios::badbit | std::ios::failbit);
+    EXPECT_THROW(problem->persist(os), std::ios_base::failure);
+    EXPECT_EQ(buffer.taken(), std::min(c.capacity, size));  // the flush case took the whole record
+  }
+
+  // A listed node that is not the mesh's: here the mesh was restored anew under the boundary list.
+  MovingBoundaryParabolicProblemImpl& impl = problem->impl();
+  std::stringstream mesh;
+  impl.getMesh().persist(mesh);
+  impl.getMesh().restore(mesh, impl.getMesh().at({0, 0})->getEnvironment());
+  std::ostringstream untouched;
+  EXPECT_TRUE(throwsBeginning<std::logic_error>(
+      [&] { impl.persist(untouched); }, "boundaryNodes entry 0 is not a node of the problem's mesh at "));
+  EXPECT_TRUE(untouched.str().empty());
+}
+
+// Node lists hold 2-byte positions: a mesh of more than 65,536 nodes cannot be saved.
+TEST_F(ProblemPersistenceTest, MeshBeyondTwoBytePositionsIsRefusedBeforeWriting) {
+  MovingBoundaryParabolicProblem::registerType();
+  ProblemFields f;
+  f.nodes = 258;  // 66,564 nodes; the mesh intervals must stay even
+  const auto big = make(f);
+  std::ostringstream os;
+  EXPECT_TRUE(throwsBeginning<std::out_of_range>([&] { big->persist(os); },
+                                                 "problem of 66564 nodes cannot be saved: its node lists "
+                                                 "hold 2-byte positions, at most 65536 nodes at "));
+  EXPECT_TRUE(os.str().empty());
 }
 
 // ---- debug dumps, tiling scripts and mesh plots

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <limits>
 #include <memory>
@@ -174,6 +175,14 @@ class Mesh<T, 2, E> : public MeshDef<T, 2> {
   /// The storage position of an index pair.
   MeshPosition position(const std::array<size_t, 2>& index) const {
     return index[1] * this->numCells(cX) + index[0];
+  }
+  /// The storage position of `element`, or size() when it is not one of this mesh's elements. Only
+  /// compares addresses, so a pointer that was never an element (or no longer is) is safe to ask about.
+  MeshPosition positionOf(const E* element) const {
+    const std::less<const E*> before;
+    if (elements_ == nullptr || before(element, elements_) || !before(element, elements_ + size()))
+      return size();
+    return static_cast<MeshPosition>(element - elements_);
   }
   /// Number of elements.
   size_t size() const { return elements_ == nullptr ? 0 : this->numCells(cX) * this->numCells(cY); }

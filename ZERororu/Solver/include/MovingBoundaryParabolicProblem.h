@@ -100,7 +100,8 @@ class MovingBoundaryParabolicProblemImpl final : public problem_detail::Validati
   MovingBoundaryParabolicProblemImpl(const MovingBoundarySetup& setup, const FrontProviderFactory& factory);
   /// Restores counters, front points, mesh definition, mesh, full volume, node lists and progress
   /// settings from their saved layout. The restored problem has no front provider, expressions or value
-  /// arrays: it answers the accessors that do not reach the front and can be plotted, but not run.
+  /// arrays: it answers the accessors that do not reach the front and can be plotted and saved again,
+  /// but not run.
   /// Counts beyond the bytes left throw std::length_error, node positions beyond the restored mesh
   /// std::out_of_range, a stream that ends early std::ios_base::failure.
   MovingBoundaryParabolicProblemImpl(const MovingBoundarySetup& setup, std::istream& is);
@@ -138,7 +139,11 @@ class MovingBoundaryParabolicProblemImpl final : public problem_detail::Validati
   void reportProgress(unsigned char percent, bool estimateTime);
   bool noReaction() const;
 
-  /// Writes nothing: a problem is not saved.
+  /// Writes the record the restoring constructor reads: token, counters, front points, mesh definition,
+  /// mesh, full volume, the three node lists as 2-byte storage positions and the progress settings.
+  /// A mesh of more than 65,536 nodes throws std::out_of_range and a listed node that is not one of the
+  /// mesh's std::logic_error, both before anything is written; a stream that does not take the whole
+  /// record throws std::ios_base::failure. The stream is flushed.
   void persist(std::ostream& os) const;
   /// MATLAB picture of every node's control volume coloured by the first species' concentration.
   void plotPolygons(std::ostream& os) const;
@@ -195,6 +200,10 @@ class MovingBoundaryParabolicProblemImpl final : public problem_detail::Validati
   void sendEvent(int status, double progress, double time, const char* message) const;
   /// The "tiling" and "tilingmovie" scripts of the node control volumes, when their channels are on.
   void tilingDebug() const;
+  /// The storage positions of a node list, for the saved record; std::logic_error naming the list
+  /// (`what`) for a node that is not one of the mesh's.
+  std::vector<std::uint16_t> storedPositions(const std::vector<MeshElementNode*>& nodes,
+                                             const char* what) const;
   /// Reads one saved node list: a count, then 2-byte storage positions in the restored mesh.
   void restoreNodeList(std::istream& is, std::vector<MeshElementNode*>& nodes, const char* what);
   void fillSpeciesFromInitial() const;

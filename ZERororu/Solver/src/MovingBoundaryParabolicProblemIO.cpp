@@ -1,4 +1,6 @@
-// The problem's restored form, its MATLAB debug dumps and tiling scripts, and its two mesh plots.
+// The problem's saved record and its restored form, its MATLAB debug dumps and tiling scripts, and its two
+// mesh plots.
+#include <cstdint>
 #include <fstream>
 #include <iomanip>
 #include <ios>
@@ -7,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "Logger.h"
 #include "MatLabDebug.h"
@@ -19,6 +22,8 @@
 #include "Physiology.h"
 #include "ProblemFailure.h"
 #include "persist.h"
+#include "persistContainers.h"
+#include "sourceposition.h"
 
 namespace moving_boundary {
 
@@ -144,7 +149,61 @@ void MovingBoundaryParabolicProblemImpl::restoreNodeList(std::istream& is,
   }
 }
 
-void MovingBoundaryParabolicProblemImpl::persist(std::ostream&) const {}
+std::vector<std::uint16_t> MovingBoundaryParabolicProblemImpl::storedPositions(
+    const std::vector<MeshElementNode*>& nodes, const char* what) const {
+  std::vector<std::uint16_t> positions;
+  positions.reserve(nodes.size());
+  for (size_t k = 0; k < nodes.size(); k++) {
+    const spatial::MeshPosition position = mesh.positionOf(nodes[k]);
+    if (position >= mesh.size()) {
+      THROW_WITH_POSITION(std::logic_error, what << " entry " << k << " is not a node of the problem's mesh");
+    }
+    positions.push_back(static_cast<std::uint16_t>(position));
+  }
+  return positions;
+}
+
+void MovingBoundaryParabolicProblemImpl::persist(std::ostream& os) const {
+  // Node lists are saved as 2-byte storage positions, which cannot name every node of a larger mesh.
+  constexpr size_t storableNodes = size_t(std::numeric_limits<std::uint16_t>::max()) + 1;
+  if (mesh.size() > storableNodes) {
+    THROW_WITH_POSITION(std::out_of_range, "problem of " << mesh.size() << " nodes cannot be saved: its node "
+                                                         << "lists hold 2-byte positions, at most "
+                                                         << storableNodes << " nodes");
+  }
+  const std::vector<std::uint16_t> boundary = storedPositions(boundaryNodes, "boundaryNodes");
+  const std::vector<std::uint16_t> reservedA = storedPositions(reservedNodesA, "reservedNodesA");
+  const std::vector<std::uint16_t> reservedB = storedPositions(reservedNodesB, "reservedNodesB");
+
+  // The record is made whole in memory first, so that a failure on the way leaves `os` untouched.
+  std::string bytes;
+  {
+    std::ostringstream record;
+    record.exceptions(std::ios::badbit | std::ios::failbit);
+    tavro_persist::TokenT<bool>::insert(record, typeid(MovingBoundaryParabolicProblemImpl));
+    tavro_persist::binaryWrite(record, generationCount);
+    tavro_persist::binaryWrite(record, currentTime);
+    tavro_persist::binaryWrite(record, frontTimeStep);
+    tavro_persist::binaryWrite(record, stepBaseTime);
+    tavro_persist::binaryWrite(record, stepBaseGeneration);
+    tavro_persist::binaryWrite(record, meshInterval);
+    tavro_persist::save(record, currentFront, tavro_persist::persistWrite());
+    meshDef.persist(record);
+    mesh.persist(record);
+    tavro_persist::binaryWrite(record, environment.fullVolume);
+    for (const std::vector<std::uint16_t>* list : {&boundary, &reservedA, &reservedB})
+      tavro_persist::save(record, *list, tavro_persist::persistWriteBinaryType());
+    tavro_persist::binaryWrite(record, progressPercent);
+    if (progressPercent != 0) tavro_persist::binaryWrite(record, static_cast<unsigned char>(estimateTime));
+    bytes = record.str();
+  }
+  os.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  os.flush();
+  if (!os) {
+    THROW_WITH_POSITION(std::ios_base::failure,
+                        "problem record of " << bytes.size() << " bytes could not be written whole");
+  }
+}
 
 // ---- debug dumps
 
