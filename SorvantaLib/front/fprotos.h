@@ -1388,6 +1388,10 @@ void insert_grid_based_curve_crossings3d(INTERFACE* intfc, int* smin, int* smax)
 // earlier interface, the missing wall surfaces, the crossings kept on each edge, the wall curves.
 void fill_comp_from_solid_intfc(Front* front, int* smin, int* smax);
 void fill_comp_from_prev_intfc(INTERFACE* intfc, int* smin, int* smax);
+/// The component of the block of interface p's topological grid at x, where every block within
+/// `reach` of x in each direction lies in that grid and off p's front (p's block components must be
+/// current); COMP_NONE elsewhere and where p has no block components.
+COMPONENT comp_clear_of_front(INTERFACE* p, const double* x, double reach);
 /// Marks the box faces whose corner components call for a curve crossing (curve_crx_count) and makes
 /// their crossing lists; the free form also releases edge_flag.
 void make_curve_crx_face_tables(INTERFACE* intfc, int* smin, int* smax);
