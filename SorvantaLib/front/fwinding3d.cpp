@@ -16,6 +16,8 @@
 // outvotes a body, and the background never turns over.
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <unordered_map>
 #include <vector>
 
 #include "fgb3dgrid.h"
@@ -212,11 +214,39 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     size_t background = 0;
     for (size_t i = 0; i < nodes; ++i)
       if (outermost[i] > outermost[background]) background = i;
+    // Whether, where the background takes `side`, some region of the other side is one that the grid
+    // holds: wider than a cell along an axis, or all eight corners of one. The rest are pockets within
+    // a cell, which the rebuild drops.
+    auto other_side_held = [&](COMPONENT side) {
+      struct Extent {
+        int lo[3] = {INT_MAX, INT_MAX, INT_MAX}, hi[3] = {INT_MIN, INT_MIN, INT_MIN};
+        int count = 0;
+      };
+      std::unordered_map<size_t, Extent> regions;
+      for_box_nodes(smin, smax, [&](int* ip) {
+        const int w = winding[at(ip)];
+        if (side == in ? w >= winding[background] : w <= winding[background]) return;
+        Extent& e = regions[root(at(ip))];
+        ++e.count;
+        for (int d = 0; d < 3; ++d) {
+          e.lo[d] = std::min(e.lo[d], ip[d]);
+          e.hi[d] = std::max(e.hi[d], ip[d]);
+        }
+      });
+      for (const auto& r : regions) {
+        const Extent& e = r.second;
+        if (e.count == 8 || e.hi[0] - e.lo[0] > 1 || e.hi[1] - e.lo[1] > 1 || e.hi[2] - e.lo[2] > 1)
+          return true;
+      }
+      return false;
+    };
     // Its side: the one its crossings agree on. Where they contradict one another, the side it had
     // when the step began; where nothing tells that, the interface's default component, and where
     // that is neither of the two, a convention: of walls that all lie on one surface, the side that
     // most of them give it (a stray sheet of that surface gives the other); of several surfaces, the
-    // higher-numbered component. Where no surface faces it, nothing changes.
+    // higher-numbered component, unless the grid then holds no region of the other side and does in
+    // the other reading (the bubble's cap outside a body that fills the rest may lie within cells,
+    // where the bowl does not). Where no surface faces it, nothing changes.
     std::array<int, 2> around = {0, 0};
     const HYPER_SURF* one = NULL;
     bool several = false;
@@ -230,7 +260,10 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
       COMPONENT side = comp_before_step(
           intfc, [&](int* ip) { return root(at(ip)) == background; }, smin, smax);
       if (side != in && side != out) side = intfc->default_comp;
-      if (side != in && side != out && several) side = std::max(in, out);
+      if (side != in && side != out && several) {
+        side = std::max(in, out);
+        if (!other_side_held(side) && other_side_held(std::min(in, out))) side = std::min(in, out);
+      }
       if (side == in || side == out) around = {side == in, side == out};
     }
     if (around[0] == around[1]) return 0;

@@ -47,11 +47,12 @@ bool cp_inside(const CpBall& b, const double* x) {
 
 // A run's start: the balls of the body's phase and the bubbles of the outer phase, each a surface, the
 // balls made first unless `bubbles_first`; `outer_default` makes the outer phase the interface's default
-// component, as the interface's set-up does.
+// component, as the interface's set-up does; `outer_lower` numbers the outer phase below the body's.
 struct CpStart {
   std::vector<CpBall> balls, bubbles;
   bool bubbles_first = false;
   bool outer_default = false;
+  bool outer_lower = false;
   bool holds(const double* x) const {
     bool in = false;
     for (const CpBall& b : balls) in = in || cp_inside(b, x);
@@ -91,7 +92,9 @@ class CrossingPhases3dTest : public front_test::WholeRun3dTest {
   CpShares run_shares(const CpStart& start, int code, int n) {
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(n, SUBDOMAIN_BOUNDARY);
     SV_StartUp(&front_, &basic);
-    const COMPONENT body = code == 3 ? 2 : 1, outer = body + 1;
+    const COMPONENT lower = code == 3 ? 2 : 1;
+    const COMPONENT body = start.outer_lower ? lower + 1 : lower,
+                    outer = start.outer_lower ? lower : lower + 1;
     testing::internal::CaptureStdout();
     if (start.outer_default) {
       LEVEL_FUNC_PACK pack = {};
@@ -215,9 +218,11 @@ class CrossingStart3dTest : public CrossingPhases3dTest, public testing::WithPar
 // The walls' crossings contradict one another about the space around them, and nothing before the
 // run tells its side: it must take one of the two readings, the bowl or the bubble's cap outside a
 // body that fills the rest, with its surfaces. Before, every code at 16^3 left no surface and the
-// whole cube of component 0, which is neither phase, where the bubble was made first; where the
-// bubble crosses a periodic side, the repair in boxes (codes 1, 4, 5 and 6) gave the body 0.999 of the
-// cube for the bowl's 0.054, and 0.981 for 0.013.
+// whole cube of component 0, which is neither phase, where the bubble was made first (the cap lies
+// within cells at 16^3); so does the higher-numbered component's reading where the outer phase is
+// numbered lower, unless the grid's holding the bowl decides. Where the bubble crosses a periodic
+// side, the repair in boxes (codes 1, 4, 5 and 6) gave the body 0.999 of the cube for the bowl's
+// 0.054, and 0.981 for 0.013.
 TEST_P(CrossingStart3dTest, KeepsOneOfTheTwoReadingsOfTheWalls) {
   const CpStartCase& c = GetParam();
   const auto begin = std::chrono::steady_clock::now();
@@ -246,6 +251,8 @@ std::vector<CpStartCase> cp_start_cases() {
   first.balls.push_back({{0.3043, 0.6271, 0.5054}, 0.2067});
   first.bubbles.push_back({{0.2492, 0.6286, 0.3788}, 0.1171});
   first.bubbles_first = true;
+  CpStart first_outer_lower = first;  // the same with the outer phase numbered below the body's
+  first_outer_lower.outer_lower = true;
   CpStart across_x;  // across x = 1, the outer phase the default component
   across_x.balls.push_back({{0.6983, 0.4136, 0.5294}, 0.2358});
   across_x.bubbles.push_back({{0.9043, 0.3284, 0.4016}, 0.1315});
@@ -258,6 +265,7 @@ std::vector<CpStartCase> cp_start_cases() {
     for (int code = 1; code <= 6; ++code) {
       const bool repairs_only = code == 1 || code == 4;
       cases.push_back({"BubbleFirst", code, n, first});
+      if (n == 16) cases.push_back({"BubbleFirstOuterLower", code, n, first_outer_lower});
       if (!(repairs_only && n == 32)) cases.push_back({"AcrossX", code, n, across_x});
       if (!(repairs_only && n == 16)) cases.push_back({"AcrossZ", code, n, across_z});
     }

@@ -1499,7 +1499,8 @@ class WindingLevelTest : public NodePocketTest {
 // crossings decides: a bubble takes away from a ball what it covers, balls leave their union, and the
 // background keeps the interface's default component (3 where a ball of 2 lies in 3) whatever side
 // the nodes had; without one, of one surface for all walls the side most of its crossings give it,
-// of surfaces of their own the higher component, 3, in whichever order they were made. Before, the
+// of surfaces of their own the higher component, 3, in whichever order they were made, unless the
+// other side then holds only nodes within a cell, a pocket that the rebuild drops. Before, the
 // level was the one that the most crossings agreed with: a bubble across half a ball tied with it,
 // and the lowest level of equals gave the background the ball's side; a large bubble across a small
 // ball outvoted the ball's wall. Later the first surface in the interface's list decided.
@@ -1542,6 +1543,12 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
        {{{4, 1, 1}, {11, 10, 10}, true}, {{2, 4, 4}, {5, 6, 6}}},
        0,
        kBubblesLessBalls,
+       true},
+      {"no default component, surfaces of their own, a bubble whose part outside the ball lies within a "
+       "cell",
+       {{{8, 5, 5}, {9, 6, 6}, true}, {{3, 3, 3}, {8, 8, 8}}},
+       0,
+       kBallsLessBubbles,
        true},
       {"no default component, surfaces of their own, a small bubble made first across a large ball",
        {{{4, 1, 1}, {6, 3, 3}, true}, {{5, 2, 2}, {11, 10, 10}}},
