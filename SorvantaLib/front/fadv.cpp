@@ -906,6 +906,19 @@ int copy_front_interface3d(Front* front, Front* newfront, const char* fail_messa
   return YES;
 }
 
+// While it lives, the interface a 3-D step starts from is the one that the rebuilds and repairs of the
+// step ask for the side of the space around crossing surfaces; on every way out the outer one is back.
+class StepStart {
+ public:
+  explicit StepStart(INTERFACE* intfc) : outer_(set_interface_before_step(intfc)) {}
+  ~StepStart() { (void)set_interface_before_step(outer_); }
+  StepStart(const StepStart&) = delete;
+  StepStart& operator=(const StepStart&) = delete;
+
+ private:
+  INTERFACE* outer_;
+};
+
 // The new front of a 3-D step, copied from the old one with the marks of a fresh step.
 Front* new_front3d(Front* front, Front** newfront, int redis_flag, const char* name) {
   debug_print("front", "Entered %s(step %d time %g dt %g)\n", name, front->step, front->time, front->dt);
@@ -1027,6 +1040,7 @@ int advance_front3d_tracking_control(double dt, double* dt_frac, Front* front, F
     *newfront = NULL;
     return GOOD_STEP;
   }
+  const StepStart started(front->interf);
   int status;
   switch (code) {
     case 1:

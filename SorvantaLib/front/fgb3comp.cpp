@@ -286,38 +286,42 @@ void make_curve_crx_face_tables(INTERFACE* intfc, int* smin, int* smax) {
   init_face_crx_lists(intfc, n, nf);
 }
 
+COMPONENT comp_clear_of_front(INTERFACE* p, const double* x, double reach) {
+  if (p->table == NULL || p->table->compon3d == NULL) return COMP_NONE;
+  const RECT_GRID* pgr = &topological_grid(p);
+  double lo[3], hi[3];
+  int ilo[3], ihi[3];
+  for (int d = 0; d < 3; ++d) {
+    lo[d] = x[d] - reach;
+    hi[d] = x[d] + reach;
+  }
+  (void)rect_in_which(lo, ilo, pgr);
+  (void)rect_in_which(hi, ihi, pgr);
+  COMPONENT*** pc = p->table->compon3d;
+  for (int bx = ilo[0]; bx <= ihi[0]; ++bx)
+    for (int by = ilo[1]; by <= ihi[1]; ++by)
+      for (int bz = ilo[2]; bz <= ihi[2]; ++bz) {
+        if (bx < 0 || by < 0 || bz < 0 || bx >= pgr->gmax[0] || by >= pgr->gmax[1] || bz >= pgr->gmax[2])
+          return COMP_NONE;
+        const COMPONENT b = pc[bz][by][bx];
+        if (b == BLOCK_ON_FRONT || b == BLOCK_RECT_BOUNDARY) return COMP_NONE;
+      }
+  return pc[ilo[2]][ilo[1]][ilo[0]];
+}
+
 void fill_comp_from_prev_intfc(INTERFACE* intfc, int* smin, int* smax) {
   INTERFACE* p = intfc->prev_intfc;
   if (p == NULL || smin[2] > smax[2] || smin[1] > smax[1]) return;
-  // Without block components the earlier interface has nothing to give.
-  if (p->table == NULL || p->table->compon3d == NULL) return;
   INTERFACE_TABLE* T = table_of_interface(intfc);
   const RECT_GRID* gr = &T->rect_grid;
-  const RECT_GRID* pgr = &topological_grid(p);
   const double h = std::min({gr->h[0], gr->h[1], gr->h[2]});
-  const double tol = 1e-5 * h;
-  COMPONENT*** pc = p->table->compon3d;
   comp3::for_box_nodes(smin, smax, [&](int* ip) {
     COMPONENT& c = T->components[comp3::node_of(ip, gr->gmax)];
     if (c != -1) return;
-    double lo[3], hi[3];
-    int ilo[3], ihi[3];
-    for (int d = 0; d < 3; ++d) {
-      const double x = gr->L[d] + ip[d] * gr->h[d];
-      lo[d] = x - (h - tol);
-      hi[d] = x + (h - tol);
-    }
-    (void)rect_in_which(lo, ilo, pgr);
-    (void)rect_in_which(hi, ihi, pgr);
-    for (int bx = ilo[0]; bx <= ihi[0]; ++bx)
-      for (int by = ilo[1]; by <= ihi[1]; ++by)
-        for (int bz = ilo[2]; bz <= ihi[2]; ++bz) {
-          if (bx < 0 || by < 0 || bz < 0 || bx >= pgr->gmax[0] || by >= pgr->gmax[1] || bz >= pgr->gmax[2])
-            return;
-          const COMPONENT b = pc[bz][by][bx];
-          if (b == BLOCK_ON_FRONT || b == BLOCK_RECT_BOUNDARY) return;
-        }
-    c = pc[ilo[2]][ilo[1]][ilo[0]];
+    double x[3];
+    for (int d = 0; d < 3; ++d) x[d] = gr->L[d] + ip[d] * gr->h[d];
+    const COMPONENT found = comp_clear_of_front(p, x, h - 1e-5 * h);
+    if (found != COMP_NONE) c = found;
   });
 }
 

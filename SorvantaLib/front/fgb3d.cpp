@@ -909,11 +909,13 @@ int delete_stray_pieces(INTERFACE* intfc, CELL_BOX* boxes, const SURFACE_PIECES&
     gone[i] = true;
     ++deleted;
   };
-  // A closed piece that the repair tore off or made whose tris the node components contradict at
-  // some crossing and confirm at none separates nodes of one component (the far half of a bubble
-  // that crossed a ball, which no box reaches): it goes first, and neither holds nor vouches.
+  // A piece that the repair tore off or made whose tris the node components contradict at some
+  // crossing and confirm at none separates nodes of one component (the far half of a bubble that
+  // crossed a ball, which no box reaches): it goes first, and neither holds nor vouches. So does such a
+  // piece that is not closed within the domain: across a periodic side it is one with its image in the
+  // buffer zone, which goes too, and open it is a part of one.
   for (size_t i = 0; i < pieces.size(); ++i) {
-    if (!pieces[i].closed || history.untouched[i]) continue;
+    if (history.untouched[i]) continue;
     bool contradicted = false, confirmed = false;
     for (TRI* t : pieces[i].tris) {
       contradicted = contradicted || before.contradicted.count(t) > 0;

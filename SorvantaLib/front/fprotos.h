@@ -1391,6 +1391,10 @@ void insert_grid_based_curve_crossings3d(INTERFACE* intfc, int* smin, int* smax)
 // earlier interface, the missing wall surfaces, the crossings kept on each edge, the wall curves.
 void fill_comp_from_solid_intfc(Front* front, int* smin, int* smax);
 void fill_comp_from_prev_intfc(INTERFACE* intfc, int* smin, int* smax);
+/// The component of the block of interface p's topological grid at x, where every block within
+/// `reach` of x in each direction lies in that grid and off p's front (p's block components must be
+/// current); COMP_NONE elsewhere and where p has no block components.
+COMPONENT comp_clear_of_front(INTERFACE* p, const double* x, double reach);
 /// Marks the box faces whose corner components call for a curve crossing (curve_crx_count) and makes
 /// their crossing lists; the free form also releases edge_flag.
 void make_curve_crx_face_tables(INTERFACE* intfc, int* smin, int* smax);
@@ -1513,12 +1517,18 @@ void install_hsbdry_on_surface(SURFACE* s, int hsbdry_type);
 /// one component where the number reaches a level, the other below. Where some crossings contradict
 /// others, the level is tied to the background, the region of nodes joined by edges without crossings
 /// that holds most of the box's outermost nodes: it keeps the side its crossings agree on, or where
-/// they contradict one another the interface's default component (where that is neither of the two,
-/// the side that most of them give it), and the levels above its own are inside where it is outside.
+/// they contradict one another the side that the interface before the step gives it (see
+/// set_interface_before_step), else the interface's default component, else the higher-numbered of
+/// the two (of walls all on one surface, the side most of them give it); the levels above its own are
+/// inside where it is outside.
 /// Surfaces that cross thus leave the nodes that they enclose together, a ball less a bubble that
 /// broke out of it or the union of two balls. Changes nothing when a crossing lies between other
 /// components, an edge of the box is a wall edge or the counts around a grid face do not close;
 /// answers the number of nodes changed.
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc);
+/// Makes intfc the interface that the step under way started from, which settle_comps_by_winding
+/// asks for the side of the space around crossing surfaces (NULL: no step under way); answers the one
+/// it replaces, for the caller to put back.
+INTERFACE* set_interface_before_step(INTERFACE* intfc);
 
 #endif

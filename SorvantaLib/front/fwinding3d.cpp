@@ -6,14 +6,18 @@
 // Every node takes the inner side from one level of the count on. Where some crossings contradict
 // others, that level is tied to the background, the region (nodes joined by edges without crossings)
 // that holds most of the box's outermost nodes: it keeps the side its crossings agree on; where
-// surfaces of both phases face it, the interface's default component, or else the side that the
-// first surface in the interface's list facing it gives it (the one the others are joined into, whose
-// sides they take); the levels above its own are inside where it is outside. No count of crossings
-// or of nodes over the surfaces decides a level, so neither one surface's area nor a crowd of small
-// surfaces (not even one enclosing pockets of a body) outvotes a body, and the background never turns
-// over.
+// surfaces of both phases face it, the side it had when the step began, which the interface that the
+// step started from gives it clear of that interface's surfaces (unless those cross one another);
+// where nothing tells that, the interface's default component; where that is neither of the two, a
+// convention (the higher-numbered component of the two, or of walls all on one surface the side that
+// most of them give it). The levels above its own are inside where it is outside. No count of
+// crossings or of nodes over the surfaces, nor the order of the interface's list, decides a level, so
+// neither one surface's area nor a crowd of small surfaces (not even one enclosing pockets of a body)
+// outvotes a body, and the background never turns over.
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <unordered_map>
 #include <vector>
 
 #include "fgb3dgrid.h"
@@ -22,6 +26,9 @@
 using namespace gb3d;
 
 namespace {
+
+// The interface that the step under way started from; NULL outside a step.
+INTERFACE* interface_before = NULL;
 
 // The net number of times the crossings of edge e, walked towards its upper end, pass into `in`
 // from `out`. A crossing between other components makes *fits false.
@@ -34,6 +41,50 @@ int passages_into(INTERFACE* intfc, int e, COMPONENT in, COMPONENT out, bool* fi
     net += into;
   }
   return net;
+}
+
+// Whether tris of two surfaces of intfc cross one another, in the blocks that its current block lists
+// give them: then its surfaces contradict each other's sides, as the walls of the step do.
+bool surfaces_cross(INTERFACE* intfc) {
+  INTERFACE_TABLE* T = intfc->table;
+  if (T->compon3d == NULL || T->num_of_tris == NULL) return false;
+  const int* gmax = T->rect_grid.gmax;
+  for (int iz = 0; iz < gmax[2]; ++iz)
+    for (int iy = 0; iy < gmax[1]; ++iy)
+      for (int ix = 0; ix < gmax[0]; ++ix) {
+        const int n = T->num_of_tris[iz][iy][ix];
+        if (T->compon3d[iz][iy][ix] != BLOCK_ON_FRONT || n < 2) continue;
+        TRI** tris = T->tris[iz][iy][ix];
+        for (int a = 0; a < n; ++a)
+          for (int b = a + 1; b < n; ++b)
+            if (tris[a]->surf != tris[b]->surf && test_tris_intersection(tris[a], tris[b])) return true;
+      }
+  return false;
+}
+
+// The one component that the interface the step started from gives every node of the box that
+// `of_region` takes and that lies clear of its front by a grid spacing (where its surfaces may have
+// passed in the step); COMP_NONE where there is no such interface, no such node, or the nodes' components
+// differ.
+template <class Region>
+COMPONENT comp_before_step(INTERFACE* intfc, Region of_region, int* smin, int* smax) {
+  INTERFACE* p = interface_before;
+  if (p == NULL || p == intfc || p->modified || p->table == NULL || p->table->new_grid || surfaces_cross(p))
+    return COMP_NONE;
+  const RECT_GRID* gr = &topological_grid(intfc);
+  const double h = std::max({gr->h[0], gr->h[1], gr->h[2]});
+  COMPONENT found = COMP_NONE;
+  bool differ = false;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    if (differ || !of_region(ip)) return;
+    double x[3];
+    for (int d = 0; d < 3; ++d) x[d] = gr->L[d] + ip[d] * gr->h[d];
+    const COMPONENT c = comp_clear_of_front(p, x, h);
+    if (c == COMP_NONE) return;
+    differ = found != COMP_NONE && c != found;
+    found = c;
+  });
+  return differ ? COMP_NONE : found;
 }
 
 // The two components, when every surface lies between them on either side.
@@ -49,6 +100,12 @@ bool one_pair_of_components(INTERFACE* intfc, COMPONENT* in, COMPONENT* out) {
 }
 
 }  // namespace
+
+INTERFACE* set_interface_before_step(INTERFACE* intfc) {
+  INTERFACE* outer = interface_before;
+  interface_before = intfc;
+  return outer;
+}
 
 int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
   COMPONENT in, out;
@@ -157,21 +214,57 @@ int settle_comps_by_winding(int* smin, int* smax, INTERFACE* intfc) {
     size_t background = 0;
     for (size_t i = 0; i < nodes; ++i)
       if (outermost[i] > outermost[background]) background = i;
-    // Its side: the one its crossings agree on. Where they contradict one another, the interface's
-    // default component; where that is neither of the two, the side that the first surface in the
-    // interface's list facing it gives it (the one the others are joined into), by most of that
-    // surface's own crossings where a stray sheet of it gives the other side too. Where no surface
-    // faces it, nothing changes.
-    std::array<int, 2> around = {0, 0};
-    for (const Given& g : gives) around[g.side] += root(g.node) == background;
-    if (around[0] > 0 && around[1] > 0) {
-      if (intfc->default_comp == in || intfc->default_comp == out) {
-        around = {intfc->default_comp == in, intfc->default_comp == out};
-      } else {
-        around = {0, 0};
-        for (SURFACE** s = intfc->surfaces; around[0] + around[1] == 0 && *s != NULL; ++s)
-          for (const Given& g : gives) around[g.side] += root(g.node) == background && g.hs == Hyper_surf(*s);
+    // Whether, where the background takes `side`, some region of the other side is one that the grid
+    // holds: wider than a cell along an axis, or all eight corners of one. The rest are pockets within
+    // a cell, which the rebuild drops.
+    auto other_side_held = [&](COMPONENT side) {
+      struct Extent {
+        int lo[3] = {INT_MAX, INT_MAX, INT_MAX}, hi[3] = {INT_MIN, INT_MIN, INT_MIN};
+        int count = 0;
+      };
+      std::unordered_map<size_t, Extent> regions;
+      for_box_nodes(smin, smax, [&](int* ip) {
+        const int w = winding[at(ip)];
+        if (side == in ? w >= winding[background] : w <= winding[background]) return;
+        Extent& e = regions[root(at(ip))];
+        ++e.count;
+        for (int d = 0; d < 3; ++d) {
+          e.lo[d] = std::min(e.lo[d], ip[d]);
+          e.hi[d] = std::max(e.hi[d], ip[d]);
+        }
+      });
+      for (const auto& r : regions) {
+        const Extent& e = r.second;
+        if (e.count == 8 || e.hi[0] - e.lo[0] > 1 || e.hi[1] - e.lo[1] > 1 || e.hi[2] - e.lo[2] > 1)
+          return true;
       }
+      return false;
+    };
+    // Its side: the one its crossings agree on. Where they contradict one another, the side it had
+    // when the step began; where nothing tells that, the interface's default component, and where
+    // that is neither of the two, a convention: of walls that all lie on one surface, the side that
+    // most of them give it (a stray sheet of that surface gives the other); of several surfaces, the
+    // higher-numbered component, unless the grid then holds no region of the other side and does in
+    // the other reading (the bubble's cap outside a body that fills the rest may lie within cells,
+    // where the bowl does not). Where no surface faces it, nothing changes.
+    std::array<int, 2> around = {0, 0};
+    const HYPER_SURF* one = NULL;
+    bool several = false;
+    for (const Given& g : gives) {
+      if (root(g.node) != background) continue;
+      ++around[g.side];
+      several = several || (one != NULL && g.hs != one);
+      one = g.hs;
+    }
+    if (around[0] > 0 && around[1] > 0) {
+      COMPONENT side = comp_before_step(
+          intfc, [&](int* ip) { return root(at(ip)) == background; }, smin, smax);
+      if (side != in && side != out) side = intfc->default_comp;
+      if (side != in && side != out && several) {
+        side = std::max(in, out);
+        if (!other_side_held(side) && other_side_held(std::min(in, out))) side = std::min(in, out);
+      }
+      if (side == in || side == out) around = {side == in, side == out};
     }
     if (around[0] == around[1]) return 0;
     threshold = winding[background] + (around[0] > around[1] ? 0 : 1);

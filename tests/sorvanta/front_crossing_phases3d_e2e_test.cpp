@@ -21,29 +21,61 @@
 
 namespace {
 
+// The finest grid of the tables of runs: the runs at 32^3 take several seconds each under the
+// sanitizers and run in the optimised build only.
+#if defined(TAVRO_ADDRESS_SANITIZER)
+const int kCpFinest = 16;
+#else
+const int kCpFinest = 32;
+#endif
+
 struct CpBall {
   double c[3];
   double r;
 };
 
+// The distance from the ball's wall, of the nearest of its periodic images in the unit cube.
 double cp_ball_level(POINTER params, double* x) {
   const CpBall* b = (const CpBall*)params;
-  return std::hypot(x[0] - b->c[0], x[1] - b->c[1], x[2] - b->c[2]) - b->r;
+  double v[3];
+  for (int d = 0; d < 3; ++d) v[d] = x[d] - b->c[d] - std::round(x[d] - b->c[d]);
+  return std::hypot(v[0], v[1], v[2]) - b->r;
 }
 
 bool cp_inside(const CpBall& b, const double* x) {
   return cp_ball_level((POINTER)&b, (double*)x) < 0;
 }
 
-// A run's start: the balls of the body's phase and the bubbles of the outer phase, each a surface.
+// A run's start: the balls of the body's phase and the bubbles of the outer phase, each a surface, the
+// balls made first unless `bubbles_first`; `outer_default` makes the outer phase the interface's default
+// component, as the interface's set-up does; `outer_lower` numbers the outer phase below the body's.
 struct CpStart {
   std::vector<CpBall> balls, bubbles;
+  bool bubbles_first = false;
+  bool outer_default = false;
+  bool outer_lower = false;
   bool holds(const double* x) const {
     bool in = false;
     for (const CpBall& b : balls) in = in || cp_inside(b, x);
     for (const CpBall& b : bubbles) in = in && !cp_inside(b, x);
     return in;
   }
+  // The other reading of walls that cross: the bubbles' parts outside the balls in a body that fills
+  // the rest.
+  bool holds_caps(const double* x) const {
+    bool in = false;
+    for (const CpBall& b : bubbles) in = in || cp_inside(b, x);
+    for (const CpBall& b : balls) in = in && !cp_inside(b, x);
+    return in;
+  }
+};
+
+// What point location finds in the cube after a run, over the lattice of m^3 cell centres: the share
+// in the body, and the share of the points of neither phase.
+struct CpShares {
+  double body = 0, neither = 0;
+  double exact = 0, caps = 0;  // the shares that the start's two readings put in the body, and the caps
+  int pieces = 0;
 };
 
 class CrossingPhases3dTest : public front_test::WholeRun3dTest {
@@ -53,12 +85,31 @@ class CrossingPhases3dTest : public front_test::WholeRun3dTest {
   // answers the share of the cube that point location puts in the body, over the lattice of m^3 cell
   // centres; *exact is the share of those points that the started body holds.
   double run_once(const CpStart& start, int code, int n, double* exact) {
+    const CpShares shares = run_shares(start, code, n);
+    *exact = shares.exact;
+    return shares.body;
+  }
+
+  CpShares run_shares(const CpStart& start, int code, int n) {
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(n, SUBDOMAIN_BOUNDARY);
     SV_StartUp(&front_, &basic);
-    const COMPONENT body = code == 3 ? 2 : 1, outer = body + 1;
+    const COMPONENT lower = code == 3 ? 2 : 1;
+    const COMPONENT body = start.outer_lower ? lower + 1 : lower,
+                    outer = start.outer_lower ? lower : lower + 1;
     testing::internal::CaptureStdout();
-    for (const CpBall& b : start.balls) add_level_surface(body, outer, cp_ball_level, (POINTER)&b);
-    for (const CpBall& b : start.bubbles) add_level_surface(outer, body, cp_ball_level, (POINTER)&b);
+    if (start.outer_default) {
+      LEVEL_FUNC_PACK pack = {};
+      pack.neg_component = body;
+      pack.pos_component = outer;
+      pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
+      SV_InitIntfc(&front_, &pack);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      if ((pass == 0) != start.bubbles_first)
+        for (const CpBall& b : start.balls) add_level_surface(body, outer, cp_ball_level, (POINTER)&b);
+      else
+        for (const CpBall& b : start.bubbles) add_level_surface(outer, body, cp_ball_level, (POINTER)&b);
+    }
     (void)scatter_front(&front_);
     SV_ClipIntfcToSubdomain(&front_);
     front_.Redist.tracking_algorithm = code;
@@ -72,16 +123,20 @@ class CrossingPhases3dTest : public front_test::WholeRun3dTest {
     EXPECT_EQ(checks_.crossed_step, -1) << checks_.failure;
     EXPECT_EQ(checks_.inconsistent_step, -1) << checks_.failure;
     const int m = 40;
-    int in = 0, held = 0;
+    CpShares shares;
+    const double each = 1.0 / (m * m * m);
     for (int k = 0; k < m; ++k)
       for (int j = 0; j < m; ++j)
         for (int i = 0; i < m; ++i) {
           double x[3] = {(i + 0.5) / m, (j + 0.5) / m, (k + 0.5) / m};
-          held += start.holds(x);
-          in += component(x, front_.interf) == body;
+          shares.exact += start.holds(x) * each;
+          shares.caps += start.holds_caps(x) * each;
+          const COMPONENT c = component(x, front_.interf);
+          shares.body += (c == body) * each;
+          shares.neither += (c != body && c != outer) * each;
         }
-    *exact = (double)held / (m * m * m);
-    return (double)in / (m * m * m);
+    shares.pieces = front_test::surface_pieces(front_.interf);
+    return shares;
   }
 
   front_test::StepChecks checks_;
@@ -129,13 +184,8 @@ TEST_P(CrossingBowl3dTest, KeepsTheBowlThatTheBubbleLeavesOfTheBall) {
 std::vector<CpBowlCase> cp_bowl_cases() {
   const double centres[][3] = {
       {0.413, 0.489, 0.507}, {0.379, 0.404, 0.390}, {0.408, 0.410, 0.365}, {0.379, 0.440, 0.398}};
-#if defined(TAVRO_ADDRESS_SANITIZER)
-  const int finest = 16;
-#else
-  const int finest = 32;
-#endif
   std::vector<CpBowlCase> cases;
-  for (int n = 16; n <= finest; n *= 2)
+  for (int n = 16; n <= kCpFinest; n *= 2)
     for (const auto& c : centres)
       for (int code : {2, 3, 5, 6}) cases.push_back({code, n, {c[0], c[1], c[2]}});
   return cases;
@@ -149,6 +199,88 @@ std::string cp_bowl_name(const testing::TestParamInfo<CpBowlCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingBowl3dTest, testing::ValuesIn(cp_bowl_cases()),
                          cp_bowl_name);
+
+// A bubble of the outer phase that starts across a ball: made before the ball with the start-up
+// defaults (no default component), or after it with the outer phase the default component and the
+// bubble across a periodic side of the cube.
+struct CpStartCase {
+  const char* name;
+  int code;
+  int n;
+  CpStart start;
+};
+
+void PrintTo(const CpStartCase& c, std::ostream* os) {
+  *os << c.name << ", code " << c.code << " " << c.n << "^3";
+}
+
+class CrossingStart3dTest : public CrossingPhases3dTest, public testing::WithParamInterface<CpStartCase> {};
+
+// The walls' crossings contradict one another about the space around them, and nothing before the
+// run tells its side: it must take one of the two readings, the bowl or the bubble's cap outside a
+// body that fills the rest, with its surfaces. Before, every code at 16^3 left no surface and the
+// whole cube of component 0, which is neither phase, where the bubble was made first (the cap lies
+// within cells at 16^3); so does the higher-numbered component's reading where the outer phase is
+// numbered lower, unless the grid's holding the bowl decides. Where the bubble crosses a periodic
+// side, the repair in boxes (codes 1, 4, 5 and 6) gave the body 0.999 of the cube for the bowl's
+// 0.054, and 0.981 for 0.013.
+TEST_P(CrossingStart3dTest, KeepsOneOfTheTwoReadingsOfTheWalls) {
+  const CpStartCase& c = GetParam();
+  const auto begin = std::chrono::steady_clock::now();
+  const CpShares shares = run_shares(c.start, c.code, c.n);
+  std::printf(
+      "code %d %d^3 %s: %.4f of the cube in the body (bowl %.4f, caps %.4f), %.4f of neither phase, %d "
+      "pieces, %d retried, %.1f s\n",
+      c.code, c.n, c.name, shares.body, shares.exact, shares.caps, shares.neither, shares.pieces,
+      checks_.retries, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+  EXPECT_EQ(shares.neither, 0.0);
+  EXPECT_GE(shares.pieces, 1);
+  const bool bowl = std::fabs(shares.body / shares.exact - 1) <= 1.0 / 3;
+  const bool caps = std::fabs((1 - shares.body) / shares.caps - 1) <= 1.0 / 3;
+  if (c.start.bubbles_first) {
+    EXPECT_TRUE(bowl || caps);
+  } else {
+    EXPECT_TRUE(bowl);
+  }
+}
+
+// Every code at 16^3 and 32^3, but for the runs that grid-free and mixed tracking cannot make: their
+// repair in boxes takes the bubble across z = 1 at 16^3, and across x = 1 at 32^3, in more than its
+// widest box, and the run ends after the retries.
+std::vector<CpStartCase> cp_start_cases() {
+  CpStart first;  // made before the ball, the start-up defaults
+  first.balls.push_back({{0.3043, 0.6271, 0.5054}, 0.2067});
+  first.bubbles.push_back({{0.2492, 0.6286, 0.3788}, 0.1171});
+  first.bubbles_first = true;
+  CpStart first_outer_lower = first;  // the same with the outer phase numbered below the body's
+  first_outer_lower.outer_lower = true;
+  CpStart across_x;  // across x = 1, the outer phase the default component
+  across_x.balls.push_back({{0.6983, 0.4136, 0.5294}, 0.2358});
+  across_x.bubbles.push_back({{0.9043, 0.3284, 0.4016}, 0.1315});
+  across_x.outer_default = true;
+  CpStart across_z = across_x;  // across z = 1
+  across_z.balls = {{{0.7106, 0.3701, 0.7044}, 0.1625}};
+  across_z.bubbles = {{{0.5900, 0.4207, 0.8536}, 0.1831}};
+  std::vector<CpStartCase> cases;
+  for (int n = 16; n <= kCpFinest; n *= 2)
+    for (int code = 1; code <= 6; ++code) {
+      const bool repairs_only = code == 1 || code == 4;
+      cases.push_back({"BubbleFirst", code, n, first});
+      if (n == 16) cases.push_back({"BubbleFirstOuterLower", code, n, first_outer_lower});
+      if (!(repairs_only && n == 32)) cases.push_back({"AcrossX", code, n, across_x});
+      if (!(repairs_only && n == 16)) cases.push_back({"AcrossZ", code, n, across_z});
+    }
+  return cases;
+}
+
+std::string cp_start_name(const testing::TestParamInfo<CpStartCase>& info) {
+  static const char* codes[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
+                                "Mixed", "Hybrid",   "LocallyGridBased"};
+  return std::string(info.param.name) + std::to_string(info.param.n) + codes[info.param.code];
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingStart3dTest, testing::ValuesIn(cp_start_cases()),
+                         cp_start_name);
 
 #if !defined(TAVRO_ADDRESS_SANITIZER)
 // A ball of radius 0.35 holding droplets of its own phase, radius 0.06, each a surface of its own a

@@ -1498,11 +1498,12 @@ class WindingLevelTest : public NodePocketTest {
 // Where walls cross, the nodes take the side of their winding number from a level that no count of
 // crossings decides: a bubble takes away from a ball what it covers, balls leave their union, and the
 // background keeps the interface's default component (3 where a ball of 2 lies in 3) whatever side
-// the nodes had; without one, the side that the first surface in the interface's list gives it (of
-// one surface for all walls, the side most of its crossings give it). Before, the level was the one
-// that the most crossings agreed with: a bubble across half a ball tied with it, and the lowest level
-// of equals gave the background the ball's side; a large bubble across a small ball outvoted the
-// ball's wall.
+// the nodes had; without one, of one surface for all walls the side most of its crossings give it,
+// of surfaces of their own the higher component, 3, in whichever order they were made, unless the
+// other side then holds only nodes within a cell, a pocket that the rebuild drops. Before, the
+// level was the one that the most crossings agreed with: a bubble across half a ball tied with it,
+// and the lowest level of equals gave the background the ball's side; a large bubble across a small
+// ball outvoted the ball's wall. Later the first surface in the interface's list decided.
 TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
   enum Keeps { kBallsLessBubbles, kBubblesLessBalls, kUnion };  // the nodes of 3, or (the middle) of 2
   struct Case {
@@ -1535,6 +1536,17 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
        kBubblesLessBalls},
       {"no default component, surfaces of their own, a large bubble across a small ball made first",
        {{{2, 4, 4}, {5, 6, 6}}, {{4, 1, 1}, {11, 10, 10}, true}},
+       0,
+       kBubblesLessBalls,
+       true},
+      {"no default component, surfaces of their own, a large bubble made first across a small ball",
+       {{{4, 1, 1}, {11, 10, 10}, true}, {{2, 4, 4}, {5, 6, 6}}},
+       0,
+       kBubblesLessBalls,
+       true},
+      {"no default component, surfaces of their own, a bubble whose part outside the ball lies within a "
+       "cell",
+       {{{8, 5, 5}, {9, 6, 6}, true}, {{3, 3, 3}, {8, 8, 8}}},
        0,
        kBallsLessBubbles,
        true},
@@ -1569,6 +1581,66 @@ TEST_F(WindingLevelTest, CrossedWallsLeaveTheBallsLessTheBubblesOrTheirUnion) {
       for (SURFACE* o : own) delete_surface(o);
       delete_surface(s);
     }
+}
+
+// A bubble across half a ball, each a surface of its own, the bubble made first: the space around them
+// takes the side that the interface the step started from gives it, clear of that interface's
+// surfaces, before the interface's default component and the convention (the higher component, 3).
+// That interface tells nothing where its own surfaces cross one another, as walls made across one
+// another do.
+TEST_F(WindingLevelTest, TheSpaceAroundCrossedWallsKeepsTheSideItHadWhenTheStepBegan) {
+  struct Sphere {
+    double c[3];
+    bool bubble;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Sphere> before;  // the surfaces of the interface before the step, radius 0.15
+    COMPONENT default_comp;
+    bool balls_less_bubbles;
+  } cases[] = {
+      {"no interface before the step", {}, 0, false},
+      {"the ball apart before", {{{0.458, 0.458, 0.458}, false}}, 0, true},
+      {"the ball apart before, the default component 3", {{{0.458, 0.458, 0.458}, false}}, 3, true},
+      {"a bubble apart before, the default component 2", {{{0.708, 0.458, 0.458}, true}}, 2, false},
+      {"the two crossing before", {{{0.458, 0.458, 0.458}, false}, {{0.708, 0.458, 0.458}, true}}, 0, false},
+  };
+  const std::vector<Body> bodies = {{{6, 3, 3}, {11, 8, 8}, true}, {{3, 3, 3}, {8, 8, 8}}};
+  const int n = 12;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    release();
+    RECT_GRID before_grid = cube_grid(n);
+    INTERFACE* before = NULL;
+    if (!cs.before.empty()) {
+      before = front_interface(3, kState16);
+      set_topological_grid(before, &before_grid);
+      for (const Sphere& b : cs.before)
+        make_sphere(b.bubble ? make_surface(2, 3, NULL, NULL) : make_surface(3, 2, NULL, NULL), 0.15, 2, b.c);
+      ASSERT_EQ(make_tri_comp_lists(before), YES);
+      set_current_interface(intfc);
+    }
+    std::vector<SURFACE*> own;
+    for (const Body& b : bodies)
+      own.push_back(b.bubble ? make_surface(2, 3, NULL, NULL) : make_surface(3, 2, NULL, NULL));
+    intfc->default_comp = cs.default_comp;
+    lay_out_bodies(n, bodies, 2, own);
+    INTERFACE* outer = set_interface_before_step(before);
+    int smin[3] = {0, 0, 0};
+    (void)settle_comps_by_winding(smin, smax, intfc);
+    EXPECT_EQ(set_interface_before_step(outer), before);
+    EXPECT_EQ(wrong_nodes(n,
+                          [&](const Node& p) {
+                            const bool ball = within(bodies[1], p), bubble = within(bodies[0], p);
+                            return cs.balls_less_bubbles ? ball && !bubble : !(bubble && !ball);
+                          }),
+              0);
+    for (SURFACE* o : own) delete_surface(o);
+    if (before != NULL) {
+      (void)delete_interface(before);
+      set_current_interface(intfc);
+    }
+  }
 }
 
 // A ball holding droplets of its own, single nodes: a crowd whose crossings outnumber the ball's wall,

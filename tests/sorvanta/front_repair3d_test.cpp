@@ -1085,7 +1085,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {{{-0.4, 0, 0}, 0.06, kBoxed | kContradicted | kDeleted}}},
         R3rStrayCase{"torn_off_across_cells_contradicted_and_confirmed",
                      {{{-0.4, 0, 0}, 0.06, kTorn | kBoxed | kContradicted | kConfirmed}}},
-        R3rStrayCase{"found_contradicted", {{{-0.4, 0, 0}, 0.06, kFound | kBoxed | kContradicted}}}),
+        R3rStrayCase{"found_contradicted", {{{-0.4, 0, 0}, 0.06, kFound | kBoxed | kContradicted}}},
+        // So does one across the domain's side, which the buffer zone's image of it completes (the far
+        // half of a bubble across a periodic side), and an open one, cut by the buffer zone's edge or
+        // torn; confirmed, an open one stays. Before, neither was judged, and either, left, condemned
+        // the piece that the space around it faces.
+        R3rStrayCase{"torn_off_across_the_domain_edge_contradicted",
+                     {{{-0.5103, 0, 0}, 0.06, kTorn | kBoxed | kContradicted | kDeleted}}},
+        R3rStrayCase{"open_torn_off_contradicted",
+                     {{{-0.4, 0, 0}, 0.06, kOpen | kTorn | kBoxed | kContradicted | kDeleted}}},
+        R3rStrayCase{"open_torn_off_contradicted_and_confirmed",
+                     {{{-0.4, 0, 0}, 0.06, kOpen | kTorn | kBoxed | kContradicted | kConfirmed}}}),
     [](const testing::TestParamInfo<R3rStrayCase>& info) { return std::string(info.param.name); });
 
 // A flat mesh of n x n unit cells in the plane z = 0, each cell cut along its rising diagonal into a

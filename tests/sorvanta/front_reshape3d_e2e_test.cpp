@@ -155,11 +155,26 @@ struct R3Body {
   }
 };
 
-enum R3Motion { R3_THREE_BALLS, R3_THREE_BALLS_TURNED, R3_PINCH_AND_MEET, R3_HOLLOW_BALL };
+// The hollow ball made in the usual order (the ball first, the interface's default component set), or
+// with the start-up defaults and the bubble made first, centred 0.1 along x or, with every centre moved,
+// towards (-0.3, 0.9, -0.3).
+enum R3Motion {
+  R3_THREE_BALLS,
+  R3_THREE_BALLS_TURNED,
+  R3_PINCH_AND_MEET,
+  R3_HOLLOW_BALL,
+  R3_HOLLOW_BALL_BUBBLE_FIRST,
+  R3_HOLLOW_BALL_BUBBLE_FIRST_MOVED
+};
 
 const char* r3_motion_name(int motion) {
-  static const char* names[] = {"ThreeBalls", "ThreeBallsTurned", "PinchAndMeet", "HollowBall"};
+  static const char* names[] = {"ThreeBalls", "ThreeBallsTurned",      "PinchAndMeet",
+                                "HollowBall", "HollowBallBubbleFirst", "HollowBallBubbleFirstMoved"};
   return names[motion];
+}
+
+bool r3_hollow(int motion) {
+  return motion >= R3_HOLLOW_BALL;
 }
 
 // The three balls' centres: an equilateral triangle of side 0.36 in the plane z = 0.5, centred in the
@@ -216,9 +231,10 @@ struct R3Run {
   front_test::StepChecks checks;
   int pieces = 0;
   double volume_error = 0;
-  double worst = 0;    // the largest vertex distance from the exact boundary, in cells
-  double deepest = 0;  // the largest depth of a tri's centroid inside the exact body, in cells
-  int deep_tris = 0;   // tris whose centroid lies more than a cell inside the body
+  double worst = 0;                   // the largest vertex distance from the exact boundary, in cells
+  double deepest = 0;                 // the largest depth of a tri's centroid inside the exact body, in cells
+  int deep_tris = 0;                  // tris whose centroid lies more than a cell inside the body
+  double share = 0, exact_share = 0;  // of the cube's cell centres on a 40^3 lattice: in the body, exactly
   double seconds = 0;
 };
 
@@ -236,7 +252,7 @@ class Reshape3dRunTest : public front_test::WholeRun3dTest, public testing::With
     pack.func = c.motion == R3_PINCH_AND_MEET ? r3_dumbbell_level : NULL;
     pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
-    SV_InitIntfc(&front_, &pack);
+    if (c.motion <= R3_HOLLOW_BALL) SV_InitIntfc(&front_, &pack);
     R3Velocity velo = {body, 1.0, 1e9, -1};
     double t_end = 0;
     R3Body exact;
@@ -254,11 +270,21 @@ class Reshape3dRunTest : public front_test::WholeRun3dTest, public testing::With
       t_end = 0.2;
     } else {
       R3Ball ball = {{0.5, 0.5, 0.5}, 0.25}, bubble = {{0.6, 0.5, 0.5}, 0.08, true};
+      if (c.motion == R3_HOLLOW_BALL_BUBBLE_FIRST_MOVED) {
+        const double moved[3] = {-0.0291, 0.0377, -0.0089}, towards[3] = {-0.3, 0.9, -0.3};
+        const double length = std::hypot(towards[0], towards[1], towards[2]);
+        for (int d = 0; d < 3; ++d) {
+          ball.c[d] += moved[d];
+          bubble.c[d] = ball.c[d] + 0.1 * towards[d] / length;
+        }
+      }
+      if (c.motion != R3_HOLLOW_BALL) add_level_surface(outer, body, r3_ball_level, (POINTER)&bubble);
       add_level_surface(body, outer, r3_ball_level, (POINTER)&ball);
-      add_level_surface(outer, body, r3_ball_level, (POINTER)&bubble);
+      if (c.motion == R3_HOLLOW_BALL) add_level_surface(outer, body, r3_ball_level, (POINTER)&bubble);
       velo = {body, -1.0, 1e9, -1};
       t_end = 0.08;
-      exact.balls = {{{0.5, 0.5, 0.5}, 0.25 - t_end}, {{0.6, 0.5, 0.5}, 0.08 + t_end, true}};
+      exact.balls = {{{ball.c[0], ball.c[1], ball.c[2]}, ball.r - t_end},
+                     {{bubble.c[0], bubble.c[1], bubble.c[2]}, bubble.r + t_end, true}};
     }
     if (pack.func == NULL) (void)scatter_front(&front_);
     SV_ClipIntfcToSubdomain(&front_);
@@ -280,6 +306,14 @@ class Reshape3dRunTest : public front_test::WholeRun3dTest, public testing::With
   }
 
   void measure(const R3Case& c, const R3Body& exact, int body, R3Run* r) {
+    const int m = 40;
+    for (int k = 0; k < m; ++k)
+      for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+          double x[3] = {(i + 0.5) / m, (j + 0.5) / m, (k + 0.5) / m};
+          r->exact_share += exact.inside(x) / (double)(m * m * m);
+          r->share += (component(x, front_.interf) == body) / (double)(m * m * m);
+        }
     const double centre[3] = {0.5, 0.5, 0.5};
     const double volume = front_test::measure_periodic_shape3d(front_.interf, centre, body).volume;
     r->volume_error = volume / exact_volume(exact) - 1;
@@ -324,10 +358,10 @@ TEST_P(Reshape3dRunTest, EndsAsOnePieceOnTheExactShape) {
   const R3Case& c = GetParam();
   const R3Run r = run(c);
   std::printf(
-      "code %d %d^3 %s: %d steps, %d retried, %d pieces, volume %+.2f %%, worst vertex %.2f h, deepest tri "
-      "%.2f h (%d deeper than 1 h), %.1f s\n",
+      "code %d %d^3 %s: %d steps, %d retried, %d pieces, volume %+.2f %%, %.4f of the cube in the body "
+      "(exact %.4f), worst vertex %.2f h, deepest tri %.2f h (%d deeper than 1 h), %.1f s\n",
       c.code, c.n, r3_motion_name(c.motion), r.steps, r.checks.retries, r.pieces, 100 * r.volume_error,
-      r.worst, r.deepest, r.deep_tris, r.seconds);
+      r.share, r.exact_share, r.worst, r.deepest, r.deep_tris, r.seconds);
   EXPECT_TRUE(r.reached_end);
   EXPECT_EQ(r.checks.crossed_step, -1) << r.checks.failure;
   EXPECT_EQ(r.checks.inconsistent_step, -1) << r.checks.failure;
@@ -335,6 +369,9 @@ TEST_P(Reshape3dRunTest, EndsAsOnePieceOnTheExactShape) {
   EXPECT_LE(r.worst, c.n >= 32 ? 1.0 : 1.5);
   // A piece lost on the way leaves a shape whose vertices all lie on the exact one: its volume tells.
   EXPECT_LE(std::fabs(r.volume_error), c.n >= 32 ? 0.06 : 0.15);
+  if (r3_hollow(c.motion)) {
+    EXPECT_NEAR(r.share / r.exact_share, 1.0, c.n >= 32 ? 0.06 : 0.15);
+  }
   if (c.n >= 32) {
     EXPECT_EQ(r.deep_tris, 0);
   }
@@ -342,9 +379,11 @@ TEST_P(Reshape3dRunTest, EndsAsOnePieceOnTheExactShape) {
 
 std::vector<R3Case> r3_cases() {
   std::vector<R3Case> cases;
-  for (int motion : {R3_THREE_BALLS, R3_THREE_BALLS_TURNED, R3_PINCH_AND_MEET, R3_HOLLOW_BALL})
+  for (int motion : {R3_THREE_BALLS, R3_THREE_BALLS_TURNED, R3_PINCH_AND_MEET, R3_HOLLOW_BALL,
+                     R3_HOLLOW_BALL_BUBBLE_FIRST, R3_HOLLOW_BALL_BUBBLE_FIRST_MOVED})
     for (int n : {16, 32})
-      for (int code = 1; code <= 6; ++code) cases.push_back({code, n, motion});
+      for (int code = 1; code <= 6; ++code)
+        if (motion != R3_HOLLOW_BALL_BUBBLE_FIRST_MOVED || n == 16) cases.push_back({code, n, motion});
   return cases;
 }
 
