@@ -123,9 +123,7 @@ TEST_P(Benchmarks3dE2eTest, AStretchedSphereComesBackClosed) {
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, Benchmarks3dE2eTest, testing::Values(1, 4, 6),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == 1   ? "GridFree"
-                                              : info.param == 4 ? "Mixed"
-                                                                : "LocallyGridBased");
+                           return std::string(front_test::tracking_code_name(info.param));
                          });
 
 }  // namespace

@@ -192,9 +192,8 @@ std::vector<CpBowlCase> cp_bowl_cases() {
 }
 
 std::string cp_bowl_name(const testing::TestParamInfo<CpBowlCase>& info) {
-  static const char* codes[] = {"", "", "GridBased", "ThreeComponent", "", "Hybrid", "LocallyGridBased"};
   return "Bowl" + std::to_string(info.param.n) + "_" + std::to_string(info.index % 16 / 4) +
-         codes[info.param.code];
+         front_test::tracking_code_name(info.param.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingBowl3dTest, testing::ValuesIn(cp_bowl_cases()),
@@ -274,9 +273,8 @@ std::vector<CpStartCase> cp_start_cases() {
 }
 
 std::string cp_start_name(const testing::TestParamInfo<CpStartCase>& info) {
-  static const char* codes[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
-                                "Mixed", "Hybrid",   "LocallyGridBased"};
-  return std::string(info.param.name) + std::to_string(info.param.n) + codes[info.param.code];
+  return std::string(info.param.name) + std::to_string(info.param.n) +
+         front_test::tracking_code_name(info.param.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingStart3dTest, testing::ValuesIn(cp_start_cases()),

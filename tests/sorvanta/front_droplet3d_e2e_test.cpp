@@ -113,9 +113,7 @@ std::vector<D3Case> d3_cases() {
 }
 
 std::string d3_case_name(const testing::TestParamInfo<D3Case>& info) {
-  static const char* codes[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
-                                "Mixed", "Hybrid",   "LocallyGridBased"};
-  return std::string(info.param.bubble ? "Bubble" : "Droplet") + codes[info.param.code];
+  return std::string(info.param.bubble ? "Bubble" : "Droplet") + front_test::tracking_code_name(info.param.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, Droplet3dRunTest, testing::ValuesIn(d3_cases()), d3_case_name);

@@ -302,11 +302,7 @@ void PrintTo(const Gr3RigidCase& c, std::ostream* os) {
 
 std::string gr3_rigid_name(const testing::TestParamInfo<Gr3RigidCase>& info) {
   static const char* motions[] = {"AlongX", "AlongTheDiagonal", "Turned"};
-  const int code = info.param.code;
-  return std::string(code == 2   ? "GridBased"
-                     : code == 3 ? "ThreeComponent"
-                                 : "LocallyGridBased") +
-         motions[info.param.motion];
+  return std::string(front_test::tracking_code_name(info.param.code)) + motions[info.param.motion];
 }
 
 class GridRebuild3dRigidTest : public GridRebuild3dRunTest,

@@ -278,10 +278,8 @@ std::vector<M3Case> m3_cases() {
 }
 
 std::string m3_case_name(const testing::TestParamInfo<M3Case>& info) {
-  static const char* codes[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
-                                "Mixed", "Hybrid",   "LocallyGridBased"};
   return std::string(m3_motion_name(info.param.motion)) + (info.param.own_surfaces ? "OwnSurfaces" : "") +
-         std::to_string(info.param.n) + codes[info.param.code];
+         std::to_string(info.param.n) + front_test::tracking_code_name(info.param.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, Merge3dRunTest, testing::ValuesIn(m3_cases()), m3_case_name);

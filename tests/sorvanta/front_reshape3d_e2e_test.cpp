@@ -388,10 +388,8 @@ std::vector<R3Case> r3_cases() {
 }
 
 std::string r3_case_name(const testing::TestParamInfo<R3Case>& info) {
-  static const char* codes[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
-                                "Mixed", "Hybrid",   "LocallyGridBased"};
   return std::string(r3_motion_name(info.param.motion)) + std::to_string(info.param.n) +
-         codes[info.param.code];
+         front_test::tracking_code_name(info.param.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, Reshape3dRunTest, testing::ValuesIn(r3_cases()), r3_case_name);

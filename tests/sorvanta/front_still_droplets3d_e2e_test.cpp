@@ -196,10 +196,8 @@ std::vector<SdCase> sd_cases() {
 }
 
 std::string sd_case_name(const testing::TestParamInfo<SdCase>& info) {
-  static const char* codes[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
-                                "Mixed", "Hybrid",   "LocallyGridBased"};
   return std::string(info.param.bubble ? "Bubble" : "Droplet") + std::to_string(info.param.at.n) + "_" +
-         std::to_string(info.index) + codes[info.param.code];
+         std::to_string(info.index) + front_test::tracking_code_name(info.param.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, StillDroplet3dRunTest, testing::ValuesIn(sd_cases()), sd_case_name);

@@ -106,6 +106,13 @@ inline FRONT_BASIC_DATA unit_cube_record(int n, int side_type, int sizest = 0) {
   return basic;
 }
 
+/// The name of tracking code 1 to 6 in the names of the tests' rows.
+inline const char* tracking_code_name(int code) {
+  static const char* names[] = {"",      "GridFree", "GridBased",       "ThreeComponent",
+                                "Mixed", "Hybrid",   "LocallyGridBased"};
+  return code >= 1 && code <= 6 ? names[code] : "";
+}
+
 /// Starts `front` on the square [lo, hi]^2 with n cells each way and the side types `types` (x lower,
 /// x upper, y lower, y upper).
 inline void start_square_front(Front* front, double lo, double hi, int n, const std::vector<int>& types) {
