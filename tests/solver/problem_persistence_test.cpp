@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <ios>
 #include <iterator>
@@ -542,6 +543,50 @@ TEST_F(ProblemPersistenceTest, SavesThatCannotBeMadeWholeAreRefused) {
   EXPECT_TRUE(throwsBeginning<std::logic_error>(
       [&] { impl.persist(untouched); }, "boundaryNodes entry 0 is not a node of the problem's mesh at "));
   EXPECT_TRUE(untouched.str().empty());
+}
+
+// A stream that is not good refuses writes without setting failbit: the save is refused before it writes
+// anything, also after a restore that read the stream to its end.
+TEST_F(ProblemPersistenceTest, SavesIntoAStreamThatIsNotGoodAreRefusedWithNothingWritten) {
+  MovingBoundaryParabolicProblem::registerType();
+  const std::string record = persistenceSaved(problem->impl());
+  const std::string fileName = ::testing::TempDir() + "problem_save_after_end.bin";
+  struct Case {
+    const char* what;
+    std::function<void(std::iostream&)> prepare;  ///< brings the stream into the state under test
+  };
+  const std::vector<Case> cases = {
+      {"eofbit", [](std::iostream& s) { s.setstate(std::ios::eofbit); }},
+      {"failbit", [](std::iostream& s) { s.setstate(std::ios::failbit); }},
+      {"badbit", [](std::iostream& s) { s.setstate(std::ios::badbit); }},
+      {"restored from the stream, then peeked at its end",
+       [&](std::iostream& s) {
+         problem->persist(s);
+         MovingBoundaryParabolicProblem back(problem->setup(), s);
+         s.peek();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::stringstream s;
+    c.prepare(s);
+    const size_t before = s.str().size();
+    EXPECT_THROW(problem->persist(s), std::ios_base::failure);
+    EXPECT_EQ(s.str().size(), before);
+  }
+
+  // A file read to its end with only failbit cleared still holds eofbit.
+  {
+    std::ofstream(fileName, std::ios::binary) << record;
+    std::fstream f(fileName, std::ios::in | std::ios::out | std::ios::binary);
+    MovingBoundaryParabolicProblem back(problem->setup(), f);
+    f.peek();
+    f.clear(f.rdstate() & ~std::ios::failbit);
+    EXPECT_THROW(back.persist(f), std::ios_base::failure);
+  }
+  std::ifstream written(fileName, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), record);
+  std::filesystem::remove(fileName);
 }
 
 // Node lists hold 2-byte positions: a mesh of more than 65,536 nodes cannot be saved.

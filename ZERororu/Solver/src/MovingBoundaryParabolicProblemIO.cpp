@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "Logger.h"
@@ -30,6 +31,16 @@ namespace moving_boundary {
 namespace {
 
 using tavro_util::Logger;
+
+/// The raised bits of a stream state, e.g. "eofbit failbit".
+std::string streamStateText(std::ios_base::iostate state) {
+  std::string text;
+  for (const auto& bit :
+       {std::make_pair(std::ios_base::eofbit, "eofbit"), std::make_pair(std::ios_base::failbit, "failbit"),
+        std::make_pair(std::ios_base::badbit, "badbit")})
+    if (state & bit.first) text += (text.empty() ? "" : " ") + std::string(bit.second);
+  return text;
+}
 
 /// Reads one plain field of the saved layout; std::ios_base::failure naming it when the stream ends.
 template <class T>
@@ -164,6 +175,13 @@ std::vector<std::uint16_t> MovingBoundaryParabolicProblemImpl::storedPositions(
 }
 
 void MovingBoundaryParabolicProblemImpl::persist(std::ostream& os) const {
+  // A stream that is not good refuses every write without setting failbit (its sentry fails), so the
+  // test after the write would not see that nothing was written.
+  if (!os.good()) {
+    THROW_WITH_POSITION(std::ios_base::failure,
+                        "problem cannot be saved into a stream that is not good (state "
+                            << streamStateText(os.rdstate()) << ")");
+  }
   // Node lists are saved as 2-byte storage positions, which cannot name every node of a larger mesh.
   constexpr size_t storableNodes = size_t(std::numeric_limits<std::uint16_t>::max()) + 1;
   if (mesh.size() > storableNodes) {
