@@ -10,18 +10,15 @@
 class KeywordFile {
  public:
   KeywordFile(const char* function, const char* file_name) : file_(fopen(file_name, "r")) {
-    if (file_ == NULL) {
+    if (file_.get() == NULL) {
       screen("ERROR in %s(), can't open %s\n", function, file_name);
       clean_up(ERROR);
     }
   }
-  ~KeywordFile() { Fclose(file_); }
-  KeywordFile(const KeywordFile&) = delete;
-  KeywordFile& operator=(const KeywordFile&) = delete;
-  FILE* get() const { return file_; }
+  FILE* get() const { return file_.get(); }
 
  private:
-  FILE* file_;
+  OwnedFile file_;
 };
 
 [[noreturn]] inline void keyword_value_failure(const char* function, const char* label) {

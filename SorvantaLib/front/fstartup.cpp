@@ -297,16 +297,16 @@ void read_restart_time_data(FILE* file, Front* front, const char* name) {
 static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
   static IO_TYPE io;
   const char* name = basic->restart_name;
-  FILE* file = fopen(name, "r");
-  if (file == NULL) {
+  OwnedFile file(fopen(name, "r"));
+  if (file.get() == NULL) {
     screen("ERROR in SV_StartUp(), can't open restart file %s\n", name);
     clean_up(ERROR);
   }
-  determine_io_type(file, &io);
-  read_restart_time_data(file, front, name);
+  determine_io_type(file.get(), &io);
+  read_restart_time_data(file.get(), front, name);
   int grids_read;
   front->interf = init->intfc = read_print_interface(init, &io, NO, &grids_read);
-  Fclose(file);
+  file.close();
   if (front->interf == NULL) restart_read_failure("the interface", name);
   set_default_front(init, front);
   set_size_of_intfc_state(front->sizest);

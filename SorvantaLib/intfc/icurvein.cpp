@@ -75,15 +75,15 @@ CURVE* curve_through_pairs(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NOD
 // The start node, the interior points and the end node, one pair each, from a file.
 CURVE* make_curve_from_file(COMPONENT neg_comp, COMPONENT pos_comp, NODE* ns, NODE* ne,
                             const std::string& name) {
-  FILE* file = std::fopen(name.c_str(), "r");
-  if (file == NULL) {
+  OwnedFile file(std::fopen(name.c_str(), "r"));
+  if (file.get() == NULL) {
     screen("ERROR in make_curve_from_file()\n");
     screen("Unable to open %s\n", name.c_str());
     clean_up(ERROR);
   }
   std::vector<XY> pairs;
-  const bool ok = read_coordinate_pairs(file, name, &pairs);
-  Fclose(file);
+  const bool ok = read_coordinate_pairs(file.get(), name, &pairs);
+  file.close();
   return ok ? curve_through_pairs(neg_comp, pos_comp, ns, ne, pairs, "read_curve_from_file") : NULL;
 }
 

@@ -1,8 +1,8 @@
 // Surfaces read from files: ASCII facet files (three "vertex" lines per triangle) and the point and
 // cell sections of ASCII legacy VTK files. A file is read and checked whole before anything is made;
-// a file that cannot be read or checked is reported and leaves the interface untouched. Vertices merge
-// when their coordinates are exactly equal; triangles sharing a side in opposite directions become
-// neighbours.
+// a file that cannot be read or checked is reported and leaves the interface untouched. The file is
+// closed on every way out, also when a fatal path unwinds. Vertices merge when their coordinates are
+// exactly equal; triangles sharing a side in opposite directions become neighbours.
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -60,9 +60,8 @@ int read_coords(FILE* file, double* x) {
 
 const char* const kNotFinite = "a coordinate that is not finite";
 
-int refuse(FILE* file, const char* fname, const char* name, const char* why) {
+int refuse(const char* fname, const char* name, const char* why) {
   screen("WARNING in %s(), file %s: %s, no surface read\n", fname, name, why);
-  if (file != NULL) Fclose(file);
   return NO;
 }
 
@@ -181,8 +180,9 @@ void find_keyword(FILE* file, const char* name, const char* word, const char* fa
 int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* sdl_name,
                      SURFACE** s) {
   const char* fname = "read_sdl_surface";
-  FILE* file = std::fopen(sdl_name, "r");
-  if (file == NULL) return refuse(NULL, fname, sdl_name, "cannot open the file");
+  OwnedFile owned(std::fopen(sdl_name, "r"));
+  FILE* file = owned.get();
+  if (file == NULL) return refuse(fname, sdl_name, "cannot open the file");
   int counted = 0;
   while (fgetstring(file, "vertex")) ++counted;
   printf("num_vtx = %d\n", counted);
@@ -194,54 +194,53 @@ int read_sdl_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, c
   while (fgetstring(file, "vertex")) {
     double x[3];
     if (int bad = read_coords(file, x))
-      return refuse(file, fname, sdl_name, (bad == 1) ? "a vertex without three numbers" : kNotFinite);
+      return refuse(fname, sdl_name, (bad == 1) ? "a vertex without three numbers" : kNotFinite);
     merger.add(x);
     ++entries;
   }
-  if (entries < counted) return refuse(file, fname, sdl_name, "fewer vertex entries than counted");
+  if (entries < counted) return refuse(fname, sdl_name, "fewer vertex entries than counted");
   for (int t = 0; t + 2 < entries; t += 3)
     f.tris.push_back({f.index[(size_t)t], f.index[(size_t)t + 1], f.index[(size_t)t + 2]});
-  if (f.tris.empty()) return refuse(file, fname, sdl_name, "no triangle");
+  if (f.tris.empty()) return refuse(fname, sdl_name, "no triangle");
   *s = build_in(intfc, neg_comp, pos_comp, f, "sdl_input", "sdl", entries);
-  Fclose(file);
   return YES;
 }
 
 int read_vtk_surface(INTERFACE* intfc, COMPONENT neg_comp, COMPONENT pos_comp, const char* vtk_name,
                      SURFACE** s) {
   const char* fname = "read_vtk_surface";
-  FILE* file = std::fopen(vtk_name, "r");
-  if (file == NULL) return refuse(NULL, fname, vtk_name, "cannot open the file");
-  if (!fgetstring(file, "POINTS")) return refuse(file, fname, vtk_name, "no \"POINTS\" section");
+  OwnedFile owned(std::fopen(vtk_name, "r"));
+  FILE* file = owned.get();
+  if (file == NULL) return refuse(fname, vtk_name, "cannot open the file");
+  if (!fgetstring(file, "POINTS")) return refuse(fname, vtk_name, "no \"POINTS\" section");
   int n = 0;
-  if (std::fscanf(file, "%d\n", &n) != 1 || n < 1) return refuse(file, fname, vtk_name, "no point count");
+  if (std::fscanf(file, "%d\n", &n) != 1 || n < 1) return refuse(fname, vtk_name, "no point count");
   find_keyword(file, vtk_name, "double", "float");
   SurfaceFile f;
   VertexMerger merger(&f);
   for (int v = 0; v < n; ++v) {
     double x[3];
     if (int bad = read_coords(file, x))
-      return refuse(file, fname, vtk_name, (bad == 1) ? "fewer points than counted" : kNotFinite);
+      return refuse(fname, vtk_name, (bad == 1) ? "fewer points than counted" : kNotFinite);
     merger.add(x);
   }
   find_keyword(file, vtk_name, "CELLS", "POLYGONS");
   int m = 0, size = 0;
-  if (std::fscanf(file, "%d %d\n", &m, &size) != 2) return refuse(file, fname, vtk_name, "no cell count");
+  if (std::fscanf(file, "%d %d\n", &m, &size) != 2) return refuse(fname, vtk_name, "no cell count");
   for (int c = 0; c < m; ++c) {
     int k = 0, a = 0, b = 0, d = 0;
     if (std::fscanf(file, "%d %d %d %d", &k, &a, &b, &d) != 4)
-      return refuse(file, fname, vtk_name, "fewer cells than counted");
+      return refuse(fname, vtk_name, "fewer cells than counted");
     if (k > 3) {
       printf("Cannot handle POLYGONS greater than 4\n");
       clean_up(ERROR);
     }
-    if (k < 3) return refuse(file, fname, vtk_name, "a cell with fewer than three vertices");
+    if (k < 3) return refuse(fname, vtk_name, "a cell with fewer than three vertices");
     if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n)
-      return refuse(file, fname, vtk_name, "a point number outside the points");
+      return refuse(fname, vtk_name, "a point number outside the points");
     f.tris.push_back({f.index[(size_t)a], f.index[(size_t)b], f.index[(size_t)d]});
   }
-  if (f.tris.empty()) return refuse(file, fname, vtk_name, "no triangle");
+  if (f.tris.empty()) return refuse(fname, vtk_name, "no triangle");
   *s = build_in(intfc, neg_comp, pos_comp, f, "vtk_input", "vtk_read", n);
-  Fclose(file);
   return YES;
 }

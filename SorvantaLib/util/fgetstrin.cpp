@@ -137,14 +137,14 @@ const char* copy_until(const char* label, FILE* in, FILE* out, int copy) {
 }
 
 void stripcomm(char* out_name, size_t out_size, const char* in_name) {
-  FILE* in = std::fopen(in_name, "r");
-  if (in == nullptr) {
+  OwnedFile in(std::fopen(in_name, "r"));
+  if (in.get() == nullptr) {
     screen("ERROR in stripcomm(), can't open %s\n", in_name);
     clean_up(ERROR);
   }
-  const bool commented = fgetstring(in, ": ") == YES;
+  const bool commented = fgetstring(in.get(), ": ") == YES;
   if (!commented) {
-    Fclose(in);
+    in.close();
     copy_name(out_name, out_size, in_name);
     return;
   }
@@ -153,8 +153,8 @@ void stripcomm(char* out_name, size_t out_size, const char* in_name) {
   const std::string name = std::string(in_name) + "-" + std::to_string(id) + ".sc";
   copy_name(out_name, out_size, name);
   int status = YES;
-  if (pp_mynode() == 0) status = write_stripped_copy(in, out_name);
-  Fclose(in);
+  if (pp_mynode() == 0) status = write_stripped_copy(in.get(), out_name);
+  in.close();
   if (pp_min_status(status) == NO) {
     screen("ERROR in stripcomm(), can't open %s\n", out_name);
     clean_up(ERROR);

@@ -1,7 +1,7 @@
 // Blocked output files: a printout can be a chain of blocks, each opened by a 23-byte header with
 // the offsets of the next and previous headers, so readers jump between sections. Two registries
 // keep per-stream state for writing and reading; Fclose removes a stream from both before closing.
-// Also the creation of output directories.
+// Also the owner that closes an opened stream on every way out, and the creation of output directories.
 #ifndef SORVANTA_OUTPUT_H
 #define SORVANTA_OUTPUT_H
 
@@ -54,6 +54,28 @@ char* next_output_line_containing_string(FILE* file, const char* text);
 
 /// Removes the stream from both registries and closes it.
 int Fclose(FILE* file);
+
+/// Owns an open stream: closes it through Fclose however its scope is left, also when a fatal exit
+/// unwinds through it (a harness's exit hook throws), so that a refused file never keeps its
+/// descriptor. A null stream is not closed.
+class OwnedFile {
+ public:
+  explicit OwnedFile(FILE* file) : file_(file) {}
+  ~OwnedFile() { close(); }
+  OwnedFile(const OwnedFile&) = delete;
+  OwnedFile& operator=(const OwnedFile&) = delete;
+  FILE* get() const { return file_; }
+  /// Closes the stream now; Fclose's result (EOF when there is none).
+  int close() {
+    FILE* file = file_;
+    file_ = nullptr;
+    return Fclose(file);
+  }
+
+ private:
+  FILE* file_;
+};
+
 WRITE_FILE_ENTRY* index_of_write_file(FILE* file, int add);
 IOUTPUT* index_of_read_file(FILE* file, int add);
 /// Opens and closes members of a null-terminated list of input files, keeping their read states.
