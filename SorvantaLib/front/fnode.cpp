@@ -4,7 +4,6 @@
 // and the Riemann problems share.
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <vector>
 
 #include "front.h"
@@ -17,8 +16,8 @@ Locstate Sector_state = NULL;
 size_t Sector_state_size = 0;
 ScratchPoint B_node_crossing = {};
 ScratchPoint B_node_newp = {};
-// One work point per curve end of the subdomain nodes of one call; the deque keeps their addresses.
-std::deque<ScratchPoint> Subdomain_points;
+// One work point per curve end of the subdomain nodes of one call.
+ScratchPointList Subdomain_points;
 
 [[noreturn]] void stop(const char* message) {
   screen("%s", message);
@@ -265,8 +264,7 @@ SubdomainNode propagate_subdomain_node(Front* front, POINTER wave, NODE* oldn, N
   SubdomainNode s{make_onode(oldn), newn, {}, {}};
   O_NODE* on = s.old_on;
   for (int k = 0; k < on->num_c; ++k) {
-    if (*used == Subdomain_points.size()) Subdomain_points.emplace_back();
-    s.newp.push_back(scratch_point(&Subdomain_points[(*used)++], newn->interface));
+    s.newp.push_back(scratch_point(Subdomain_points.slot((*used)++), newn->interface));
     s.newc.push_back(NULL);
     // Subdomain curves do not move their node; their new ends are not needed.
     if (wave_type(on->nc[k]->hs) == SUBDOMAIN_BOUNDARY) continue;

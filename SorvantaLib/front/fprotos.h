@@ -3,6 +3,7 @@
 #ifndef SORVANTA_FRONT_FPROTOS_H
 #define SORVANTA_FRONT_FPROTOS_H
 
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -241,6 +242,20 @@ struct ScratchBond {
   BOND bond;
   ScratchPoint start;
   ScratchPoint end;
+};
+/// A list of work points that grows to the number a call needs; a slot keeps its address while the list
+/// grows, and the list releases its slots' blocks when it goes.
+class ScratchPointList {
+ public:
+  ScratchPointList();
+  ~ScratchPointList();
+  ScratchPointList(const ScratchPointList&) = delete;
+  ScratchPointList& operator=(const ScratchPointList&) = delete;
+  /// Slot k, added empty when the list is shorter.
+  ScratchPoint* slot(size_t k);
+
+ private:
+  std::deque<ScratchPoint> slots_;
 };
 POINT* scratch_point(ScratchPoint* slot, INTERFACE* intfc);
 BOND* scratch_bond(ScratchBond* slot, INTERFACE* intfc);

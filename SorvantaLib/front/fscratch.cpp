@@ -1,16 +1,13 @@
 // Scratch points and bonds of the front's geometry and node routines: made at a first call, kept for
 // the run outside any interface's storage (so they outlive the interface they were made for), and
-// remade when a later interface carries larger states. Every slot registers itself on first use so
-// that the front reset releases them all.
+// remade when a later interface carries larger states. Every slot that holds a block is registered, so
+// that the front reset and the end of the process release them all; a list of slots is made after the
+// register and so goes before it, handing its own slots back as it goes.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "front.h"
-
-static std::vector<ScratchPoint*>& registered_points() {
-  static std::vector<ScratchPoint*> slots;
-  return slots;
-}
 
 static void release(ScratchPoint* slot) {
   std::free(slot->block);
@@ -18,6 +15,47 @@ static void release(ScratchPoint* slot) {
   slot->p = NULL;
   slot->sizest = 0;
   slot->point_size = 0;
+}
+
+static void forget(ScratchPoint* slot) {
+  release(slot);
+  slot->registered = NO;
+}
+
+namespace {
+
+// The slots that hold a block. Those left at the end of the process are slots of static storage, which
+// lasts beyond every destructor.
+struct ScratchRegister {
+  std::vector<ScratchPoint*> slots;
+  ~ScratchRegister() {
+    for (ScratchPoint* slot : slots) forget(slot);
+  }
+};
+
+}  // namespace
+
+static std::vector<ScratchPoint*>& registered_points() {
+  static ScratchRegister reg;
+  return reg.slots;
+}
+
+// The register is made first, so that it outlives the list.
+ScratchPointList::ScratchPointList() {
+  (void)registered_points();
+}
+
+ScratchPointList::~ScratchPointList() {
+  std::vector<ScratchPoint*>& slots = registered_points();
+  for (ScratchPoint& slot : slots_) forget(&slot);
+  slots.erase(
+      std::remove_if(slots.begin(), slots.end(), [](ScratchPoint* slot) { return !slot->registered; }),
+      slots.end());
+}
+
+ScratchPoint* ScratchPointList::slot(size_t k) {
+  while (slots_.size() <= k) slots_.emplace_back();
+  return &slots_[k];
 }
 
 POINT* scratch_point(ScratchPoint* slot, INTERFACE* intfc) {
@@ -57,9 +95,6 @@ BOND* scratch_bond(ScratchBond* slot, INTERFACE* intfc) {
 }
 
 void reset_scratch_records_for_tests() {
-  for (ScratchPoint* slot : registered_points()) {
-    release(slot);
-    slot->registered = NO;
-  }
+  for (ScratchPoint* slot : registered_points()) forget(slot);
   registered_points().clear();
 }

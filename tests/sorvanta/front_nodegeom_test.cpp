@@ -358,4 +358,23 @@ TEST_F(NodeGeometryTest, WorkPointsGrowWithTheStatesAndGoWithTheReset) {
   EXPECT_EQ(slot.block, nullptr);
 }
 
+TEST_F(NodeGeometryTest, AListOfWorkPointsHandsItsSlotsBackWhenItGoes) {
+  INTERFACE* with_states = front_interface(2, kState16);
+  static ScratchPoint kept;
+  POINT* k = scratch_point(&kept, with_states);
+  {
+    ScratchPointList list;
+    ScratchPoint* first = list.slot(0);
+    for (size_t i = 0; i < 40; ++i) ASSERT_NE(scratch_point(list.slot(i), with_states), nullptr);
+    EXPECT_EQ(list.slot(0), first);  // a slot stays where it is while the list grows
+    EXPECT_NE(first->block, nullptr);
+  }
+  // The reset walks the registered slots: the list gone took its own out (else the sanitizer build reports
+  // a use after free); the kept slot is still registered.
+  EXPECT_EQ(scratch_point(&kept, with_states), k);
+  delete_interface(with_states);
+  reset_front_intfc_for_tests();
+  EXPECT_EQ(kept.block, nullptr);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // Opens the files a test writes with the programs their users open them with (GNU Octave, h5dump, VTK's
 // readers, the geomview, xgraph and tecplot readers of the tests), through open_with.sh. A missing program
-// makes the test a skip, or a failure when the CI variable is set.
+// makes the test a skip, or a failure when the CI variable is set. Also runs other child processes.
 #ifndef TAVRO_TEST_CLIENTS_H
 #define TAVRO_TEST_CLIENTS_H
 
@@ -26,20 +26,26 @@ inline std::string shellWord(const std::string& text) {
   return word + "'";
 }
 
-/// Opens `files` with the program of `kind` (octave, h5dump, vtk, stl, tecplot, oogl, xgraph).
-inline Opened openWith(const std::string& kind, const std::vector<std::string>& files) {
-  std::string command = shellWord(TAVRO_OPEN_WITH) + " " + kind;
-  for (const std::string& file : files) command += " " + shellWord(file);
-  command += " </dev/null 2>&1";
+/// Runs the shell command line `command` with no input: its exit status (-1 when it did not exit) and
+/// what it printed on standard output and error.
+inline Opened runCommand(const std::string& command) {
+  const std::string line = command + " </dev/null 2>&1";
   Opened opened{-1, ""};
   std::fflush(nullptr);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, "cannot start " + command};
+  FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return {-1, "cannot start " + line};
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) opened.output.append(buffer, n);
   const int raw = pclose(pipe);
   opened.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return opened;
+}
+
+/// Opens `files` with the program of `kind` (octave, h5dump, vtk, stl, tecplot, oogl, xgraph).
+inline Opened openWith(const std::string& kind, const std::vector<std::string>& files) {
+  std::string command = shellWord(TAVRO_OPEN_WITH) + " " + kind;
+  for (const std::string& file : files) command += " " + shellWord(file);
+  return runCommand(command);
 }
 
 }  // namespace tavro_clients
