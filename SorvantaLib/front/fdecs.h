@@ -408,6 +408,9 @@ struct Front {
   int print_counter;
   int step;
   int max_step;
+  /// YES when the front was read from a save print taken before its run's first step (step 0, `dt` 0):
+  /// the start-up step of zero length that the run took after that save is still to come.
+  int start_up_step_due;
   int no_redistribution;
   int redis_flag;
   int tan_pass;           ///< 3-D tracking: which tangential pass runs

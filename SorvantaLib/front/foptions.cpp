@@ -167,9 +167,7 @@ static bool read_float_run(const IO_TYPE* io, double* values, int n) {
   return true;
 }
 
-// YES when `label` begins the text that follows (blanks and line breaks skipped); otherwise the
-// file stays where it was.
-static bool label_follows(FILE* file, const char* label) {
+bool label_follows(FILE* file, const char* label) {
   const long start = ftell(file);
   int c;
   do {

@@ -31,6 +31,7 @@ void write_save_print(Front* front, const std::string& name) {
   foutput(file);
   (void)fprintf(file, "\tTime Data:  t = %-24.18g j = %-10d dt = %-24.18g\n", front->time, front->step,
                 front->dt);
+  (void)fprintf(file, "\tRedistribution count = %d\n", front->Redist.count);
   (void)fprintf(file, "\n#");
   fprint_interface(file, front->interf);
   (void)Fclose(file);

@@ -623,9 +623,11 @@ void f_set_front_time_step_control_default(FRONT_INIT_DATA* init);
 void copy_tangent_method_to_restart_interface(FRONT_INIT_DATA* init, int dim);
 FRONT_INIT_DATA* front_start_up_record();
 void reset_front_start_up_for_tests();
-/// Reads the time, step and time step after "Time Data" of a restart file; a missing label or
-/// value ends the run with a message naming it and the file `name`.
-void read_restart_time_data(FILE* file, Front* front, const char* name);
+/// Reads the time, step and time step after "Time Data" of a restart file, and the redistribution count
+/// after them where the file holds one (older save prints do not); a missing label or value ends the
+/// run with a message naming it and the file `name`. Returns YES when the count was read (into the
+/// front's `Redist.count`), NO otherwise.
+int read_restart_time_data(FILE* file, Front* front, const char* name);
 /// The interface and front layers' process-wide state back to that of a fresh process.
 void reset_front_for_tests();
 
@@ -723,6 +725,9 @@ void set_tangent_operator(int code, int dim);
 void set_normal3d_method(int code, int dim);
 
 // foptions.cpp: options dialogue, front restart readers and keyword files
+/// YES when `label` begins the text that follows (blanks and line breaks skipped), which is then read
+/// past it; otherwise the file stays where it was.
+bool label_follows(FILE* file, const char* label);
 void f_prompt_for_front_options(FRONT_INIT_DATA* init, Front* front);
 void f_read_print_front_options(FRONT_INIT_DATA* init, Front* front);
 void f_read_print_front(FRONT_INIT_DATA* init, Front* front);
@@ -817,7 +822,10 @@ void take_back_targets_not_reached(Front* front, double after);
 int step_reaches_next_target(const Front* front, double dt);
 void SV_ResetTime(Front* front);
 /// Points each output counter at the first target ahead of the front's time by more than a rounding
-/// error (also on a restart), where the filter leaves it after a step that ends at that time.
+/// error (also on a restart), where the filter leaves it after a step that ends at that time, and the
+/// redistribution count at the step. A front read from a save print taken before its run's first step
+/// (`start_up_step_due`) first takes the start-up step of zero length that the run took after that
+/// save (SV_Propagate, SV_SetTimeStep), unless it has taken a step since.
 void SV_SetOutputCounter(Front* front);
 void SV_AddTimeStepToCounter(Front* front);
 int SV_IsSaveTime(Front* front);

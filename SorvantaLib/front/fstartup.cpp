@@ -287,11 +287,15 @@ static void read_restart_value(FILE* file, const char* label, int* value, const 
   if (!fgetstring(file, label) || fscanf(file, "%d", value) != 1) restart_read_failure(label, name);
 }
 
-void read_restart_time_data(FILE* file, Front* front, const char* name) {
+int read_restart_time_data(FILE* file, Front* front, const char* name) {
   if (!fgetstring(file, "Time Data")) restart_read_failure("Time Data", name);
   read_restart_value(file, "t = ", &front->time, name);
   read_restart_value(file, "j = ", &front->step, name);
   read_restart_value(file, "dt = ", &front->dt, name);
+  static const char count_label[] = "Redistribution count = ";
+  if (!label_follows(file, count_label)) return NO;
+  if (fscanf(file, "%d", &front->Redist.count) != 1) restart_read_failure(count_label, name);
+  return YES;
 }
 
 static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
@@ -303,13 +307,18 @@ static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA*
     clean_up(ERROR);
   }
   determine_io_type(file.get(), &io);
-  read_restart_time_data(file.get(), front, name);
+  const int count_read = read_restart_time_data(file.get(), front, name);
+  const int redistributions = front->Redist.count;
   int grids_read;
   front->interf = init->intfc = read_print_interface(init, &io, NO, &grids_read);
   file.close();
   if (front->interf == NULL) restart_read_failure("the interface", name);
   set_default_front(init, front);
   set_size_of_intfc_state(front->sizest);
+  // The defaults clear the redistribution count: the save's count decides whether the start-up step
+  // after a save before the first step redistributes, as it did in the run.
+  if (count_read) front->Redist.count = redistributions;
+  front->start_up_step_due = (front->step == 0 && front->dt == 0.0) ? YES : NO;
 }
 
 static void fresh_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
@@ -446,6 +455,7 @@ void SV_StartUp(Front* front, FRONT_BASIC_DATA* basic) {
   start_clock("SV_StartUp");
   setvbuf(stdin, NULL, _IONBF, 0);
   init_clean_up(NULL, NULL);
+  front->start_up_step_due = NO;
   if (basic != NULL)
     start_up_from_record(front, basic);
   else

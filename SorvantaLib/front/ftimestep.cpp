@@ -282,7 +282,20 @@ static void set_counter(int* counter, double interval, double time, const char* 
     count_on(counter, interval, time, reach_tolerance(time), "SV_SetOutputCounter", name);
 }
 
+// A front read from a save print taken before its run's first step stands where that run took its
+// start-up step of zero length (SV_Propagate, then SV_SetTimeStep) after the save, at the redistribution
+// count the save holds: the step is taken here, so that the restart goes on as the run did. A front that
+// has taken a step since has a step number or a time step of its own and takes none.
+static void take_start_up_step(Front* front) {
+  if (!front->start_up_step_due) return;
+  front->start_up_step_due = NO;
+  if (front->step != 0 || front->dt != 0.0) return;
+  (void)SV_Propagate(front);
+  SV_SetTimeStep(front);
+}
+
 void SV_SetOutputCounter(Front* front) {
+  take_start_up_step(front);
   set_counter(&front->movie_frame_counter, front->movie_frame_interval, front->time, "movie-frame");
   set_counter(&front->print_counter, front->print_time_interval, front->time, "print");
   front->Redist.count = front->step;

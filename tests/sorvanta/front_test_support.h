@@ -127,6 +127,24 @@ inline void start_square_front(Front* front, double lo, double hi, int n, const 
   SV_StartUp(front, &basic);
 }
 
+/// Restarts the zero-filled `front` from the save print `file` as the check case does: the command line
+/// "-d 2 -r file" through SV_Init, then the start-up on the square [lo, hi]^2 with n cells each way.
+inline void restart_square_front(Front* front, const std::string& file, double lo, double hi, int n) {
+  std::vector<std::string> words = {"example", "-d", "2", "-r", file};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  FRONT_BASIC_DATA basic = check_case_record();
+  SV_Init((int)words.size(), argv.data(), &basic);
+  EXPECT_EQ(basic.RestartRun, YES);
+  for (int i = 0; i < 2; ++i) {
+    basic.L[i] = lo;
+    basic.U[i] = hi;
+    basic.gmax[i] = n;
+  }
+  SV_StartUp(front, &basic);
+}
+
 /// Makes the started front's interface from the level hypersurfaces of f, physical, between
 /// components `neg` (where f is negative) and `pos`.
 inline void init_level_intfc(Front* front, LEVEL_FUNC f, POINTER params, COMPONENT neg = 1,

@@ -248,20 +248,8 @@ TEST_F(TimeLoopTest, ARunRestartedFromItsSaveAtTheEndTimeTakesNoStepPastIt) {
   front_.interf = NULL;
 
   reset_front_for_tests();
-  std::vector<std::string> words = {"example", "-d", "2", "-r", last_save};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(&w[0]);
-  argv.push_back(nullptr);
-  FRONT_BASIC_DATA basic = front_test::check_case_record();
-  SV_Init((int)words.size(), argv.data(), &basic);
-  ASSERT_EQ(basic.RestartRun, YES);
-  for (int i = 0; i < 2; ++i) {
-    basic.L[i] = -1.0;
-    basic.U[i] = 1.0;
-    basic.gmax[i] = 40;
-  }
   front_ = front_test::zero_front();
-  SV_StartUp(&front_, &basic);
+  front_test::restart_square_front(&front_, last_save, -1.0, 1.0, 40);
   ASSERT_EQ(front_.time, 3.2);
   ASSERT_EQ(front_.step, end_step);
   VELO_FUNC_PACK velo = {circular_rotation_vel, fourth_order_point_propagate, (POINTER)&rotation};
