@@ -8,7 +8,7 @@
 // first target ahead of the time by more than rounding, as a restart at that time points it, so that a
 // run restarted from a save goes on as the run without the restart. After a step, a raised flag and its
 // counter stand for a target that step reached: the driver takes back those that a shorter or failed
-// step did not reach.
+// step did not reach. A step too short to move the time ends the run.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -140,13 +140,20 @@ struct ScheduleTarget {
 // (the caller-held form) the step reaches only targets within it and only targets exactly as near are
 // taken together. A print or movie-frame time the time has reached or passed can no longer be landed
 // on: it is raised with this step, late, with a warning under `caller`'s name, and its counter moves on
-// to the first target ahead.
+// to the first target ahead. A `dt` too short to move the time ends the run, with an error under
+// `caller`'s name, while the end time lies ahead.
 static double clip_to_next_target(const Front* front, bool within_rounding, const char* caller,
                                   int* is_movie_time, int* is_print_time, int* time_limit_reached,
                                   int* movie_counter, int* print_counter) {
   const double t = front->time, dt = front->dt;
   *is_print_time = *is_movie_time = *time_limit_reached = NO;
   if (is_last_step(front)) *time_limit_reached = YES;
+  // A step below half a rounding error of the time leaves the time where it is, for ever; a longer
+  // step than `dt` would exceed the largest stable step. The run ends.
+  if (dt > 0.0 && t + dt == t && front->max_time > t) {
+    screen("ERROR in %s(), time step %g is too short to move time %.16g\n", caller, dt, t);
+    clean_up(ERROR);
+  }
   const double at_time = within_rounding ? reach_tolerance(t) : 0.0;
   if (front->max_time - t <= at_time) {
     *time_limit_reached = YES;

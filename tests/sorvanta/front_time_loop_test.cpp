@@ -1,7 +1,8 @@
 // The check case's time loop when the advance answers the first attempt at each step cut to a print,
 // movie-frame or end time with a shorter step, a longer one or a failure: saves and frames still come
 // at their target times only, each once, time never runs backwards and the loop leaves at the end
-// time; and a loop whose steps land a rounding error short of their targets takes no sliver of a step.
+// time; a loop whose steps land a rounding error short of their targets takes no sliver of a step, and
+// a step too short to move the time ends the run.
 // The good steps are scripted (no motion) or the front's own advance of a translated circle.
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,18 @@ class TimeLoopTest : public FrontSetUpTest {
   LoopOutputs run_scripted(double step, double restart, double max_time, double print_interval,
                            double movie_interval, int max_steps, int restart_step = 100,
                            double restart_dt = 0) {
+    LoopOutputs out;
+    testing::internal::CaptureStdout();
+    start_scripted(step, restart, max_time, print_interval, movie_interval, restart_step, restart_dt);
+    out.steps = front_test::step_front_to_time_limit(&front_, max_steps, record_into(&out));
+    out.printed = testing::internal::GetCapturedStdout();
+    out.end_time = front_.time;
+    return out;
+  }
+
+  /// Starts the front of run_scripted at its first step.
+  void start_scripted(double step, double restart, double max_time, double print_interval,
+                      double movie_interval, int restart_step = 100, double restart_dt = 0) {
     front_test::start_square_front(&front_, 0.0, 1.0, 4, {1, 1, 1, 1});
     scripted_bound = step;
     front_.advance_front = still_advance;
@@ -118,8 +131,6 @@ class TimeLoopTest : public FrontSetUpTest {
     front_.max_time = max_time;
     front_.print_time_interval = print_interval;
     front_.movie_frame_interval = movie_interval;
-    LoopOutputs out;
-    testing::internal::CaptureStdout();
     if (restart > 0) {
       front_.time = restart;
       front_.step = restart_step;
@@ -129,10 +140,6 @@ class TimeLoopTest : public FrontSetUpTest {
       SV_Propagate(&front_);
       SV_SetTimeStep(&front_);
     }
-    out.steps = front_test::step_front_to_time_limit(&front_, max_steps, record_into(&out));
-    out.printed = testing::internal::GetCapturedStdout();
-    out.end_time = front_.time;
-    return out;
   }
 
   /// The constant largest stable step of run_scripted, and its hooks: a good step that moves nothing.
@@ -563,5 +570,56 @@ INSTANTIATE_TEST_SUITE_P(NearTargets, RestartTest,
                              RestartCase{"FrameAfterAPrintTimeOfShortSteps", 0.001, 0.05999999874, 0.01,
                                          0.264372, 0.17999999621999999}),
                          [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.label; });
+
+// A largest stable step below half a rounding error of the time cannot move it: the loop took steps
+// of length 0 until its step limit, and a step long enough to move the time would be longer than the
+// largest stable step allows. The run ends with an error that names the time and the step, before any
+// step.
+struct UnmovableStepCase {
+  const char* label;
+  double restart, max_time, step;
+  bool caller_held;  // FrontOutputTimeControl on the started front instead of the loop
+  const char* error;
+};
+
+void PrintTo(const UnmovableStepCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class UnmovableStepTest : public TimeLoopTest, public ::testing::WithParamInterface<UnmovableStepCase> {};
+
+TEST_P(UnmovableStepTest, EndsTheRunWithAnErrorNamingTheTimeAndTheStep) {
+  const UnmovableStepCase& c = GetParam();
+  const auto run = [this, &c] {
+    start_scripted(c.step, c.restart, c.max_time, kNever, kNever);
+    if (!c.caller_held) {
+      front_test::step_front_to_time_limit(&front_, 1000, [](int, double) {});
+      return;
+    }
+    int movie = NO, print = NO, limit = NO, movie_counter = 2, print_counter = 2;
+    (void)FrontOutputTimeControl(&front_, &movie, &print, &limit, &movie_counter, &print_counter);
+  };
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        run();
+      },
+      testing::ExitedWithCode(255), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeTimes, UnmovableStepTest,
+    ::testing::Values(
+        UnmovableStepCase{"EndAMillionthAhead", 1e9, 1e9 + 1e-6, 1e-8, false,
+                          "ERROR in SV_TimeControlFilter\\(\\), time step 1e-08 is too short to move time "
+                          "1000000000\n"},
+        // Landing on the end would be a step of 2.4e-7.
+        UnmovableStepCase{"EndARoundingErrorAhead", 1e9, 1000000000.0000002, 1e-8, false,
+                          "ERROR in SV_TimeControlFilter\\(\\), time step 1e-08 is too short to move time "
+                          "1000000000\n"},
+        UnmovableStepCase{"CallerHeldForm", 999999999.9, 1e9, 1e-8, true,
+                          "ERROR in FrontOutputTimeControl\\(\\), time step 1e-08 is too short to move time "
+                          "999999999.9\n"}),
+    [](const ::testing::TestParamInfo<UnmovableStepCase>& info) { return info.param.label; });
 
 }  // namespace
