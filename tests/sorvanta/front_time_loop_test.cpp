@@ -5,6 +5,7 @@
 // at large times no more steps than exact arithmetic; a step too short to move the time ends the run.
 // The good steps are scripted (no motion) or the front's own advance of a translated circle.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,9 +172,10 @@ class TimeLoopTest : public FrontSetUpTest {
 
 double TimeLoopTest::scripted_bound = 0;
 
-void expect_times(const std::vector<double>& got, const std::vector<double>& expected, const char* what) {
+void expect_times(const std::vector<double>& got, const std::vector<double>& expected, const char* what,
+                  double tolerance = 1e-12) {
   ASSERT_EQ(got.size(), expected.size()) << what << ": " << testing::PrintToString(got);
-  for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 1e-12) << what << " " << k;
+  for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], tolerance) << what << " " << k;
 }
 
 constexpr double kNever = 1e9;  // an output interval whose first target lies beyond every run
@@ -538,41 +540,54 @@ void PrintTo(const RestartCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class RestartTest : public TimeLoopTest, public ::testing::WithParamInterface<RestartCase> {};
+class RestartRunTest : public TimeLoopTest {
+ protected:
+  /// Runs the scripted loop from `restart` (0: from the start) and from each of its saves, as a restart
+  /// from the save's restart file: each restarted run saves and takes frames where the whole run does
+  /// after that save, and ends at the same step. Returns the whole run.
+  LoopOutputs expect_restarts_go_on_as_the_run(double step, double restart, double max_time,
+                                               double print_interval, double movie_interval) {
+    const int max_steps = 100000;
+    const LoopOutputs whole =
+        run_scripted(step, restart, max_time, print_interval, movie_interval, max_steps);
+    EXPECT_EQ(whole.end_time, max_time);
+    const int end_step = front_.step;
+    delete_interface(front_.interf);
+    front_.interf = NULL;
+    for (size_t k = 0; k < whole.saves.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "restart at " << whole.saves[k] << ", step " << whole.save_steps[k]);
+      reset_front_for_tests();
+      front_ = front_test::zero_front();
+      const LoopOutputs restarted =
+          run_scripted(step, whole.saves[k], max_time, print_interval, movie_interval, max_steps,
+                       whole.save_steps[k], whole.save_dts[k]);
+      EXPECT_EQ(restarted.end_time, max_time);
+      if (whole.saves[k] == max_time) {
+        // At the end time: one step of zero length, which saves and takes a frame at the end again.
+        EXPECT_EQ(restarted.saves, std::vector<double>{max_time});
+        EXPECT_EQ(restarted.frames, std::vector<double>{max_time});
+        EXPECT_EQ(front_.step, end_step + 1);
+      } else {
+        EXPECT_EQ(restarted.saves, after_step(whole.saves, whole.save_steps, whole.save_steps[k]));
+        EXPECT_EQ(restarted.frames, after_step(whole.frames, whole.frame_steps, whole.save_steps[k]));
+        EXPECT_EQ(front_.step, end_step);
+      }
+      delete_interface(front_.interf);
+      front_.interf = NULL;
+    }
+    return whole;
+  }
+};
+
+class RestartTest : public RestartRunTest, public ::testing::WithParamInterface<RestartCase> {};
 
 TEST_P(RestartTest, ARestartAtASaveSavesWhatTheRunWithoutItSavesAfterIt) {
   const RestartCase& c = GetParam();
-  const int max_steps = 100000;
   const LoopOutputs whole =
-      run_scripted(c.step, 0, c.max_time, c.print_interval, c.movie_interval, max_steps);
-  ASSERT_EQ(whole.end_time, c.max_time);
-  ASSERT_TRUE(std::any_of(whole.saves.begin(), whole.saves.end(),
+      expect_restarts_go_on_as_the_run(c.step, 0, c.max_time, c.print_interval, c.movie_interval);
+  EXPECT_TRUE(std::any_of(whole.saves.begin(), whole.saves.end(),
                           [&](double t) { return std::fabs(t - c.restart) <= 1e-12 * c.restart; }))
       << "the run saves at " << c.restart;
-  const int end_step = front_.step;
-  delete_interface(front_.interf);
-  front_.interf = NULL;
-  for (size_t k = 0; k < whole.saves.size(); ++k) {
-    SCOPED_TRACE(testing::Message() << "restart at " << whole.saves[k] << ", step " << whole.save_steps[k]);
-    reset_front_for_tests();
-    front_ = front_test::zero_front();
-    const LoopOutputs restarted =
-        run_scripted(c.step, whole.saves[k], c.max_time, c.print_interval, c.movie_interval, max_steps,
-                     whole.save_steps[k], whole.save_dts[k]);
-    EXPECT_EQ(restarted.end_time, c.max_time);
-    if (whole.saves[k] == c.max_time) {
-      // At the end time: one step of zero length, which saves and takes a frame at the end again.
-      EXPECT_EQ(restarted.saves, std::vector<double>{c.max_time});
-      EXPECT_EQ(restarted.frames, std::vector<double>{c.max_time});
-      EXPECT_EQ(front_.step, end_step + 1);
-    } else {
-      EXPECT_EQ(restarted.saves, after_step(whole.saves, whole.save_steps, whole.save_steps[k]));
-      EXPECT_EQ(restarted.frames, after_step(whole.frames, whole.frame_steps, whole.save_steps[k]));
-      EXPECT_EQ(front_.step, end_step);
-    }
-    delete_interface(front_.interf);
-    front_.interf = NULL;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(NearTargets, RestartTest,
@@ -675,8 +690,10 @@ void PrintTo(const DecimalSchedule& s, std::ostream* os) {
 struct ExactLoopRun {
   int steps = 0;
   double shortest_free_step = HUGE_VAL;  // the least step that reaches no target
-  // The most that the rounding of a time at the end time, carried by the steps doubled from cuts and
-  // by the cuts after them, could move the time, as a part of the step.
+  std::vector<double> saves, frames;     // the times of the saves and frames, rounded to doubles
+  // How far the rounding of a time at the end time, carried by the steps doubled from cuts and by the
+  // cuts after them, could move the time, as a part of the step: a first-order estimate, which leaves
+  // out a doubled step that rounding keeps below the bound where exact arithmetic's reaches it.
   double conditioning = 0;
 };
 
@@ -692,7 +709,7 @@ ExactLoopRun exact_loop_run(const DecimalSchedule& s) {
     next[i] = (ExactTime(numerator(q) / denominator(q)) + 1) * intervals[i];  // the first after t
   }
   ExactLoopRun run;
-  bool cut = false, limit = false;
+  bool cut = false, limit = false, takes[2] = {false, false};
   // How many rounding errors of the time the time and the step could be off by: a cut takes the
   // error of the time and that of its target, a step adds its own, a doubled step doubles its error.
   double time_error = 1, step_error = 0, most_error = 1;
@@ -702,14 +719,18 @@ ExactLoopRun exact_loop_run(const DecimalSchedule& s) {
     if (!cut) return;
     dt = nearest - t;
     step_error = time_error + 1;
-    for (int i = 0; i < 2; ++i)
-      if (next[i] == nearest) next[i] += intervals[i];
+    for (int i = 0; i < 2; ++i) {
+      takes[i] = next[i] == nearest;
+      if (takes[i]) next[i] += intervals[i];
+    }
     limit = end == nearest;
   };
   for (filter();;) {
     ++run.steps;
     t += dt;
     if (!cut) run.shortest_free_step = std::min(run.shortest_free_step, static_cast<double>(dt));
+    if (cut && (takes[0] || limit)) run.saves.push_back(static_cast<double>(t));
+    if (cut && (takes[1] || limit)) run.frames.push_back(static_cast<double>(t));
     time_error = cut ? 1 : time_error + step_error + 0.5;
     most_error = std::max(most_error, time_error);
     if (2 * dt < bound) {
@@ -747,12 +768,23 @@ class ExactScheduleTest : public TimeLoopTest {
     return out;
   }
 
-  /// At most a hundredth more steps than exact arithmetic, and no step that reaches no target shorter
-  /// than 1e-12 of the end time, unless exact arithmetic takes one too (then not shorter than half of
-  /// its shortest).
-  static void expect_steps_of(const ExactLoopRun& exact, const LoopOutputs& got, double max_time) {
-    EXPECT_LE(got.steps, 1.01 * exact.steps) << "exact arithmetic takes " << exact.steps;
+  /// No step that reaches no target shorter than 1e-12 of the end time, unless exact arithmetic takes
+  /// one too (then not shorter than half of its shortest).
+  static void expect_no_sliver(const ExactLoopRun& exact, const LoopOutputs& got, double max_time) {
     EXPECT_GE(got.shortest_free_step, std::min(1e-12 * max_time, 0.5 * exact.shortest_free_step));
+  }
+
+  /// At most a hundredth more steps than exact arithmetic.
+  static void expect_steps_of(const ExactLoopRun& exact, const LoopOutputs& got) {
+    EXPECT_LE(got.steps, 1.01 * exact.steps) << "exact arithmetic takes " << exact.steps;
+  }
+
+  /// Saves and frames where exact arithmetic takes them, each once, to a few rounding errors of the end
+  /// time.
+  static void expect_outputs_of(const ExactLoopRun& exact, const LoopOutputs& got, double max_time) {
+    const double rounding = 4 * DBL_EPSILON * max_time;
+    expect_times(got.saves, exact.saves, "saves", rounding);
+    expect_times(got.frames, exact.frames, "frames", rounding);
   }
 };
 
@@ -777,7 +809,7 @@ TEST_P(ExactScheduleRowTest, TakesTheStepsOfExactArithmeticWithoutASliver) {
   EXPECT_EQ(exact.steps, GetParam().exact_steps);
   const LoopOutputs out = run_decimal(s, 2 * exact.steps);
   const double restart = decimal_value(s.restart), end = decimal_value(s.max_time);
-  expect_steps_of(exact, out, end);
+  expect_steps_of(exact, out);
   EXPECT_GE(out.shortest_free_step, 1e-12 * end);
   expect_times(out.saves, targets_after(restart, decimal_value(s.print_interval), end), "saves");
   expect_times(out.frames, targets_after(restart, decimal_value(s.movie_interval), end), "frames");
@@ -840,9 +872,10 @@ DecimalSchedule random_large_time_schedule(std::mt19937_64& rng) {
   return s;
 }
 
-// Exact arithmetic's steps hang on digits that a double time cannot hold where the rounding of the
-// time, carried through its chains of cuts and doubling steps, could move it by a hundredth of the
-// step: no loop in double arithmetic can be held to those, which only have to reach their end time.
+// Every schedule saves and takes frames where exact arithmetic does, ends at its end time and takes no
+// sliver. Exact arithmetic's number of steps hangs on digits that a double time cannot hold where the
+// rounding of the time, carried through its chains of cuts and doubling steps, could move it by a
+// hundredth of the step: no loop in double arithmetic can be held to that number there.
 TEST_F(ExactScheduleTest, RandomSchedulesAtLargeTimesTakeTheStepsOfExactArithmeticWithoutASliver) {
   std::mt19937_64 rng(2024);
   const int schedules = 300;
@@ -852,11 +885,30 @@ TEST_F(ExactScheduleTest, RandomSchedulesAtLargeTimesTakeTheStepsOfExactArithmet
     SCOPED_TRACE(testing::PrintToString(s));
     const ExactLoopRun exact = exact_loop_run(s);
     const LoopOutputs out = run_decimal(s, 4 * exact.steps + 100);
+    const double end = decimal_value(s.max_time);
+    expect_outputs_of(exact, out, end);
+    expect_no_sliver(exact, out, end);
     if (exact.conditioning >= 1e-2) continue;
-    expect_steps_of(exact, out, decimal_value(s.max_time));
+    expect_steps_of(exact, out);
     ++compared;
   }
   EXPECT_GE(compared, 2 * schedules / 3);
+}
+
+// What a step may fall short of a target by and still take it hangs on the time and the schedule only,
+// never on the steps before: a long run at a large time, restarted at any save, goes on as the run
+// without the restart.
+TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesRestartedAtEverySaveGoOnAsTheRunWithoutIt) {
+  std::mt19937_64 rng(2025);
+  for (int k = 0; k < 20; ++k) {
+    const DecimalSchedule s = random_large_time_schedule(rng);
+    SCOPED_TRACE(testing::PrintToString(s));
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+    (void)expect_restarts_go_on_as_the_run(decimal_value(s.step), decimal_value(s.restart),
+                                           decimal_value(s.max_time), decimal_value(s.print_interval),
+                                           decimal_value(s.movie_interval));
+  }
 }
 
 }  // namespace
