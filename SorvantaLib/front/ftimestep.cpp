@@ -3,12 +3,13 @@
 // reads. Counters count target times from 1 (target k of an interval is k times the interval); an
 // interval that is not positive and finite names a target that never comes. The filter judges a step
 // by the time it will end at, rounded as the time will be: a step that reaches a target, or would stop
-// short of it by rounding, by the drift of a sum of steps or by a negligible part of the step, is landed
-// exactly on it, so that the time after the step is the target's time. Every counter then points at the
-// first target ahead of the time by more than rounding, as a restart at that time points it, so that a
-// run restarted from a save goes on as the run without the restart. After a step, a raised flag and its
-// counter stand for a target that step reached: the driver takes back those that a shorter or failed
-// step did not reach.
+// short of it by rounding, by the drift of a sum of steps, by the error that steps doubling from a cut
+// carry, or by a negligible part of the step, is landed exactly on it, so that the time after the step
+// is the target's time. Every counter then points at the first target ahead of the time by more than
+// rounding, as a restart at that time points it, so that a run restarted from a save goes on as the
+// run without the restart. After a step, a raised flag and its counter stand for a target that step
+// reached: the driver takes back those that a shorter or failed step did not reach. A step too short
+// to move the time ends the run.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -24,14 +25,20 @@ static const double TARGET_TOLERANCE = 1.0e-15;
 // back from nothing.
 static const double NEGLIGIBLE_PART = 1.0e-6;
 
-// The most that the drift of a sum of steps may add to what a step may fall short of a target by.
+// The most that the drift of a sum of steps, or the error of steps doubled from a cut, may add to what a
+// step may fall short of a target by.
 static const double MOST_DRIFT_PART = 1.0e-2;
 
-// How close to `time` another time must lie to be the same time to the filter: TARGET_TOLERANCE, or a
-// few rounding errors of the time where those exceed it (a sum of steps and a multiple of an interval
-// that should meet may round apart).
+// A few rounding errors of `time`: a sum of steps and a multiple of an interval that should meet may
+// round this far apart.
+static double rounding_of(double time) {
+  return 4.0 * DBL_EPSILON * std::fabs(time);
+}
+
+// How close to `time` another time must lie to be the same time to the filter: TARGET_TOLERANCE, or
+// the rounding of the time where that exceeds it.
 static double reach_tolerance(double time) {
-  return std::max(TARGET_TOLERANCE, 4.0 * DBL_EPSILON * std::fabs(time));
+  return std::max(TARGET_TOLERANCE, rounding_of(time));
 }
 
 // How far a sum of steps of `step`, from `since` up to `end`, may lie from the exact sum: half a
@@ -45,11 +52,24 @@ static double drift_of_sum(double since, double end, double step) {
   return std::min(steps * 0.5 * DBL_EPSILON * std::fabs(end), MOST_DRIFT_PART * step);
 }
 
+// How far from exact arithmetic's a time `end` may lie after a step cut to land on a target and the
+// steps that grow back from it by doubling, at most MOST_DRIFT_PART of `step`. The cut is exact only to
+// the rounding of the time, and each step after it, twice the one before, carries that error twice
+// over. A cut is at least a negligible part of the step before it (a shorter remainder is taken with
+// that step), so the steps double back to that step's length about log2(1 / NEGLIGIBLE_PART) times,
+// and their sum carries the cut's error up to 2 / NEGLIGIBLE_PART times over. A step that missed a
+// target by that error would leave a sliver of a step, and another run of doubling steps after it.
+static double error_of_doubled_cut(double end, double step) {
+  return std::min(rounding_of(end) * 2.0 / NEGLIGIBLE_PART, MOST_DRIFT_PART * step);
+}
+
 // What a step of `step` from `time` may fall short of a target by and still take it, the time having
-// been exact at `since`: rounding of the sum it ends at, its drift, or a negligible part of the step.
+// been exact at `since`: rounding of the sum it ends at, its drift, the error of the steps doubled from
+// a cut, or a negligible part of the step.
 static double step_slack(double time, double step, double since) {
   const double end = time + step;
-  return std::max({reach_tolerance(end), NEGLIGIBLE_PART * step, drift_of_sum(since, end, step)});
+  return std::max({reach_tolerance(end), NEGLIGIBLE_PART * step, drift_of_sum(since, end, step),
+                   error_of_doubled_cut(end, step)});
 }
 
 // Whether a step of `step` from `time` reaches `target` or stops short of it by no more than its slack.
@@ -134,19 +154,27 @@ struct ScheduleTarget {
 // stops short of by its slack counts as reached, and targets a negligible part of the step beyond the
 // nearest are taken with it; the step lands on the farthest of them that lies beyond rounding of the
 // nearest, or on the end time when it takes it, and takes every target within rounding of where it
-// lands. A step is thus longer than the front's `dt` by at most the larger of a millionth of `dt` and
-// the drift of its time since the last print or movie-frame time (at most a hundredth of `dt`), to
-// reach a target, and a millionth of the step more to take those beyond it. Without `within_rounding`
-// (the caller-held form) the step reaches only targets within it and only targets exactly as near are
-// taken together. A print or movie-frame time the time has reached or passed can no longer be landed
-// on: it is raised with this step, late, with a warning under `caller`'s name, and its counter moves on
-// to the first target ahead.
+// lands. A step is thus longer than the front's `dt`, to reach a target, by at most the largest of a
+// millionth of `dt`, the rounding of the time, the drift of its time since the last print or
+// movie-frame time and the error of steps doubled from a cut (the last two at most a hundredth of
+// `dt`), and a millionth of the step more to take those beyond it. Without `within_rounding` (the
+// caller-held form) the step reaches only targets within it and only targets exactly as near are taken
+// together. A print or movie-frame time the time has reached or passed can no longer be landed on: it
+// is raised with this step, late, with a warning under `caller`'s name, and its counter moves on to the
+// first target ahead. A `dt` too short to move the time ends the run, with an error under `caller`'s
+// name, while the end time lies ahead.
 static double clip_to_next_target(const Front* front, bool within_rounding, const char* caller,
                                   int* is_movie_time, int* is_print_time, int* time_limit_reached,
                                   int* movie_counter, int* print_counter) {
   const double t = front->time, dt = front->dt;
   *is_print_time = *is_movie_time = *time_limit_reached = NO;
   if (is_last_step(front)) *time_limit_reached = YES;
+  // A step below half a rounding error of the time leaves the time where it is, for ever; a longer
+  // step than `dt` would exceed the largest stable step. The run ends.
+  if (dt > 0.0 && t + dt == t && front->max_time > t) {
+    screen("ERROR in %s(), time step %g is too short to move time %.16g\n", caller, dt, t);
+    clean_up(ERROR);
+  }
   const double at_time = within_rounding ? reach_tolerance(t) : 0.0;
   if (front->max_time - t <= at_time) {
     *time_limit_reached = YES;

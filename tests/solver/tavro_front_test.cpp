@@ -1,7 +1,7 @@
 // The front-tracking adapter: stepping to a requested time (the cut last step, nothing for the current
-// time, the step-count limit), retrieval of the first interior curve with truncated coordinates and its
-// bounds check with the "mcurves.m" dump, the redistributors the setup selects, callback failures
-// reaching the caller, adapters run in turn, and a circle moved by a constant normal speed.
+// time, the step-count limit, a step too short to move the time), retrieval of the first interior curve with
+// truncated coordinates and its bounds check with the "mcurves.m" dump, the redistributors the setup selects,
+// callback failures reaching the caller, adapters run in turn, and a circle moved by a constant normal speed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,6 +207,32 @@ TEST_F(TavroFrontTest, AFrontARoundingErrorShortOfTheTimeReachesItWithoutMovingO
       EXPECT_NEAR(fr->dt, dt, 1e-12 * dt) << "the next step is a whole one";
     }
   }
+}
+
+/// A largest stable step of 1e-8, whatever the front's speed.
+double tavroFrontTinyStepBound(Front*, double*) {
+  return 1e-8;
+}
+
+// A step below half a rounding error of the time cannot move it: the adapter stepped without moving
+// the time until its step limit of a million. The run ends with the library's error instead, as for
+// every failure of the library's loop.
+TEST_F(TavroFrontTest, AStepTooShortToMoveTheTimeEndsTheRun) {
+  TavroFrontCallbacks cb({{0, 0, 1.5}});
+  TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);
+  Front* fr = front.c_ptr();
+  fr->max_front_time_step = tavroFrontTinyStepBound;
+  Time_step_factor(fr) = 1.0;
+  fr->time = 999999999.9;
+  fr->dt = 1e-8;
+  fr->max_step = fr->step + 1000;  // a loop that cannot move the time fails the test instead of hanging it
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        front.propagateTo(1e9);
+      },
+      testing::ExitedWithCode(255),
+      "ERROR in SV_TimeControlFilter\\(\\), time step 1e-08 is too short to move time 999999999.9\n");
 }
 
 TEST_F(TavroFrontTest, TheStepLimitStopsBeforeTheTimeWithAWarning) {

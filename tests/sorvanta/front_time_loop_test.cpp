@@ -1,15 +1,25 @@
 // The check case's time loop when the advance answers the first attempt at each step cut to a print,
 // movie-frame or end time with a shorter step, a longer one or a failure: saves and frames still come
 // at their target times only, each once, time never runs backwards and the loop leaves at the end
-// time; and a loop whose steps land a rounding error short of their targets takes no sliver of a step.
+// time; a loop whose steps land a rounding error short of their targets takes no sliver of a step, and
+// at large times no more steps than exact arithmetic; a step too short to move the time ends the run.
 // The good steps are scripted (no motion) or the front's own advance of a translated circle.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "front_run_support.h"
+
+// Boost's big integers trip GCC's uninitialised-value analysis inside their own headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/multiprecision/cpp_int.hpp>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -45,8 +55,9 @@ struct LoopOutputs {
   std::vector<double> save_dts;              // the next step at each save, as its restart file holds it
   double end_time = 0;
   int steps = 0;
-  double shortest_step = HUGE_VAL;  // the least advance of the time over one step
-  std::string printed;              // what the loop printed
+  double shortest_step = HUGE_VAL;       // the least advance of the time over one step
+  double shortest_free_step = HUGE_VAL;  // the least over a step that reached no target
+  std::string printed;                   // what the loop printed
 };
 
 class TimeLoopTest : public FrontSetUpTest {
@@ -68,7 +79,12 @@ class TimeLoopTest : public FrontSetUpTest {
   /// What the loop's `after_step` sees into `out`: the saves, frames and the shortest step.
   std::function<void(int, double)> record_into(LoopOutputs* out) {
     return [this, out](int step, double) {
-      if (step > 0) out->shortest_step = std::min(out->shortest_step, front_.time - before_);
+      if (step > 0) {
+        const double advance = front_.time - before_;
+        out->shortest_step = std::min(out->shortest_step, advance);
+        if (!SV_IsSaveTime(&front_) && !SV_IsMovieFrameTime(&front_))
+          out->shortest_free_step = std::min(out->shortest_free_step, advance);
+      }
       before_ = front_.time;
       if (step == 0) return;
       if (SV_IsSaveTime(&front_)) {
@@ -109,6 +125,18 @@ class TimeLoopTest : public FrontSetUpTest {
   LoopOutputs run_scripted(double step, double restart, double max_time, double print_interval,
                            double movie_interval, int max_steps, int restart_step = 100,
                            double restart_dt = 0) {
+    LoopOutputs out;
+    testing::internal::CaptureStdout();
+    start_scripted(step, restart, max_time, print_interval, movie_interval, restart_step, restart_dt);
+    out.steps = front_test::step_front_to_time_limit(&front_, max_steps, record_into(&out));
+    out.printed = testing::internal::GetCapturedStdout();
+    out.end_time = front_.time;
+    return out;
+  }
+
+  /// Starts the front of run_scripted at its first step.
+  void start_scripted(double step, double restart, double max_time, double print_interval,
+                      double movie_interval, int restart_step = 100, double restart_dt = 0) {
     front_test::start_square_front(&front_, 0.0, 1.0, 4, {1, 1, 1, 1});
     scripted_bound = step;
     front_.advance_front = still_advance;
@@ -118,8 +146,6 @@ class TimeLoopTest : public FrontSetUpTest {
     front_.max_time = max_time;
     front_.print_time_interval = print_interval;
     front_.movie_frame_interval = movie_interval;
-    LoopOutputs out;
-    testing::internal::CaptureStdout();
     if (restart > 0) {
       front_.time = restart;
       front_.step = restart_step;
@@ -129,10 +155,6 @@ class TimeLoopTest : public FrontSetUpTest {
       SV_Propagate(&front_);
       SV_SetTimeStep(&front_);
     }
-    out.steps = front_test::step_front_to_time_limit(&front_, max_steps, record_into(&out));
-    out.printed = testing::internal::GetCapturedStdout();
-    out.end_time = front_.time;
-    return out;
   }
 
   /// The constant largest stable step of run_scripted, and its hooks: a good step that moves nothing.
@@ -150,9 +172,10 @@ class TimeLoopTest : public FrontSetUpTest {
 
 double TimeLoopTest::scripted_bound = 0;
 
-void expect_times(const std::vector<double>& got, const std::vector<double>& expected, const char* what) {
+void expect_times(const std::vector<double>& got, const std::vector<double>& expected, const char* what,
+                  double tolerance = 1e-12) {
   ASSERT_EQ(got.size(), expected.size()) << what << ": " << testing::PrintToString(got);
-  for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 1e-12) << what << " " << k;
+  for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], tolerance) << what << " " << k;
 }
 
 constexpr double kNever = 1e9;  // an output interval whose first target lies beyond every run
@@ -505,41 +528,54 @@ void PrintTo(const RestartCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class RestartTest : public TimeLoopTest, public ::testing::WithParamInterface<RestartCase> {};
+class RestartRunTest : public TimeLoopTest {
+ protected:
+  /// Runs the scripted loop from `restart` (0: from the start) and from each of its saves, as a restart
+  /// from the save's restart file: each restarted run saves and takes frames where the whole run does
+  /// after that save, and ends at the same step. Returns the whole run.
+  LoopOutputs expect_restarts_go_on_as_the_run(double step, double restart, double max_time,
+                                               double print_interval, double movie_interval) {
+    const int max_steps = 100000;
+    const LoopOutputs whole =
+        run_scripted(step, restart, max_time, print_interval, movie_interval, max_steps);
+    EXPECT_EQ(whole.end_time, max_time);
+    const int end_step = front_.step;
+    delete_interface(front_.interf);
+    front_.interf = NULL;
+    for (size_t k = 0; k < whole.saves.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "restart at " << whole.saves[k] << ", step " << whole.save_steps[k]);
+      reset_front_for_tests();
+      front_ = front_test::zero_front();
+      const LoopOutputs restarted =
+          run_scripted(step, whole.saves[k], max_time, print_interval, movie_interval, max_steps,
+                       whole.save_steps[k], whole.save_dts[k]);
+      EXPECT_EQ(restarted.end_time, max_time);
+      if (whole.saves[k] == max_time) {
+        // At the end time: one step of zero length, which saves and takes a frame at the end again.
+        EXPECT_EQ(restarted.saves, std::vector<double>{max_time});
+        EXPECT_EQ(restarted.frames, std::vector<double>{max_time});
+        EXPECT_EQ(front_.step, end_step + 1);
+      } else {
+        EXPECT_EQ(restarted.saves, after_step(whole.saves, whole.save_steps, whole.save_steps[k]));
+        EXPECT_EQ(restarted.frames, after_step(whole.frames, whole.frame_steps, whole.save_steps[k]));
+        EXPECT_EQ(front_.step, end_step);
+      }
+      delete_interface(front_.interf);
+      front_.interf = NULL;
+    }
+    return whole;
+  }
+};
+
+class RestartTest : public RestartRunTest, public ::testing::WithParamInterface<RestartCase> {};
 
 TEST_P(RestartTest, ARestartAtASaveSavesWhatTheRunWithoutItSavesAfterIt) {
   const RestartCase& c = GetParam();
-  const int max_steps = 100000;
   const LoopOutputs whole =
-      run_scripted(c.step, 0, c.max_time, c.print_interval, c.movie_interval, max_steps);
-  ASSERT_EQ(whole.end_time, c.max_time);
-  ASSERT_TRUE(std::any_of(whole.saves.begin(), whole.saves.end(),
+      expect_restarts_go_on_as_the_run(c.step, 0, c.max_time, c.print_interval, c.movie_interval);
+  EXPECT_TRUE(std::any_of(whole.saves.begin(), whole.saves.end(),
                           [&](double t) { return std::fabs(t - c.restart) <= 1e-12 * c.restart; }))
       << "the run saves at " << c.restart;
-  const int end_step = front_.step;
-  delete_interface(front_.interf);
-  front_.interf = NULL;
-  for (size_t k = 0; k < whole.saves.size(); ++k) {
-    SCOPED_TRACE(testing::Message() << "restart at " << whole.saves[k] << ", step " << whole.save_steps[k]);
-    reset_front_for_tests();
-    front_ = front_test::zero_front();
-    const LoopOutputs restarted =
-        run_scripted(c.step, whole.saves[k], c.max_time, c.print_interval, c.movie_interval, max_steps,
-                     whole.save_steps[k], whole.save_dts[k]);
-    EXPECT_EQ(restarted.end_time, c.max_time);
-    if (whole.saves[k] == c.max_time) {
-      // At the end time: one step of zero length, which saves and takes a frame at the end again.
-      EXPECT_EQ(restarted.saves, std::vector<double>{c.max_time});
-      EXPECT_EQ(restarted.frames, std::vector<double>{c.max_time});
-      EXPECT_EQ(front_.step, end_step + 1);
-    } else {
-      EXPECT_EQ(restarted.saves, after_step(whole.saves, whole.save_steps, whole.save_steps[k]));
-      EXPECT_EQ(restarted.frames, after_step(whole.frames, whole.frame_steps, whole.save_steps[k]));
-      EXPECT_EQ(front_.step, end_step);
-    }
-    delete_interface(front_.interf);
-    front_.interf = NULL;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(NearTargets, RestartTest,
@@ -551,5 +587,316 @@ INSTANTIATE_TEST_SUITE_P(NearTargets, RestartTest,
                              RestartCase{"FrameAfterAPrintTimeOfShortSteps", 0.001, 0.05999999874, 0.01,
                                          0.264372, 0.17999999621999999}),
                          [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.label; });
+
+// A largest stable step below half a rounding error of the time cannot move it: the loop took steps
+// of length 0 until its step limit, and a step long enough to move the time would be longer than the
+// largest stable step allows. The run ends with an error that names the time and the step, before any
+// step.
+struct UnmovableStepCase {
+  const char* label;
+  double restart, max_time, step;
+  bool caller_held;  // FrontOutputTimeControl on the started front instead of the loop
+  const char* error;
+};
+
+void PrintTo(const UnmovableStepCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class UnmovableStepTest : public TimeLoopTest, public ::testing::WithParamInterface<UnmovableStepCase> {};
+
+TEST_P(UnmovableStepTest, EndsTheRunWithAnErrorNamingTheTimeAndTheStep) {
+  const UnmovableStepCase& c = GetParam();
+  const auto run = [this, &c] {
+    start_scripted(c.step, c.restart, c.max_time, kNever, kNever);
+    if (!c.caller_held) {
+      front_test::step_front_to_time_limit(&front_, 1000, [](int, double) {});
+      return;
+    }
+    int movie = NO, print = NO, limit = NO, movie_counter = 2, print_counter = 2;
+    (void)FrontOutputTimeControl(&front_, &movie, &print, &limit, &movie_counter, &print_counter);
+  };
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        run();
+      },
+      testing::ExitedWithCode(255), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeTimes, UnmovableStepTest,
+    ::testing::Values(
+        UnmovableStepCase{"EndAMillionthAhead", 1e9, 1e9 + 1e-6, 1e-8, false,
+                          "ERROR in SV_TimeControlFilter\\(\\), time step 1e-08 is too short to move time "
+                          "1000000000\n"},
+        // Landing on the end would be a step of 2.4e-7.
+        UnmovableStepCase{"EndARoundingErrorAhead", 1e9, 1000000000.0000002, 1e-8, false,
+                          "ERROR in SV_TimeControlFilter\\(\\), time step 1e-08 is too short to move time "
+                          "1000000000\n"},
+        UnmovableStepCase{"CallerHeldForm", 999999999.9, 1e9, 1e-8, true,
+                          "ERROR in FrontOutputTimeControl\\(\\), time step 1e-08 is too short to move time "
+                          "999999999.9\n"}),
+    [](const ::testing::TestParamInfo<UnmovableStepCase>& info) { return info.param.label; });
+
+/// A time of exact arithmetic: a rational.
+using ExactTime = boost::multiprecision::cpp_rational;
+
+/// The exact value of the decimal number `text` (not negative, as "2427.54005506" or "7e-5").
+ExactTime exact_decimal(const std::string& text) {
+  boost::multiprecision::cpp_int digits = 0;
+  int exponent = 0;
+  bool fraction = false;
+  size_t i = 0;
+  for (; i < text.size() && text[i] != 'e'; ++i) {
+    if (text[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    digits = digits * 10 + (text[i] - '0');
+    if (fraction) --exponent;
+  }
+  if (i < text.size()) exponent += std::atoi(text.c_str() + i + 1);
+  ExactTime value(digits);
+  for (; exponent > 0; --exponent) value *= 10;
+  for (; exponent < 0; ++exponent) value /= 10;
+  return value;
+}
+
+/// A schedule of the scripted loop in decimal numbers, as a user writes them: the largest stable step,
+/// the time a restart starts at, the print and movie-frame intervals and the end time.
+struct DecimalSchedule {
+  std::string step, restart, print_interval, movie_interval, max_time;
+};
+
+void PrintTo(const DecimalSchedule& s, std::ostream* os) {
+  *os << "restart " << s.restart << ", step " << s.step << ", print " << s.print_interval << ", movie "
+      << s.movie_interval << ", end " << s.max_time;
+}
+
+/// What the loop does in exact arithmetic.
+struct ExactLoopRun {
+  int steps = 0;
+  double shortest_free_step = HUGE_VAL;  // the least step that reaches no target
+  std::vector<double> saves, frames;     // the times of the saves and frames, rounded to doubles
+  // How far the rounding of a time at the end time, carried by the steps doubled from cuts and by the
+  // cuts after them, could move the time, as a part of the step: a first-order estimate, which leaves
+  // out a doubled step that rounding keeps below the bound where exact arithmetic's reaches it.
+  double conditioning = 0;
+};
+
+/// The check case's loop on `s` in exact arithmetic, restarted at its time: each step doubles the
+/// last while twice it stays below the largest stable step, and a step that reaches the nearest print,
+/// movie-frame or end time is cut to end exactly on it and takes every target at that time.
+ExactLoopRun exact_loop_run(const DecimalSchedule& s) {
+  const ExactTime bound = exact_decimal(s.step), end = exact_decimal(s.max_time);
+  const ExactTime intervals[] = {exact_decimal(s.print_interval), exact_decimal(s.movie_interval)};
+  ExactTime t = exact_decimal(s.restart), dt = bound, next[2];
+  for (int i = 0; i < 2; ++i) {
+    const ExactTime q = t / intervals[i];
+    next[i] = (ExactTime(numerator(q) / denominator(q)) + 1) * intervals[i];  // the first after t
+  }
+  ExactLoopRun run;
+  bool cut = false, limit = false, takes[2] = {false, false};
+  // How many rounding errors of the time the time and the step could be off by: a cut takes the
+  // error of the time and that of its target, a step adds its own, a doubled step doubles its error.
+  double time_error = 1, step_error = 0, most_error = 1;
+  const auto filter = [&] {
+    const ExactTime nearest = std::min({next[0], next[1], end});
+    cut = nearest - t <= dt;
+    if (!cut) return;
+    dt = nearest - t;
+    step_error = time_error + 1;
+    for (int i = 0; i < 2; ++i) {
+      takes[i] = next[i] == nearest;
+      if (takes[i]) next[i] += intervals[i];
+    }
+    limit = end == nearest;
+  };
+  for (filter();;) {
+    ++run.steps;
+    t += dt;
+    if (!cut) run.shortest_free_step = std::min(run.shortest_free_step, static_cast<double>(dt));
+    if (cut && (takes[0] || limit)) run.saves.push_back(static_cast<double>(t));
+    if (cut && (takes[1] || limit)) run.frames.push_back(static_cast<double>(t));
+    time_error = cut ? 1 : time_error + step_error + 0.5;
+    most_error = std::max(most_error, time_error);
+    if (2 * dt < bound) {
+      dt *= 2;
+      step_error *= 2;
+    } else {
+      dt = bound;
+      step_error = 0;
+    }
+    if (limit) break;
+    filter();
+  }
+  const double e = static_cast<double>(end);
+  run.conditioning = most_error * (std::nextafter(e, HUGE_VAL) - e) / static_cast<double>(bound);
+  return run;
+}
+
+double decimal_value(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
+
+class ExactScheduleTest : public TimeLoopTest {
+ protected:
+  /// The scripted loop on `s`, which ends at its end time without a warning.
+  LoopOutputs run_decimal(const DecimalSchedule& s, int max_steps) {
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+    const LoopOutputs out =
+        run_scripted(decimal_value(s.step), decimal_value(s.restart), decimal_value(s.max_time),
+                     decimal_value(s.print_interval), decimal_value(s.movie_interval), max_steps);
+    delete_interface(front_.interf);
+    front_.interf = NULL;
+    EXPECT_EQ(out.end_time, decimal_value(s.max_time));
+    EXPECT_EQ(out.printed.find("WARNING"), std::string::npos) << out.printed;
+    return out;
+  }
+
+  /// No step that reaches no target shorter than 1e-12 of the end time, unless exact arithmetic takes
+  /// one too (then not shorter than half of its shortest).
+  static void expect_no_sliver(const ExactLoopRun& exact, const LoopOutputs& got, double max_time) {
+    EXPECT_GE(got.shortest_free_step, std::min(1e-12 * max_time, 0.5 * exact.shortest_free_step));
+  }
+
+  /// At most a hundredth more steps than exact arithmetic.
+  static void expect_steps_of(const ExactLoopRun& exact, const LoopOutputs& got) {
+    EXPECT_LE(got.steps, 1.01 * exact.steps) << "exact arithmetic takes " << exact.steps;
+  }
+
+  /// Saves and frames where exact arithmetic takes them, each once, to a few rounding errors of the end
+  /// time.
+  static void expect_outputs_of(const ExactLoopRun& exact, const LoopOutputs& got, double max_time) {
+    const double rounding = 4 * DBL_EPSILON * max_time;
+    expect_times(got.saves, exact.saves, "saves", rounding);
+    expect_times(got.frames, exact.frames, "frames", rounding);
+  }
+};
+
+struct ExactScheduleRow {
+  DecimalSchedule schedule;
+  int exact_steps;
+};
+
+void PrintTo(const ExactScheduleRow& row, std::ostream* os) {
+  PrintTo(row.schedule, os);
+}
+
+class ExactScheduleRowTest : public ExactScheduleTest,
+                             public ::testing::WithParamInterface<ExactScheduleRow> {};
+
+// Long runs restarted at large times, where a sum of steps doubling from a cut once carried the
+// rounding error of the cut past its target: a sliver of a step followed, then a run of doubling steps
+// (660, 325 and 104 steps).
+TEST_P(ExactScheduleRowTest, TakesTheStepsOfExactArithmeticWithoutASliver) {
+  const DecimalSchedule& s = GetParam().schedule;
+  const ExactLoopRun exact = exact_loop_run(s);
+  EXPECT_EQ(exact.steps, GetParam().exact_steps);
+  const LoopOutputs out = run_decimal(s, 2 * exact.steps);
+  const double restart = decimal_value(s.restart), end = decimal_value(s.max_time);
+  expect_steps_of(exact, out);
+  EXPECT_GE(out.shortest_free_step, 1e-12 * end);
+  expect_times(out.saves, targets_after(restart, decimal_value(s.print_interval), end), "saves");
+  expect_times(out.frames, targets_after(restart, decimal_value(s.movie_interval), end), "frames");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeTimes, ExactScheduleRowTest,
+    ::testing::Values(ExactScheduleRow{{"2e-5", "2427.54005506", "0.000221", "0.002", "2427.55111506"}, 647},
+                      ExactScheduleRow{{"0.01", "95389200", "0.63071", "0.0626", "95389202.74"}, 316},
+                      ExactScheduleRow{
+                          {"7e-5", "7520.316542757816", "0.00037193", "0.000055591", "7520.318922757816"},
+                          97}),
+    [](const ::testing::TestParamInfo<ExactScheduleRow>& info) {
+      std::string name = "At" + info.param.schedule.restart;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
+
+/// `digits` decimal digits, the first not 0, drawn by `rng`.
+long long random_digits(std::mt19937_64& rng, int digits) {
+  long long low = 1;
+  for (int i = 1; i < digits; ++i) low *= 10;
+  return std::uniform_int_distribution<long long>(low, 10 * low - 1)(rng);
+}
+
+/// A random schedule at a large time (10^2 to 10^10, 10^6 to 10^11 largest stable steps), written as
+/// a user writes one: a step of one significant digit, print and movie-frame intervals of 3 to 6 at
+/// 0.5 to 50 and 0.1 to 20 steps, a restart time of up to 16 digits and an end time 20 to 500 steps
+/// after it. Every interval's targets up to the end time fit an int counter.
+DecimalSchedule random_large_time_schedule(std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> u(0, 1);
+  const int time_exponent = std::uniform_int_distribution<int>(2, 9)(rng);
+  const int step_exponent = (int)std::floor(time_exponent - 6 - 5 * u(rng));
+  const int restart_exponent =
+      std::uniform_int_distribution<int>(std::max(step_exponent - 3, time_exponent - 15), time_exponent)(rng);
+  const int unit = std::min(step_exponent, restart_exponent);  // of the restart and end times
+  long long step_digit = random_digits(rng, 1),
+            restart = random_digits(rng, time_exponent - restart_exponent + 1);
+  for (int i = unit; i < restart_exponent; ++i) restart *= 10;
+  long long step_units = step_digit;
+  for (int i = unit; i < step_exponent; ++i) step_units *= 10;
+  const long long end = restart + std::uniform_int_distribution<long long>(20, 500)(rng) * step_units;
+  const auto text = [](long long digits, int exponent) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof(buffer), "%llde%d", digits, exponent);
+    return std::string(buffer);
+  };
+  const double step = step_digit * std::pow(10.0, step_exponent);
+  const auto interval = [&](double least, double most) {
+    const double length = step * (least + (most - least) * u(rng));
+    const int digits = std::uniform_int_distribution<int>(3, 6)(rng);
+    const int exponent = (int)std::floor(std::log10(length)) - digits + 1;
+    return text(std::max(1LL, std::llround(length / std::pow(10.0, exponent))), exponent);
+  };
+  DecimalSchedule s{text(step_digit, step_exponent), text(restart, unit), interval(0.5, 50),
+                    interval(0.1, 20), text(end, unit)};
+  const double end_time = std::strtod(s.max_time.c_str(), nullptr);
+  for (const std::string* i : {&s.print_interval, &s.movie_interval})
+    if (end_time / std::strtod(i->c_str(), nullptr) >= 2e9) return random_large_time_schedule(rng);
+  return s;
+}
+
+// Every schedule saves and takes frames where exact arithmetic does, ends at its end time and takes no
+// sliver. Exact arithmetic's number of steps hangs on digits that a double time cannot hold where the
+// rounding of the time, carried through its chains of cuts and doubling steps, could move it by a
+// hundredth of the step: no loop in double arithmetic can be held to that number there.
+TEST_F(ExactScheduleTest, RandomSchedulesAtLargeTimesTakeTheStepsOfExactArithmeticWithoutASliver) {
+  std::mt19937_64 rng(2024);
+  const int schedules = 300;
+  int compared = 0;
+  for (int k = 0; k < schedules; ++k) {
+    const DecimalSchedule s = random_large_time_schedule(rng);
+    SCOPED_TRACE(testing::PrintToString(s));
+    const ExactLoopRun exact = exact_loop_run(s);
+    const LoopOutputs out = run_decimal(s, 4 * exact.steps + 100);
+    const double end = decimal_value(s.max_time);
+    expect_outputs_of(exact, out, end);
+    expect_no_sliver(exact, out, end);
+    if (exact.conditioning >= 1e-2) continue;
+    expect_steps_of(exact, out);
+    ++compared;
+  }
+  EXPECT_GE(compared, 2 * schedules / 3);
+}
+
+// What a step may fall short of a target by and still take it hangs on the time and the schedule only,
+// never on the steps before: a long run at a large time, restarted at any save, goes on as the run
+// without the restart.
+TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesRestartedAtEverySaveGoOnAsTheRunWithoutIt) {
+  std::mt19937_64 rng(2025);
+  for (int k = 0; k < 20; ++k) {
+    const DecimalSchedule s = random_large_time_schedule(rng);
+    SCOPED_TRACE(testing::PrintToString(s));
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+    (void)expect_restarts_go_on_as_the_run(decimal_value(s.step), decimal_value(s.restart),
+                                           decimal_value(s.max_time), decimal_value(s.print_interval),
+                                           decimal_value(s.movie_interval));
+  }
+}
 
 }  // namespace
