@@ -347,21 +347,28 @@ TEST_P(CrossingPeriodicSides3dTest, FinishesWithTheBodysShareOfTheCube) {
 // t = 0.025. Moved so that they cross x alone, x and z (as found), x and y, and all three sides, under
 // every code at 16^3. A shrinking hollow ball, radius 0.25 - t, whose bubble of the outer phase,
 // radius 0.08 + t and 0.1 from its centre, breaks out, to t = 0.08: across y and z, in either making
-// order, with and without a default component, under the grid rebuilds at 32^3 (the runs take
-// several seconds each under the sanitizers and run in the optimised build only), and across all
-// three sides under every code at 16^3.
+// order, with and without a default component, under the grid rebuilds at 32^3, and across all three
+// sides under every code at 16^3. Under the sanitizers, where a run takes several seconds, the rows
+// at 32^3 are left out, and the other moves than those found are made under the codes that rebuild on
+// the grid alone.
 std::vector<CpPeriodicCase> cp_periodic_cases() {
+#if defined(TAVRO_ADDRESS_SANITIZER)
+  const bool sanitized = true;
+#else
+  const bool sanitized = false;
+#endif
   CpStart two_balls;
   two_balls.balls = {{{0.04, 0.5, 0.5}, 0.10}, {{0.86, 0.5, 0.5}, 0.05}};
   const struct {
     const char* name;
     double shift[3];
-  } two_ball_shifts[] = {{"TwoBallsAcrossX", {0, 0, 0}},
-                         {"TwoBallsAcrossXZ", {0.0381, 0.0285, 0.4691}},
-                         {"TwoBallsAcrossXZAgain", {0.0363, 0.2804, 0.4660}},
-                         {"TwoBallsAcrossXY", {0.0216, 0.552, 0.0901}},
-                         {"TwoBallsAcrossXYZ", {0.0958, 0.5347, 0.4501}},
-                         {"TwoBallsAcrossXYZAgain", {0.04, 0.5347, 0.4887}}};
+    bool found;
+  } two_ball_shifts[] = {{"TwoBallsAcrossX", {0, 0, 0}, true},
+                         {"TwoBallsAcrossXZ", {0.0381, 0.0285, 0.4691}, true},
+                         {"TwoBallsAcrossXZAgain", {0.0363, 0.2804, 0.4660}, true},
+                         {"TwoBallsAcrossXY", {0.0216, 0.552, 0.0901}, false},
+                         {"TwoBallsAcrossXYZ", {0.0958, 0.5347, 0.4501}, false},
+                         {"TwoBallsAcrossXYZAgain", {0.04, 0.5347, 0.4887}, false}};
   // The hollow ball about the cube's centre, its bubble towards `towards`.
   auto hollow = [](const double* shift, bool bubble_first, bool outer_default) {
     const double towards[3] = {0.131, 0.981, 0.142};
@@ -375,14 +382,16 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
     h.outer_default = outer_default;
     return h.shifted(shift);
   };
-  const double across_yz[3] = {0.1792, -0.3015, 0.4603}, across_xyz[3] = {0.43, -0.42, 0.42};
+  const auto rebuilds_on_grid = [](int code) { return code == 2 || code == 3 || code == 6; };
   std::vector<CpPeriodicCase> cases;
   for (const auto& s : two_ball_shifts)
     for (int code = 1; code <= 6; ++code)
-      cases.push_back({s.name, code, 16, two_balls.shifted(s.shift), 1.0, 0.07});
+      if (s.found || !sanitized || rebuilds_on_grid(code))
+        cases.push_back({s.name, code, 16, two_balls.shifted(s.shift), 1.0, 0.07});
+  const double across_xyz[3] = {0.43, -0.42, 0.42};
   for (int code = 1; code <= 6; ++code)
-    cases.push_back({"HollowBallAcrossXYZ", code, 16, hollow(across_xyz, false, false), -1.0, 0.08});
-#if !defined(TAVRO_ADDRESS_SANITIZER)
+    if (!sanitized || rebuilds_on_grid(code))
+      cases.push_back({"HollowBallAcrossXYZ", code, 16, hollow(across_xyz, false, false), -1.0, 0.08});
   const struct {
     const char* name;
     bool bubble_first, outer_default;
@@ -390,10 +399,11 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
                 {"HollowBallAcrossYZBubbleFirst", true, false},
                 {"HollowBallAcrossYZOuterDefault", false, true},
                 {"HollowBallAcrossYZBubbleFirstOuterDefault", true, true}};
+  const double across_yz[3] = {0.1792, -0.3015, 0.4603};
   for (const auto& o : orders)
     for (int code : {2, 3})
-      cases.push_back({o.name, code, 32, hollow(across_yz, o.bubble_first, o.outer_default), -1.0, 0.08});
-#endif
+      if (!sanitized)
+        cases.push_back({o.name, code, 32, hollow(across_yz, o.bubble_first, o.outer_default), -1.0, 0.08});
   return cases;
 }
 
