@@ -614,6 +614,7 @@ int rebuild_intfc_at_crossings3d3(Front* front) {
   start_clock("remove_unphysical_crossings3d");
   if (!remove_unphysical_crossings3d(intfc, smin, smax))
     return comp3::rebuild_failed(intfc, saved_interpolate, false);
+  (void)take_periodic_images_in_box(intfc, smin, smax, periodic_box3d(front, smin, smax));
 
   make_curve_crx_face_tables(intfc, smin, smax);
   make_wall_surfaces(intfc, smin, smax);

@@ -356,6 +356,27 @@ void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* exp
   }
 }
 
+PeriodicBox periodic_box3d(Front* front, const int* smin, const int* smax) {
+  PeriodicBox pb;
+  INTERFACE* intfc = front->interf;
+  const RECT_GRID* comp = front->rect_grid;
+  const RECT_GRID* G = &table_of_intfc(intfc)->rect_grid;
+  for (int d = 0; d < intfc->dim; ++d) {
+    if (intfc->rect_bdry_type[d][0] != SUBDOMAIN_BOUNDARY ||
+        intfc->rect_bdry_type[d][1] != SUBDOMAIN_BOUNDARY || front->pp_grid == NULL ||
+        front->pp_grid->gmax[d] != 1)
+      continue;
+    const int first = (int)std::lround((comp->L[d] + 0.5 * comp->h[d] - G->L[d]) / G->h[d]);
+    const int period = comp->gmax[d];
+    // The box must hold the whole period and the node after it.
+    if (period < 1 || first < smin[d] || first + period > smax[d]) continue;
+    pb.first[d] = first;
+    pb.period[d] = period;
+    pb.length[d] = comp->U[d] - comp->L[d];
+  }
+  return pb;
+}
+
 void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const double* BU, const double* h) {
   (void)next_point(intfc, NULL, NULL, NULL);
   for (SURFACE** s = intfc->surfaces; s && *s; ++s)
@@ -456,6 +477,7 @@ int rebuild_intfc_at_crossings3d2(Front* front) {
     {
       TimedScope timed("remove_unphysical_crossings3d");
       (void)remove_unphysical_crossings3d(intfc, smin, smax);
+      (void)take_periodic_images_in_box(intfc, smin, smax, periodic_box3d(front, smin, smax));
     }
     strip_subdomain_bdry_curves(intfc);
     (void)join_surfaces_meeting_in_box(intfc, smin, smax);

@@ -1498,6 +1498,30 @@ bool refused_wall(INTERFACE* intfc, SURFACE* s) {
   return false;
 }
 
+// Makes spare record idx the only crossing of edge e.
+CRXING* take_spare_crossing(INTERFACE_TABLE* T, int e, int idx) {
+  T->seg_crx_lists_store[idx] = idx;
+  T->seg_crx_lists[e] = T->seg_crx_lists_store + idx;
+  T->seg_crx_count[e] = 1;
+  return T->crx_store + idx;
+}
+
+// Marks the blocks about the edge from node ip along axis as crossed by the interface.
+void mark_blocks_about_edge(INTERFACE_TABLE* T, const int* ip, int axis) {
+  if (T->compon3d == NULL) return;
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  const int* gmax = T->rect_grid.gmax;
+  for (int da = 0; da < 2; ++da)
+    for (int db = 0; db < 2; ++db) {
+      int blk[3];
+      blk[axis] = ip[axis];
+      blk[a] = ip[a] - da;
+      blk[b] = ip[b] - db;
+      if (blk[a] < 0 || blk[b] < 0 || blk[a] >= gmax[a] || blk[b] >= gmax[b]) continue;
+      T->compon3d[blk[2]][blk[1]][blk[0]] = -2;
+    }
+}
+
 // Adds the crossing missing on the edge from ip in dir between two different components, or drops
 // the edge's crossings when the components agree. The table has a spare record for it.
 void fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled) {
@@ -1516,7 +1540,6 @@ void fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled
     screen("ERROR fill_missing_crx, surf is inconsistent.\n");
     clean_up(ERROR);
   }
-  const int idx = T->n_crx + n_filled;
   double start[3], end[3], mid[3];
   int axis, sign;
   set_grid_crx_edge(&T->rect_grid, ip, dir, start, end, &axis, &sign);
@@ -1525,34 +1548,20 @@ void fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled
   intfc->modified = NO;
   nearest_intfc_state(mid, negative_component(Hyper_surf(surf)), intfc, left_state(pt), NULL, NULL);
   nearest_intfc_state(mid, positive_component(Hyper_surf(surf)), intfc, right_state(pt), NULL, NULL);
-  CRXING* x = T->crx_store + idx;
+  CRXING* x = take_spare_crossing(T, e, T->n_crx + n_filled);
   x->pt = pt;
   x->hs = Hyper_surf(surf);
   x->lcomp = c1;
   x->ucomp = c2;
   x->tri = NULL;  // on no tri of the interface
-  T->seg_crx_lists_store[idx] = idx;
-  T->seg_crx_lists[e] = T->seg_crx_lists_store + idx;
-  T->seg_crx_count[e] = 1;
-  // The blocks about the edge are crossed by the interface.
-  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-  const int* gmax = T->rect_grid.gmax;
-  for (int da = 0; da < 2; ++da)
-    for (int db = 0; db < 2; ++db) {
-      int blk[3];
-      blk[axis] = ip[axis];
-      blk[a] = ip[a] - da;
-      blk[b] = ip[b] - db;
-      if (blk[a] < 0 || blk[b] < 0 || blk[a] >= gmax[a] || blk[b] >= gmax[b]) continue;
-      if (T->compon3d != NULL) T->compon3d[blk[2]][blk[1]][blk[0]] = -2;
-    }
+  mark_blocks_about_edge(T, ip, axis);
   printf("num_crx_fill %d dir = %d\n", n_filled, dir);
   print_int_vector("ip", ip, 3, "\n");
   if (debugging("comp_crx")) {
     int lo[3], hi[3];
     for (int d = 0; d < 3; ++d) {
       lo[d] = std::max(ip[d] - 5, 0);
-      hi[d] = std::min(ip[d] + 5, gmax[d]);
+      hi[d] = std::min(ip[d] + 5, T->rect_grid.gmax[d]);
     }
     print_box_components("X-view of grid components:", lo, hi, intfc);
     print_box_components("Z-view of grid components:", lo, hi, intfc);
@@ -1624,6 +1633,145 @@ int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
   }
   debug_print("crx_intfc", "Left %s()\n", "check_and_repair_crx");
   return YES;
+}
+
+namespace {
+
+// The node that ip stands for in the period inside the domain: along each axis of a positive period,
+// first + (ip - first) mod period.
+void periodic_image(const int* ip, const PeriodicBox& pb, int* J) {
+  for (int d = 0; d < 3; ++d) {
+    J[d] = ip[d];
+    if (pb.period[d] > 0)
+      J[d] = pb.first[d] + ((ip[d] - pb.first[d]) % pb.period[d] + pb.period[d]) % pb.period[d];
+  }
+}
+
+bool same_node(const int* a, const int* b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// Whether ip is the period's last node along axis a, so that the edge or block from it along a reaches
+// into the buffer zone.
+bool ends_period(const int* ip, const PeriodicBox& pb, int a) {
+  return pb.period[a] > 0 && ip[a] == pb.first[a] + pb.period[a] - 1;
+}
+
+}  // namespace
+
+int take_periodic_images_in_box(INTERFACE* intfc, const int* smin, const int* smax, const PeriodicBox& pb) {
+  INTERFACE_TABLE* T = table_of(intfc);
+  int box_min[3] = {smin[0], smin[1], smin[2]}, box_max[3] = {smax[0], smax[1], smax[2]};
+  int changed = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    int J[3];
+    periodic_image(ip, pb, J);
+    if (same_node(J, ip)) return;
+    COMPONENT& c = node_comp(intfc, ip);
+    changed += c != node_comp(intfc, J);
+    c = node_comp(intfc, J);
+  });
+  // The edges to be made: those from the period's last nodes into the buffer zone, decided with the
+  // components the buffer zone had, and the copies in the buffer zone.
+  struct Edge {
+    int ip[3], axis;
+  };
+  std::vector<Edge> joining, copies;
+  int needed = 0;
+  for_box_nodes(smin, smax, [&](int* ip) {
+    int J[3];
+    periodic_image(ip, pb, J);
+    for (int a = 0; a < 3; ++a) {
+      int ipn[3];
+      if (next_ip_in_dir(ip, kPositive[a], ipn, box_min, box_max) != YES) continue;
+      if (wall_edge(intfc, edge_index(intfc, ip, kPositive[a]))) continue;
+      const bool differ = node_comp(intfc, ip) != node_comp(intfc, ipn);
+      if (!same_node(J, ip)) {
+        copies.push_back({{ip[0], ip[1], ip[2]}, a});
+        needed += differ;
+      } else if (ends_period(ip, pb, a)) {
+        joining.push_back({{ip[0], ip[1], ip[2]}, a});
+        needed += differ;
+      }
+    }
+  });
+  reserve_spare_seg_crossings(intfc, needed);
+  int used = 0;
+  for (Edge& j : joining) {
+    int ipn[3];
+    step(j.ip, j.axis, 1, ipn);
+    if (check_comp_at(j.ip, kPositive[j.axis], intfc, box_min, box_max, NO) == YES) continue;
+    const bool differ = node_comp(intfc, j.ip) != node_comp(intfc, ipn);
+    fill_missing_crx(intfc, j.ip, kPositive[j.axis], ipn, used);
+    used += differ;
+  }
+  const size_t sizest = size_of_state(intfc);
+  for (Edge& c : copies) {
+    int ipn[3], J[3];
+    step(c.ip, c.axis, 1, ipn);
+    periodic_image(c.ip, pb, J);
+    const int e = edge_index(intfc, c.ip, kPositive[c.axis]);
+    if (node_comp(intfc, c.ip) == node_comp(intfc, ipn)) {
+      T->seg_crx_count[e] = 0;
+      continue;
+    }
+    const int from_edge = edge_index(intfc, J, kPositive[c.axis]);
+    if (n_crossings(intfc, from_edge) == 0) {
+      // Its image has no crossing to give: it is filled as such an edge is everywhere.
+      fill_missing_crx(intfc, c.ip, kPositive[c.axis], ipn, used++);
+      continue;
+    }
+    const CRXING* from = first_crossing(intfc, from_edge);
+    double x[3];
+    for (int d = 0; d < 3; ++d) {
+      x[d] = Coords(from->pt)[d];
+      if (pb.period[d] > 0) x[d] += (double)((c.ip[d] - J[d]) / pb.period[d]) * pb.length[d];
+    }
+    CRXING* to = take_spare_crossing(T, e, T->n_crx + used++);
+    *to = *from;
+    to->pt = Point(x);
+    to->tri = NULL;  // on no tri of the interface
+    for (int d = 0; d < 3; ++d) to->lower_grid_index[d] = c.ip[d];
+    if (sizest > 0) {
+      std::memcpy(left_state(to->pt), left_state(from->pt), sizest);
+      std::memcpy(right_state(to->pt), right_state(from->pt), sizest);
+    }
+  }
+  T->n_crx += used;
+  // The blocks: one joining the period's last nodes to the buffer zone whose corners now differ is
+  // built, and the builder takes a block in the buffer zone where it takes its image. The blocks on
+  // the box's faces across a periodic side keep their own marks: the buffer exchange cuts them away,
+  // and the rebuild wants the tris of the interface to reach the box's faces wherever it builds a
+  // block there.
+  if (T->compon3d == NULL) return changed;
+  const int* gmax = T->rect_grid.gmax;
+  auto blocks = [&](auto visit) {
+    int b[3];
+    for (b[2] = smin[2]; b[2] < smax[2]; ++b[2])
+      for (b[1] = smin[1]; b[1] < smax[1]; ++b[1])
+        for (b[0] = smin[0]; b[0] < smax[0]; ++b[0]) {
+          bool on_face = false;
+          for (int d = 0; d < 3; ++d)
+            on_face = on_face || (pb.period[d] > 0 && (b[d] == smin[d] || b[d] == smax[d] - 1));
+          int J[3];
+          periodic_image(b, pb, J);
+          if (!on_face && J[0] < gmax[0] && J[1] < gmax[1] && J[2] < gmax[2]) visit(b, J);
+        }
+  };
+  blocks([&](const int* b, const int* J) {
+    if (!same_node(J, b) || !(ends_period(b, pb, 0) || ends_period(b, pb, 1) || ends_period(b, pb, 2)))
+      return;
+    for (int k = 1; k < 8; ++k) {
+      const int q[3] = {b[0] + (k & 1), b[1] + ((k >> 1) & 1), b[2] + (k >> 2)};
+      if (node_comp(intfc, q) == node_comp(intfc, b)) continue;
+      T->compon3d[b[2]][b[1]][b[0]] = -2;
+      return;
+    }
+  });
+  blocks([&](const int* b, const int* J) {
+    if (!same_node(J, b)) T->compon3d[b[2]][b[1]][b[0]] = T->compon3d[J[2]][J[1]][J[0]];
+  });
+  return changed;
 }
 
 namespace {

@@ -1350,6 +1350,24 @@ void lift_rebuild_crossings3d(INTERFACE* intfc);
 int finish_grid_rebuild3d(Front* front, const GRID_REBUILD_SAVE* save);
 /// The rebuild box of `intfc` (cells smin to smax - 1 of the expanded grid) from the dual grid's buffers.
 void rebuild_box3d(INTERFACE* intfc, const RECT_GRID* dual, const RECT_GRID* expanded, int* smin, int* smax);
+/// The directions along which a rebuild box reaches across periodic sides that this process serves
+/// itself (both sides of the direction are subdomain sides and there is one subdomain along it), so
+/// that the box holds some grid nodes twice: for each, `first` is the box's node at the first cell
+/// centre inside the domain, `period` the number of nodes of a period and `length` the period's
+/// length; `period` is 0 along the other directions.
+struct PeriodicBox {
+  int first[3] = {0, 0, 0};
+  int period[3] = {0, 0, 0};
+  double length[3] = {0.0, 0.0, 0.0};
+};
+PeriodicBox periodic_box3d(Front* front, const int* smin, const int* smax);
+/// Gives the nodes of the box beyond a periodic side the components of their images in the period
+/// inside the domain, and their edges and blocks what the block rebuild takes from their images'
+/// (the first crossing, moved by the period, and whether the block is built); an edge from a last
+/// node of the period into the buffer zone is made to agree with its nodes, a crossing filled or
+/// dropped. The rebuilt surface is then the same on both sides of a periodic side. Returns the number
+/// of nodes whose component changed.
+int take_periodic_images_in_box(INTERFACE* intfc, const int* smin, const int* smax, const PeriodicBox& pb);
 /// Pushes the curve points in the closed box [BL, BU] just outside it, and the ends of curve sides
 /// that pass round a box edge line just outside both of its planes.
 void move_curve_points_off_box3d(INTERFACE* intfc, const double* BL, const double* BU, const double* h);

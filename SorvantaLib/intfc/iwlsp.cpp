@@ -10,6 +10,16 @@
 
 namespace {
 
+// A product that is zero but for rounding, as a neighbour's weight where its reference normal stands
+// at right angles to the point's (at the vertices of a surface a cell across), or a coordinate across
+// the tangent frame of a neighbour on the frame's other axis: x when it is more than a millionth of a
+// millionth of the scale of its factors, else the zero it stands for. The unit scaling of the columns
+// would make a fit of the rounding, and neighbours listed in another order (a copy of the surface
+// across a periodic side) would get another normal.
+double rounded_away(double x, double scale) {
+  return std::fabs(x) > 1e-12 * scale ? x : 0.0;
+}
+
 // A least-squares system of m rows and n columns, row-major, with its right-hand side.
 struct LsqSystem {
   std::vector<double> a;
@@ -274,10 +284,10 @@ int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs) {
   for (int i = 0; i < m; ++i) {
     double d[3];
     for (int k = 0; k < 3; ++k) d[k] = Coords(nb[i])[k] - Coords(p)[k];
-    u[i] = scalar_product(d, t1, 3);
-    v[i] = scalar_product(d, t2, 3);
+    u[i] = rounded_away(scalar_product(d, t1, 3), mag_vector(d, 3));
+    v[i] = rounded_away(scalar_product(d, t2, 3), mag_vector(d, 3));
     h[i] = scalar_product(d, R, 3);
-    w[i] = std::fmax(0.0, scalar_product(nb[i]->_ref_nor, R, 3));
+    w[i] = rounded_away(std::fmax(0.0, scalar_product(nb[i]->_ref_nor, R, 3)), 1.0);
     mean_r2 += u[i] * u[i] + v[i] * v[i];
   }
   bool quadratic = (m >= 5);

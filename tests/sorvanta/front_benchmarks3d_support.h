@@ -21,6 +21,14 @@ inline double sphere_level(POINTER params, double* x) {
   return std::hypot(x[0] - s->c[0], x[1] - s->c[1], x[2] - s->c[2]) - s->r;
 }
 
+/// sphere_level of the sphere's nearest periodic image in the unit cube.
+inline double periodic_sphere_level(POINTER params, double* x) {
+  const Sphere* s = (const Sphere*)params;
+  double v[3];
+  for (int d = 0; d < 3; ++d) v[d] = x[d] - s->c[d] - std::round(x[d] - s->c[d]);
+  return std::hypot(v[0], v[1], v[2]) - s->r;
+}
+
 /// The deformation field of period T (params points at T), reversed by g(t) = cos(pi t / T) at the
 /// front's time: u = 2 sin^2(pi x) sin(2 pi y) sin(2 pi z) g, v = -sin(2 pi x) sin^2(pi y) sin(2 pi z) g,
 /// w = -sin(2 pi x) sin(2 pi y) sin^2(pi z) g.

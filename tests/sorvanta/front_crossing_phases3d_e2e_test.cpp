@@ -1,10 +1,12 @@
-// Whole runs of three-dimensional fronts whose surfaces start across one another, made the way a user
-// makes them: the periodic unit cube with the start-up defaults, each ball a level surface of its own,
-// one exchange, the library's normal velocity at speed 0 with the first-order propagator and its own
-// time loop, one step. A bubble of the outer phase across half a ball leaves the bowl of the ball that
-// it does not cover; a ball holding a crowd of droplets of its own phase keeps its whole body. What
-// the rebuilt front holds is measured by point location, so that a front whose sides were exchanged
-// (the domain flipped) shows as one.
+// Whole runs of three-dimensional fronts whose surfaces start across one another or come to cross
+// periodic sides, made the way a user makes them: the periodic unit cube with the start-up defaults,
+// each ball a level surface of its own, one exchange, the library's normal velocity with the
+// first-order propagator and its own time loop. Still, one step: a bubble of the outer phase across
+// half a ball leaves the bowl of the ball that it does not cover; a ball holding a crowd of droplets
+// of its own phase keeps its whole body. Moving: balls that grow into one another across two or three
+// periodic sides, and a shrinking hollow ball whose bubble breaks out there. What the rebuilt front
+// holds is measured by point location, so that a front whose sides were exchanged (the domain
+// flipped) shows as one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "address_sanitizer.h"
+#include "front_benchmarks3d_support.h"
 #include "front_run3d_checks.h"
 #include "front_run_support.h"
 
@@ -29,21 +32,23 @@ const int kCpFinest = 16;
 const int kCpFinest = 32;
 #endif
 
-struct CpBall {
-  double c[3];
-  double r;
-};
-
-// The distance from the ball's wall, of the nearest of its periodic images in the unit cube.
-double cp_ball_level(POINTER params, double* x) {
-  const CpBall* b = (const CpBall*)params;
-  double v[3];
-  for (int d = 0; d < 3; ++d) v[d] = x[d] - b->c[d] - std::round(x[d] - b->c[d]);
-  return std::hypot(v[0], v[1], v[2]) - b->r;
-}
+// A ball, made by the distance from the wall of its nearest periodic image in the unit cube.
+using CpBall = Sphere;
 
 bool cp_inside(const CpBall& b, const double* x) {
-  return cp_ball_level((POINTER)&b, (double*)x) < 0;
+  return bench3d::periodic_sphere_level((POINTER)&b, (double*)x) < 0;
+}
+
+// The walls of the body move along their normals at `speed`, out of the body where it is positive.
+struct CpMotion {
+  COMPONENT body;
+  double speed;
+};
+
+int cp_body_velocity(POINTER params, Front* front, POINT* p, HSE* hse, HS* hs, double* vel) {
+  const CpMotion* m = (const CpMotion*)params;
+  NORV_PARAMS norv = {3, negative_component(hs) == m->body ? m->speed : -m->speed};
+  return normal_vel((POINTER)&norv, front, p, hse, hs, vel);
 }
 
 // A run's start: the balls of the body's phase and the bubbles of the outer phase, each a surface, the
@@ -68,6 +73,24 @@ struct CpStart {
     for (const CpBall& b : balls) in = in && !cp_inside(b, x);
     return in;
   }
+  // The start with every wall moved out of the body by `by`.
+  CpStart grown(double by) const {
+    CpStart g = *this;
+    for (CpBall& b : g.balls) b.r += by;
+    for (CpBall& b : g.bubbles) b.r -= by;
+    return g;
+  }
+  // The start with every centre moved by `by`, into the cube.
+  CpStart shifted(const double* by) const {
+    CpStart g = *this;
+    for (std::vector<CpBall>* list : {&g.balls, &g.bubbles})
+      for (CpBall& b : *list)
+        for (int d = 0; d < 3; ++d) {
+          b.c[d] += by[d];
+          b.c[d] -= std::floor(b.c[d]);
+        }
+    return g;
+  }
 };
 
 // What point location finds in the cube after a run, over the lattice of m^3 cell centres: the share
@@ -83,14 +106,15 @@ class CrossingPhases3dTest : public front_test::WholeRun3dTest {
   // Starts `start` on the periodic n^3 unit cube under tracking method `code`, components 1 inside
   // and 2 outside (the fluids 2 and 3 for the three-component method), steps it once to t = 0.01 and
   // answers the share of the cube that point location puts in the body, over the lattice of m^3 cell
-  // centres; *exact is the share of those points that the started body holds.
+  // centres; *exact is the share of those points that the started body holds. run_shares moves the
+  // walls at `speed` to `t_end` instead; its exact shares are those of the body moved so.
   double run_once(const CpStart& start, int code, int n, double* exact) {
     const CpShares shares = run_shares(start, code, n);
     *exact = shares.exact;
     return shares.body;
   }
 
-  CpShares run_shares(const CpStart& start, int code, int n) {
+  CpShares run_shares(const CpStart& start, int code, int n, double speed = 0.0, double t_end = 0.01) {
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(n, SUBDOMAIN_BOUNDARY);
     SV_StartUp(&front_, &basic);
     const COMPONENT lower = code == 3 ? 2 : 1;
@@ -106,17 +130,18 @@ class CrossingPhases3dTest : public front_test::WholeRun3dTest {
     }
     for (int pass = 0; pass < 2; ++pass) {
       if ((pass == 0) != start.bubbles_first)
-        for (const CpBall& b : start.balls) add_level_surface(body, outer, cp_ball_level, (POINTER)&b);
+        for (const CpBall& b : start.balls)
+          add_level_surface(body, outer, bench3d::periodic_sphere_level, (POINTER)&b);
       else
-        for (const CpBall& b : start.bubbles) add_level_surface(outer, body, cp_ball_level, (POINTER)&b);
+        for (const CpBall& b : start.bubbles)
+          add_level_surface(outer, body, bench3d::periodic_sphere_level, (POINTER)&b);
     }
     (void)scatter_front(&front_);
     SV_ClipIntfcToSubdomain(&front_);
     front_.Redist.tracking_algorithm = code;
-    NORV_PARAMS still = {3, 0.0};
-    const double t_end = 0.01;
-    (void)front_test::run_front_to_time(&front_, normal_vel, first_order_point_propagate, (POINTER)&still,
-                                        t_end, 100000,
+    CpMotion motion = {body, speed};
+    (void)front_test::run_front_to_time(&front_, cp_body_velocity, first_order_point_propagate,
+                                        (POINTER)&motion, t_end, 100000,
                                         [&](int step, double) { checks_.after_step(&front_, step); });
     (void)testing::internal::GetCapturedStdout();
     EXPECT_NEAR(front_.time, t_end, 1e-9);
@@ -125,12 +150,13 @@ class CrossingPhases3dTest : public front_test::WholeRun3dTest {
     const int m = 40;
     CpShares shares;
     const double each = 1.0 / (m * m * m);
+    const CpStart moved = start.grown(speed * t_end);
     for (int k = 0; k < m; ++k)
       for (int j = 0; j < m; ++j)
         for (int i = 0; i < m; ++i) {
           double x[3] = {(i + 0.5) / m, (j + 0.5) / m, (k + 0.5) / m};
-          shares.exact += start.holds(x) * each;
-          shares.caps += start.holds_caps(x) * each;
+          shares.exact += moved.holds(x) * each;
+          shares.caps += moved.holds_caps(x) * each;
           const COMPONENT c = component(x, front_.interf);
           shares.body += (c == body) * each;
           shares.neither += (c != body && c != outer) * each;
@@ -272,13 +298,117 @@ std::vector<CpStartCase> cp_start_cases() {
   return cases;
 }
 
-std::string cp_start_name(const testing::TestParamInfo<CpStartCase>& info) {
+// A row's name: its start's, its grid's and its code's.
+template <class Case>
+std::string cp_case_name(const testing::TestParamInfo<Case>& info) {
   return std::string(info.param.name) + std::to_string(info.param.n) +
          front_test::tracking_code_name(info.param.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingStart3dTest, testing::ValuesIn(cp_start_cases()),
-                         cp_start_name);
+                         cp_case_name<CpStartCase>);
+
+// Walls that move across periodic sides: `start` moved by `shift`, its walls moving out of the body at
+// `speed` to `t_end`.
+struct CpPeriodicCase {
+  const char* name;
+  int code;
+  int n;
+  CpStart start;
+  double speed, t_end;
+};
+
+void PrintTo(const CpPeriodicCase& c, std::ostream* os) {
+  *os << c.name << ", code " << c.code << " " << c.n << "^3";
+}
+
+class CrossingPeriodicSides3dTest : public CrossingPhases3dTest,
+                                    public testing::WithParamInterface<CpPeriodicCase> {};
+
+// Where the walls cross two or three periodic sides, the grid rebuilds (codes 2 and 3) ended the run
+// in the buffer exchange ("append surface failed"): the rebuild decided the grid nodes of the buffer
+// zone apart from their images inside the domain, and the two copies of the block layer across a
+// periodic side came out different. The small ball's vertices, a cell apart, moved along normals
+// fitted to rounding (each copy its own), and next to the rebuild box's faces a pocket within a cell
+// is kept that is dropped a period away.
+TEST_P(CrossingPeriodicSides3dTest, FinishesWithTheBodysShareOfTheCube) {
+  const CpPeriodicCase& c = GetParam();
+  const auto begin = std::chrono::steady_clock::now();
+  const CpShares shares = run_shares(c.start, c.code, c.n, c.speed, c.t_end);
+  std::printf("code %d %d^3 %s: %.4f of the cube in the body (exact %.4f), %d retried, %.1f s\n", c.code, c.n,
+              c.name, shares.body, shares.exact, checks_.retries,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+  EXPECT_EQ(shares.neither, 0.0);
+  EXPECT_NEAR(shares.body / shares.exact, 1.0, c.n >= 32 ? 0.10 : 0.30);
+}
+
+// Two balls, each a surface of its own, growing at unit speed to t = 0.07: radius 0.10 at
+// (0.04, 0.5, 0.5), across x = 0, and radius 0.05 at (0.86, 0.5, 0.5); they meet across x at
+// t = 0.025. Moved so that they cross x alone, x and z (as found), x and y, and all three sides, under
+// every code at 16^3. A shrinking hollow ball, radius 0.25 - t, whose bubble of the outer phase,
+// radius 0.08 + t and 0.1 from its centre, breaks out, to t = 0.08: across y and z, in either making
+// order, with and without a default component, under the grid rebuilds at 32^3, and across all three
+// sides under every code at 16^3. Under the sanitizers, where a run takes several seconds, the rows
+// at 32^3 are left out, and the other moves than those found are made under the codes that rebuild on
+// the grid alone.
+std::vector<CpPeriodicCase> cp_periodic_cases() {
+#if defined(TAVRO_ADDRESS_SANITIZER)
+  const bool sanitized = true;
+#else
+  const bool sanitized = false;
+#endif
+  CpStart two_balls;
+  two_balls.balls = {{{0.04, 0.5, 0.5}, 0.10}, {{0.86, 0.5, 0.5}, 0.05}};
+  const struct {
+    const char* name;
+    double shift[3];
+    bool found;
+  } two_ball_shifts[] = {{"TwoBallsAcrossX", {0, 0, 0}, true},
+                         {"TwoBallsAcrossXZ", {0.0381, 0.0285, 0.4691}, true},
+                         {"TwoBallsAcrossXZAgain", {0.0363, 0.2804, 0.4660}, true},
+                         {"TwoBallsAcrossXY", {0.0216, 0.552, 0.0901}, false},
+                         {"TwoBallsAcrossXYZ", {0.0958, 0.5347, 0.4501}, false},
+                         {"TwoBallsAcrossXYZAgain", {0.04, 0.5347, 0.4887}, false}};
+  // The hollow ball about the cube's centre, its bubble towards `towards`.
+  auto hollow = [](const double* shift, bool bubble_first, bool outer_default) {
+    const double towards[3] = {0.131, 0.981, 0.142};
+    const double length = std::hypot(towards[0], towards[1], towards[2]);
+    CpStart h;
+    h.balls = {{{0.5, 0.5, 0.5}, 0.25}};
+    h.bubbles = {
+        {{0.5 + 0.1 * towards[0] / length, 0.5 + 0.1 * towards[1] / length, 0.5 + 0.1 * towards[2] / length},
+         0.08}};
+    h.bubbles_first = bubble_first;
+    h.outer_default = outer_default;
+    return h.shifted(shift);
+  };
+  const auto rebuilds_on_grid = [](int code) { return code == 2 || code == 3 || code == 6; };
+  std::vector<CpPeriodicCase> cases;
+  for (const auto& s : two_ball_shifts)
+    for (int code = 1; code <= 6; ++code)
+      if (s.found || !sanitized || rebuilds_on_grid(code))
+        cases.push_back({s.name, code, 16, two_balls.shifted(s.shift), 1.0, 0.07});
+  const double across_xyz[3] = {0.43, -0.42, 0.42};
+  for (int code = 1; code <= 6; ++code)
+    if (!sanitized || rebuilds_on_grid(code))
+      cases.push_back({"HollowBallAcrossXYZ", code, 16, hollow(across_xyz, false, false), -1.0, 0.08});
+  const struct {
+    const char* name;
+    bool bubble_first, outer_default;
+  } orders[] = {{"HollowBallAcrossYZ", false, false},
+                {"HollowBallAcrossYZBubbleFirst", true, false},
+                {"HollowBallAcrossYZOuterDefault", false, true},
+                {"HollowBallAcrossYZBubbleFirstOuterDefault", true, true}};
+  const double across_yz[3] = {0.1792, -0.3015, 0.4603};
+  for (const auto& o : orders)
+    for (int code : {2, 3})
+      if (!sanitized)
+        cases.push_back({o.name, code, 32, hollow(across_yz, o.bubble_first, o.outer_default), -1.0, 0.08});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackingMethods, CrossingPeriodicSides3dTest, testing::ValuesIn(cp_periodic_cases()),
+                         cp_case_name<CpPeriodicCase>);
 
 #if !defined(TAVRO_ADDRESS_SANITIZER)
 // A ball of radius 0.35 holding droplets of its own phase, radius 0.06, each a surface of its own a

@@ -109,15 +109,15 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
       for (int d = 0; d < 3; ++d) c[d] = 0.5;
   }
 
-  // Starts `sphere` on the unit cube with the case's grid, components and tracking method; the front
-  // counts its rebuilds.
-  void start(const Gr3Case& c, const Sphere& sphere) {
+  // Starts `sphere` on the unit cube with the case's grid, components and tracking method, made by
+  // `level`; the front counts its rebuilds.
+  void start(const Gr3Case& c, const Sphere& sphere, LEVEL_FUNC level = bench3d::sphere_level) {
     FRONT_BASIC_DATA basic = front_test::unit_cube_record(c.n, SUBDOMAIN_BOUNDARY);
     SV_StartUp(&front_, &basic);
     LEVEL_FUNC_PACK pack = {};
     pack.neg_component = c.wall ? 1 : 2;
     pack.pos_component = c.wall ? 2 : 3;
-    pack.func = bench3d::sphere_level;
+    pack.func = level;
     pack.func_params = (POINTER)&sphere;
     pack.wave_type = FIRST_PHYSICS_WAVE_TYPE;
     testing::internal::CaptureStdout();
@@ -286,6 +286,154 @@ TEST_F(GridRebuild3dRunTest, ASurfaceGrazingAGridNodeIsRebuiltWithoutSlivers) {
   CROSS* cross = NULL;
   EXPECT_EQ(intersections(front_.interf, &cross, YES), YES);
   EXPECT_EQ(cross, nullptr);
+}
+
+// The decisions the rebuild has taken in its box: each node's component, and each edge's crossings
+// (their number and the first one's point and surface).
+struct Gr3BoxDecisions {
+  std::vector<COMPONENT> comps;
+  std::vector<int> counts;
+  std::vector<std::array<double, 3>> first_at;
+  std::vector<HYPER_SURF*> first_on;
+};
+
+// The node and edge slots of the table's topological grid; edges along axis a from node ip.
+int gr3_node_slot(INTERFACE* intfc, const int* ip) {
+  const int* g = topological_grid(intfc).gmax;
+  return ip[0] + (g[0] + 1) * (ip[1] + (g[1] + 1) * ip[2]);
+}
+
+int gr3_edge(INTERFACE* intfc, const int* ip, int a) {
+  static const int positive[3] = {EAST, NORTH, UPPER};
+  return seg_index3d(ip[0], ip[1], ip[2], positive[a], topological_grid(intfc).gmax);
+}
+
+Gr3BoxDecisions gr3_box_decisions(INTERFACE* intfc) {
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  const int* g = T->rect_grid.gmax;
+  Gr3BoxDecisions d;
+  d.comps.assign(T->components, T->components + (g[0] + 1) * (g[1] + 1) * (g[2] + 1));
+  d.counts.assign(T->seg_crx_count, T->seg_crx_count + T->n_grid_segs);
+  for (int e = 0; e < T->n_grid_segs; ++e) {
+    const CRXING* x = T->seg_crx_count[e] > 0 ? T->crx_store + T->seg_crx_lists[e][0] : NULL;
+    d.first_at.push_back(x ? std::array<double, 3>{Coords(x->pt)[0], Coords(x->pt)[1], Coords(x->pt)[2]}
+                           : std::array<double, 3>{0, 0, 0});
+    d.first_on.push_back(x ? x->hs : NULL);
+  }
+  return d;
+}
+
+// The node of the period inside the domain that a node of the box stands for.
+void gr3_image(const int* ip, const PeriodicBox& pb, int* J) {
+  for (int d = 0; d < 3; ++d)
+    J[d] = pb.period[d] > 0
+               ? pb.first[d] + ((ip[d] - pb.first[d]) % pb.period[d] + pb.period[d]) % pb.period[d]
+               : ip[d];
+}
+
+// The rebuild of a sphere across three periodic sides on 16^3, up to its node components. The box
+// holds the nodes next to each periodic side twice: the copies beyond the side, spoilt here (every
+// component turned over and every crossing of their edges dropped), take the components of their
+// images inside and the first crossings of their images' edges, moved by the period; the period
+// inside keeps every decision it had, and an edge from its last node into the buffer zone agrees with
+// its two nodes. A box that reaches across no periodic side is left as it is.
+TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImagesInside) {
+  const Sphere across = {{0.03, 0.97, 0.96}, 0.2};
+  start({2, 16, GR3_X}, across, bench3d::periodic_sphere_level);
+  INTERFACE* intfc = front_.interf;
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  GRID_REBUILD_SAVE saved;
+  RECT_GRID dual;
+  start_grid_rebuild3d(&front_, "periodic images", &saved, &dual);
+  int smin[3], smax[3];
+  rebuild_box3d(intfc, &dual, &T->rect_grid, smin, smax);
+  insert_rebuild_crossings3d(intfc, "periodic images");
+  (void)remove_unphysical_crossings3d(intfc, smin, smax);
+  const PeriodicBox pb = periodic_box3d(&front_, smin, smax);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(pb.first[d], 4);  // the first cell centre, past the dual grid's buffer of 3 and its own
+    EXPECT_EQ(pb.period[d], 16);
+    EXPECT_DOUBLE_EQ(pb.length[d], 1.0);
+  }
+  // Along a direction of two subdomains, or with a reflecting side, the box holds no node twice.
+  for (int d = 0; d < 3; ++d) {
+    front_.pp_grid->gmax[d] = 2;
+    EXPECT_EQ(periodic_box3d(&front_, smin, smax).period[d], 0);
+    front_.pp_grid->gmax[d] = 1;
+    intfc->rect_bdry_type[d][1] = REFLECTION_BOUNDARY;
+    EXPECT_EQ(periodic_box3d(&front_, smin, smax).period[d], 0);
+    intfc->rect_bdry_type[d][1] = SUBDOMAIN_BOUNDARY;
+  }
+  const Gr3BoxDecisions before = gr3_box_decisions(intfc);
+  EXPECT_EQ(take_periodic_images_in_box(intfc, smin, smax, PeriodicBox()), 0);
+  const Gr3BoxDecisions unmoved = gr3_box_decisions(intfc);
+  EXPECT_EQ(unmoved.comps, before.comps);
+  EXPECT_EQ(unmoved.counts, before.counts);
+
+  auto beyond = [&](const int* ip) {
+    int J[3];
+    gr3_image(ip, pb, J);
+    return J[0] != ip[0] || J[1] != ip[1] || J[2] != ip[2];
+  };
+  int spoilt = 0;
+  for (int k = smin[2]; k <= smax[2]; ++k)
+    for (int j = smin[1]; j <= smax[1]; ++j)
+      for (int i = smin[0]; i <= smax[0]; ++i) {
+        const int ip[3] = {i, j, k};
+        if (!beyond(ip)) continue;
+        COMPONENT& c = T->components[gr3_node_slot(intfc, ip)];
+        c = c == 2 ? 3 : 2;
+        for (int a = 0; a < 3; ++a)
+          if (ip[a] < smax[a]) T->seg_crx_count[gr3_edge(intfc, ip, a)] = 0;
+        ++spoilt;
+      }
+  const int changed = take_periodic_images_in_box(intfc, smin, smax, pb);
+  EXPECT_EQ(changed, spoilt);
+  const Gr3BoxDecisions after = gr3_box_decisions(intfc);
+  int copied = 0;
+  for (int k = smin[2]; k <= smax[2]; ++k)
+    for (int j = smin[1]; j <= smax[1]; ++j)
+      for (int i = smin[0]; i <= smax[0]; ++i) {
+        const int ip[3] = {i, j, k};
+        int J[3];
+        gr3_image(ip, pb, J);
+        const int n = gr3_node_slot(intfc, ip);
+        EXPECT_EQ(after.comps[n], before.comps[gr3_node_slot(intfc, J)]) << i << " " << j << " " << k;
+        for (int a = 0; a < 3; ++a) {
+          if (ip[a] == smax[a]) continue;
+          int ipn[3] = {i, j, k};
+          ++ipn[a];
+          const int e = gr3_edge(intfc, ip, a);
+          const bool differ = after.comps[n] != after.comps[gr3_node_slot(intfc, ipn)];
+          SCOPED_TRACE(testing::Message() << "edge from " << i << " " << j << " " << k << " along " << a);
+          if (!beyond(ip) && !beyond(ipn)) {
+            EXPECT_EQ(after.counts[e], before.counts[e]);
+            EXPECT_EQ(after.first_at[e], before.first_at[e]);
+          } else if (!beyond(ip)) {
+            EXPECT_EQ(check_comp_at(const_cast<int*>(ip),
+                                    a == 0   ? EAST
+                                    : a == 1 ? NORTH
+                                             : UPPER,
+                                    intfc, smin, smax, NO),
+                      YES);
+          } else if (!differ) {
+            EXPECT_EQ(after.counts[e], 0);
+          } else {
+            const int from = gr3_edge(intfc, J, a);
+            ASSERT_EQ(after.counts[e], 1);
+            ASSERT_GE(after.counts[from], 1);
+            EXPECT_EQ(after.first_on[e], after.first_on[from]);
+            for (int d = 0; d < 3; ++d)
+              EXPECT_NEAR(after.first_at[e][d], after.first_at[from][d] + (ip[d] - J[d]) / 16, 1e-12);
+            ++copied;
+          }
+        }
+      }
+  EXPECT_GT(copied, 0);
+  interpolate_intfc_states(intfc) = saved.interpolate;
+  T->rect_grid = saved.grid;
+  T->fixed_grid = saved.fixed_grid;
+  free_crx_storage(intfc);
 }
 
 struct Gr3RigidCase {

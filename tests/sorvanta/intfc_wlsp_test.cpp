@@ -221,6 +221,48 @@ TEST_F(WlspSurfaceTest, NeighboursTurnedAwayCarryNoWeight) {
   EXPECT_NEAR(f.centre->curvature, 0.0, 1e-12);
 }
 
+// A surface a cell across, an octahedron of radius 0.05 in the unit cube: at each vertex the
+// neighbours' reference normals stand at right angles to the vertex's own, so that no neighbour carries
+// weight and the fit leaves the reference normal, along the radius. The cosines come out of rounding
+// instead of as zeros, another rounding where the octahedron lies elsewhere (as its copy a period away
+// across a periodic side does): the fit of that rounding, its columns scaled to unit length, gave
+// normals as far off as (0.78, -0.63, 0) for (0, -1, 0).
+TEST_F(WlspSurfaceTest, NeighboursAtRightAnglesCarryNoWeightWhateverTheRounding) {
+  const double centres[][3] = {
+      {0.8981, 0.5285, 0.9691}, {0.8981, 0.5285, -0.0309}, {-0.1019, 0.4712, 0.0046}};
+  for (const auto& c : centres) {
+    ClosedSurface oct = make_sphere(s, 0.05, 0, c);
+    fit_all(oct.pts);
+    for (POINT* p : oct.pts)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(normal_at_point(p)[k], (Coords(p)[k] - c[k]) / 0.05, 1e-12)
+            << "centre " << c[0] << " " << c[1] << " " << c[2] << " direction " << k;
+  }
+}
+
+// A pyramid's apex above a square of neighbours on the axes of its tangent frame, the bipyramid's far
+// apex below it: the neighbours' offsets across the frame, and so the products of the two, are zeros,
+// and the fit is linear. A reference normal off the vertical by rounding turns the frame by rounding,
+// and the product's column, scaled to unit length, made the fit quadratic with another normal; the
+// apex must get the same normal and curvature either way.
+TEST_F(WlspSurfaceTest, OffsetsAcrossTheFrameAtRoundingAreZeros) {
+  ClosedSurface pyramid = make_closed_surface(
+      s, {{0, 0, 0.4}, {1, 0, -0.3}, {0, 1, -0.3}, {-1, 0, -0.3}, {0, -1, -0.3}, {0, 0, -5}},
+      {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {5, 2, 1}, {5, 3, 2}, {5, 4, 3}, {5, 1, 4}});
+  POINT* apex = pyramid.pts[0];
+  for (POINT* p : pyramid.pts) ASSERT_EQ(WLSP_compute_normal3d0(p, Hyper_surf_element(p), s->hs), YES);
+  double nor[2][3], kappa[2];
+  for (int rounded = 0; rounded < 2; ++rounded) {
+    set_ref_nor(apex, rounded ? 1e-17 : 0.0, rounded ? -3e-17 : 0.0, 1.0);
+    ASSERT_EQ(WLSP_compute_normal3d(apex, Hyper_surf_element_of_tri(pyramid.tris[0]), s->hs), YES);
+    for (int k = 0; k < 3; ++k) nor[rounded][k] = normal_at_point(apex)[k];
+    kappa[rounded] = apex->curvature;
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(nor[1][k], nor[0][k], 1e-12) << "direction " << k;
+  EXPECT_NEAR(kappa[1], kappa[0], 1e-9);
+  EXPECT_NEAR(nor[0][2], 1.0, 1e-12);
+}
+
 TEST_F(WlspSurfaceTest, SampledSpheresGiveCurvatureOneOverRadius) {
   // Subdivided octahedra: the fit's error is of second order in the mesh spacing, the same at every
   // radius.
