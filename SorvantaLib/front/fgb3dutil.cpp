@@ -1506,22 +1506,6 @@ CRXING* take_spare_crossing(INTERFACE_TABLE* T, int e, int idx) {
   return T->crx_store + idx;
 }
 
-// Marks the blocks about the edge from node ip along axis as crossed by the interface.
-void mark_blocks_about_edge(INTERFACE_TABLE* T, const int* ip, int axis) {
-  if (T->compon3d == NULL) return;
-  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-  const int* gmax = T->rect_grid.gmax;
-  for (int da = 0; da < 2; ++da)
-    for (int db = 0; db < 2; ++db) {
-      int blk[3];
-      blk[axis] = ip[axis];
-      blk[a] = ip[a] - da;
-      blk[b] = ip[b] - db;
-      if (blk[a] < 0 || blk[b] < 0 || blk[a] >= gmax[a] || blk[b] >= gmax[b]) continue;
-      T->compon3d[blk[2]][blk[1]][blk[0]] = -2;
-    }
-}
-
 // Adds the crossing missing on the edge from ip in dir between two different components, or drops
 // the edge's crossings when the components agree. The table has a spare record for it.
 void fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled) {
@@ -1554,14 +1538,25 @@ void fill_missing_crx(INTERFACE* intfc, int* ip, int dir, int* ipn, int n_filled
   x->lcomp = c1;
   x->ucomp = c2;
   x->tri = NULL;  // on no tri of the interface
-  mark_blocks_about_edge(T, ip, axis);
+  // The blocks about the edge are crossed by the interface.
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  const int* gmax = T->rect_grid.gmax;
+  for (int da = 0; da < 2; ++da)
+    for (int db = 0; db < 2; ++db) {
+      int blk[3];
+      blk[axis] = ip[axis];
+      blk[a] = ip[a] - da;
+      blk[b] = ip[b] - db;
+      if (blk[a] < 0 || blk[b] < 0 || blk[a] >= gmax[a] || blk[b] >= gmax[b]) continue;
+      if (T->compon3d != NULL) T->compon3d[blk[2]][blk[1]][blk[0]] = -2;
+    }
   printf("num_crx_fill %d dir = %d\n", n_filled, dir);
   print_int_vector("ip", ip, 3, "\n");
   if (debugging("comp_crx")) {
     int lo[3], hi[3];
     for (int d = 0; d < 3; ++d) {
       lo[d] = std::max(ip[d] - 5, 0);
-      hi[d] = std::min(ip[d] + 5, T->rect_grid.gmax[d]);
+      hi[d] = std::min(ip[d] + 5, gmax[d]);
     }
     print_box_components("X-view of grid components:", lo, hi, intfc);
     print_box_components("Z-view of grid components:", lo, hi, intfc);

@@ -284,8 +284,9 @@ int WLSP_compute_normal3d(POINT* p, HYPER_SURF_ELEMENT* hse, HYPER_SURF* hs) {
   for (int i = 0; i < m; ++i) {
     double d[3];
     for (int k = 0; k < 3; ++k) d[k] = Coords(nb[i])[k] - Coords(p)[k];
-    u[i] = rounded_away(scalar_product(d, t1, 3), mag_vector(d, 3));
-    v[i] = rounded_away(scalar_product(d, t2, 3), mag_vector(d, 3));
+    const double length = mag_vector(d, 3);
+    u[i] = rounded_away(scalar_product(d, t1, 3), length);
+    v[i] = rounded_away(scalar_product(d, t2, 3), length);
     h[i] = scalar_product(d, R, 3);
     w[i] = rounded_away(std::fmax(0.0, scalar_product(nb[i]->_ref_nor, R, 3)), 1.0);
     mean_r2 += u[i] * u[i] + v[i] * v[i];

@@ -12,6 +12,8 @@
 
 namespace {
 
+using front_test::entries_after_step;
+
 /// r - R(theta) about the centre with R = 0.3 (1 + 0.25 cos 5 theta): a five-pointed star.
 double five_pointed_star_level(POINTER, double* coords) {
   const double x = coords[0], y = coords[1];
@@ -178,15 +180,6 @@ class FirstSaveRestartTest : public FrontSetUpTest, public ::testing::WithParamI
   CIRCULAR_ROTATION_PARAMS rotation_ = {2, 0.0, 0.0, 2.0, 0.0};
   TRANS_PARAMS translation_ = {2, {1.0, 0.0, 0.0}};
 };
-
-/// The entries of `values` whose step in `steps` comes after `step`.
-template <class T>
-std::vector<T> entries_after_step(const std::vector<T>& values, const std::vector<int>& steps, int step) {
-  std::vector<T> later;
-  for (size_t k = 0; k < values.size(); ++k)
-    if (steps[k] > step) later.push_back(values[k]);
-  return later;
-}
 
 /// The save prints among `names` of steps after `step`.
 std::vector<std::string> prints_after(const std::vector<std::string>& names, int step) {

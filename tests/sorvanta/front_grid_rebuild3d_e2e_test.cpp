@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "address_sanitizer.h"
+#include "fgb3dgrid.h"
 #include "front_benchmarks3d_support.h"
 #include "front_run_support.h"
 #include "front_shape3d_support.h"
@@ -297,15 +298,11 @@ struct Gr3BoxDecisions {
   std::vector<HYPER_SURF*> first_on;
 };
 
-// The node and edge slots of the table's topological grid; edges along axis a from node ip.
-int gr3_node_slot(INTERFACE* intfc, const int* ip) {
-  const int* g = topological_grid(intfc).gmax;
-  return ip[0] + (g[0] + 1) * (ip[1] + (g[1] + 1) * ip[2]);
-}
+// The table slot of node ip, and of the edge from it along axis a.
+using gb3d::grid_node_index;
 
 int gr3_edge(INTERFACE* intfc, const int* ip, int a) {
-  static const int positive[3] = {EAST, NORTH, UPPER};
-  return seg_index3d(ip[0], ip[1], ip[2], positive[a], topological_grid(intfc).gmax);
+  return gb3d::edge_index(intfc, ip, gb3d::kPositive[a]);
 }
 
 Gr3BoxDecisions gr3_box_decisions(INTERFACE* intfc) {
@@ -381,7 +378,7 @@ TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImag
       for (int i = smin[0]; i <= smax[0]; ++i) {
         const int ip[3] = {i, j, k};
         if (!beyond(ip)) continue;
-        COMPONENT& c = T->components[gr3_node_slot(intfc, ip)];
+        COMPONENT& c = T->components[grid_node_index(intfc, ip)];
         c = c == 2 ? 3 : 2;
         for (int a = 0; a < 3; ++a)
           if (ip[a] < smax[a]) T->seg_crx_count[gr3_edge(intfc, ip, a)] = 0;
@@ -397,25 +394,20 @@ TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImag
         const int ip[3] = {i, j, k};
         int J[3];
         gr3_image(ip, pb, J);
-        const int n = gr3_node_slot(intfc, ip);
-        EXPECT_EQ(after.comps[n], before.comps[gr3_node_slot(intfc, J)]) << i << " " << j << " " << k;
+        const int n = grid_node_index(intfc, ip);
+        EXPECT_EQ(after.comps[n], before.comps[grid_node_index(intfc, J)]) << i << " " << j << " " << k;
         for (int a = 0; a < 3; ++a) {
           if (ip[a] == smax[a]) continue;
           int ipn[3] = {i, j, k};
           ++ipn[a];
           const int e = gr3_edge(intfc, ip, a);
-          const bool differ = after.comps[n] != after.comps[gr3_node_slot(intfc, ipn)];
+          const bool differ = after.comps[n] != after.comps[grid_node_index(intfc, ipn)];
           SCOPED_TRACE(testing::Message() << "edge from " << i << " " << j << " " << k << " along " << a);
           if (!beyond(ip) && !beyond(ipn)) {
             EXPECT_EQ(after.counts[e], before.counts[e]);
             EXPECT_EQ(after.first_at[e], before.first_at[e]);
           } else if (!beyond(ip)) {
-            EXPECT_EQ(check_comp_at(const_cast<int*>(ip),
-                                    a == 0   ? EAST
-                                    : a == 1 ? NORTH
-                                             : UPPER,
-                                    intfc, smin, smax, NO),
-                      YES);
+            EXPECT_EQ(check_comp_at(const_cast<int*>(ip), gb3d::kPositive[a], intfc, smin, smax, NO), YES);
           } else if (!differ) {
             EXPECT_EQ(after.counts[e], 0);
           } else {

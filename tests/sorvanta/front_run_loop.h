@@ -4,6 +4,7 @@
 #define SORVANTA_TESTS_FRONT_RUN_LOOP_H
 
 #include <functional>
+#include <vector>
 
 #include "front.h"
 
@@ -55,6 +56,16 @@ inline int run_front_to_time(Front* front, VELO_FUNC velocity, POINT_PROPAGATE_F
   SV_Propagate(front);
   SV_SetTimeStep(front);
   return step_front_to_time_limit(front, max_steps, after_step, take_step);
+}
+
+/// The entries of `values` whose step in `steps` comes after `step`: what a run restarted at that step
+/// should record of a run's saves or frames.
+template <class T>
+std::vector<T> entries_after_step(const std::vector<T>& values, const std::vector<int>& steps, int step) {
+  std::vector<T> later;
+  for (size_t k = 0; k < values.size(); ++k)
+    if (steps[k] > step) later.push_back(values[k]);
+  return later;
 }
 
 }  // namespace front_test

@@ -23,6 +23,8 @@
 
 namespace {
 
+using front_test::entries_after_step;
+
 /// The advance the loop runs through and what it answered; reset by every test.
 struct CutStepAdvance {
   int (*good_step)(double, double*, Front*, Front**, POINTER) = NULL;  // NULL: a good step moving nothing
@@ -506,14 +508,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"RestartNearATimeOf6210", 1e-5, 0, 0, 0, 0, 6209.9985, 0.0005, kNever, 6210, 150}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.label; });
 
-/// The times of `times` whose step comes after `step`.
-std::vector<double> after_step(const std::vector<double>& times, const std::vector<int>& steps, int step) {
-  std::vector<double> later;
-  for (size_t k = 0; k < times.size(); ++k)
-    if (steps[k] > step) later.push_back(times[k]);
-  return later;
-}
-
 // A run restarted from any of its save prints (the time, step and next step its restart file holds)
 // saves and takes frames where the run without the restart does after that save, each once, and ends
 // at the same step. The targets of the rows lie a little more than a millionth of the step apart, so
@@ -556,8 +550,8 @@ class RestartRunTest : public TimeLoopTest {
         EXPECT_EQ(restarted.frames, std::vector<double>{max_time});
         EXPECT_EQ(front_.step, end_step + 1);
       } else {
-        EXPECT_EQ(restarted.saves, after_step(whole.saves, whole.save_steps, whole.save_steps[k]));
-        EXPECT_EQ(restarted.frames, after_step(whole.frames, whole.frame_steps, whole.save_steps[k]));
+        EXPECT_EQ(restarted.saves, entries_after_step(whole.saves, whole.save_steps, whole.save_steps[k]));
+        EXPECT_EQ(restarted.frames, entries_after_step(whole.frames, whole.frame_steps, whole.save_steps[k]));
         EXPECT_EQ(front_.step, end_step);
       }
       delete_interface(front_.interf);
@@ -854,9 +848,9 @@ DecimalSchedule random_large_time_schedule(std::mt19937_64& rng) {
   };
   DecimalSchedule s{text(step_digit, step_exponent), text(restart, unit), interval(0.5, 50),
                     interval(0.1, 20), text(end, unit)};
-  const double end_time = std::strtod(s.max_time.c_str(), nullptr);
+  const double end_time = decimal_value(s.max_time);
   for (const std::string* i : {&s.print_interval, &s.movie_interval})
-    if (end_time / std::strtod(i->c_str(), nullptr) >= 2e9) return random_large_time_schedule(rng);
+    if (end_time / decimal_value(*i) >= 2e9) return random_large_time_schedule(rng);
   return s;
 }
 
