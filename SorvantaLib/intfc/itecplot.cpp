@@ -2,6 +2,8 @@
 // interfaces. Nothing reads them back. The writers change no interface data but the points' `sorted`
 // members, which the numbered surface zones use as scratch vertex numbers and leave changed. Only the
 // triangle and box zones add the shift set by set_shift_for_tecplot. File names are built as strings.
+// A file a writer opens itself is held by an OwnedFile, so it is closed however the writer is left,
+// also when a fatal path unwinds through it.
 #include <string>
 #include <vector>
 
@@ -49,24 +51,24 @@ void require_file(FILE* file, const char* function) {
   clean_up(ERROR);
 }
 
-// The file a name-or-file writer writes into: the named one, opened here (NULL after the warning when
-// it cannot be), or the given open file.
-FILE* named_or_given(const char* name, FILE* file, const char* function, const char* title) {
-  if (name == NULL) {
-    require_file(file, function);
-    return file;
-  }
-  FILE* own = fopen(name, "w");
-  if (own == NULL) {
+// A name-or-file writer's own file: the named one, opened and started with its header (none after the
+// warning when it cannot be opened); none without a name.
+OwnedFile open_named(const char* name, const char* function, const char* title) {
+  if (name == NULL) return OwnedFile(NULL);
+  FILE* file = fopen(name, "w");
+  if (file == NULL)
     screen("WARNING in %s(), can't open %s\n", function, name);
-    return NULL;
-  }
-  write_header(own, title);
-  return own;
+  else
+    write_header(file, title);
+  return OwnedFile(file);
 }
 
-void close_if_own(const char* name, FILE* file) {
-  if (name != NULL) Fclose(file);
+// The file a name-or-file writer writes into: its own when it was given a name (NULL when that could
+// not be opened), else the given open file.
+FILE* named_or_given(const char* name, const OwnedFile& own, FILE* file, const char* function) {
+  if (name != NULL) return own.get();
+  require_file(file, function);
+  return file;
 }
 
 bool has_no_first_tri(SURFACE* s) {
@@ -186,13 +188,13 @@ void write_triad_zone(FILE* file, const char* axis, const double* p, const doubl
   fprintf(file, "%24.16e  %24.16e  %24.16e\n", p[0] + s * a[0], p[1] + s * a[1], p[2] + s * a[2]);
 }
 
-// Prints "<label> <file name> " and opens the file for writing; NULL after "WARNING in <who>(), can't
+// Prints "<label> <file name> " and opens the file for writing; none after "WARNING in <who>(), can't
 // open <base>" when it cannot be opened.
-FILE* open_plot_file(const std::string& fname, const char* label, const char* who, const char* base) {
+OwnedFile open_plot_file(const std::string& fname, const char* label, const char* who, const char* base) {
   printf("%s %s \n", label, fname.c_str());
   FILE* file = fopen(fname.c_str(), "w");
   if (file == NULL) printf("WARNING in %s(), can't open %s\n", who, text_or_empty(base));
-  return file;
+  return OwnedFile(file);
 }
 
 }  // namespace
@@ -204,7 +206,8 @@ void set_shift_for_tecplot(double x, double y, double z) {
 }
 
 void tecplot_box(const char* bname, FILE* file, const double* L, const double* U) {
-  FILE* out = named_or_given(bname, file, "tecplot_curve", "tecplot box");
+  OwnedFile own = open_named(bname, "tecplot_curve", "tecplot box");
+  FILE* out = named_or_given(bname, own, file, "tecplot_curve");
   if (out == NULL) return;
   fprintf(out, "ZONE T=\"BOX\" N=%d, E=%d, DATAPACKING=POINT, ZONETYPE=FEBRICK\n", 8, 1);
   const double corners[8][3] = {{L[0], L[1], L[2]}, {U[0], L[1], L[2]}, {U[0], U[1], L[2]},
@@ -212,7 +215,6 @@ void tecplot_box(const char* bname, FILE* file, const double* L, const double* U
                                 {U[0], U[1], U[2]}, {L[0], U[1], U[2]}};
   for (const double* c : corners) write_shifted(out, c);
   fprintf(out, "%d %d %d %d %d %d %d %d\n", 1, 2, 3, 4, 5, 6, 7, 8);
-  close_if_own(bname, out);
 }
 
 void tecplot_show_tris(const char* tname, TRI** tris, int num_tris, FILE* file) {
@@ -227,26 +229,24 @@ void tecplot_show_tris(const char* tname, TRI** tris, int num_tris, FILE* file) 
 
 void tecplot_tris(const char* bname, TRI** tris, int num_tris) {
   std::string fname = node_file_name(bname);
-  FILE* file = open_plot_file(fname, "tecplot_tris fname", "tecplot_tris", bname);
-  if (file == NULL) return;
-  tecplot_show_tris("tec_tris", tris, num_tris, file);
-  Fclose(file);
+  OwnedFile file = open_plot_file(fname, "tecplot_tris fname", "tecplot_tris", bname);
+  if (file.get() == NULL) return;
+  tecplot_show_tris("tec_tris", tris, num_tris, file.get());
 }
 
 void tecplot_show_box_tris(const char* bname, TRI** tris, int num_tris, RECT_GRID* gr, const int* icrds) {
   std::string fname = node_file_name(bname);
-  FILE* file = open_plot_file(fname, "tecplot_show_box_tris fname", "tecplot_tris", bname);
-  if (file == NULL) return;
+  OwnedFile file = open_plot_file(fname, "tecplot_show_box_tris fname", "tecplot_tris", bname);
+  if (file.get() == NULL) return;
   double L[3], U[3];
   for (int d = 0; d < 3; ++d) {
     L[d] = gr->L[d] + icrds[d] * gr->h[d];
     U[d] = L[d] + gr->h[d];
   }
-  tecplot_box(NULL, file, L, U);
+  tecplot_box(NULL, file.get(), L, U);
   std::string zone =
       std::to_string(icrds[0]) + "_" + std::to_string(icrds[1]) + "_" + std::to_string(icrds[2]);
-  tecplot_show_tris(zone.c_str(), tris, num_tris, file);
-  Fclose(file);
+  tecplot_show_tris(zone.c_str(), tris, num_tris, file.get());
 }
 
 void tecplot_show_box_tri(const char* tname, RECT_BOX* box, TRI** tris, int num_tris, FILE* file) {
@@ -270,43 +270,42 @@ void tecplot_blk_intfc_plot(const char* bname, BLK_TRI* blk) {
     return;
   }
   std::string fname = node_file_name(bname, "-" + std::to_string(ntri++) + ".plt");
-  FILE* file = open_plot_file(fname, "fname", "vtk_blk_intfc_plot", bname);
-  if (file == NULL) return;
+  OwnedFile file = open_plot_file(fname, "fname", "vtk_blk_intfc_plot", bname);
+  if (file.get() == NULL) return;
   int total = 0;
   for (const std::vector<TRI*>& tris : per_surface) total += (int)tris.size();
-  fprintf(file, "TITLE = \"tecview\"\n%sZONE N=%d,  E=%d,\nF=FEPOINT, ET=TRIANGLE\n", XYZ_VARIABLES,
+  fprintf(file.get(), "TITLE = \"tecview\"\n%sZONE N=%d,  E=%d,\nF=FEPOINT, ET=TRIANGLE\n", XYZ_VARIABLES,
           3 * total, total);
   printf("printing point coords\n");
   for (size_t i = 0; i < per_surface.size(); ++i) {
     printf("printing points of surface %d\n", blk->is[i]);
     for (TRI* t : per_surface[i])
-      for (int k = 0; k < 3; ++k) write_point(file, Point_of_tri(t)[k], 3);
+      for (int k = 0; k < 3; ++k) write_point(file.get(), Point_of_tri(t)[k], 3);
   }
   printf("printing index\n");
-  for (int k = 0; k < total; ++k) fprintf(file, "%d %d %d \n", 3 * k + 1, 3 * k + 2, 3 * k + 3);
-  Fclose(file);
+  for (int k = 0; k < total; ++k) fprintf(file.get(), "%d %d %d \n", 3 * k + 1, 3 * k + 2, 3 * k + 3);
+  file.close();
   printf("leave tecplot_blk_intfc_plot\n");
 }
 
 void tecplot_triad(const char* bname, const double* p, const double* a0, const double* a1, const double* a2,
                    double s) {
   std::string fname = node_file_name(bname);
-  FILE* file = open_plot_file(fname, "tecplot_triad fname", "tecplot_triad", bname);
-  if (file == NULL) return;
-  fprintf(file, "TITLE = \"tecview\"\n%s", XYZ_VARIABLES);
-  write_triad_zone(file, "x", p, a0, s);
-  write_triad_zone(file, "y", p, a1, s);
-  write_triad_zone(file, "z", p, a2, s);
-  Fclose(file);
+  OwnedFile file = open_plot_file(fname, "tecplot_triad fname", "tecplot_triad", bname);
+  if (file.get() == NULL) return;
+  fprintf(file.get(), "TITLE = \"tecview\"\n%s", XYZ_VARIABLES);
+  write_triad_zone(file.get(), "x", p, a0, s);
+  write_triad_zone(file.get(), "y", p, a1, s);
+  write_triad_zone(file.get(), "z", p, a2, s);
 }
 
 void tecplot_curve(const char* bname, FILE* file, CURVE* c) {
-  FILE* out = named_or_given(bname, file, "tecplot_curve", "tecplot curve");
+  OwnedFile own = open_named(bname, "tecplot_curve", "tecplot curve");
+  FILE* out = named_or_given(bname, own, file, "tecplot_curve");
   if (out == NULL) return;
   fprintf(out, "ZONE T=\"CURVE\" I=%d\n", c->num_points);
   if (c->first == NULL) {
     screen("WARNING, first bond of the curve is NULL\n");
-    close_if_own(bname, out);
     return;
   }
   int dim = (c->interface != NULL) ? c->interface->dim : 3;
@@ -318,20 +317,18 @@ void tecplot_curve(const char* bname, FILE* file, CURVE* c) {
     print_curve(c);
     clean_up(ERROR);
   }
-  close_if_own(bname, out);
 }
 
 void tecplot_surface(const char* bname, FILE* file, SURFACE* s) {
-  FILE* out = named_or_given(bname, file, "tecplot_surface", "tecplot surface");
+  OwnedFile own = open_named(bname, "tecplot_surface", "tecplot surface");
+  FILE* out = named_or_given(bname, own, file, "tecplot_surface");
   if (out == NULL) return;
   if (has_no_first_tri(s)) {
     screen("WARNING, first bond of the curve is NULL\n");
-    close_if_own(bname, out);
     return;
   }
   write_numbered_zone(out, is_bdry(s) ? "BOUNDARY SURFACE" : "INTERIOR SURFACE", tris_of_surface(s));
   warn_if_tri_count_wrong(s);
-  close_if_own(bname, out);
 }
 
 // The zone of the debugging key "special": triangles touching a point with flag bit 0x400, for a
@@ -356,22 +353,21 @@ static void tecplot_special_surface(FILE* file, SURFACE* s) {
 }
 
 void tecplot_interface(const char* bname, INTERFACE* intfc) {
-  FILE* file = (bname != NULL) ? fopen(bname, "w") : NULL;
-  if (file == NULL) {
+  OwnedFile file((bname != NULL) ? fopen(bname, "w") : NULL);
+  if (file.get() == NULL) {
     screen("WARNING in tecplot_interface(), can't open %s\n", text_or_empty(bname));
     return;
   }
-  write_header(file, "tecplot interface");
+  write_header(file.get(), "tecplot interface");
   bool special = debugging("special");
   if (!special)
-    for (CURVE** c = intfc->curves; c && *c; ++c) tecplot_curve(NULL, file, *c);
+    for (CURVE** c = intfc->curves; c && *c; ++c) tecplot_curve(NULL, file.get(), *c);
   for (SURFACE** s = intfc->surfaces; s && *s; ++s) {
     if (special)
-      tecplot_special_surface(file, *s);
+      tecplot_special_surface(file.get(), *s);
     else
-      tecplot_surface(NULL, file, *s);
+      tecplot_surface(NULL, file.get(), *s);
   }
-  Fclose(file);
 }
 
 void tecplot_surface_in_ball(const char* bname, SURFACE* s) {

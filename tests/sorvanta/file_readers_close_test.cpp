@@ -1,7 +1,7 @@
-// Readers that open a file by name close it on every way out, also when a refused file ends the run
-// through the clean-up exit and the exit hook throws, as the test and fuzz harnesses' hooks do. Each
-// refused file is replayed many times with only a few descriptors to spare: a reader that kept its
-// file open would soon find no descriptor and answer that it cannot open the file.
+// Readers and writers that open a file by name close it on every way out, also when a refused file or
+// a bad element ends the run through the clean-up exit and the exit hook throws, as the test and fuzz
+// harnesses' hooks do. Each case is replayed many times with only a few descriptors to spare: a reader
+// or writer that kept its file open would soon find no descriptor and answer that it cannot open it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -89,7 +89,46 @@ class ShortOfDescriptors {
   rlimit saved_limit_;
 };
 
+/// A file `name` holding `text`, handed to `run`, which ends the run for `reason`.
+struct RefusedFile {
+  const char* user;  ///< the reader or writer, for messages and the file's name
+  std::string text;
+  std::function<void(const std::string&)> run;
+  const char* reason;
+};
+
+/// Every case, replayed 40 times with 8 descriptors to spare, ends each time for its own reason and
+/// never for want of a descriptor.
+void expect_refused_for_their_own_reason(const std::vector<RefusedFile>& cases) {
+  const int kReplays = 40, kSpare = 8;
+  TempDir dir;
+  suppress_prompts = YES;  // messages once, on standard output
+  for (const RefusedFile& c : cases) {
+    const std::string name = dir.file(std::string(c.user) + "-refused");
+    write_file(name, c.text);
+    std::vector<std::string> printed;
+    {
+      ShortOfDescriptors scarce(kSpare);
+      for (int r = 0; r < kReplays; ++r) {
+        reset_front_for_tests();
+        printed.push_back(scarce.replay([&] { c.run(name); }));
+      }
+    }
+    reset_front_for_tests();
+    int refused = 0;
+    for (const std::string& out : printed) {
+      bool opened = true;
+      for (const char* failed : {"cannot open", "can't open", "Unable to open"})
+        opened = opened && out.find(failed) == std::string::npos;
+      if (opened && out.find(c.reason) != std::string::npos) ++refused;
+    }
+    EXPECT_EQ(refused, kReplays) << c.user << ": " << c.reason << "\nlast replay printed:\n"
+                                 << printed.back();
+  }
+}
+
 class FileReadersCloseTest : public FrontSetUpTest {};
+class FileWritersCloseTest : public FrontSetUpTest {};
 
 void read_vtk_into_new_interface(const std::string& name) {
   SURFACE* s = NULL;
@@ -128,17 +167,21 @@ void read_curve_between_nodes(const std::string& name) {
   read_curve_from_file(1, 2, make_node(Point(a)), make_node(Point(b)), name);
 }
 
+/// A curve of one bond in a new plane interface that claims 7 points.
+CURVE* curve_with_wrong_count() {
+  make_interface(2);
+  double a[2] = {0, 0}, b[2] = {1, 1};
+  CURVE* c = make_curve(1, 2, make_node(Point(a)), make_node(Point(b)));
+  c->num_points = 7;
+  return c;
+}
+
 }  // namespace
 
 TEST_F(FileReadersCloseTest, RefusedFilesReplayedShortOfDescriptorsAreRefusedForTheirOwnReason) {
   const char* const kVtkPoints = "POINTS 4 double\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
   const std::string kTimeData = "Time Data\nt = 1\nj = 2\ndt = 3\n";
-  const struct {
-    const char* reader;
-    std::string text;
-    std::function<void(const std::string&)> read;
-    const char* reason;
-  } cases[] = {
+  expect_refused_for_their_own_reason({
       // A fuzzer's VTK file: float points, then neither "CELLS" nor "POLYGONS".
       {"vtk",
        "# vt\nASDA\xf4"
@@ -158,30 +201,22 @@ TEST_F(FileReadersCloseTest, RefusedFilesReplayedShortOfDescriptorsAreRefusedFor
       // before; they hold them in the same owner now.
       {"keyword", "Max time: 1\n", read_time_control, "Cannot find string Max step:"},
       {"curve", "0 0\n1 x\n", read_curve_between_nodes, "number 4 is not a finite number"},
-  };
-  const int kReplays = 40, kSpare = 8;
-  TempDir dir;
-  suppress_prompts = YES;  // messages once, on standard output
-  for (const auto& c : cases) {
-    const std::string name = dir.file(std::string(c.reader) + "-refused");
-    write_file(name, c.text);
-    std::vector<std::string> printed;
-    {
-      ShortOfDescriptors scarce(kSpare);
-      for (int r = 0; r < kReplays; ++r) {
-        reset_front_for_tests();
-        printed.push_back(scarce.replay([&] { c.read(name); }));
-      }
-    }
-    reset_front_for_tests();
-    int refused = 0;
-    for (const std::string& out : printed) {
-      bool opened = true;
-      for (const char* failed : {"cannot open", "can't open", "Unable to open"})
-        opened = opened && out.find(failed) == std::string::npos;
-      if (opened && out.find(c.reason) != std::string::npos) ++refused;
-    }
-    EXPECT_EQ(refused, kReplays) << c.reader << ": " << c.reason << "\nlast replay printed:\n"
-                                 << printed.back();
-  }
+  });
+}
+
+// The tecplot writers given a name open their own file; a curve whose point count disagrees with its
+// bonds ends the run after the file is open, written alone or as part of its interface.
+TEST_F(FileWritersCloseTest, WritersEndedByABadCurveReplayedShortOfDescriptorsEndForTheirOwnReason) {
+  const char* const kWrongCount = "num of points in curve is wrong";
+  expect_refused_for_their_own_reason({
+      {"tecplot_curve", "",
+       [](const std::string& name) { tecplot_curve(name.c_str(), NULL, curve_with_wrong_count()); },
+       kWrongCount},
+      {"tecplot_interface", "",
+       [](const std::string& name) {
+         curve_with_wrong_count();
+         tecplot_interface(name.c_str(), current_interface());
+       },
+       kWrongCount},
+  });
 }

@@ -206,6 +206,16 @@ TEST_F(TecplotTest, CurveIntoAnOpenFileWritesOnlyItsZone) {
   EXPECT_EQ(read_file(name), "ZONE T=\"CURVE\" I=3\n" + xyz(0, 0, 0) + xyz(0.5, 0, 0) + xyz(1, 1, 0));
 }
 
+// The writer's own file is whole and closed when it returns: read back at once, byte for byte.
+TEST_F(TecplotTest, CurveByNameWritesItsOwnFileWithHeaderAndZone) {
+  make_interface(2);
+  CURVE* c = curve_through(node_at(0, 0), node_at(1, 1), {{0.5, 0}});
+  std::string name = dir_.file("named_curve.plt");
+  tecplot_curve(name.c_str(), NULL, c);
+  EXPECT_EQ(read_file(name), "TITLE = \"tecplot curve\"\n" + kVariables + "ZONE T=\"CURVE\" I=3\n" +
+                                 xyz(0, 0, 0) + xyz(0.5, 0, 0) + xyz(1, 1, 0));
+}
+
 TEST_F(TecplotTest, SpecialKeyWritesOnlyMarkedTrianglesOfSurfacesInTheHeightBand) {
   INTERFACE* intfc = make_interface(3);
   make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0, 0)), make_node(point3(0, 0, 1)));
