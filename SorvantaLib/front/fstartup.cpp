@@ -298,9 +298,25 @@ int read_restart_time_data(FILE* file, Front* front, const char* name) {
   return YES;
 }
 
+// A 2-D run computes its normals with the dimension's default, the least-squares fit, which records the
+// first-order method's name; read back, that name installs the first-order normal in the restart
+// interface and in the default. The restart goes on with the run's method: where the print names the
+// method a fresh run starts with, the interface takes that method and the default is put back as it was.
+static void keep_fresh_normal_method(INTERFACE* intfc, NORMAL_FUNCTION fresh, const char* fresh_name) {
+  const char* recorded = interface_normal_function_name(intfc);
+  if (recorded == NULL || fresh_name == NULL || strcmp(recorded, fresh_name) != 0) return;
+  interface_normal_function(intfc) = fresh;
+  F_USER_HOOKS* fuh = f_user_hook(2);
+  fuh->normal_function = fresh;
+  fuh->normal_function_name = fresh_name;
+}
+
 static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
   static IO_TYPE io;
   const char* name = basic->restart_name;
+  // What a fresh run's interface would take, before the read replaces the dimension's default.
+  const NORMAL_FUNCTION fresh_normal = f_user_hook(basic->dim)->normal_function;
+  const char* const fresh_normal_name = f_user_hook(basic->dim)->normal_function_name;
   OwnedFile file(fopen(name, "r"));
   if (file.get() == NULL) {
     screen("ERROR in SV_StartUp(), can't open restart file %s\n", name);
@@ -313,6 +329,7 @@ static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA*
   front->interf = init->intfc = read_print_interface(init, &io, NO, &grids_read);
   file.close();
   if (front->interf == NULL) restart_read_failure("the interface", name);
+  if (basic->dim == 2) keep_fresh_normal_method(front->interf, fresh_normal, fresh_normal_name);
   set_default_front(init, front);
   set_size_of_intfc_state(front->sizest);
   // The defaults clear the redistribution count: the save's count decides whether the start-up step
