@@ -3,9 +3,12 @@
 // from the save print written before the first step as from every later one, it takes the same steps,
 // writes the same save prints and movie frames at the same times, and ends with the same front. Runs
 // whose velocity asks for the front's normals go on with the normal method the run used, from text and
-// binary prints alike.
+// binary prints alike. The save print's redistribution count is taken back only where it is a whole
+// number the start-up step can count on from.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -449,25 +452,101 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
   }
 }
 
-// A save print's redistribution count that is not a number ends the restart with a clear error.
+/// `text` with the characters that are special in a regular expression escaped.
+std::string regex_quoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (std::strchr(".[]()*+?{}|^$\\", c) != nullptr) quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+// A save print's redistribution count that is not a whole number from 0 to the largest a start-up step
+// can count on from ends the restart with an error naming the value and the file.
 TEST_F(StartUpStepTest, ARestartFileWhoseRedistributionCountIsNotANumberEndsTheRun) {
+  const struct {
+    const char* value;  // as the print holds it
+    const char* shown;  // in the message
+  } rows[] = {
+      {"x", "x"},
+      {"", ""},
+      {"-3", "-3"},
+      {"1.5", "1.5"},
+      {"1e3", "1e3"},
+      {"1abc", "1abc"},
+      {"12 34", "12 34"},
+      {"99999999999", "99999999999"},
+      {"2147483647", "2147483647"},  // overflowed at the start-up step's first redistribution
+      {"2147483637", "2147483637"},  // one past the largest
+      {"777777777777777777777777777777777777777777777777777777777777777777777777777777",
+       "777777777777777777777777777777777777777777777777777777777777777..."},
+  };
   sorvanta_test::TempDir dir;
   const std::string name = dir.file("bad");
-  FILE* file = fopen(name.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  fprintf(file, "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = x\n");
-  fclose(file);
   FRONT_BASIC_DATA basic = front_test::check_case_record();
   basic.RestartRun = YES;
   std::snprintf(basic.restart_name, sizeof(basic.restart_name), "%s", name.c_str());
-  EXPECT_EXIT(
-      {
-        sorvanta_test::stdout_to_stderr();
-        Front front = front_test::zero_front();
-        SV_StartUp(&front, &basic);
-      },
-      testing::ExitedWithCode(255),
-      "ERROR in SV_StartUp\\(\\), can't read Redistribution count =  from restart file .*bad\n");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    FILE* file = fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fprintf(file, "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = %s\n\n#", row.value);
+    fclose(file);
+    EXPECT_EXIT(
+        {
+          sorvanta_test::stdout_to_stderr();
+          Front front = front_test::zero_front();
+          SV_StartUp(&front, &basic);
+        },
+        testing::ExitedWithCode(255),
+        "ERROR in SV_StartUp\\(\\), can't read Redistribution count = \"" + regex_quoted(row.shown) +
+            "\" from restart file " + regex_quoted(name) + "\n");
+  }
+}
+
+using RestartCountTest = RunRestartTest;
+
+// A count from 0 to the largest a start-up step can count on from is taken back, and the start-up step
+// of a print written before the first step counts on from it (the sanitizers' build sees no overflow).
+TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
+  CIRCLE_PARAMS circle = {2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
+  TRANS_PARAMS translation = {2, {1.0, 0.0, 0.0}};
+  VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation};
+  front_test::start_level_front(&front_, -1, 1, 40, {1, 1, 1, 1}, level_circle_func, (POINTER)&circle);
+  SV_ClipIntfcToSubdomain(&front_);
+  SV_InitVeloFunc(&front_, &velo);
+  SV_RedistMesh(&front_);
+  SV_ResetTime(&front_);
+  SV_Save(&front_, whole_dir_.path().c_str());
+  FILE* saved = fopen(whole_dir_.file("intfc-ts0000000").c_str(), "r");
+  ASSERT_NE(saved, nullptr);
+  const std::string print = sorvanta_test::stream_contents(saved);
+  fclose(saved);
+  const size_t line = print.find("Redistribution count = ");
+  ASSERT_NE(line, std::string::npos);
+  const size_t value = line + std::strlen("Redistribution count = ");
+  for (int count : {0, INT_MAX - 11}) {
+    SCOPED_TRACE(count);
+    const std::string name = whole_dir_.file("counted");
+    FILE* file = fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    const std::string changed =
+        print.substr(0, value) + std::to_string(count) + print.substr(print.find('\n', value));
+    fputs(changed.c_str(), file);
+    fclose(file);
+    drop_front();
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+    front_test::restart_square_front(&front_, name, -1.0, 1.0, 40);
+    EXPECT_EQ(front_.Redist.count, count);
+    EXPECT_EQ(front_.start_up_step_due, YES);
+    SV_InitVeloFunc(&front_, &velo);
+    testing::internal::CaptureStdout();
+    SV_Propagate(&front_);  // the start-up step of zero length
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(front_.Redist.count, count + 1);
+  }
 }
 
 }  // namespace
