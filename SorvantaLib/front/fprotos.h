@@ -624,9 +624,10 @@ void copy_tangent_method_to_restart_interface(FRONT_INIT_DATA* init, int dim);
 FRONT_INIT_DATA* front_start_up_record();
 void reset_front_start_up_for_tests();
 /// Reads the time, step and time step after "Time Data" of a restart file, and the redistribution count
-/// after them where the file holds one (older save prints do not); a missing label or value ends the
-/// run with a message naming it and the file `name`. Returns YES when the count was read (into the
-/// front's `Redist.count`), NO otherwise.
+/// after them where the file holds one (older save prints do not); a missing label or value, or a count
+/// that is not a whole number from 0 to the largest a start-up step can count on from, ends the run
+/// with a message naming it and the file `name`. Returns YES when the count was read (into the front's
+/// `Redist.count`), NO otherwise.
 int read_restart_time_data(FILE* file, Front* front, const char* name);
 /// The interface and front layers' process-wide state back to that of a fresh process.
 void reset_front_for_tests();

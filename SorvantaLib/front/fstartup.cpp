@@ -287,20 +287,73 @@ static void read_restart_value(FILE* file, const char* label, int* value, const 
   if (!fgetstring(file, label) || fscanf(file, "%d", value) != 1) restart_read_failure(label, name);
 }
 
+// The redistribution count a restart takes back lasts through the start-up step (the output counters
+// then set it to the step), and every redistribution pass of a step adds one to it: at most eleven
+// (two dimensions: a first pass and up to ten retries while untangling; three: two passes and up to
+// three after untangling). A larger count would overflow there.
+constexpr int kLargestRestartCount = INT_MAX - 11;
+
+// The rest of the count's line: a whole number from 0 to kLargestRestartCount between blanks. Anything
+// else ends the run naming the value as the line holds it and the file.
+static int read_redistribution_count(FILE* file, const char* name) {
+  char value[64];
+  size_t kept = 0;
+  bool cut = false, digits = false, digits_ended = false, whole = true;
+  long long count = 0;
+  int c;
+  while ((c = getc(file)) != EOF && c != '\n') {
+    if (kept + 1 < sizeof(value))
+      value[kept++] = (char)c;
+    else
+      cut = true;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      digits_ended = digits;
+    } else if (c < '0' || c > '9' || digits_ended) {
+      whole = false;
+    } else {
+      digits = true;
+      if (count <= kLargestRestartCount) count = 10 * count + (c - '0');  // bounded past the limit
+    }
+  }
+  while (kept > 0 && value[kept - 1] == '\r') --kept;
+  value[kept] = '\0';
+  if (!whole || !digits || count > kLargestRestartCount) {
+    char what[96];
+    snprintf(what, sizeof(what), "Redistribution count = \"%s%s\"", value, cut ? "..." : "");
+    restart_read_failure(what, name);
+  }
+  return (int)count;
+}
+
 int read_restart_time_data(FILE* file, Front* front, const char* name) {
   if (!fgetstring(file, "Time Data")) restart_read_failure("Time Data", name);
   read_restart_value(file, "t = ", &front->time, name);
   read_restart_value(file, "j = ", &front->step, name);
   read_restart_value(file, "dt = ", &front->dt, name);
-  static const char count_label[] = "Redistribution count = ";
-  if (!label_follows(file, count_label)) return NO;
-  if (fscanf(file, "%d", &front->Redist.count) != 1) restart_read_failure(count_label, name);
+  if (!label_follows(file, "Redistribution count = ")) return NO;
+  front->Redist.count = read_redistribution_count(file, name);
   return YES;
+}
+
+// A 2-D run computes its normals with the dimension's default, the least-squares fit, which records the
+// first-order method's name; read back, that name installs the first-order normal in the restart
+// interface and in the default. The restart goes on with the run's method: where the print names the
+// method a fresh run starts with, the interface takes that method and the default is put back as it was.
+static void keep_fresh_normal_method(INTERFACE* intfc, NORMAL_FUNCTION fresh, const char* fresh_name) {
+  const char* recorded = interface_normal_function_name(intfc);
+  if (recorded == NULL || fresh_name == NULL || strcmp(recorded, fresh_name) != 0) return;
+  interface_normal_function(intfc) = fresh;
+  F_USER_HOOKS* fuh = f_user_hook(2);
+  fuh->normal_function = fresh;
+  fuh->normal_function_name = fresh_name;
 }
 
 static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
   static IO_TYPE io;
   const char* name = basic->restart_name;
+  // What a fresh run's interface would take, before the read replaces the dimension's default.
+  const NORMAL_FUNCTION fresh_normal = f_user_hook(basic->dim)->normal_function;
+  const char* const fresh_normal_name = f_user_hook(basic->dim)->normal_function_name;
   OwnedFile file(fopen(name, "r"));
   if (file.get() == NULL) {
     screen("ERROR in SV_StartUp(), can't open restart file %s\n", name);
@@ -313,6 +366,7 @@ static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA*
   front->interf = init->intfc = read_print_interface(init, &io, NO, &grids_read);
   file.close();
   if (front->interf == NULL) restart_read_failure("the interface", name);
+  if (basic->dim == 2) keep_fresh_normal_method(front->interf, fresh_normal, fresh_normal_name);
   set_default_front(init, front);
   set_size_of_intfc_state(front->sizest);
   // The defaults clear the redistribution count: the save's count decides whether the start-up step

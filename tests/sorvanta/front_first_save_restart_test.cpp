@@ -1,9 +1,14 @@
 // A run restarted from one of its save prints, through the command line's restart file and the
 // start-up's restart read, then the check case's calling order, goes on as the run without the restart:
 // from the save print written before the first step as from every later one, it takes the same steps,
-// writes the same save prints and movie frames at the same times, and ends with the same front.
+// writes the same save prints and movie frames at the same times, and ends with the same front. Runs
+// whose velocity asks for the front's normals go on with the normal method the run used, from text and
+// binary prints alike. The save print's redistribution count is taken back only where it is a whole
+// number the start-up step can count on from.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,11 +19,28 @@ namespace {
 
 using front_test::entries_after_step;
 
-/// r - R(theta) about the centre with R = 0.3 (1 + 0.25 cos 5 theta): a five-pointed star.
-double five_pointed_star_level(POINTER, double* coords) {
+/// A star about the centre: r - R(theta) with R = radius (1 + amplitude cos(arms theta)).
+struct StarParams {
+  double arms, amplitude, radius;
+};
+
+double star_level(POINTER params, double* coords) {
+  const StarParams* s = (const StarParams*)params;
   const double x = coords[0], y = coords[1];
-  return std::hypot(x, y) - 0.3 * (1.0 + 0.25 * std::cos(5.0 * std::atan2(y, x)));
+  return std::hypot(x, y) - s->radius * (1.0 + s->amplitude * std::cos(s->arms * std::atan2(y, x)));
 }
+
+/// A run on [-1, 1]^2 with 40 cells each way: its shape, its sides, its velocity field, its schedule
+/// and the form of its save prints.
+struct RunPlan {
+  LEVEL_FUNC level;
+  POINTER level_params;
+  int side;  // the type of every side
+  VELO_FUNC_PACK velocity;
+  double print_interval, movie_interval, max_time;
+  int redistribution_frequency;  // of the general curves, in steps; 0 keeps the start-up's
+  int binary;                    // YES: save prints with binary numbers
+};
 
 /// One row: a shape on [-1, 1]^2 with 40 cells each way, its sides, its motion and its schedule, and
 /// where the run without a restart saves first and ends.
@@ -92,10 +114,20 @@ std::vector<std::string> save_prints_in(const std::string& dir) {
   return names;
 }
 
-class FirstSaveRestartTest : public FrontSetUpTest, public ::testing::WithParamInterface<FirstSaveCase> {
+/// The save prints among `names` of steps after `step`.
+std::vector<std::string> prints_after(const std::vector<std::string>& names, int step) {
+  std::vector<std::string> later;
+  for (const std::string& name : names)
+    if (std::stoi(name.substr(8)) > step) later.push_back(name);
+  return later;
+}
+
+/// A run without a restart and the runs restarted from its save prints.
+class RunRestartTest : public FrontSetUpTest {
  protected:
   void TearDown() override {
     drop_front();
+    set_binary_output(NO);
     FrontSetUpTest::TearDown();
   }
 
@@ -104,15 +136,18 @@ class FirstSaveRestartTest : public FrontSetUpTest, public ::testing::WithParamI
     front_.interf = NULL;
   }
 
-  /// The row's velocity field, point propagator and schedule on the started front.
-  void set_motion_and_schedule(const FirstSaveCase& c) {
-    VELO_FUNC_PACK velo = {circular_rotation_vel, fourth_order_point_propagate, (POINTER)&rotation_};
-    if (c.translate) velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation_};
+  /// The plan's velocity field, point propagator, schedule, redistribution and print form on the
+  /// started front.
+  void set_motion_and_schedule(const RunPlan& plan) {
+    VELO_FUNC_PACK velo = plan.velocity;
     SV_InitVeloFunc(&front_, &velo);
     front_.max_step = 100000;
-    front_.max_time = c.max_time;
-    front_.print_time_interval = c.print_interval;
-    front_.movie_frame_interval = c.movie_interval;
+    front_.max_time = plan.max_time;
+    front_.print_time_interval = plan.print_interval;
+    front_.movie_frame_interval = plan.movie_interval;
+    if (plan.redistribution_frequency > 0)
+      Frequency_of_redistribution(&front_, GENERAL_WAVE) = plan.redistribution_frequency;
+    set_binary_output(plan.binary);
   }
 
   /// Steps the front on through the check case's loop from its output counters, saving into `dir` at
@@ -144,12 +179,11 @@ class FirstSaveRestartTest : public FrontSetUpTest, public ::testing::WithParamI
 
   /// The run without a restart, as the check case starts it: the save print before the first step,
   /// the start-up step of zero length, then the loop.
-  RunOutputs run_whole(const FirstSaveCase& c) {
-    circle_ = CIRCLE_PARAMS{2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
-    front_test::start_level_front(&front_, -1, 1, 40, {c.side, c.side, c.side, c.side},
-                                  c.star ? five_pointed_star_level : level_circle_func, (POINTER)&circle_);
+  RunOutputs run_whole(const RunPlan& plan) {
+    front_test::start_level_front(&front_, -1, 1, 40, {plan.side, plan.side, plan.side, plan.side},
+                                  plan.level, plan.level_params);
     SV_ClipIntfcToSubdomain(&front_);
-    set_motion_and_schedule(c);
+    set_motion_and_schedule(plan);
     SV_RedistMesh(&front_);
     SV_ResetTime(&front_);
     SV_Save(&front_, whole_dir_.path().c_str());
@@ -161,7 +195,7 @@ class FirstSaveRestartTest : public FrontSetUpTest, public ::testing::WithParamI
   /// The run restarted from the save print of step `step` of the run without it, as the check case
   /// restarts: the restart file on the command line, the start-up, the velocity and the schedule, then
   /// the loop; its save prints go to a directory of their own.
-  RunOutputs run_restarted(const FirstSaveCase& c, int step, const sorvanta_test::TempDir& dir) {
+  RunOutputs run_restarted(const RunPlan& plan, int step, const sorvanta_test::TempDir& dir) {
     drop_front();
     reset_front_for_tests();
     char name[32];
@@ -170,45 +204,24 @@ class FirstSaveRestartTest : public FrontSetUpTest, public ::testing::WithParamI
     front_test::restart_square_front(&front_, whole_dir_.file(name), -1.0, 1.0, 40);
     EXPECT_EQ(front_.step, step);
     EXPECT_EQ(front_.start_up_step_due, step == 0 ? YES : NO);
-    set_motion_and_schedule(c);
+    set_motion_and_schedule(plan);
     return step_to_end(dir.path());
   }
 
-  sorvanta_test::TempDir whole_dir_;
-  Front front_ = front_test::zero_front();
-  CIRCLE_PARAMS circle_{};
-  CIRCULAR_ROTATION_PARAMS rotation_ = {2, 0.0, 0.0, 2.0, 0.0};
-  TRANS_PARAMS translation_ = {2, {1.0, 0.0, 0.0}};
-};
-
-/// The save prints among `names` of steps after `step`.
-std::vector<std::string> prints_after(const std::vector<std::string>& names, int step) {
-  std::vector<std::string> later;
-  for (const std::string& name : names)
-    if (std::stoi(name.substr(8)) > step) later.push_back(name);
-  return later;
-}
-
-TEST_P(FirstSaveRestartTest, GoesOnAsTheRunWithoutTheRestart) {
-  const FirstSaveCase& c = GetParam();
-  const RunOutputs whole = run_whole(c);
-  ASSERT_EQ(whole.end_time, c.max_time);
-  ASSERT_FALSE(whole.save_steps.empty());
-  EXPECT_EQ(whole.save_steps[0], c.first_save_step);
-  EXPECT_EQ(whole.end_step, c.end_step);
-  std::vector<int> restarts = {0};
-  if (c.every_save) restarts.insert(restarts.end(), whole.save_steps.begin(), whole.save_steps.end());
-  for (int step : restarts) {
+  /// Restarts the run `whole` of `plan` from its save print of step `step` and expects the restart to
+  /// take the same steps, write the same save prints and frames at the same times and end with the
+  /// same front, bit for bit.
+  void expect_restart_goes_on_as_the_run(const RunPlan& plan, const RunOutputs& whole, int step) {
     SCOPED_TRACE(testing::Message() << "restarted from the save print of step " << step);
     sorvanta_test::TempDir dir;
-    const RunOutputs restarted = run_restarted(c, step, dir);
-    EXPECT_EQ(restarted.end_time, c.max_time);
-    if (step == c.end_step) {
+    const RunOutputs restarted = run_restarted(plan, step, dir);
+    EXPECT_EQ(restarted.end_time, plan.max_time);
+    if (step == whole.end_step) {
       // At the end time: one step of zero length, which saves and takes a frame at the end again.
-      EXPECT_EQ(restarted.save_times, std::vector<double>{c.max_time});
-      EXPECT_EQ(restarted.frame_times, std::vector<double>{c.max_time});
-      EXPECT_EQ(restarted.end_step, c.end_step + 1);
-      continue;
+      EXPECT_EQ(restarted.save_times, std::vector<double>{plan.max_time});
+      EXPECT_EQ(restarted.frame_times, std::vector<double>{plan.max_time});
+      EXPECT_EQ(restarted.end_step, whole.end_step + 1);
+      return;
     }
     EXPECT_EQ(restarted.save_steps, entries_after_step(whole.save_steps, whole.save_steps, step));
     EXPECT_EQ(restarted.save_times, entries_after_step(whole.save_times, whole.save_steps, step));
@@ -219,6 +232,56 @@ TEST_P(FirstSaveRestartTest, GoesOnAsTheRunWithoutTheRestart) {
     EXPECT_TRUE(restarted.front == whole.front)
         << "the fronts lie " << front_distance(restarted.front, whole.front) << " apart";
   }
+
+  /// The steps of the save prints to restart the run `whole` from: the first, or with `every_save` all.
+  static std::vector<int> restart_steps(const RunOutputs& whole, bool every_save) {
+    std::vector<int> steps = {0};
+    if (every_save) steps.insert(steps.end(), whole.save_steps.begin(), whole.save_steps.end());
+    return steps;
+  }
+
+  /// The plan of a table's row: its star (star_) or circle (circle_), its sides and its schedule.
+  template <class Row>
+  RunPlan plan_of_row(const Row& c, VELO_FUNC_PACK velo, int redistribution_frequency, int binary) {
+    return RunPlan{c.star ? star_level : level_circle_func,
+                   c.star ? (POINTER)&star_ : (POINTER)&circle_,
+                   c.side,
+                   velo,
+                   c.print_interval,
+                   c.movie_interval,
+                   c.max_time,
+                   redistribution_frequency,
+                   binary};
+  }
+
+  sorvanta_test::TempDir whole_dir_;
+  Front front_ = front_test::zero_front();
+  CIRCLE_PARAMS circle_ = {2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
+  StarParams star_ = {5.0, 0.25, 0.3};
+};
+
+class FirstSaveRestartTest : public RunRestartTest, public ::testing::WithParamInterface<FirstSaveCase> {
+ protected:
+  /// The row's shape, turned about the centre or translated along x.
+  RunPlan plan_of(const FirstSaveCase& c) {
+    VELO_FUNC_PACK velo = {circular_rotation_vel, fourth_order_point_propagate, (POINTER)&rotation_};
+    if (c.translate) velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation_};
+    return plan_of_row(c, velo, 0, NO);
+  }
+
+  CIRCULAR_ROTATION_PARAMS rotation_ = {2, 0.0, 0.0, 2.0, 0.0};
+  TRANS_PARAMS translation_ = {2, {1.0, 0.0, 0.0}};
+};
+
+TEST_P(FirstSaveRestartTest, GoesOnAsTheRunWithoutTheRestart) {
+  const FirstSaveCase& c = GetParam();
+  const RunPlan plan = plan_of(c);
+  const RunOutputs whole = run_whole(plan);
+  ASSERT_EQ(whole.end_time, c.max_time);
+  ASSERT_FALSE(whole.save_steps.empty());
+  EXPECT_EQ(whole.save_steps[0], c.first_save_step);
+  EXPECT_EQ(whole.end_step, c.end_step);
+  for (int step : restart_steps(whole, c.every_save)) expect_restart_goes_on_as_the_run(plan, whole, step);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +292,106 @@ INSTANTIATE_TEST_SUITE_P(
         FirstSaveCase{"TurnedStarWithReflectingSides", true, REFLECTION_BOUNDARY, false, 0.3, 0.1, 3.2, 6, 64,
                       false}),
     [](const ::testing::TestParamInfo<FirstSaveCase>& info) { return info.param.label; });
+
+/// The velocity presets that ask for the front's normals.
+enum class NormalVelocity { kNormal, kCurvature, kFlame };
+
+/// One row: a run moved along its normals, restarted from every save print.
+struct NormalRestartCase {
+  const char* label;
+  bool star;  // a three-armed star of radius 0.3 and amplitude 0.02, else a circle of radius 0.2
+  int side;
+  NormalVelocity velocity;
+  double print_interval, movie_interval, max_time;
+  int redistribution_frequency;
+  int binary;
+};
+
+void PrintTo(const NormalRestartCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class NormalMethodRestartTest : public RunRestartTest,
+                                public ::testing::WithParamInterface<NormalRestartCase> {
+ protected:
+  NormalMethodRestartTest() {
+    circle_.R = 0.2;
+    star_ = {3.0, 0.02, 0.3};
+  }
+
+  /// The row's shape moved by its velocity preset with the point propagator the presets install.
+  RunPlan plan_of(const NormalRestartCase& c) {
+    VELO_FUNC_PACK velo = {normal_vel, first_order_point_propagate, (POINTER)&normal_};
+    if (c.velocity == NormalVelocity::kCurvature)
+      velo = {curvature_vel, first_order_point_propagate, (POINTER)&curvature_};
+    if (c.velocity == NormalVelocity::kFlame)
+      velo = {flame_vel, first_order_point_propagate, (POINTER)&flame_};
+    return plan_of_row(c, velo, c.redistribution_frequency, c.binary);
+  }
+
+  NORV_PARAMS normal_ = {2, 0.35};
+  // The speed is -0.05 times the curvature: at -0.1 the first-order steps tangle the star late in the run.
+  CURV_PARAMS curvature_ = {2, 0.0, 0.05};
+  // A constant wind along x: the flame burns fast downwind and slowly across and against it.
+  FLAME_PARAMS flame_ = {NULL, 0, 2, 0.5, 1.0, 1.0, 0.2, 0.1, {1.0, 0.0, 0.0}, {0.0, 0.0}};
+};
+
+TEST_P(NormalMethodRestartTest, GoesOnWithTheNormalMethodOfTheRun) {
+  const NormalRestartCase& c = GetParam();
+  const RunPlan plan = plan_of(c);
+  const RunOutputs whole = run_whole(plan);
+  ASSERT_EQ(whole.end_time, c.max_time);
+  ASSERT_FALSE(whole.save_steps.empty());
+  for (int step : restart_steps(whole, true)) {
+    expect_restart_goes_on_as_the_run(plan, whole, step);
+    // The restart takes the least-squares normal of the run under the name the run recorded, and
+    // interfaces made later in the process start with it too.
+    EXPECT_EQ(interface_normal_function(front_.interf), f_wlsp_normal);
+    EXPECT_STREQ(interface_normal_function_name(front_.interf), "first_order_normal2d");
+    EXPECT_EQ(f_user_hook(2)->normal_function, f_wlsp_normal);
+    EXPECT_STREQ(f_user_hook(2)->normal_function_name, "first_order_normal2d");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, NormalMethodRestartTest,
+    ::testing::Values(NormalRestartCase{"GrowingCircle", false, PERIODIC_BOUNDARY, NormalVelocity::kNormal,
+                                        0.1, 0.04, 0.8, 0, NO},
+                      NormalRestartCase{"GrowingCircleFromBinaryPrints", false, PERIODIC_BOUNDARY,
+                                        NormalVelocity::kNormal, 0.1, 0.04, 0.8, 0, YES},
+                      NormalRestartCase{"ShrinkingStarWithReflectingSides", true, REFLECTION_BOUNDARY,
+                                        NormalVelocity::kCurvature, 0.06, 0.025, 0.5, 3, NO},
+                      NormalRestartCase{"ShrinkingStarFromBinaryPrints", true, REFLECTION_BOUNDARY,
+                                        NormalVelocity::kCurvature, 0.06, 0.025, 0.5, 3, YES},
+                      NormalRestartCase{"BurningCircle", false, PERIODIC_BOUNDARY, NormalVelocity::kFlame,
+                                        0.1, 0.04, 0.6, 0, NO},
+                      NormalRestartCase{"BurningCircleFromBinaryPrints", false, PERIODIC_BOUNDARY,
+                                        NormalVelocity::kFlame, 0.1, 0.04, 0.6, 0, YES}),
+    [](const ::testing::TestParamInfo<NormalRestartCase>& info) { return info.param.label; });
+
+using NormalMethodReadBackTest = RunRestartTest;
+
+// The restart's normal method is the start-up's choice: the restarted interface, written and read back
+// on its own, selects the first-order normal its print names, as any interface read back does.
+TEST_F(NormalMethodReadBackTest, AnInterfaceReadBackOnItsOwnStillSelectsTheFirstOrderNormal) {
+  CIRCLE_PARAMS circle = {2, NO, NO, {0, 0, 0}, 0.2, 0, NULL};
+  front_test::start_level_front(&front_, -1, 1, 40, {1, 1, 1, 1}, level_circle_func, (POINTER)&circle);
+  SV_ClipIntfcToSubdomain(&front_);
+  SV_Save(&front_, whole_dir_.path().c_str());
+  drop_front();
+  reset_front_for_tests();
+  front_ = front_test::zero_front();
+  front_test::restart_square_front(&front_, whole_dir_.file("intfc-ts0000000"), -1.0, 1.0, 40);
+  ASSERT_EQ(interface_normal_function(front_.interf), f_wlsp_normal);
+  const std::string text = printed([&](FILE* file) { fprint_interface(file, front_.interf); });
+  EXPECT_NE(text.find("Interface normal function = first_order_normal2d\n"), std::string::npos);
+  INTERFACE* read = read_interface_from(text, 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(interface_normal_function(read), first_order_normal2d);
+  EXPECT_STREQ(interface_normal_function_name(read), "first_order_normal2d");
+  EXPECT_EQ(f_user_hook(2)->normal_function, first_order_normal2d);
+  delete_interface(read);
+}
 
 /// The advances the start-up step test counted: good steps that move nothing.
 int start_up_advances = 0;
@@ -289,25 +452,101 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
   }
 }
 
-// A save print's redistribution count that is not a number ends the restart with a clear error.
+/// `text` with the characters that are special in a regular expression escaped.
+std::string regex_quoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (std::strchr(".[]()*+?{}|^$\\", c) != nullptr) quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+// A save print's redistribution count that is not a whole number from 0 to the largest a start-up step
+// can count on from ends the restart with an error naming the value and the file.
 TEST_F(StartUpStepTest, ARestartFileWhoseRedistributionCountIsNotANumberEndsTheRun) {
+  const struct {
+    const char* value;  // as the print holds it
+    const char* shown;  // in the message
+  } rows[] = {
+      {"x", "x"},
+      {"", ""},
+      {"-3", "-3"},
+      {"1.5", "1.5"},
+      {"1e3", "1e3"},
+      {"1abc", "1abc"},
+      {"12 34", "12 34"},
+      {"99999999999", "99999999999"},
+      {"2147483647", "2147483647"},  // overflowed at the start-up step's first redistribution
+      {"2147483637", "2147483637"},  // one past the largest
+      {"777777777777777777777777777777777777777777777777777777777777777777777777777777",
+       "777777777777777777777777777777777777777777777777777777777777777..."},
+  };
   sorvanta_test::TempDir dir;
   const std::string name = dir.file("bad");
-  FILE* file = fopen(name.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  fprintf(file, "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = x\n");
-  fclose(file);
   FRONT_BASIC_DATA basic = front_test::check_case_record();
   basic.RestartRun = YES;
   std::snprintf(basic.restart_name, sizeof(basic.restart_name), "%s", name.c_str());
-  EXPECT_EXIT(
-      {
-        sorvanta_test::stdout_to_stderr();
-        Front front = front_test::zero_front();
-        SV_StartUp(&front, &basic);
-      },
-      testing::ExitedWithCode(255),
-      "ERROR in SV_StartUp\\(\\), can't read Redistribution count =  from restart file .*bad\n");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    FILE* file = fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fprintf(file, "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = %s\n\n#", row.value);
+    fclose(file);
+    EXPECT_EXIT(
+        {
+          sorvanta_test::stdout_to_stderr();
+          Front front = front_test::zero_front();
+          SV_StartUp(&front, &basic);
+        },
+        testing::ExitedWithCode(255),
+        "ERROR in SV_StartUp\\(\\), can't read Redistribution count = \"" + regex_quoted(row.shown) +
+            "\" from restart file " + regex_quoted(name) + "\n");
+  }
+}
+
+using RestartCountTest = RunRestartTest;
+
+// A count from 0 to the largest a start-up step can count on from is taken back, and the start-up step
+// of a print written before the first step counts on from it (the sanitizers' build sees no overflow).
+TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
+  CIRCLE_PARAMS circle = {2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
+  TRANS_PARAMS translation = {2, {1.0, 0.0, 0.0}};
+  VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation};
+  front_test::start_level_front(&front_, -1, 1, 40, {1, 1, 1, 1}, level_circle_func, (POINTER)&circle);
+  SV_ClipIntfcToSubdomain(&front_);
+  SV_InitVeloFunc(&front_, &velo);
+  SV_RedistMesh(&front_);
+  SV_ResetTime(&front_);
+  SV_Save(&front_, whole_dir_.path().c_str());
+  FILE* saved = fopen(whole_dir_.file("intfc-ts0000000").c_str(), "r");
+  ASSERT_NE(saved, nullptr);
+  const std::string print = sorvanta_test::stream_contents(saved);
+  fclose(saved);
+  const size_t line = print.find("Redistribution count = ");
+  ASSERT_NE(line, std::string::npos);
+  const size_t value = line + std::strlen("Redistribution count = ");
+  for (int count : {0, INT_MAX - 11}) {
+    SCOPED_TRACE(count);
+    const std::string name = whole_dir_.file("counted");
+    FILE* file = fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    const std::string changed =
+        print.substr(0, value) + std::to_string(count) + print.substr(print.find('\n', value));
+    fputs(changed.c_str(), file);
+    fclose(file);
+    drop_front();
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+    front_test::restart_square_front(&front_, name, -1.0, 1.0, 40);
+    EXPECT_EQ(front_.Redist.count, count);
+    EXPECT_EQ(front_.start_up_step_due, YES);
+    SV_InitVeloFunc(&front_, &velo);
+    testing::internal::CaptureStdout();
+    SV_Propagate(&front_);  // the start-up step of zero length
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(front_.Redist.count, count + 1);
+  }
 }
 
 }  // namespace
