@@ -1632,63 +1632,119 @@ int check_and_repair_crx(INTERFACE* intfc, int* smin, int* smax) {
 
 namespace {
 
-// The node that ip stands for in the period inside the domain: along each axis of a positive period,
-// first + (ip - first) mod period.
-void periodic_image(const int* ip, const PeriodicBox& pb, int* J) {
-  for (int d = 0; d < 3; ++d) {
-    J[d] = ip[d];
-    if (pb.period[d] > 0)
-      J[d] = pb.first[d] + ((ip[d] - pb.first[d]) % pb.period[d] + pb.period[d]) % pb.period[d];
-  }
+// Along axis d, the node that node i stands for in the period inside the domain: first + (i - first)
+// mod period along an axis of a period, i along any other.
+int image_along(const PeriodicBox& pb, int d, int i) {
+  const int p = pb.period[d];
+  return p > 0 ? pb.first[d] + ((i - pb.first[d]) % p + p) % p : i;
+}
+
+// Along each axis, the period's last node, from which the edge or block along the axis reaches into
+// the buffer zone; -1 along an axis of no period.
+void period_ends(const PeriodicBox& pb, int* last) {
+  for (int d = 0; d < 3; ++d) last[d] = pb.period[d] > 0 ? pb.first[d] + pb.period[d] - 1 : -1;
 }
 
 bool same_node(const int* a, const int* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-// Whether ip is the period's last node along axis a, so that the edge or block from it along a reaches
-// into the buffer zone.
-bool ends_period(const int* ip, const PeriodicBox& pb, int a) {
-  return pb.period[a] > 0 && ip[a] == pb.first[a] + pb.period[a] - 1;
+// Calls fn(ip, J) for the index triples ip from lo to hi that lie, along some axis of a period, beyond
+// the period or on its last node, z outermost and x innermost, with J the triple that ip stands for.
+// The rest of the box is passed over a row at a time, so that the cost follows the buffer zone.
+template <class Fn>
+void for_near_periodic_sides(const int* lo, const int* hi, const PeriodicBox& sides, Fn fn) {
+  // Copies: fn writes into int tables, which the compiler must otherwise take to reach these too.
+  const PeriodicBox pb = sides;
+  const int l[3] = {lo[0], lo[1], lo[2]}, h[3] = {hi[0], hi[1], hi[2]};
+  int last[3];
+  period_ends(pb, last);
+  auto near = [&](int d, int i) { return pb.period[d] > 0 && (i < pb.first[d] || i >= last[d]); };
+  // Along x, a row inside the period along y and z holds none from first up to the period's last.
+  const int skip_from = pb.period[0] > 0 ? pb.first[0] : h[0] + 1, skip_to = std::min(last[0], h[0]);
+  int ip[3], J[3];
+  for (ip[2] = l[2]; ip[2] <= h[2]; ++ip[2]) {
+    J[2] = image_along(pb, 2, ip[2]);
+    for (ip[1] = l[1]; ip[1] <= h[1]; ++ip[1]) {
+      J[1] = image_along(pb, 1, ip[1]);
+      const bool whole_row = near(2, ip[2]) || near(1, ip[1]);
+      if (!whole_row && pb.period[0] == 0) continue;
+      J[0] = image_along(pb, 0, l[0]);
+      for (ip[0] = l[0]; ip[0] <= h[0]; ++ip[0], J[0] = J[0] == last[0] ? pb.first[0] : J[0] + 1) {
+        if (!whole_row && ip[0] == skip_from) ip[0] = J[0] = skip_to;
+        fn(ip, J);
+      }
+    }
+  }
 }
 
 }  // namespace
 
 int take_periodic_images_in_box(INTERFACE* intfc, const int* smin, const int* smax, const PeriodicBox& pb) {
+  if (pb.period[0] <= 0 && pb.period[1] <= 0 && pb.period[2] <= 0) return 0;  // no node stands for another
   INTERFACE_TABLE* T = table_of(intfc);
+  COMPONENT* comp = T->components;
+  // Copies kept apart from the tables written below, as in for_near_periodic_sides.
+  const PeriodicBox periodic = pb;
+  const int g[3] = {T->rect_grid.gmax[0], T->rect_grid.gmax[1], T->rect_grid.gmax[2]};
+  const int top[3] = {smax[0], smax[1], smax[2]};
   int box_min[3] = {smin[0], smin[1], smin[2]}, box_max[3] = {smax[0], smax[1], smax[2]};
-  int changed = 0;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    int J[3];
-    periodic_image(ip, pb, J);
-    if (same_node(J, ip)) return;
-    COMPONENT& c = node_comp(intfc, ip);
-    changed += c != node_comp(intfc, J);
-    c = node_comp(intfc, J);
-  });
-  // The edges to be made: those from the period's last nodes into the buffer zone, decided with the
-  // components the buffer zone had, and the copies in the buffer zone.
+  int last[3];
+  period_ends(periodic, last);
+  // Node ip is ip . stride in the table, and the edge from it along axis a is e0[a] + ip . de[a]: the
+  // edges' numbering is linear in their lower node.
+  const int stride[3] = {1, g[0] + 1, (g[0] + 1) * (g[1] + 1)};
+  int e0[3], de[3][3];
+  for (int a = 0; a < 3; ++a) {
+    e0[a] = seg_index3d(0, 0, 0, kPositive[a], g);
+    for (int d = 0; d < 3; ++d) de[a][d] = seg_index3d(d == 0, d == 1, d == 2, kPositive[a], g) - e0[a];
+  }
+  const bool walls = use_wall_edge() == YES && T->edge_flag != NULL;  // wall_edge's test, made once
+
+  // The nodes beyond a periodic side take their images' components. The edges from them take their
+  // images' decisions: one between nodes that agree loses its crossings here (nothing before the
+  // copies below reads them), the others are copied once the table has room. The edges from the
+  // period's last nodes into the buffer zone (joining, at most one a node of the last layers) are
+  // made to agree with their nodes, a crossing filled or dropped; one without crossings between
+  // nodes that agree does already. Every edge is decided with the components its nodes take: their
+  // images', which no node takes from another.
   struct Edge {
     int ip[3], axis;
   };
-  std::vector<Edge> joining, copies;
-  int needed = 0;
-  for_box_nodes(smin, smax, [&](int* ip) {
-    int J[3];
-    periodic_image(ip, pb, J);
-    for (int a = 0; a < 3; ++a) {
-      int ipn[3];
-      if (next_ip_in_dir(ip, kPositive[a], ipn, box_min, box_max) != YES) continue;
-      if (wall_edge(intfc, edge_index(intfc, ip, kPositive[a]))) continue;
-      const bool differ = node_comp(intfc, ip) != node_comp(intfc, ipn);
-      if (!same_node(J, ip)) {
-        copies.push_back({{ip[0], ip[1], ip[2]}, a});
-        needed += differ;
-      } else if (ends_period(ip, pb, a)) {
-        joining.push_back({{ip[0], ip[1], ip[2]}, a});
-        needed += differ;
-      }
+  std::vector<Edge> joining;
+  size_t last_layers = 0;
+  for (int a = 0; a < 3; ++a)
+    if (periodic.period[a] > 0) {
+      const int b = (a + 1) % 3, c = (a + 2) % 3;
+      last_layers += (size_t)(smax[b] - smin[b] + 1) * (size_t)(smax[c] - smin[c] + 1);
     }
+  joining.reserve(last_layers);
+  int changed = 0, needed = 0, to_copy = 0;
+  for_near_periodic_sides(smin, smax, periodic, [&](const int* ip, const int* J) {
+    const bool copy = !same_node(J, ip);
+    const int n = ip[0] + stride[1] * ip[1] + stride[2] * ip[2];
+    const int nJ = J[0] + stride[1] * J[1] + stride[2] * J[2];
+    if (copy) {
+      changed += comp[n] != comp[nJ];
+      comp[n] = comp[nJ];
+    }
+    auto edge = [&](int a) {
+      if (ip[a] >= top[a] || (!copy && ip[a] != last[a])) return;
+      const int e = e0[a] + ip[0] * de[a][0] + ip[1] * de[a][1] + ip[2] * de[a][2];
+      if (walls && T->edge_flag[e] != 0) return;
+      const int next = J[a] == last[a] ? periodic.first[a] : J[a] + 1;  // the image of the node after ip
+      const bool differ = comp[nJ] != comp[nJ + (next - J[a]) * stride[a]];
+      needed += differ;
+      if (copy) {
+        to_copy += differ;
+        if (!differ) T->seg_crx_count[e] = 0;
+      } else if (differ || T->seg_crx_count[e] != 0) {
+        joining.push_back({{ip[0], ip[1], ip[2]}, a});
+      }
+    };
+    edge(0);
+    edge(1);
+    edge(2);
   });
   reserve_spare_seg_crossings(intfc, needed);
   int used = 0;
@@ -1701,37 +1757,39 @@ int take_periodic_images_in_box(INTERFACE* intfc, const int* smin, const int* sm
     used += differ;
   }
   const size_t sizest = size_of_state(intfc);
-  for (Edge& c : copies) {
-    int ipn[3], J[3];
-    step(c.ip, c.axis, 1, ipn);
-    periodic_image(c.ip, pb, J);
-    const int e = edge_index(intfc, c.ip, kPositive[c.axis]);
-    if (node_comp(intfc, c.ip) == node_comp(intfc, ipn)) {
-      T->seg_crx_count[e] = 0;
-      continue;
-    }
-    const int from_edge = edge_index(intfc, J, kPositive[c.axis]);
-    if (n_crossings(intfc, from_edge) == 0) {
-      // Its image has no crossing to give: it is filled as such an edge is everywhere.
-      fill_missing_crx(intfc, c.ip, kPositive[c.axis], ipn, used++);
-      continue;
-    }
-    const CRXING* from = first_crossing(intfc, from_edge);
-    double x[3];
-    for (int d = 0; d < 3; ++d) {
-      x[d] = Coords(from->pt)[d];
-      if (pb.period[d] > 0) x[d] += (double)((c.ip[d] - J[d]) / pb.period[d]) * pb.length[d];
-    }
-    CRXING* to = take_spare_crossing(T, e, T->n_crx + used++);
-    *to = *from;
-    to->pt = Point(x);
-    to->tri = NULL;  // on no tri of the interface
-    for (int d = 0; d < 3; ++d) to->lower_grid_index[d] = c.ip[d];
-    if (sizest > 0) {
-      std::memcpy(left_state(to->pt), left_state(from->pt), sizest);
-      std::memcpy(right_state(to->pt), right_state(from->pt), sizest);
-    }
-  }
+  if (to_copy > 0)
+    for_near_periodic_sides(smin, smax, periodic, [&](const int* ip, const int* J) {
+      if (same_node(J, ip)) return;
+      for (int a = 0; a < 3; ++a) {
+        int ipn[3];
+        if (next_ip_in_dir(ip, kPositive[a], ipn, box_min, box_max) != YES) continue;
+        const int e = edge_index(intfc, ip, kPositive[a]);
+        if (wall_edge(intfc, e) || node_comp(intfc, ip) == node_comp(intfc, ipn)) continue;
+        const int from_edge = edge_index(intfc, J, kPositive[a]);
+        if (n_crossings(intfc, from_edge) == 0) {
+          // Its image has no crossing to give: it is filled as such an edge is everywhere.
+          int node[3] = {ip[0], ip[1], ip[2]};
+          fill_missing_crx(intfc, node, kPositive[a], ipn, used++);
+          continue;
+        }
+        const CRXING* from = first_crossing(intfc, from_edge);
+        double x[3];
+        for (int d = 0; d < 3; ++d) {
+          x[d] = Coords(from->pt)[d];
+          if (periodic.period[d] > 0)
+            x[d] += (double)((ip[d] - J[d]) / periodic.period[d]) * periodic.length[d];
+        }
+        CRXING* to = take_spare_crossing(T, e, T->n_crx + used++);
+        *to = *from;
+        to->pt = Point(x);
+        to->tri = NULL;  // on no tri of the interface
+        for (int d = 0; d < 3; ++d) to->lower_grid_index[d] = ip[d];
+        if (sizest > 0) {
+          std::memcpy(left_state(to->pt), left_state(from->pt), sizest);
+          std::memcpy(right_state(to->pt), right_state(from->pt), sizest);
+        }
+      }
+    });
   T->n_crx += used;
   // The blocks: one joining the period's last nodes to the buffer zone whose corners now differ is
   // built, and the builder takes a block in the buffer zone where it takes its image. The blocks on
@@ -1739,32 +1797,34 @@ int take_periodic_images_in_box(INTERFACE* intfc, const int* smin, const int* sm
   // and the rebuild wants the tris of the interface to reach the box's faces wherever it builds a
   // block there.
   if (T->compon3d == NULL) return changed;
-  const int* gmax = T->rect_grid.gmax;
-  auto blocks = [&](auto visit) {
-    int b[3];
-    for (b[2] = smin[2]; b[2] < smax[2]; ++b[2])
-      for (b[1] = smin[1]; b[1] < smax[1]; ++b[1])
-        for (b[0] = smin[0]; b[0] < smax[0]; ++b[0]) {
-          bool on_face = false;
-          for (int d = 0; d < 3; ++d)
-            on_face = on_face || (pb.period[d] > 0 && (b[d] == smin[d] || b[d] == smax[d] - 1));
-          int J[3];
-          periodic_image(b, pb, J);
-          if (!on_face && J[0] < gmax[0] && J[1] < gmax[1] && J[2] < gmax[2]) visit(b, J);
-        }
-  };
-  blocks([&](const int* b, const int* J) {
-    if (!same_node(J, b) || !(ends_period(b, pb, 0) || ends_period(b, pb, 1) || ends_period(b, pb, 2)))
-      return;
-    for (int k = 1; k < 8; ++k) {
-      const int q[3] = {b[0] + (k & 1), b[1] + ((k >> 1) & 1), b[2] + (k >> 2)};
-      if (node_comp(intfc, q) == node_comp(intfc, b)) continue;
-      T->compon3d[b[2]][b[1]][b[0]] = -2;
-      return;
+  int lo[3], hi[3];  // the blocks off those faces
+  for (int d = 0; d < 3; ++d) {
+    lo[d] = smin[d] + (periodic.period[d] > 0);
+    hi[d] = smax[d] - 1 - (periodic.period[d] > 0);
+  }
+  auto in_grid = [&](const int* J) { return J[0] < g[0] && J[1] < g[1] && J[2] < g[2]; };
+  // The joining blocks, those of a last layer inside the period along every axis; marking one is the
+  // same in any order.
+  for (int a = 0; a < 3; ++a) {
+    if (last[a] < lo[a] || last[a] > hi[a]) continue;
+    int layer_lo[3], layer_hi[3];
+    for (int d = 0; d < 3; ++d) {
+      layer_lo[d] = periodic.period[d] > 0 ? std::max(lo[d], periodic.first[d]) : lo[d];
+      layer_hi[d] = periodic.period[d] > 0 ? std::min(hi[d], last[d]) : hi[d];
     }
-  });
-  blocks([&](const int* b, const int* J) {
-    if (!same_node(J, b)) T->compon3d[b[2]][b[1]][b[0]] = T->compon3d[J[2]][J[1]][J[0]];
+    layer_lo[a] = layer_hi[a] = last[a];
+    for_box_nodes(layer_lo, layer_hi, [&](const int* b) {
+      if (!in_grid(b)) return;
+      for (int k = 1; k < 8; ++k) {
+        const int q[3] = {b[0] + (k & 1), b[1] + ((k >> 1) & 1), b[2] + (k >> 2)};
+        if (node_comp(intfc, q) == node_comp(intfc, b)) continue;
+        T->compon3d[b[2]][b[1]][b[0]] = -2;
+        return;
+      }
+    });
+  }
+  for_near_periodic_sides(lo, hi, periodic, [&](const int* b, const int* J) {
+    if (!same_node(J, b) && in_grid(J)) T->compon3d[b[2]][b[1]][b[0]] = T->compon3d[J[2]][J[1]][J[0]];
   });
   return changed;
 }

@@ -1366,8 +1366,9 @@ PeriodicBox periodic_box3d(Front* front, const int* smin, const int* smax);
 /// inside the domain, and their edges and blocks what the block rebuild takes from their images'
 /// (the first crossing, moved by the period, and whether the block is built); an edge from a last
 /// node of the period into the buffer zone is made to agree with its nodes, a crossing filled or
-/// dropped. The rebuilt surface is then the same on both sides of a periodic side. Returns the number
-/// of nodes whose component changed.
+/// dropped. The rebuilt surface is then the same on both sides of a periodic side. Only the buffer
+/// zone and the period's last layers are visited: a box that reaches across no periodic side is left
+/// as it is. Returns the number of nodes whose component changed.
 int take_periodic_images_in_box(INTERFACE* intfc, const int* smin, const int* smax, const PeriodicBox& pb);
 /// Pushes the curve points in the closed box [BL, BU] just outside it, and the ends of curve sides
 /// that pass round a box edge line just outside both of its planes.

@@ -428,6 +428,169 @@ TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImag
   free_crx_storage(intfc);
 }
 
+// The axes along which a case's box reaches across periodic sides.
+struct Gr3PeriodicAxes {
+  const char* name;
+  bool along[3];
+};
+
+void PrintTo(const Gr3PeriodicAxes& axes, std::ostream* os) {
+  *os << axes.name;
+}
+
+class GridRebuild3dPeriodicAxesTest : public GridRebuild3dRunTest,
+                                      public testing::WithParamInterface<Gr3PeriodicAxes> {};
+
+// The rebuild of the sphere across three periodic sides on 16^3, as above, with its box taken to
+// reach across the periodic sides of some axes only. The box beyond those sides is spoilt (components
+// turned over, every edge given the crossings of one edge inside, every block a mark of no
+// component), and so are the marks of the period's last layers. Then every node of the box takes its
+// image's component; an edge from a node beyond the sides between nodes that differ takes its
+// image's first crossing, moved by the period, and one between nodes that agree none; an edge from
+// the period's last node into the buffer zone agrees with its nodes; a block of the box off its faces
+// across the sides takes its image's mark, and one of the last layers whose corners differ is built.
+// Every other node, edge and block keeps what it had.
+TEST_P(GridRebuild3dPeriodicAxesTest, OnlyTheBoxBeyondThoseSidesTakesTheDecisionsOfItsImages) {
+  const Sphere across = {{0.03, 0.97, 0.96}, 0.2};
+  start({2, 16, GR3_X}, across, bench3d::periodic_sphere_level);
+  INTERFACE* intfc = front_.interf;
+  INTERFACE_TABLE* T = table_of_intfc(intfc);
+  GRID_REBUILD_SAVE saved;
+  RECT_GRID dual;
+  start_grid_rebuild3d(&front_, "periodic images", &saved, &dual);
+  int smin[3], smax[3];
+  rebuild_box3d(intfc, &dual, &T->rect_grid, smin, smax);
+  insert_rebuild_crossings3d(intfc, "periodic images");
+  (void)remove_unphysical_crossings3d(intfc, smin, smax);
+  ASSERT_NE(T->compon3d, nullptr);
+  PeriodicBox pb = periodic_box3d(&front_, smin, smax);
+  for (int d = 0; d < 3; ++d)
+    if (!GetParam().along[d]) pb.period[d] = 0;
+  const int* g = T->rect_grid.gmax;
+  auto beyond = [&](const int* ip) {
+    int J[3];
+    gr3_image(ip, pb, J);
+    return J[0] != ip[0] || J[1] != ip[1] || J[2] != ip[2];
+  };
+  auto in_box = [&](const int* ip, int upper) {  // upper: 0 for a node, 1 for a block
+    for (int d = 0; d < 3; ++d)
+      if (ip[d] < smin[d] || ip[d] > smax[d] - upper) return false;
+    return true;
+  };
+  auto last_layer = [&](const int* b) {
+    for (int d = 0; d < 3; ++d)
+      if (pb.period[d] > 0 && b[d] == pb.first[d] + pb.period[d] - 1) return true;
+    return false;
+  };
+  auto for_grid = [&](int upper, auto visit) {  // every node (upper 0) or block (upper 1) of the grid
+    for (int k = 0; k <= g[2] - upper; ++k)
+      for (int j = 0; j <= g[1] - upper; ++j)
+        for (int i = 0; i <= g[0] - upper; ++i) {
+          const int ip[3] = {i, j, k};
+          visit(ip);
+        }
+  };
+  auto mark = [&](const int* b) -> COMPONENT& { return T->compon3d[b[2]][b[1]][b[0]]; };
+
+  int donor = -1;  // an edge inside with crossings
+  for (int e = 0; e < T->n_grid_segs && donor < 0; ++e)
+    if (T->seg_crx_count[e] > 0) donor = e;
+  ASSERT_GE(donor, 0);
+  const Gr3BoxDecisions before = gr3_box_decisions(intfc);
+  int spoilt = 0;
+  for_grid(0, [&](const int* ip) {
+    if (!in_box(ip, 0)) return;
+    if (in_box(ip, 1) && (beyond(ip) || last_layer(ip))) mark(ip) = 7;
+    if (!beyond(ip)) return;
+    COMPONENT& c = T->components[grid_node_index(intfc, ip)];
+    c = c == 2 ? 3 : 2;
+    for (int a = 0; a < 3; ++a)
+      if (ip[a] < smax[a]) {
+        const int e = gr3_edge(intfc, ip, a);
+        T->seg_crx_lists[e] = T->seg_crx_lists[donor];
+        T->seg_crx_count[e] = T->seg_crx_count[donor];
+      }
+    ++spoilt;
+  });
+  std::vector<COMPONENT> marks_before;  // as spoilt
+  for_grid(1, [&](const int* b) { marks_before.push_back(mark(b)); });
+  EXPECT_GT(spoilt, 0);
+  EXPECT_EQ(take_periodic_images_in_box(intfc, smin, smax, pb), spoilt);
+  const Gr3BoxDecisions after = gr3_box_decisions(intfc);
+
+  int copied = 0, taken = 0, built = 0;
+  for_grid(0, [&](const int* ip) {
+    int J[3];
+    gr3_image(ip, pb, J);
+    const int n = grid_node_index(intfc, ip);
+    SCOPED_TRACE(testing::Message() << "node " << ip[0] << " " << ip[1] << " " << ip[2]);
+    EXPECT_EQ(after.comps[n], before.comps[grid_node_index(intfc, in_box(ip, 0) ? J : ip)]);
+    for (int a = 0; a < 3; ++a) {
+      if (ip[a] == g[a]) continue;
+      int ipn[3] = {ip[0], ip[1], ip[2]};
+      ++ipn[a];
+      const int e = gr3_edge(intfc, ip, a);
+      SCOPED_TRACE(testing::Message() << "edge along " << a);
+      const bool buffer = in_box(ip, 0) && in_box(ipn, 0);
+      if (buffer && beyond(ip)) {
+        if (after.comps[n] == after.comps[grid_node_index(intfc, ipn)]) {
+          EXPECT_EQ(after.counts[e], 0);
+          continue;
+        }
+        const int from = gr3_edge(intfc, J, a);
+        ASSERT_EQ(after.counts[e], 1);
+        ASSERT_GE(after.counts[from], 1);
+        EXPECT_EQ(after.first_on[e], after.first_on[from]);
+        for (int d = 0; d < 3; ++d)
+          EXPECT_NEAR(after.first_at[e][d], after.first_at[from][d] + (ip[d] - J[d]) / 16.0, 1e-12);
+        ++copied;
+      } else if (buffer && beyond(ipn)) {
+        EXPECT_EQ(check_comp_at(const_cast<int*>(ip), gb3d::kPositive[a], intfc, smin, smax, NO), YES);
+      } else {
+        EXPECT_EQ(after.counts[e], before.counts[e]);
+        EXPECT_EQ(after.first_at[e], before.first_at[e]);
+      }
+    }
+  });
+  for_grid(1, [&](const int* b) {
+    int J[3];
+    gr3_image(b, pb, J);
+    bool off_faces = in_box(b, 1);
+    for (int d = 0; d < 3; ++d)
+      off_faces = off_faces && (pb.period[d] == 0 || (b[d] != smin[d] && b[d] != smax[d] - 1));
+    bool corners_differ = false;
+    for (int k = 1; k < 8; ++k) {
+      const int q[3] = {b[0] + (k & 1), b[1] + ((k >> 1) & 1), b[2] + (k >> 2)};
+      corners_differ =
+          corners_differ || after.comps[grid_node_index(intfc, q)] != after.comps[grid_node_index(intfc, b)];
+    }
+    SCOPED_TRACE(testing::Message() << "block " << b[0] << " " << b[1] << " " << b[2]);
+    if (off_faces && beyond(b)) {
+      EXPECT_EQ(mark(b), mark(J));
+      ++taken;
+    } else if (off_faces && last_layer(b) && corners_differ) {
+      EXPECT_EQ(mark(b), -2);
+      ++built;
+    } else {
+      EXPECT_EQ(mark(b), marks_before[b[0] + g[0] * (b[1] + g[1] * b[2])]);
+    }
+  });
+  EXPECT_GT(copied, 0);
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(built, 0);
+  interpolate_intfc_states(intfc) = saved.interpolate;
+  T->rect_grid = saved.grid;
+  T->fixed_grid = saved.fixed_grid;
+  free_crx_storage(intfc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, GridRebuild3dPeriodicAxesTest,
+                         testing::Values(Gr3PeriodicAxes{"X", {true, false, false}},
+                                         Gr3PeriodicAxes{"Y", {false, true, false}},
+                                         Gr3PeriodicAxes{"Z", {false, false, true}},
+                                         Gr3PeriodicAxes{"XYZ", {true, true, true}}),
+                         [](const testing::TestParamInfo<Gr3PeriodicAxes>& info) { return info.param.name; });
+
 struct Gr3RigidCase {
   int code;
   int motion;
