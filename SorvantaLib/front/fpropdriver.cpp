@@ -14,10 +14,13 @@ static const int MAX_STEP_RETRIES = 16;
 // step takes the cumulative fraction of `dt0`, a repeated one the same `dt`. A longer step than the one
 // that failed is taken only while it ends short of the next target: one the filter cut the step to, or
 // one beyond, would be passed unflagged (or reached a rounding error short); the retry is then shorter,
-// by `frac_floor` of the step that failed. A good step shorter than the one asked for takes back the
-// output and end targets it falls short of, which the filter raised for the longer step, so that the
-// next filter call cuts to them again; any other status takes back every target of the step. Returns
-// the last status.
+// by `frac_floor` of the step that failed. A modified step is at least the shortest that moves the time
+// (at most `dt0`): a step of length zero would leave the time where the front has left it, and the loop
+// would cut to the same target again; and a step cut to a target that the modified step would stop short
+// of by rounding only lands on it. A good step shorter than the one asked for takes back the output and
+// end targets it falls short of, which the filter raised for the longer step, so that the next filter
+// call cuts to them again; any other status takes back every target of the step. Returns the last
+// status.
 static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
   const double asked = front->dt;
   double tried = 1.0;  // the fraction of dt0 of the last advance
@@ -34,7 +37,7 @@ static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front
       if (*dt_frac > tried && step_reaches_next_target(front, *dt_frac * dt0))
         *dt_frac = Min_time_step_modification_factor(front) * tried;
       tried = *dt_frac;
-      front->dt = *dt_frac * dt0;
+      front->dt = retry_step(front, *dt_frac * dt0, dt0);
     }
     status = front->advance_front(front->dt, dt_frac, front, newfront, wave);
   }

@@ -8,8 +8,9 @@
 // is the target's time. Every counter then points at the first target ahead of the time by more than
 // rounding, as a restart at that time points it, so that a run restarted from a save goes on as the
 // run without the restart. After a step, a raised flag and its counter stand for a target that step
-// reached: the driver takes back those that a shorter or failed step did not reach. A step too short
-// to move the time ends the run.
+// reached: the driver takes back those that a shorter or failed step did not reach. A next step or a
+// retry too short to move the time takes the shortest step that moves it, within the largest stable step
+// or the step retried; a largest stable step too short to move the time ends the run.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -261,6 +262,39 @@ static double next_target_ahead(int counter, int flag, double interval, double t
   return cut_to - time > reach_tolerance(time) ? cut_to : target_time(counter, interval);
 }
 
+// `step`, or where it is positive but shorter than the time can move by, the shortest step that moves
+// `time`, at most `most`; `step` where no step up to `most` moves the time. The time can move by the gap
+// to the next double above it: a shorter sum rounds back to the time, or on by that gap all the same.
+static double step_moving_time(double time, double step, double most) {
+  const double least = std::min(std::nextafter(time, HUGE_VAL) - time, most);
+  return step > 0.0 && step < least && time + least != time ? least : step;
+}
+
+// The target a raised `flag` of `counter` of `interval` stands for (target `counter` - 1, as the driver
+// takes it back); -HUGE_VAL for a flag not raised or an interval that never fires.
+static double raised_target(int flag, int counter, double interval) {
+  return flag && is_positive_finite(interval) ? (counter - 1) * interval : -HUGE_VAL;
+}
+
+// Whether a step ending at `after` stops short of a target the filter raised by no more than rounding:
+// it would keep the target as reached with the time short of it, the save stamped early, or the run
+// ended before its end time.
+static bool stops_short_by_rounding(const Front* front, double after) {
+  const double raised[] = {
+      raised_target(front->is_movie_time, front->movie_frame_counter, front->movie_frame_interval),
+      raised_target(front->is_print_time, front->print_counter, front->print_time_interval),
+      front->time_limit_reached ? front->max_time : -HUGE_VAL,
+  };
+  for (double target : raised)
+    if (after < target && target_reached(target, after)) return true;
+  return false;
+}
+
+double retry_step(const Front* front, double step, double whole) {
+  step = step_moving_time(front->time, step, whole);
+  return stops_short_by_rounding(front, front->time + step) ? whole : step;
+}
+
 int step_reaches_next_target(const Front* front, double dt) {
   const double t = front->time;
   const double ahead[] = {
@@ -292,7 +326,9 @@ void SV_SetTimeStep(Front* front) {
     screen("ERROR in SV_SetTimeStep(), time step bound %g is not positive and finite\n", m);
     clean_up(ERROR);
   }
-  front->dt = (front->dt != 0.0 && 2.0 * front->dt < m) ? 2.0 * front->dt : m;
+  const double dt = (front->dt != 0.0 && 2.0 * front->dt < m) ? 2.0 * front->dt : m;
+  // Twice a step the advance shortened may be too short to move a large time that m still moves.
+  front->dt = step_moving_time(front->time, dt, m);
 }
 
 void SV_ResetTime(Front* front) {

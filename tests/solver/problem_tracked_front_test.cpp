@@ -1,6 +1,7 @@
 // A problem whose front the front-tracking library moves: built from its setup alone, the level
 // function gives the initial front, a few steps keep a still front and the species' mass, and the
-// front ends each step, the last too, at the time the problem asked for.
+// front ends each step, the last too, at the time the problem asked for, also where its advance
+// shortens the steps cut to that time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ProblemSupport.h"
+#include "ShorteningAdvance.h"
 #include "TavroFront.h"
 #include "front.h"
 
@@ -26,6 +28,7 @@ class ProblemTrackedFrontTest : public ProblemFixture {
     spatial::TavroFront<int>::resetForTests();
   }
   void TearDown() override {
+    front_step_test::shortening = front_step_test::ShorteningAdvance{};
     spatial::TavroFront<int>::resetForTests();
     ProblemFixture::TearDown();
   }
@@ -137,9 +140,13 @@ class LastFlagClient : public moving_boundary::MovingBoundaryTimeClient {
 // Whole runs whose end time is a multiple of the front time step, the schedule's last multiple a
 // rounding error short of it: the run ends in that many steps, the last notified as the last, and after
 // every step the tracked front stands at the time the problem asked for, not a step of its own beyond.
+// Where the front's advance shortens every step cut to the time asked to 2^-10 of it, the steps cut
+// from what is left shrink until twice one is too short to move the time: the run ended with "too short
+// to move time"; now every step moves the time and the run ends as the others.
 struct EndOfRunCase {
   const char* label;
   const char *maxTime, *frontTimeStep, *velocityX;
+  double shortenedTo = 1;  // the fraction every first attempt at a cut step is shortened to; 1: none
 };
 
 void PrintTo(const EndOfRunCase& c, std::ostream* os) {
@@ -163,8 +170,9 @@ TEST_P(EndOfRunTest, TheFrontEndsAtTheEndTimeWithTheProblem) {
     MovingBoundaryParabolicProblem p(
         setup, [&](std::vector<spatial::TGeoLimit<double>>& limits, const MovingBoundarySetup& s,
                    const spatial::SorvantaLevel& level, const spatial::SorvantaVelocity& velocity) {
-          return std::unique_ptr<spatial::FrontProvider<int>>(
-              new WatchedTavroFront(limits, s, level, velocity, times));
+          std::unique_ptr<WatchedTavroFront> front(new WatchedTavroFront(limits, s, level, velocity, times));
+          if (c.shortenedTo < 1) front_step_test::shortenCutSteps(front->c_ptr(), c.shortenedTo, true);
+          return std::unique_ptr<spatial::FrontProvider<int>>(std::move(front));
         });
     scheduled = p.numberTimeSteps();
     p.add(client);
@@ -181,20 +189,28 @@ TEST_P(EndOfRunTest, TheFrontEndsAtTheEndTimeWithTheProblem) {
   ASSERT_EQ(client.times.size(), times.size() + 1);
   EXPECT_EQ(client.times.back(), std::make_pair(maxTime, true));
   for (size_t k = 0; k + 1 < client.times.size(); ++k) EXPECT_FALSE(client.times[k].second) << k;
+  if (c.shortenedTo < 1) {
+    EXPECT_GT(front_step_test::shortening.shortened, 0);
+    EXPECT_EQ(front_step_test::shortening.unmoved, 0) << "steps of length zero";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(MultiplesOfTheStep, EndOfRunTest,
-                         ::testing::Values(EndOfRunCase{"ThreeStepsOf0_3", "0.9", "0.3", "0.01"},
-                                           // 0.3 / 0.1 is a rounding error below 3.
-                                           EndOfRunCase{"ThreeStepsOf0_1", "0.3", "0.1", "0.01"},
-                                           EndOfRunCase{"ThreeStepsOf0_15", "0.45", "0.15", "0.01"},
-                                           EndOfRunCase{"FortyOneStepsOf0_3", "12.3", "0.3", "0.01"},
-                                           EndOfRunCase{"FiftySevenStepsOf0_3", "17.1", "0.3", "0.01"},
-                                           EndOfRunCase{"HundredTwentyStepsOf0_013", "1.56", "0.013", "0.01"},
-                                           // A longer run at larger times: 501 steps.
-                                           EndOfRunCase{"FiveHundredOneStepsOf0_3", "150.3", "0.3", "0.0005"},
-                                           // A front fast enough to shrink the step to 0.15.
-                                           EndOfRunCase{"AThirdPerUnitTime", "0.9", "0.3", "0.333333"}),
-                         [](const ::testing::TestParamInfo<EndOfRunCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(
+    MultiplesOfTheStep, EndOfRunTest,
+    ::testing::Values(EndOfRunCase{"ThreeStepsOf0_3", "0.9", "0.3", "0.01"},
+                      // 0.3 / 0.1 is a rounding error below 3.
+                      EndOfRunCase{"ThreeStepsOf0_1", "0.3", "0.1", "0.01"},
+                      EndOfRunCase{"ThreeStepsOf0_15", "0.45", "0.15", "0.01"},
+                      EndOfRunCase{"FortyOneStepsOf0_3", "12.3", "0.3", "0.01"},
+                      EndOfRunCase{"FiftySevenStepsOf0_3", "17.1", "0.3", "0.01"},
+                      EndOfRunCase{"HundredTwentyStepsOf0_013", "1.56", "0.013", "0.01"},
+                      // A longer run at larger times: 501 steps.
+                      EndOfRunCase{"FiveHundredOneStepsOf0_3", "150.3", "0.3", "0.0005"},
+                      // A front fast enough to shrink the step to 0.15.
+                      EndOfRunCase{"AThirdPerUnitTime", "0.9", "0.3", "0.333333"},
+                      EndOfRunCase{"TwoShortenedStepsOf0_3", "0.6", "0.3", "0.01", 0x1p-10},
+                      // A still front at large times.
+                      EndOfRunCase{"TwoShortenedStepsOf1e6", "2e6", "1e6", "0", 0x1p-10}),
+    [](const ::testing::TestParamInfo<EndOfRunCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The front-tracking adapter: stepping to a requested time (the cut last step, nothing for the current
-// time, the step-count limit, a step too short to move the time), retrieval of the first interior curve with
-// truncated coordinates and its bounds check with the "mcurves.m" dump, the redistributors the setup selects,
-// callback failures reaching the caller, adapters run in turn, and a circle moved by a constant normal speed.
+// time, the step-count limit, a step too short to move the time, steps the advance shortens at large
+// times), retrieval of the first interior curve with truncated coordinates and its bounds check with the
+// "mcurves.m" dump, the redistributors the setup selects, callback failures reaching the caller, adapters
+// run in turn, and a circle moved by a constant normal speed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,9 +16,12 @@
 #include "../sorvanta/front_test_support.h"
 #include "Logger.h"
 #include "MovingBoundarySetup.h"
+#include "ShorteningAdvance.h"
 #include "TavroFront.h"
 #include "ThrowsBeginning.h"
 
+using front_step_test::shortenCutSteps;
+using front_step_test::shortening;
 using spatial::TavroFront;
 using spatial::TGeoLimit;
 using tavro_util::Logger;
@@ -209,9 +213,12 @@ TEST_F(TavroFrontTest, AFrontARoundingErrorShortOfTheTimeReachesItWithoutMovingO
   }
 }
 
-/// A largest stable step of 1e-8, whatever the front's speed.
-double tavroFrontTinyStepBound(Front*, double*) {
-  return 1e-8;
+/// The largest stable step of a front whose `max_front_time_step` is tavroFrontFixedStepBound, whatever
+/// its speed.
+double tavroFrontStepBound = 0;
+
+double tavroFrontFixedStepBound(Front*, double*) {
+  return tavroFrontStepBound;
 }
 
 // A step below half a rounding error of the time cannot move it: the adapter stepped without moving
@@ -221,7 +228,8 @@ TEST_F(TavroFrontTest, AStepTooShortToMoveTheTimeEndsTheRun) {
   TavroFrontCallbacks cb({{0, 0, 1.5}});
   TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);
   Front* fr = front.c_ptr();
-  fr->max_front_time_step = tavroFrontTinyStepBound;
+  tavroFrontStepBound = 1e-8;
+  fr->max_front_time_step = tavroFrontFixedStepBound;
   Time_step_factor(fr) = 1.0;
   fr->time = 999999999.9;
   fr->dt = 1e-8;
@@ -234,6 +242,65 @@ TEST_F(TavroFrontTest, AStepTooShortToMoveTheTimeEndsTheRun) {
       testing::ExitedWithCode(255),
       "ERROR in SV_TimeControlFilter\\(\\), time step 1e-08 is too short to move time 999999999.9\n");
 }
+
+namespace {
+
+// At a large time, a step cut to the time asked and shortened by the advance (to a thousandth of it, or
+// less) was followed by twice that step, too short to move the time while the largest stable step still
+// moves it: the run ended with "too short to move time". Every time asked is now reached, exactly, and
+// every step moves the time.
+struct ShortenedStepCase {
+  const char* label;
+  double start, bound, interval;
+  int calls;
+  double fraction;
+  bool every_attempt;
+};
+
+void PrintTo(const ShortenedStepCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class TavroFrontShortenedStepTest : public TavroFrontTest,
+                                    public ::testing::WithParamInterface<ShortenedStepCase> {
+ protected:
+  void TearDown() override {
+    shortening = front_step_test::ShorteningAdvance{};
+    TavroFrontTest::TearDown();
+  }
+};
+
+TEST_P(TavroFrontShortenedStepTest, EveryTimeAskedIsReachedAndEveryStepMovesTheTime) {
+  const ShortenedStepCase& c = GetParam();
+  TavroFrontCallbacks cb({{0, 0, 1.5}});
+  TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);
+  Front* fr = front.c_ptr();
+  tavroFrontStepBound = c.bound;
+  fr->max_front_time_step = tavroFrontFixedStepBound;
+  Time_step_factor(fr) = 1.0;
+  fr->time = c.start;
+  fr->dt = c.bound;
+  shortenCutSteps(fr, c.fraction, c.every_attempt);
+  for (int k = 1; k <= c.calls; ++k) {
+    const double time = c.start + k * c.interval;
+    ASSERT_TRUE(front.propagateTo(time)) << time;
+    EXPECT_EQ(fr->time, time);
+  }
+  EXPECT_GE(shortening.shortened, c.calls);
+  EXPECT_EQ(shortening.unmoved, 0) << "steps of length zero";
+  EXPECT_LE(fr->dt, c.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeTimes, TavroFrontShortenedStepTest,
+    ::testing::Values(
+        // Ten whole steps and a cut of 2e-8, a fiftieth of the largest stable step, to each time.
+        ShortenedStepCase{"At1e6", 1e6, 1e-6, 1.002e-5, 3, 1e-3, false},
+        ShortenedStepCase{"EveryAttemptAt1e6", 1e6, 1e-6, 1e-5, 3, 1e-3, true},
+        ShortenedStepCase{"At100ToABillionth", 100, 1e-6, 1e-5, 3, 1e-9, false}),
+    [](const ::testing::TestParamInfo<ShortenedStepCase>& info) { return info.param.label; });
+
+}  // namespace
 
 TEST_F(TavroFrontTest, TheStepLimitStopsBeforeTheTimeWithAWarning) {
   TavroFrontCallbacks cb({{0, 0, 3}}, 0.5);

@@ -304,7 +304,8 @@ TEST_F(DriverTest, PropagateWithoutTakingSeesAGridInterfaceDuringTheStepOnly) {
 
 // A step cut to a target by the filter and then shortened by the advance, or failed, leaves the targets
 // it did not reach unflagged and uncounted, through each of the three entry points; the step-count
-// limit stays.
+// limit stays. A step shortened to end a rounding error short of its target lands on it instead, and
+// one too short to move the time takes the shortest step that moves it.
 struct ShortenedStepCase {
   const char* label;
   void (*step)(Front*);
@@ -313,6 +314,7 @@ struct ShortenedStepCase {
   double fraction;  // of the step cut to the target; 1: taken whole
   int is_print, limit, print_counter_change;
   int status = GOOD_STEP;  // of the last advance; any other status takes the step back whole
+  double taken = 0;        // the part of the cut step taken where it is not `fraction`
 };
 
 void PrintTo(const ShortenedStepCase& c, std::ostream* os) {
@@ -336,6 +338,8 @@ void advance_with_retries_of_the_fronts_step(Front* front) {
 
 // From t = 1000.25, a quarter short by this fraction ends one rounding error of the time (2^-43) short.
 const double kShortByRounding = 1.0 - std::ldexp(1.0, -41);
+// The least step that moves t = 1000.25, 2^-43, as a part of the quarter cut to the print time.
+const double kLeastMovingPart = std::ldexp(1.0, -41);
 
 // From t with dt 0.5, the print time (interval 0.5) or the end 0.25 ahead cuts the step.
 const ShortenedStepCase kShortenedStepCases[] = {
@@ -345,7 +349,9 @@ const ShortenedStepCase kShortenedStepCases[] = {
     {"StepCountLimitStays", propagate_taking, 1.25, 0.5, 1.5, 8, 0.5, NO, YES, 0},
     {"TakenWholeKeepsTheTargets", propagate_taking, 1.25, 0.5, 1.5, 100, 1.0, YES, YES, 1},
     {"ShortByARoundingErrorOfTheTimeReaches", advance_with_retries_of_the_fronts_step, 1000.25, 0.5, 9e3, 100,
-     kShortByRounding, YES, NO, 1},
+     kShortByRounding, YES, NO, 1, GOOD_STEP, 1.0},
+    {"TooShortToMoveTheTimeMovesItByTheLeastItCan", propagate_taking, 1000.25, 0.5, 9e3, 100, 1e-20, NO, NO,
+     0, GOOD_STEP, kLeastMovingPart},
     {"FailedStepReachesNothing", advance_with_retries_of_the_fronts_step, 1.25, 0.5, 1.5, 100, 1.0, NO, NO, 0,
      ERROR_IN_STEP},
     {"UnknownStatusReachesNothing", propagate_without_taking, 1.25, 0.5, 1.5, 100, 1.0, NO, NO, 0, 7},
@@ -376,7 +382,7 @@ TEST_P(ShortenedStepTest, FlagsAndCountersDescribeTheStepTaken) {
 
   c.step(&front_);
 
-  EXPECT_EQ(front_.dt, 0.25 * c.fraction);
+  EXPECT_EQ(front_.dt, 0.25 * (c.taken != 0 ? c.taken : c.fraction));
   EXPECT_EQ(front_.is_print_time, c.is_print);
   EXPECT_EQ(front_.time_limit_reached, c.limit);
   EXPECT_EQ(front_.print_counter, print_counter + c.print_counter_change);

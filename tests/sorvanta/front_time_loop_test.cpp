@@ -2,7 +2,8 @@
 // movie-frame or end time with a shorter step, a longer one or a failure: saves and frames still come
 // at their target times only, each once, time never runs backwards and the loop leaves at the end
 // time; a loop whose steps land a rounding error short of their targets takes no sliver of a step, and
-// at large times no more steps than exact arithmetic; a step too short to move the time ends the run.
+// at large times no more steps than exact arithmetic; a largest stable step too short to move the time
+// ends the run, while after a step the advance shortened at a large time every step moves the time.
 // The good steps are scripted (no motion) or the front's own advance of a translated circle.
 #include <algorithm>
 #include <cfloat>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "front_run_support.h"
 
 // Boost's big integers trip GCC's uninitialised-value analysis inside their own headers.
@@ -30,6 +32,7 @@ struct CutStepAdvance {
   int (*good_step)(double, double*, Front*, Front**, POINTER) = NULL;  // NULL: a good step moving nothing
   int answer = MODIFY_TIME_STEP;   // on the first attempt at a new target; GOOD_STEP: never interferes
   double fraction = 0.5;           // left in dt_frac with MODIFY_TIME_STEP
+  bool every_attempt = false;      // answer the first attempt at every cut step, also at a target again
   double last_target = -HUGE_VAL;  // the target time of the last step answered so
 };
 
@@ -39,7 +42,7 @@ int cut_step_advance(double dt, double* dt_frac, Front* front, Front** newfront,
   const bool cut = front->is_print_time || front->is_movie_time || front->time_limit_reached;
   const double target = front->time + dt;
   if (cut_step.answer != GOOD_STEP && cut && *dt_frac == 1.0 &&
-      std::fabs(target - cut_step.last_target) > 1e-12) {
+      (cut_step.every_attempt || std::fabs(target - cut_step.last_target) > 1e-12)) {
     cut_step.last_target = target;
     if (cut_step.answer == MODIFY_TIME_STEP) *dt_frac = cut_step.fraction;
     *newfront = NULL;
@@ -136,12 +139,14 @@ class TimeLoopTest : public FrontSetUpTest {
     return out;
   }
 
-  /// Starts the front of run_scripted at its first step.
+  /// Starts the front of run_scripted at its first step; its steps go through the cut-step advance,
+  /// afresh, when `cut_steps_shortened_`.
   void start_scripted(double step, double restart, double max_time, double print_interval,
                       double movie_interval, int restart_step = 100, double restart_dt = 0) {
     front_test::start_square_front(&front_, 0.0, 1.0, 4, {1, 1, 1, 1});
     scripted_bound = step;
-    front_.advance_front = still_advance;
+    front_.advance_front = cut_steps_shortened_ ? cut_step_advance : still_advance;
+    cut_step.last_target = -HUGE_VAL;
     front_.max_front_time_step = scripted_time_step;
     Time_step_factor(&front_) = 1.0;
     front_.max_step = 1000000;
@@ -169,7 +174,8 @@ class TimeLoopTest : public FrontSetUpTest {
 
   Front front_ = front_test::zero_front();
   CIRCLE_PARAMS circle_{};
-  double before_ = 0;  // the time before the step record_into looks at
+  double before_ = 0;                 // the time before the step record_into looks at
+  bool cut_steps_shortened_ = false;  // run_scripted steps through the cut-step advance
 };
 
 double TimeLoopTest::scripted_bound = 0;
@@ -559,6 +565,11 @@ class RestartRunTest : public TimeLoopTest {
     }
     return whole;
   }
+
+  /// expect_restarts_go_on_as_the_run on `schedules` random schedules at large times drawn from `seed`,
+  /// each through the advance that shortens the first attempt at each cut step to a random fraction when
+  /// `shortened`.
+  void expect_random_restarts_go_on_as_the_run(unsigned seed, int schedules, bool shortened);
 };
 
 class RestartTest : public RestartRunTest, public ::testing::WithParamInterface<RestartCase> {};
@@ -632,6 +643,59 @@ INSTANTIATE_TEST_SUITE_P(
                           "ERROR in FrontOutputTimeControl\\(\\), time step 1e-08 is too short to move time "
                           "999999999.9\n"}),
     [](const ::testing::TestParamInfo<UnmovableStepCase>& info) { return info.param.label; });
+
+// At a large time, a step cut to a print or end time and shortened by the advance on its first attempt
+// (to a thousandth of it, or less) was followed by twice that step, too short to move the time where
+// the largest stable step still moves it: the run ended with "too short to move time", where the loop
+// before took steps of length zero. Every cut step's first attempt shortened so made those steps of
+// length zero for ever; shortened by the least factor, a step ended a rounding error short of its
+// target and counted as reaching it: the save was stamped early and the run ended before its end time.
+// Every step now moves the time, each save comes at its print time and the run ends at its end time; a
+// restart at any save goes on as the run without it.
+struct ShortenedCutStepCase {
+  const char* label;
+  double step, restart, print_interval, max_time, fraction;
+  bool every_attempt;  // every cut step's first attempt is shortened, not only the first at each target
+};
+
+void PrintTo(const ShortenedCutStepCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ShortenedCutStepTest : public RestartRunTest,
+                             public ::testing::WithParamInterface<ShortenedCutStepCase> {
+ protected:
+  void SetUp() override {
+    RestartRunTest::SetUp();
+    cut_steps_shortened_ = true;
+    cut_step.fraction = GetParam().fraction;
+    cut_step.every_attempt = GetParam().every_attempt;
+  }
+};
+
+TEST_P(ShortenedCutStepTest, SavesAtEveryPrintTimeAndEndsAtTheEndTimeWithEveryStepMovingTheTime) {
+  const ShortenedCutStepCase& c = GetParam();
+  const LoopOutputs out = run_scripted(c.step, c.restart, c.max_time, c.print_interval, kNever, 100000);
+  EXPECT_EQ(out.saves, targets_after(c.restart, c.print_interval, c.max_time));
+  EXPECT_EQ(out.end_time, c.max_time);
+  EXPECT_GT(out.shortest_step, 0.0) << "a step of length zero";
+  EXPECT_EQ(out.printed.find("WARNING"), std::string::npos) << out.printed;
+}
+
+TEST_P(ShortenedCutStepTest, ARestartAtASaveGoesOnAsTheRunWithoutIt) {
+  const ShortenedCutStepCase& c = GetParam();
+  (void)expect_restarts_go_on_as_the_run(c.step, c.restart, c.max_time, c.print_interval, kNever);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeTimes, ShortenedCutStepTest,
+    ::testing::Values(
+        ShortenedCutStepCase{"FirstAttemptsAt1e6", 1e-6, 1e6, 0.0007, 1000000.003, 1e-3, false},
+        ShortenedCutStepCase{"FirstAttemptsAt1e9", 1e-4, 1e9, 0.7, 1000000003, 1e-3, false},
+        ShortenedCutStepCase{"FirstAttemptsAt100ToABillionth", 1e-6, 100, 0.0007, 100.003, 1e-9, false},
+        ShortenedCutStepCase{"EveryAttemptAt1e6", 1e-6, 1e6, 0.0007, 1000000.003, 1e-3, true},
+        ShortenedCutStepCase{"EveryAttemptByTheLeastFactorFromTheStart", 0.01, 0, 0.07, 0.3, 0.75, true}),
+    [](const ::testing::TestParamInfo<ShortenedCutStepCase>& info) { return info.param.label; });
 
 /// A time of exact arithmetic: a rational.
 using ExactTime = boost::multiprecision::cpp_rational;
@@ -877,20 +941,60 @@ TEST_F(ExactScheduleTest, RandomSchedulesAtLargeTimesTakeTheStepsOfExactArithmet
   EXPECT_GE(compared, 2 * schedules / 3);
 }
 
-// What a step may fall short of a target by and still take it hangs on the time and the schedule only,
-// never on the steps before: a long run at a large time, restarted at any save, goes on as the run
-// without the restart.
-TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesRestartedAtEverySaveGoOnAsTheRunWithoutIt) {
-  std::mt19937_64 rng(2025);
-  for (int k = 0; k < 20; ++k) {
+/// A fraction 10^-1 to 10^-9, drawn by `rng`, to which the advance shortens the first attempt at a cut
+/// step.
+double random_shortening(std::mt19937_64& rng) {
+  return std::pow(10.0, -std::uniform_int_distribution<int>(1, 9)(rng));
+}
+
+// With the first attempt at each step cut to a target shortened by the advance, every schedule still
+// saves and takes frames where exact arithmetic does, ends at its end time and takes no step of length
+// zero.
+TEST_F(ExactScheduleTest, RandomSchedulesAtLargeTimesWithShortenedCutStepsSaveWhereExactArithmeticSaves) {
+  std::mt19937_64 rng(2026);
+#if defined(TAVRO_ADDRESS_SANITIZER)
+  const int schedules = 30;
+#else
+  const int schedules = 100;
+#endif
+  cut_steps_shortened_ = true;
+  for (int k = 0; k < schedules; ++k) {
     const DecimalSchedule s = random_large_time_schedule(rng);
-    SCOPED_TRACE(testing::PrintToString(s));
+    cut_step.fraction = random_shortening(rng);
+    SCOPED_TRACE(testing::PrintToString(s) + ", cut steps shortened to " + std::to_string(cut_step.fraction));
+    const ExactLoopRun exact = exact_loop_run(s);
+    const int targets = (int)(exact.saves.size() + exact.frames.size());
+    const LoopOutputs out = run_decimal(s, 4 * exact.steps + 64 * targets + 100);
+    expect_outputs_of(exact, out, decimal_value(s.max_time));
+    EXPECT_GT(out.shortest_step, 0.0) << "a step of length zero";
+  }
+}
+
+void RestartRunTest::expect_random_restarts_go_on_as_the_run(unsigned seed, int schedules, bool shortened) {
+  std::mt19937_64 rng(seed);
+  cut_steps_shortened_ = shortened;
+  for (int k = 0; k < schedules; ++k) {
+    const DecimalSchedule s = random_large_time_schedule(rng);
+    if (shortened) cut_step.fraction = random_shortening(rng);
+    SCOPED_TRACE(testing::PrintToString(s) +
+                 (shortened ? ", cut steps shortened to " + std::to_string(cut_step.fraction) : ""));
     reset_front_for_tests();
     front_ = front_test::zero_front();
     (void)expect_restarts_go_on_as_the_run(decimal_value(s.step), decimal_value(s.restart),
                                            decimal_value(s.max_time), decimal_value(s.print_interval),
                                            decimal_value(s.movie_interval));
   }
+}
+
+// What a step may fall short of a target by and still take it hangs on the time and the schedule only,
+// never on the steps before: a long run at a large time, restarted at any save, goes on as the run
+// without the restart; also where the advance shortens the first attempt at each cut step.
+TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesRestartedAtEverySaveGoOnAsTheRunWithoutIt) {
+  expect_random_restarts_go_on_as_the_run(2025, 20, false);
+}
+
+TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesWithShortenedCutStepsRestartedAtEverySaveGoOnAsTheRun) {
+  expect_random_restarts_go_on_as_the_run(2027, 10, true);
 }
 
 }  // namespace

@@ -22,26 +22,49 @@ class TimeStepTest : public FrontSetUpTest {
     if (front_.interf != NULL) delete_interface(front_.interf);
     FrontSetUpTest::TearDown();
   }
+  /// The next step SV_SetTimeStep chooses at `time` after a step of `dt` with the largest speed `speed`
+  /// (0: none recorded, bound 1e18; 0.25 gives the bound 1).
+  double next_step(double time, double dt, double speed) {
+    SV_ResetTime(&front_);
+    f_initialize_max_front_speed(&front_);
+    double at[MAXD] = {0.5, -0.5, 0};
+    if (speed > 0) SV_RecordMaxFrontSpeed(0, speed, NULL, at, &front_);
+    front_.time = time;
+    front_.dt = dt;
+    SV_SetTimeStep(&front_);
+    return front_.dt;
+  }
   Front front_ = zero_front();
+};
+
+struct NextStepCase {
+  double t, dt, speed, expected;
 };
 
 TEST_F(TimeStepTest, NextStepIsTheFactorTimesTheBoundButAtMostTwiceTheLast) {
   start();
-  struct Case {
-    double dt, speed, expected;  // speed 0: none recorded (bound 1e18); 0.25 gives the bound 1
-  } cases[] = {
-      {0.0, 0.0, 7.5e17}, {0.1, 0.25, 0.2}, {0.5, 0.25, 0.75}, {0.375, 0.25, 0.75}, {0.0, 0.25, 0.75},
+  const NextStepCase cases[] = {
+      {0, 0.0, 0.0, 7.5e17},  {0, 0.1, 0.25, 0.2},  {0, 0.5, 0.25, 0.75},
+      {0, 0.375, 0.25, 0.75}, {0, 0.0, 0.25, 0.75},
   };
-  for (const Case& c : cases) {
-    SV_ResetTime(&front_);
-    f_initialize_max_front_speed(&front_);
-    double at[MAXD] = {0.5, -0.5, 0};
-    if (c.speed > 0) SV_RecordMaxFrontSpeed(0, c.speed, NULL, at, &front_);
-    front_.dt = c.dt;
-    SV_SetTimeStep(&front_);
-    EXPECT_DOUBLE_EQ(front_.dt, c.expected) << "dt " << c.dt << " speed " << c.speed;
-  }
+  for (const NextStepCase& c : cases)
+    EXPECT_DOUBLE_EQ(next_step(c.t, c.dt, c.speed), c.expected) << "dt " << c.dt << " speed " << c.speed;
   EXPECT_DOUBLE_EQ(FrontHypTimeStep(&front_), 1.0);
+}
+
+// At a large time, twice a step the advance shortened may be too short to move the time: the next step
+// is then the shortest step that moves it (the gap to the next double, 2^-33 above 1e6), or the bound
+// where that is shorter but moves the time; it stays where the bound cannot move the time either.
+TEST_F(TimeStepTest, AtALargeTimeTheNextStepMovesTheTimeWithinTheBound) {
+  start();
+  const double gap = std::ldexp(1.0, -33);
+  const NextStepCase cases[] = {
+      {1e6, 1e-11, 0.25, gap},     {1e6, 4e-11, 0.25, gap},   {1e6, 1e-11, 2.5e9, 7.5e-11},
+      {1e6, 1e-11, 6.25e9, 2e-11}, {1e6, 1e-10, 0.25, 2e-10},
+  };
+  for (const NextStepCase& c : cases)
+    EXPECT_DOUBLE_EQ(next_step(c.t, c.dt, c.speed), c.expected)
+        << "time " << c.t << " dt " << c.dt << " speed " << c.speed;
 }
 
 TEST_F(TimeStepTest, AnInfiniteSpeedStopsTheStepChoice) {

@@ -1,0 +1,55 @@
+// An advance for the tracked front's tests that shortens steps cut to the time asked: it stands before
+// the front's own advance and answers the first attempt at such a step with MODIFY_TIME_STEP and a
+// fraction, as an advance that cannot take the whole step does.
+#ifndef TESTS_SOLVER_SHORTENINGADVANCE_H
+#define TESTS_SOLVER_SHORTENINGADVANCE_H
+
+#include <cmath>
+
+#include "front.h"
+
+namespace front_step_test {
+
+/// What the shortening advance does and what it saw; a test installs it and resets it at its end.
+struct ShorteningAdvance {
+  int (*own)(double, double*, Front*, Front**, POINTER) = nullptr;  ///< the front's own advance
+  double fraction = 1;                                              ///< left in dt_frac with MODIFY_TIME_STEP
+  bool every_attempt = false;  ///< shorten every cut step, not only the first at each time asked
+  double last_target = -HUGE_VAL;
+  double last_start = -HUGE_VAL;  ///< the time the last good step began at
+  int shortened = 0;              ///< attempts answered with MODIFY_TIME_STEP
+  int unmoved = 0;                ///< good steps that began where the good step before began
+};
+
+inline ShorteningAdvance shortening;
+
+/// Shortens the first attempt at a step cut to the front's `max_time`, else takes the front's own step.
+inline int shorteningAdvance(double dt, double* dtFrac, Front* front, Front** newfront, POINTER wave) {
+  if (front->time_limit_reached && *dtFrac == 1.0 &&
+      (shortening.every_attempt || front->max_time != shortening.last_target)) {
+    shortening.last_target = front->max_time;
+    ++shortening.shortened;
+    *dtFrac = shortening.fraction;
+    *newfront = nullptr;
+    return MODIFY_TIME_STEP;
+  }
+  const int status = shortening.own(dt, dtFrac, front, newfront, wave);
+  if (status == GOOD_STEP) {
+    if (front->time == shortening.last_start) ++shortening.unmoved;
+    shortening.last_start = front->time;
+  }
+  return status;
+}
+
+/// Puts the shortening advance before `front`'s own, with `fraction` and `everyAttempt`.
+inline void shortenCutSteps(Front* front, double fraction, bool everyAttempt) {
+  shortening = ShorteningAdvance{};
+  shortening.own = front->advance_front;
+  shortening.fraction = fraction;
+  shortening.every_attempt = everyAttempt;
+  front->advance_front = shorteningAdvance;
+}
+
+}  // namespace front_step_test
+
+#endif
