@@ -950,11 +950,16 @@ void set_point_list(const std::vector<TRI*>& tris, HYPER_SURF* hs, std::vector<B
     }
 }
 
-bool within_tol1(POINT* a, POINT* b) {
+// Whether a and b lie within `times` tol1 of each other in each coordinate.
+bool within_tol1(POINT* a, POINT* b, double times = 1.0) {
   for (int i = 0; i < 3; ++i)
-    if (std::fabs(Coords(a)[i] - Coords(b)[i]) > tol1[i]) return false;
+    if (std::fabs(Coords(a)[i] - Coords(b)[i]) > times * tol1[i]) return false;
   return true;
 }
+
+// In tol1: how far apart two copies of a band point may have moved in a step, a tenth of a cell (they
+// part by a few hundredths at most); copies farther apart are not taken for one point.
+constexpr double kBandDrift = 0.1 / 4e-5;
 
 // Enters a pair of band points into the table and moves both to their midpoint, averaging their
 // states.
@@ -971,10 +976,10 @@ void join_band_points(const BandPoint& ps, const BandPoint& pa, POINTER* p_table
 // fans of tris are cut off, so after a step the two copies of a point may part by more than rounding;
 // they are still the same vertex of the band's tris. A local band tri whose other two vertices are
 // paired names the partner of its third: the vertex before their partners in the buffer band tri
-// that holds those in the same cyclic order. Repeated while it pairs more. A pair so found is joined
-// where the copy on its own side of the plane stands (the buffer's beyond the plane, the local one
-// before it), the copy that moved with all its rings. Answers the number of buffer band points still
-// without a partner.
+// that holds those in the same cyclic order, unless that lies a tenth of a cell away or more. Repeated
+// while it pairs more. A pair so found is joined where the copy on its own side of the plane stands
+// (the buffer's beyond the plane, the local one before it), the copy that moved with all its rings.
+// Answers the number of buffer band points still without a partner.
 size_t pair_through_band_tris(std::vector<long>& partner, std::vector<char>& taken, size_t left, int dir,
                               int nb, double crx, POINTER* p_table, int size) {
   std::unordered_map<POINT*, size_t> index_s, index_a;
@@ -995,8 +1000,8 @@ size_t pair_through_band_tris(std::vector<long>& partner, std::vector<char>& tak
             ++m;
           if (m == 3) continue;
           const size_t j = index_a.at(a[m]);
-          if (taken[j]) break;  // the bands' tris do not agree here
           const BandPoint &ps = ps_list[i], &pa = pa_list[j];
+          if (taken[j] || !within_tol1(ps.p, pa.p, kBandDrift)) break;  // the bands do not agree here
           const bool local_kept = nb == 0 ? Coords(ps.p)[dir] >= crx : Coords(ps.p)[dir] <= crx;
           POINT* kept = local_kept ? ps.p : pa.p;
           POINT* moved = local_kept ? pa.p : ps.p;

@@ -383,9 +383,9 @@ TEST_F(Scatter3dTest, AFailedJoinInTheFirstDirectionAnswersNoWithoutSubdomainCur
 
 // Joining one strip by hand, a band point of the buffer moved along y. Within tol1 the pair is joined
 // at its midpoint. Beyond it the point is the same point of the band's tris: the pair is joined at the
-// copy that lay on its own side of the plane, the buffer's beyond it or the local one before it. With
-// a band tri of the buffer taken away as well, the bands differ and the join is refused, naming the
-// points left without a partner.
+// copy that lay on its own side of the plane, the buffer's beyond it or the local one before it. A
+// tenth of a cell away it is not taken for the same point; with a band tri of the buffer taken away,
+// the bands differ: the join is refused, naming the points left without a partner.
 struct Scat3dBandMove {
   const char* name;
   double move;  // in units of tol1
@@ -443,7 +443,7 @@ TEST_P(BandPairJoin3dTest, AMovedBandPointIsJoinedWhereItsOwnSideHasItUnlessTheB
   testing::internal::CaptureStdout();
   int status = append_adj_intfc_to_buffer1(intfc, strip, 0, 0);
   std::string out = testing::internal::GetCapturedStdout();
-  const bool refused = c.one_tri_less;
+  const bool refused = c.one_tri_less || c.move * 4e-5 > 0.1;  // the bands differ or it moved too far
   EXPECT_EQ(status, refused ? NO : YES) << out;
   if (refused) {
     EXPECT_THAT(out, testing::HasSubstr("add_matching_pt_to_hash_table: check nearest point pairs"));
@@ -473,6 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, BandPairJoin3dTest,
                                          Scat3dBandMove{"TwiceTol1Before", 2.0, false, false},
                                          Scat3dBandMove{"FourHundredTol1Beyond", 400.0, true, false},
                                          Scat3dBandMove{"FourHundredTol1Before", 400.0, false, false},
+                                         Scat3dBandMove{"MoreThanATenthOfACellBeyond", 3000.0, true, false},
                                          Scat3dBandMove{"TwiceTol1OneTriLess", 2.0, true, true}),
                          [](const testing::TestParamInfo<Scat3dBandMove>& info) { return info.param.name; });
 
