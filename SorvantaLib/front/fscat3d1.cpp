@@ -950,36 +950,102 @@ void set_point_list(const std::vector<TRI*>& tris, HYPER_SURF* hs, std::vector<B
     }
 }
 
-bool within_tol1(POINT* a, POINT* b) {
+// Whether a and b lie within `times` tol1 of each other in each coordinate.
+bool within_tol1(POINT* a, POINT* b, double times = 1.0) {
   for (int i = 0; i < 3; ++i)
-    if (std::fabs(Coords(a)[i] - Coords(b)[i]) > tol1[i]) return false;
+    if (std::fabs(Coords(a)[i] - Coords(b)[i]) > times * tol1[i]) return false;
   return true;
 }
 
+// In tol1: how far apart two copies of a band point may have moved in a step, a tenth of a cell (they
+// part by a few hundredths at most); copies farther apart are not taken for one point.
+constexpr double kBandDrift = 0.1 / 4e-5;
+
+// Enters a pair of band points into the table and moves both to their midpoint, averaging their
+// states.
+void join_band_points(const BandPoint& ps, const BandPoint& pa, POINTER* p_table, int size) {
+  (void)add_to_hash_table((POINTER)pa.p, (POINTER)ps.p, p_table, size);
+  set_full_average(NO);
+  (void)average_points(NO, pa.p, Hyper_surf_element_of_tri(pa.tri), pa.hs, ps.p,
+                       Hyper_surf_element_of_tri(ps.tri), ps.hs);
+  set_full_average(YES);
+}
+
+// Pairs the band points left without a partner within tol1. A copy of a band point beyond the plane
+// moves with a normal fitted over point rings that reach past the outer edge of its buffer, where the
+// fans of tris are cut off, so after a step the two copies of a point may part by more than rounding;
+// they are still the same vertex of the band's tris. A local band tri whose other two vertices are
+// paired names the partner of its third: the vertex before their partners in the buffer band tri
+// that holds those in the same cyclic order, unless that lies a tenth of a cell away or more. Repeated
+// while it pairs more. A pair so found is joined where the copy on its own side of the plane stands
+// (the buffer's beyond the plane, the local one before it), the copy that moved with all its rings.
+// Answers the number of buffer band points still without a partner.
+size_t pair_through_band_tris(std::vector<long>& partner, std::vector<char>& taken, size_t left, int dir,
+                              int nb, double crx, POINTER* p_table, int size) {
+  std::unordered_map<POINT*, size_t> index_s, index_a;
+  for (size_t i = 0; i < ps_list.size(); ++i) index_s[ps_list[i].p] = i;
+  for (size_t j = 0; j < pa_list.size(); ++j) index_a[pa_list[j].p] = j;
+  for (bool paired = true; paired && left > 0;) {
+    paired = false;
+    for (TRI* ts : tris_s)
+      for (int k = 0; k < 3; ++k) {
+        POINT** v = Point_of_tri(ts);
+        const size_t i = index_s.at(v[k]);
+        const long u = partner[index_s.at(v[(k + 1) % 3])], w = partner[index_s.at(v[(k + 2) % 3])];
+        if (partner[i] >= 0 || u < 0 || w < 0) continue;
+        for (TRI* ta : tris_a) {
+          POINT** a = Point_of_tri(ta);
+          int m = 0;
+          while (m < 3 && !(a[(m + 1) % 3] == pa_list[(size_t)u].p && a[(m + 2) % 3] == pa_list[(size_t)w].p))
+            ++m;
+          if (m == 3) continue;
+          const size_t j = index_a.at(a[m]);
+          const BandPoint &ps = ps_list[i], &pa = pa_list[j];
+          if (taken[j] || !within_tol1(ps.p, pa.p, kBandDrift)) break;  // the bands do not agree here
+          const bool local_kept = nb == 0 ? Coords(ps.p)[dir] >= crx : Coords(ps.p)[dir] <= crx;
+          POINT* kept = local_kept ? ps.p : pa.p;
+          POINT* moved = local_kept ? pa.p : ps.p;
+          for (int c = 0; c < 3; ++c) Coords(moved)[c] = Coords(kept)[c];
+          join_band_points(ps, pa, p_table, size);
+          partner[i] = (long)j;
+          taken[j] = 1;
+          --left;
+          paired = true;
+          break;
+        }
+      }
+  }
+  return left;
+}
+
 // Pairs every local band point with the first unpaired buffer band point within tol1 in each
-// coordinate, enters the pair into the table and moves both to their midpoint. YES when every
-// point on both sides found a partner.
-int add_matching_pt_to_hash_table(SURFACE* surf, SURFACE* adj_surf, POINTER* p_table, int size) {
+// coordinate, enters the pair into the table and moves both to their midpoint. Where the bands hold
+// the same number of tris, points left over are paired through the band tris. YES when every point
+// on both sides found a partner.
+int add_matching_pt_to_hash_table(SURFACE* surf, SURFACE* adj_surf, POINTER* p_table, int size, int dir,
+                                  int nb, double crx, bool same_tri_count) {
   set_point_list(tris_s, Hyper_surf(surf), ps_list);
   set_point_list(tris_a, Hyper_surf(adj_surf), pa_list);
   std::vector<char> taken(pa_list.size(), 0);
+  std::vector<long> partner(ps_list.size(), -1);
   size_t left = pa_list.size();
   bool complete = true;
-  for (const BandPoint& ps : ps_list) {
+  for (size_t i = 0; i < ps_list.size(); ++i) {
+    const BandPoint& ps = ps_list[i];
     size_t j = 0;
     while (j < pa_list.size() && (taken[j] || !within_tol1(pa_list[j].p, ps.p))) ++j;
     if (j == pa_list.size()) {
       complete = false;
       continue;
     }
-    const BandPoint& pa = pa_list[j];
-    (void)add_to_hash_table((POINTER)pa.p, (POINTER)ps.p, p_table, size);
-    set_full_average(NO);
-    (void)average_points(NO, pa.p, Hyper_surf_element_of_tri(pa.tri), pa.hs, ps.p,
-                         Hyper_surf_element_of_tri(ps.tri), ps.hs);
-    set_full_average(YES);
+    join_band_points(ps, pa_list[j], p_table, size);
+    partner[i] = (long)j;
     taken[j] = 1;
     --left;
+  }
+  if (!complete && same_tri_count && ps_list.size() == pa_list.size()) {
+    left = pair_through_band_tris(partner, taken, left, dir, nb, crx, p_table, size);
+    complete = std::find(partner.begin(), partner.end(), -1L) == partner.end();
   }
   if (complete && left == 0) return YES;
   printf("add_matching_pt_to_hash_table: check nearest point pairs\n");
@@ -1199,7 +1265,7 @@ int append_buffer_surface1(SURFACE* surf, SURFACE* adj_surf, RECT_GRID* gr, int 
   const double crx = (nb == 0) ? gr->L[dir] : gr->U[dir];
   int ns = collect_band_tris(surf, dir, crx, tris_s);
   int na = collect_band_tris(adj_surf, dir, crx, tris_a);
-  int matched = add_matching_pt_to_hash_table(surf, adj_surf, p_table, size);
+  int matched = add_matching_pt_to_hash_table(surf, adj_surf, p_table, size, dir, nb, crx, ns == na);
   if (ns != na || !matched) {
     screen("WARNING in append_buffer_surface1(), can't match tris on with buffer surface\n");
     write_refused_join(surf, adj_surf, ns, na);

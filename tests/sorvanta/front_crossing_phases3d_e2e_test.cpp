@@ -330,7 +330,10 @@ class CrossingPeriodicSides3dTest : public CrossingPhases3dTest,
 // zone apart from their images inside the domain, and the two copies of the block layer across a
 // periodic side came out different. The small ball's vertices, a cell apart, moved along normals
 // fitted to rounding (each copy its own), and next to the rebuild box's faces a pocket within a cell
-// is kept that is dropped a period away.
+// is kept that is dropped a period away. At 32^3 the grid-free exchange (codes 1, 4 and 6) ended the
+// run after the retries ("can't match tris"): a band point's copy beyond the side moved along a normal
+// fitted over point rings that reach past the buffer's outer edge, where fans of tris are cut off, and
+// parted from the copy inside by more than the join's tolerance.
 TEST_P(CrossingPeriodicSides3dTest, FinishesWithTheBodysShareOfTheCube) {
   const CpPeriodicCase& c = GetParam();
   const auto begin = std::chrono::steady_clock::now();
@@ -348,9 +351,11 @@ TEST_P(CrossingPeriodicSides3dTest, FinishesWithTheBodysShareOfTheCube) {
 // every code at 16^3. A shrinking hollow ball, radius 0.25 - t, whose bubble of the outer phase,
 // radius 0.08 + t and 0.1 from its centre, breaks out, to t = 0.08: across y and z, in either making
 // order, with and without a default component, under the grid rebuilds at 32^3, and across all three
-// sides under every code at 16^3. Under the sanitizers, where a run takes several seconds, the rows
-// at 32^3 are left out, and the other moves than those found are made under the codes that rebuild on
-// the grid alone.
+// sides under every code at 16^3. At 32^3 also the two balls moved so that they meet across two or
+// three sides, and the hollow ball moved so that its bubble breaks out next to a corner of two sides,
+// under the codes of the grid-free exchange. Under the sanitizers, where a run takes several seconds,
+// the rows at 32^3 are left out, and the other moves than those found are made under the codes that
+// rebuild on the grid alone.
 std::vector<CpPeriodicCase> cp_periodic_cases() {
 #if defined(TAVRO_ADDRESS_SANITIZER)
   const bool sanitized = true;
@@ -404,6 +409,23 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
     for (int code : {2, 3})
       if (!sanitized)
         cases.push_back({o.name, code, 32, hollow(across_yz, o.bubble_first, o.outer_default), -1.0, 0.08});
+  // Found at 32^3 under the grid-free exchange, each under a code that ended there.
+  const struct {
+    const char* name;
+    int code;
+    double shift[3];
+  } corner_balls[] = {{"TwoBallsAcrossXZ", 1, {-0.0169, -0.1413, 0.4343}},
+                      {"TwoBallsAcrossXYZ", 6, {0.0145, 0.4151, 0.4936}},
+                      {"TwoBallsAcrossXY", 4, {0.0237, -0.4391, -0.0489}}};
+  for (const auto& b : corner_balls)
+    if (!sanitized) cases.push_back({b.name, b.code, 32, two_balls.shifted(b.shift), 1.0, 0.07});
+  const double opens_across_yz[3] = {-0.0553, 0.3145, 0.4295}, opens_across_xz[3] = {0.4614, 0.0534, 0.4283};
+  if (!sanitized) {
+    cases.push_back(
+        {"HollowBallOpeningAcrossYZOuterDefault", 1, 32, hollow(opens_across_yz, false, true), -1.0, 0.08});
+    cases.push_back(
+        {"HollowBallOpeningAcrossXZBubbleFirst", 6, 32, hollow(opens_across_xz, true, false), -1.0, 0.08});
+  }
   return cases;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -380,58 +381,101 @@ TEST_F(Scatter3dTest, AFailedJoinInTheFirstDirectionAnswersNoWithoutSubdomainCur
   EXPECT_EQ(access("app_nsna_0.plt", F_OK), 0);
 }
 
-// Joining one strip by hand: a band point of the buffer moved by more than tol1 is refused; within
-// tol1 the pair is joined at its midpoint.
-TEST_F(Scatter3dTest, ABandPairBeyondTheToleranceIsRefused) {
+// Joining one strip by hand, a band point of the buffer moved along y. Within tol1 the pair is joined
+// at its midpoint. Beyond it the point is the same point of the band's tris: the pair is joined at the
+// copy that lay on its own side of the plane, the buffer's beyond it or the local one before it. A
+// tenth of a cell away it is not taken for the same point; with a band tri of the buffer taken away,
+// the bands differ: the join is refused, naming the points left without a partner.
+struct Scat3dBandMove {
+  const char* name;
+  double move;  // in units of tol1
+  bool beyond;  // the point moved lies beyond the plane x = 0, where the buffer's copy is kept
+  bool one_tri_less;
+};
+
+void PrintTo(const Scat3dBandMove& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BandPairJoin3dTest : public Scatter3dTest, public testing::WithParamInterface<Scat3dBandMove> {};
+
+TEST_P(BandPairJoin3dTest, AMovedBandPointIsJoinedWhereItsOwnSideHasItUnlessTheBandsDiffer) {
+  const Scat3dBandMove& c = GetParam();
   Scat3dScratchDir scratch;
   Scat3dWave wave{0.1, false};
-  for (double move : {2.0, 0.5}) {
-    build(scat3d_wave, (POINTER)&wave);
-    set_floating_point_tolerance1(grid.h);
-    const double tol = 4e-5 * grid.h[1];
-    clip_intfc_at_grid_bdry1(intfc);
-    int me[3] = {0, 0, 0}, him[3] = {0, 0, 0};
-    INTERFACE* strip = cut_buf_interface1(intfc, 0, 1, me, him);
-    shift_interface(strip, 0, -1.0);
-    // The vertex of a strip tri crossing the plane x = 0 nearest to that plane moves along y.
-    POINT* moved = NULL;
-    for (SURFACE** s = strip->surfaces; s && *s; ++s)
-      for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (int k = 0; k < 3; ++k) {
-          lo = std::min(lo, Coords(Point_of_tri(t)[k])[0]);
-          hi = std::max(hi, Coords(Point_of_tri(t)[k])[0]);
-        }
-        if (lo > 0 || hi < 0) continue;
-        for (int k = 0; k < 3; ++k) {
-          POINT* p = Point_of_tri(t)[k];
-          if (Coords(p)[1] > 0.3 && Coords(p)[1] < 0.7 &&
-              (moved == NULL || std::fabs(Coords(p)[0]) < std::fabs(Coords(moved)[0])))
-            moved = p;
-        }
+  build(scat3d_wave, (POINTER)&wave);
+  set_floating_point_tolerance1(grid.h);
+  const double tol = 4e-5 * grid.h[1];
+  clip_intfc_at_grid_bdry1(intfc);
+  int me[3] = {0, 0, 0}, him[3] = {0, 0, 0};
+  INTERFACE* strip = cut_buf_interface1(intfc, 0, 1, me, him);
+  shift_interface(strip, 0, -1.0);
+  // The vertex of a strip tri crossing the plane x = 0 nearest to that plane on the side asked moves
+  // along y; a strip tri crossing the plane away from it is the one taken away.
+  POINT* moved = NULL;
+  TRI* far_tri = NULL;
+  SURFACE* far_surf = NULL;
+  for (SURFACE** s = strip->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
+      double lo = HUGE_VAL, hi = -HUGE_VAL, y = 0;
+      for (int k = 0; k < 3; ++k) {
+        lo = std::min(lo, Coords(Point_of_tri(t)[k])[0]);
+        hi = std::max(hi, Coords(Point_of_tri(t)[k])[0]);
+        y += Coords(Point_of_tri(t)[k])[1] / 3;
       }
-    ASSERT_NE(moved, nullptr);
-    const double x0 = Coords(moved)[0], y0 = Coords(moved)[1];
-    Coords(moved)[1] += move * tol;
-    testing::internal::CaptureStdout();
-    int status = append_adj_intfc_to_buffer1(intfc, strip, 0, 0);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, move > 1 ? NO : YES) << move;
-    if (move > 1) {
-      EXPECT_THAT(out, testing::HasSubstr("add_matching_pt_to_hash_table: check nearest point pairs"));
-      EXPECT_THAT(out, testing::HasSubstr("pa("));
-      EXPECT_THAT(out, testing::HasSubstr("ps("));
-    } else {
-      bool midpoint = false;
-      for (const Scat3dPos& p : vertices())
-        if (std::fabs(p[0] - x0) < 1e-12 && std::fabs(p[1] - (y0 + 0.5 * move * tol)) < 1e-12)
-          midpoint = true;
-      EXPECT_TRUE(midpoint);
+      if (lo > 0 || hi < 0) continue;
+      if (y < 0.2 && far_tri == NULL) {
+        far_tri = t;
+        far_surf = *s;
+      }
+      for (int k = 0; k < 3; ++k) {
+        POINT* p = Point_of_tri(t)[k];
+        if (Coords(p)[1] > 0.3 && Coords(p)[1] < 0.7 && (Coords(p)[0] < 0) == c.beyond && Coords(p)[0] != 0 &&
+            (moved == NULL || std::fabs(Coords(p)[0]) < std::fabs(Coords(moved)[0])))
+          moved = p;
+      }
     }
-    (void)delete_interface(strip);
-    (void)delete_interface(intfc);
+  ASSERT_NE(moved, nullptr);
+  ASSERT_NE(far_tri, nullptr);
+  const double x0 = Coords(moved)[0], y0 = Coords(moved)[1];
+  Coords(moved)[1] += c.move * tol;
+  if (c.one_tri_less) remove_out_domain_tri(far_tri, far_surf);
+  testing::internal::CaptureStdout();
+  int status = append_adj_intfc_to_buffer1(intfc, strip, 0, 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  const bool refused = c.one_tri_less || c.move * 4e-5 > 0.1;  // the bands differ or it moved too far
+  EXPECT_EQ(status, refused ? NO : YES) << out;
+  if (refused) {
+    EXPECT_THAT(out, testing::HasSubstr("add_matching_pt_to_hash_table: check nearest point pairs"));
+    EXPECT_THAT(out, testing::HasSubstr("pa("));
+    EXPECT_THAT(out, testing::HasSubstr("ps("));
+    EXPECT_THAT(out, testing::HasSubstr("can't match tris on with buffer surface"));
+  } else {
+    const double y_kept = c.move <= 1 ? y0 + 0.5 * c.move * tol : c.beyond ? y0 + c.move * tol : y0;
+    const double y_gone = c.move <= 1 ? y0 : c.beyond ? y0 : y0 + c.move * tol;
+    int kept = 0, gone = 0;
+    for (const Scat3dPos& p : vertices())
+      if (std::fabs(p[0] - x0) < 1e-12) {
+        kept += std::fabs(p[1] - y_kept) < 1e-12;
+        gone += std::fabs(p[1] - y_gone) < 1e-12;
+      }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(gone, 0);
+    EXPECT_TRUE(no_tri_twice());
   }
+  (void)delete_interface(strip);
+  (void)delete_interface(intfc);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, BandPairJoin3dTest,
+                         testing::Values(Scat3dBandMove{"HalfTol1", 0.5, true, false},
+                                         Scat3dBandMove{"TwiceTol1Beyond", 2.0, true, false},
+                                         Scat3dBandMove{"TwiceTol1Before", 2.0, false, false},
+                                         Scat3dBandMove{"FourHundredTol1Beyond", 400.0, true, false},
+                                         Scat3dBandMove{"FourHundredTol1Before", 400.0, false, false},
+                                         Scat3dBandMove{"MoreThanATenthOfACellBeyond", 3000.0, true, false},
+                                         Scat3dBandMove{"TwiceTol1OneTriLess", 2.0, true, true}),
+                         [](const testing::TestParamInfo<Scat3dBandMove>& info) { return info.param.name; });
 
 // A buffer surface matching no local surface is copied in whole with its serial.
 TEST_F(Scatter3dTest, AnUnmatchedBufferSurfaceIsCopiedWithItsSerial) {
