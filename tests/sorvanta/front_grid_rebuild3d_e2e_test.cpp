@@ -129,6 +129,28 @@ class GridRebuild3dRunTest : public FrontSetUpTest {
     gr3_rebuilds = 0;
   }
 
+  // The rebuild of a sphere across three periodic sides on 16^3, taken as far as its node components
+  // in the box [smin, smax]; end_periodic_images puts back what the rebuild changed.
+  void start_periodic_images(GRID_REBUILD_SAVE* saved, int* smin, int* smax) {
+    static const Sphere across = {{0.03, 0.97, 0.96}, 0.2};
+    start({2, 16, GR3_X}, across, bench3d::periodic_sphere_level);
+    INTERFACE* intfc = front_.interf;
+    RECT_GRID dual;
+    start_grid_rebuild3d(&front_, "periodic images", saved, &dual);
+    rebuild_box3d(intfc, &dual, &table_of_intfc(intfc)->rect_grid, smin, smax);
+    insert_rebuild_crossings3d(intfc, "periodic images");
+    (void)remove_unphysical_crossings3d(intfc, smin, smax);
+  }
+
+  void end_periodic_images(const GRID_REBUILD_SAVE& saved) {
+    INTERFACE* intfc = front_.interf;
+    INTERFACE_TABLE* T = table_of_intfc(intfc);
+    interpolate_intfc_states(intfc) = saved.interpolate;
+    T->rect_grid = saved.grid;
+    T->fixed_grid = saved.fixed_grid;
+    free_crx_storage(intfc);
+  }
+
   // One rebuild of the front's interface through the library's hook, its output captured.
   int rebuild() {
     testing::internal::CaptureStdout();
@@ -335,17 +357,11 @@ void gr3_image(const int* ip, const PeriodicBox& pb, int* J) {
 // inside keeps every decision it had, and an edge from its last node into the buffer zone agrees with
 // its two nodes. A box that reaches across no periodic side is left as it is.
 TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImagesInside) {
-  const Sphere across = {{0.03, 0.97, 0.96}, 0.2};
-  start({2, 16, GR3_X}, across, bench3d::periodic_sphere_level);
+  GRID_REBUILD_SAVE saved;
+  int smin[3], smax[3];
+  start_periodic_images(&saved, smin, smax);
   INTERFACE* intfc = front_.interf;
   INTERFACE_TABLE* T = table_of_intfc(intfc);
-  GRID_REBUILD_SAVE saved;
-  RECT_GRID dual;
-  start_grid_rebuild3d(&front_, "periodic images", &saved, &dual);
-  int smin[3], smax[3];
-  rebuild_box3d(intfc, &dual, &T->rect_grid, smin, smax);
-  insert_rebuild_crossings3d(intfc, "periodic images");
-  (void)remove_unphysical_crossings3d(intfc, smin, smax);
   const PeriodicBox pb = periodic_box3d(&front_, smin, smax);
   for (int d = 0; d < 3; ++d) {
     EXPECT_EQ(pb.first[d], 4);  // the first cell centre, past the dual grid's buffer of 3 and its own
@@ -422,10 +438,7 @@ TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImag
         }
       }
   EXPECT_GT(copied, 0);
-  interpolate_intfc_states(intfc) = saved.interpolate;
-  T->rect_grid = saved.grid;
-  T->fixed_grid = saved.fixed_grid;
-  free_crx_storage(intfc);
+  end_periodic_images(saved);
 }
 
 // The axes along which a case's box reaches across periodic sides.
@@ -451,17 +464,11 @@ class GridRebuild3dPeriodicAxesTest : public GridRebuild3dRunTest,
 // across the sides takes its image's mark, and one of the last layers whose corners differ is built.
 // Every other node, edge and block keeps what it had.
 TEST_P(GridRebuild3dPeriodicAxesTest, OnlyTheBoxBeyondThoseSidesTakesTheDecisionsOfItsImages) {
-  const Sphere across = {{0.03, 0.97, 0.96}, 0.2};
-  start({2, 16, GR3_X}, across, bench3d::periodic_sphere_level);
+  GRID_REBUILD_SAVE saved;
+  int smin[3], smax[3];
+  start_periodic_images(&saved, smin, smax);
   INTERFACE* intfc = front_.interf;
   INTERFACE_TABLE* T = table_of_intfc(intfc);
-  GRID_REBUILD_SAVE saved;
-  RECT_GRID dual;
-  start_grid_rebuild3d(&front_, "periodic images", &saved, &dual);
-  int smin[3], smax[3];
-  rebuild_box3d(intfc, &dual, &T->rect_grid, smin, smax);
-  insert_rebuild_crossings3d(intfc, "periodic images");
-  (void)remove_unphysical_crossings3d(intfc, smin, smax);
   ASSERT_NE(T->compon3d, nullptr);
   PeriodicBox pb = periodic_box3d(&front_, smin, smax);
   for (int d = 0; d < 3; ++d)
@@ -578,10 +585,7 @@ TEST_P(GridRebuild3dPeriodicAxesTest, OnlyTheBoxBeyondThoseSidesTakesTheDecision
   EXPECT_GT(copied, 0);
   EXPECT_GT(taken, 0);
   EXPECT_GT(built, 0);
-  interpolate_intfc_states(intfc) = saved.interpolate;
-  T->rect_grid = saved.grid;
-  T->fixed_grid = saved.fixed_grid;
-  free_crx_storage(intfc);
+  end_periodic_images(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, GridRebuild3dPeriodicAxesTest,
