@@ -411,6 +411,10 @@ struct Front {
   /// YES when the front was read from a save print taken before its run's first step (step 0, `dt` 0):
   /// the start-up step of zero length that the run took after that save is still to come.
   int start_up_step_due;
+  /// YES when the front was read from a save print taken after its run's first step: the
+  /// redistribution count read with it goes on as the run's, which untangling passes may have taken
+  /// ahead of the step.
+  int restart_keeps_count;
   int no_redistribution;
   int redis_flag;
   int tan_pass;           ///< 3-D tracking: which tangential pass runs

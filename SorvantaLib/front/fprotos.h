@@ -828,7 +828,8 @@ int step_reaches_next_target(const Front* front, double dt);
 void SV_ResetTime(Front* front);
 /// Points each output counter at the first target ahead of the front's time by more than a rounding
 /// error (also on a restart), where the filter leaves it after a step that ends at that time, and the
-/// redistribution count at the step. A front read from a save print taken before its run's first step
+/// redistribution count at the step, except where a restart read the count from a print taken after
+/// the first step (`restart_keeps_count`): that count goes on. A front read from a save print taken before its run's first step
 /// (`start_up_step_due`) first takes the start-up step of zero length that the run took after that
 /// save (SV_Propagate, SV_SetTimeStep), unless it has taken a step since.
 void SV_SetOutputCounter(Front* front);
@@ -1036,6 +1037,9 @@ int redistribute(Front* front, int do_redist, int restart_init);
 int redistribute1d(Front* front, int do_redist, int restart_init);
 int redistribute2d(Front* front, int do_redist, int restart_init);
 int redistribute3d(Front* front, int do_redist, int restart_init);
+/// Adds one redistribution pass to the front's count; a count at INT_MAX goes on from 0 (a restart's
+/// count goes on through the run).
+void count_redistribution_pass(Front* front);
 int redist_needed(Front* front, int which);
 int interface_is_tangled(CROSS* cross);
 int force_tangle();

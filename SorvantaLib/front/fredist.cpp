@@ -110,6 +110,11 @@ int f_perform_redistribution(HS* hs, Front* front, int force) {
   return answer;
 }
 
+void count_redistribution_pass(Front* front) {
+  int& count = Redistribution_count(front);
+  count = (count < std::numeric_limits<int>::max()) ? count + 1 : 0;
+}
+
 int redist_needed(Front* front, int which) {
   if (front->Redist.redistributed_in_step == 1) return NO;
   return due_at(Redistribution_count(front), Frequency_of_redistribution(front, which));
@@ -905,7 +910,7 @@ int full_redistribute(Front* front, int* force) {
       redistribution_direction(hs) = forward ? BACKWARD_REDISTRIBUTION : FORWARD_REDISTRIBUTION;
     }
   }
-  ++r->count;
+  count_redistribution_pass(front);
   if (nodes_due && r->node_redistribute != NULL) status = r->node_redistribute(front, status);
   for (CURVE** c = intfc->curves; c && *c; ++c)
     if (redistributed((*c)->hs)) r->redistributed_in_step = 1;

@@ -525,7 +525,7 @@ int surface_redistribute(Front* front, int* force) {
     general = redist_needed(front, GENERAL_WAVE) != NO;
     vector = redist_needed(front, VECTOR_WAVE) != NO;
   }
-  ++Redistribution_count(front);
+  count_redistribution_pass(front);
   INTERFACE* intfc = front->interf;
   set_size_of_intfc_state(size_of_state(intfc));
   set_copy_intfc_states(YES);

@@ -287,10 +287,11 @@ static void read_restart_value(FILE* file, const char* label, int* value, const 
   if (!fgetstring(file, label) || fscanf(file, "%d", value) != 1) restart_read_failure(label, name);
 }
 
-// The redistribution count a restart takes back lasts through the start-up step (the output counters
-// then set it to the step), and every redistribution pass of a step adds one to it: at most eleven
-// (two dimensions: a first pass and up to ten retries while untangling; three: two passes and up to
-// three after untangling). A larger count would overflow there.
+// The redistribution count a restart takes back goes on through the run (after a save before the first
+// step, through the start-up step only: the output counters then set it to the step), and every
+// redistribution pass of a step adds one to it: at most eleven (two dimensions: a first pass and up to
+// ten retries while untangling; three: two passes and up to three after untangling). A larger count
+// would wrap within the first step; the passes wrap a count past INT_MAX to 0.
 constexpr int kLargestRestartCount = INT_MAX - 11;
 
 // The rest of the count's line: a whole number from 0 to kLargestRestartCount between blanks. Anything
@@ -373,6 +374,7 @@ static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA*
   // after a save before the first step redistributes, as it did in the run.
   if (count_read) front->Redist.count = redistributions;
   front->start_up_step_due = (front->step == 0 && front->dt == 0.0) ? YES : NO;
+  front->restart_keeps_count = (count_read && !front->start_up_step_due) ? YES : NO;
 }
 
 static void fresh_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
@@ -510,6 +512,7 @@ void SV_StartUp(Front* front, FRONT_BASIC_DATA* basic) {
   setvbuf(stdin, NULL, _IONBF, 0);
   init_clean_up(NULL, NULL);
   front->start_up_step_due = NO;
+  front->restart_keeps_count = NO;
   if (basic != NULL)
     start_up_from_record(front, basic);
   else

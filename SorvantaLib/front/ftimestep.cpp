@@ -362,7 +362,10 @@ void SV_SetOutputCounter(Front* front) {
   take_start_up_step(front);
   set_counter(&front->movie_frame_counter, front->movie_frame_interval, front->time, "movie-frame");
   set_counter(&front->print_counter, front->print_time_interval, front->time, "print");
-  front->Redist.count = front->step;
+  // A restart from a print after the first step keeps the count it read: untangling passes may have
+  // taken the run's count ahead of its step, and the due redistributions follow the count.
+  if (!front->restart_keeps_count) front->Redist.count = front->step;
+  front->restart_keeps_count = NO;
 }
 
 void SV_AddTimeStepToCounter(Front* front) {

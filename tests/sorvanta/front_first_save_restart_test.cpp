@@ -24,7 +24,7 @@ struct StarParams {
   double arms, amplitude, radius;
 };
 
-double star_level(POINTER params, double* coords) {
+double restart_star_level(POINTER params, double* coords) {
   const StarParams* s = (const StarParams*)params;
   const double x = coords[0], y = coords[1];
   return std::hypot(x, y) - s->radius * (1.0 + s->amplitude * std::cos(s->arms * std::atan2(y, x)));
@@ -120,6 +120,16 @@ std::vector<std::string> prints_after(const std::vector<std::string>& names, int
   for (const std::string& name : names)
     if (std::stoi(name.substr(8)) > step) later.push_back(name);
   return later;
+}
+
+/// The redistribution count line of the save print `name`.
+std::string count_line(const std::string& name) {
+  FILE* file = fopen(name.c_str(), "r");
+  if (file == NULL) return "(no print)";
+  const std::string print = sorvanta_test::stream_contents(file);
+  fclose(file);
+  const size_t line = print.find("Redistribution count = ");
+  return line == std::string::npos ? "(no count)" : print.substr(line, print.find('\n', line) - line);
 }
 
 /// A run without a restart and the runs restarted from its save prints.
@@ -229,6 +239,8 @@ class RunRestartTest : public FrontSetUpTest {
     EXPECT_EQ(restarted.frame_steps, entries_after_step(whole.frame_steps, whole.frame_steps, step));
     EXPECT_EQ(restarted.frame_times, entries_after_step(whole.frame_times, whole.frame_steps, step));
     EXPECT_EQ(restarted.end_step, whole.end_step);
+    for (const std::string& name : restarted.save_prints)
+      EXPECT_EQ(count_line(dir.file(name)), count_line(whole_dir_.file(name))) << name;
     EXPECT_TRUE(restarted.front == whole.front)
         << "the fronts lie " << front_distance(restarted.front, whole.front) << " apart";
   }
@@ -243,7 +255,7 @@ class RunRestartTest : public FrontSetUpTest {
   /// The plan of a table's row: its star (star_) or circle (circle_), its sides and its schedule.
   template <class Row>
   RunPlan plan_of_row(const Row& c, VELO_FUNC_PACK velo, int redistribution_frequency, int binary) {
-    return RunPlan{c.star ? star_level : level_circle_func,
+    return RunPlan{c.star ? restart_star_level : level_circle_func,
                    c.star ? (POINTER)&star_ : (POINTER)&circle_,
                    c.side,
                    velo,
@@ -305,6 +317,7 @@ struct NormalRestartCase {
   double print_interval, movie_interval, max_time;
   int redistribution_frequency;
   int binary;
+  double curvature_coefficient = 0.05;  // the speed is minus this times the curvature
 };
 
 void PrintTo(const NormalRestartCase& c, std::ostream* os) {
@@ -322,6 +335,7 @@ class NormalMethodRestartTest : public RunRestartTest,
   /// The row's shape moved by its velocity preset with the point propagator the presets install.
   RunPlan plan_of(const NormalRestartCase& c) {
     VELO_FUNC_PACK velo = {normal_vel, first_order_point_propagate, (POINTER)&normal_};
+    curvature_.eps = c.curvature_coefficient;
     if (c.velocity == NormalVelocity::kCurvature)
       velo = {curvature_vel, first_order_point_propagate, (POINTER)&curvature_};
     if (c.velocity == NormalVelocity::kFlame)
@@ -330,7 +344,6 @@ class NormalMethodRestartTest : public RunRestartTest,
   }
 
   NORV_PARAMS normal_ = {2, 0.35};
-  // The speed is -0.05 times the curvature: at -0.1 the first-order steps tangle the star late in the run.
   CURV_PARAMS curvature_ = {2, 0.0, 0.05};
   // A constant wind along x: the flame burns fast downwind and slowly across and against it.
   FLAME_PARAMS flame_ = {NULL, 0, 2, 0.5, 1.0, 1.0, 0.2, 0.1, {1.0, 0.0, 0.0}, {0.0, 0.0}};
@@ -363,6 +376,13 @@ INSTANTIATE_TEST_SUITE_P(
                                         NormalVelocity::kCurvature, 0.06, 0.025, 0.5, 3, NO},
                       NormalRestartCase{"ShrinkingStarFromBinaryPrints", true, REFLECTION_BOUNDARY,
                                         NormalVelocity::kCurvature, 0.06, 0.025, 0.5, 3, YES},
+                      // At -0.1 times the curvature the first-order steps tangle the star late in the
+                      // run: untangling redistributes again and takes the count ahead of the step.
+                      NormalRestartCase{"FasterShrinkingStarUntangled", true, REFLECTION_BOUNDARY,
+                                        NormalVelocity::kCurvature, 0.06, 0.025, 0.5, 3, NO, 0.1},
+                      NormalRestartCase{"FasterShrinkingStarUntangledFromBinaryPrints", true,
+                                        REFLECTION_BOUNDARY, NormalVelocity::kCurvature, 0.06, 0.025, 0.5, 3,
+                                        YES, 0.1},
                       NormalRestartCase{"BurningCircle", false, PERIODIC_BOUNDARY, NormalVelocity::kFlame,
                                         0.1, 0.04, 0.6, 0, NO},
                       NormalRestartCase{"BurningCircleFromBinaryPrints", false, PERIODIC_BOUNDARY,
@@ -410,19 +430,22 @@ using StartUpStepTest = FrontSetUpTest;
 
 // SV_SetOutputCounter takes the start-up step only for a front read from a save print taken before
 // its first step that has not stepped since; any other front keeps its step and time step, as before.
+// The redistribution count is set to the step, except where a restart read it from a later print.
 TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
   const struct {
     const char* label;
-    int due, step;
+    int due, keeps_count, step;
     double dt;
     // expected
     int advances;
     double new_dt;
+    int count;
   } cases[] = {
-      {"ReadFromASaveBeforeTheFirstStep", YES, 0, 0.0, 1, 0.75},
-      {"NotReadFromASave", NO, 0, 0.0, 0, 0.0},
-      {"StartUpStepTakenByTheCaller", YES, 0, 0.5, 0, 0.5},
-      {"StepOfZeroLengthTakenByTheCaller", YES, 1, 0.0, 0, 0.0},
+      {"ReadFromASaveBeforeTheFirstStep", YES, NO, 0, 0.0, 1, 0.75, 0},
+      {"NotReadFromASave", NO, NO, 0, 0.0, 0, 0.0, 0},
+      {"StartUpStepTakenByTheCaller", YES, NO, 0, 0.5, 0, 0.5, 0},
+      {"StepOfZeroLengthTakenByTheCaller", YES, NO, 1, 0.0, 0, 0.0, 1},
+      {"ReadFromASaveAfterTheFirstStep", NO, YES, 5, 0.1, 0, 0.1, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -435,8 +458,10 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
     front.print_time_interval = 0.25;
     front.movie_frame_interval = 0.5;
     front.start_up_step_due = c.due;
+    front.restart_keeps_count = c.keeps_count;
     front.step = c.step;
     front.dt = c.dt;
+    front.Redist.count = 9;
     start_up_advances = 0;
     SV_SetOutputCounter(&front);
     EXPECT_EQ(start_up_advances, c.advances);
@@ -444,9 +469,10 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
     EXPECT_EQ(front.step, c.step);
     EXPECT_EQ(front.time, 0.0);
     EXPECT_EQ(front.start_up_step_due, NO);
+    EXPECT_EQ(front.restart_keeps_count, NO);
     EXPECT_EQ(front.print_counter, 1);
     EXPECT_EQ(front.movie_frame_counter, 1);
-    EXPECT_EQ(front.Redist.count, c.step);
+    EXPECT_EQ(front.Redist.count, c.count);
     if (front.grid_intfc != NULL) SV_FreeGridIntfc(&front);
     delete_interface(front.interf);
   }
@@ -507,8 +533,9 @@ TEST_F(StartUpStepTest, ARestartFileWhoseRedistributionCountIsNotANumberEndsTheR
 
 using RestartCountTest = RunRestartTest;
 
-// A count from 0 to the largest a start-up step can count on from is taken back, and the start-up step
-// of a print written before the first step counts on from it (the sanitizers' build sees no overflow).
+// A count from 0 to the largest a step can count on from is taken back: the start-up step of a print
+// written before the first step counts on from it, and a restart from a later print goes on with it
+// through its steps, past INT_MAX from 0 (the sanitizers' build sees no overflow).
 TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
   CIRCLE_PARAMS circle = {2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
   TRANS_PARAMS translation = {2, {1.0, 0.0, 0.0}};
@@ -526,26 +553,40 @@ TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
   const size_t line = print.find("Redistribution count = ");
   ASSERT_NE(line, std::string::npos);
   const size_t value = line + std::strlen("Redistribution count = ");
-  for (int count : {0, INT_MAX - 11}) {
-    SCOPED_TRACE(count);
+  const size_t step = print.find("j = 0 ");
+  ASSERT_NE(step, std::string::npos);
+  const struct {
+    int count;
+    bool after_first_step;  // the print names step 1, else step 0
+    int steps;              // each with one redistribution pass
+    int expected;
+  } rows[] = {{0, false, 1, 1}, {INT_MAX - 11, false, 1, INT_MAX - 10}, {INT_MAX - 11, true, 15, 3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.count << (row.after_first_step ? " after the first step" : ""));
     const std::string name = whole_dir_.file("counted");
     FILE* file = fopen(name.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    const std::string changed =
-        print.substr(0, value) + std::to_string(count) + print.substr(print.find('\n', value));
+    std::string changed =
+        print.substr(0, value) + std::to_string(row.count) + print.substr(print.find('\n', value));
+    if (row.after_first_step) changed.replace(step, 6, "j = 1 ");
     fputs(changed.c_str(), file);
     fclose(file);
     drop_front();
     reset_front_for_tests();
     front_ = front_test::zero_front();
     front_test::restart_square_front(&front_, name, -1.0, 1.0, 40);
-    EXPECT_EQ(front_.Redist.count, count);
-    EXPECT_EQ(front_.start_up_step_due, YES);
+    EXPECT_EQ(front_.Redist.count, row.count);
+    EXPECT_EQ(front_.start_up_step_due, row.after_first_step ? NO : YES);
     SV_InitVeloFunc(&front_, &velo);
     testing::internal::CaptureStdout();
-    SV_Propagate(&front_);  // the start-up step of zero length
+    if (row.after_first_step) {
+      front_.max_time = front_.print_time_interval = front_.movie_frame_interval = 1.0;
+      SV_SetOutputCounter(&front_);
+      EXPECT_EQ(front_.Redist.count, row.count);
+    }
+    for (int k = 0; k < row.steps; ++k) SV_Propagate(&front_);  // steps of zero length
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(front_.Redist.count, count + 1);
+    EXPECT_EQ(front_.Redist.count, row.expected);
   }
 }
 
