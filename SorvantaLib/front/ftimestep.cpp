@@ -239,10 +239,16 @@ static bool target_reached(double target, double after) {
   return target - after <= reach_tolerance(target);
 }
 
+// The target a raised `flag` of `counter` of `interval` stands for (target `counter` - 1); -HUGE_VAL
+// for a flag not raised or an interval that never fires.
+static double raised_target(int flag, int counter, double interval) {
+  return flag && is_positive_finite(interval) ? (counter - 1) * interval : -HUGE_VAL;
+}
+
 // Takes back a raised flag of target `counter` - 1 of `interval`, and its count, when `after` is short of it.
 static void take_back_missed_target(int* flag, int* counter, double interval, double after) {
-  if (!*flag || !is_positive_finite(interval)) return;
-  if (target_reached((*counter - 1) * interval, after)) return;
+  const double target = raised_target(*flag, *counter, interval);
+  if (target == -HUGE_VAL || target_reached(target, after)) return;
   *flag = NO;
   --*counter;
 }
@@ -268,12 +274,6 @@ static double next_target_ahead(int counter, int flag, double interval, double t
 static double step_moving_time(double time, double step, double most) {
   const double least = std::min(std::nextafter(time, HUGE_VAL) - time, most);
   return step > 0.0 && step < least && time + least != time ? least : step;
-}
-
-// The target a raised `flag` of `counter` of `interval` stands for (target `counter` - 1, as the driver
-// takes it back); -HUGE_VAL for a flag not raised or an interval that never fires.
-static double raised_target(int flag, int counter, double interval) {
-  return flag && is_positive_finite(interval) ? (counter - 1) * interval : -HUGE_VAL;
 }
 
 // Whether a step ending at `after` stops short of a target the filter raised by no more than rounding:

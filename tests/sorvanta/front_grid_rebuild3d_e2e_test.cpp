@@ -350,6 +350,25 @@ void gr3_image(const int* ip, const PeriodicBox& pb, int* J) {
                : ip[d];
 }
 
+// Whether a node of the box lies beyond a periodic side (its image is another node).
+bool gr3_beyond(const int* ip, const PeriodicBox& pb) {
+  int J[3];
+  gr3_image(ip, pb, J);
+  return J[0] != ip[0] || J[1] != ip[1] || J[2] != ip[2];
+}
+
+// Expects the edge `e` from the node `ip` along `a`, beyond a periodic side, to hold one crossing: the
+// first crossing of the same edge from the image `J`, moved by the period (cells of 1/16).
+void expect_crossing_of_image(INTERFACE* intfc, const Gr3BoxDecisions& after, const int* ip, const int* J,
+                              int a, int e) {
+  const int from = gr3_edge(intfc, J, a);
+  ASSERT_EQ(after.counts[e], 1);
+  ASSERT_GE(after.counts[from], 1);
+  EXPECT_EQ(after.first_on[e], after.first_on[from]);
+  for (int d = 0; d < 3; ++d)
+    EXPECT_NEAR(after.first_at[e][d], after.first_at[from][d] + (ip[d] - J[d]) / 16.0, 1e-12);
+}
+
 // The rebuild of a sphere across three periodic sides on 16^3, up to its node components. The box
 // holds the nodes next to each periodic side twice: the copies beyond the side, spoilt here (every
 // component turned over and every crossing of their edges dropped), take the components of their
@@ -383,11 +402,7 @@ TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImag
   EXPECT_EQ(unmoved.comps, before.comps);
   EXPECT_EQ(unmoved.counts, before.counts);
 
-  auto beyond = [&](const int* ip) {
-    int J[3];
-    gr3_image(ip, pb, J);
-    return J[0] != ip[0] || J[1] != ip[1] || J[2] != ip[2];
-  };
+  auto beyond = [&](const int* ip) { return gr3_beyond(ip, pb); };
   int spoilt = 0;
   for (int k = smin[2]; k <= smax[2]; ++k)
     for (int j = smin[1]; j <= smax[1]; ++j)
@@ -427,12 +442,7 @@ TEST_F(GridRebuild3dRunTest, TheBoxBeyondAPeriodicSideTakesTheDecisionsOfItsImag
           } else if (!differ) {
             EXPECT_EQ(after.counts[e], 0);
           } else {
-            const int from = gr3_edge(intfc, J, a);
-            ASSERT_EQ(after.counts[e], 1);
-            ASSERT_GE(after.counts[from], 1);
-            EXPECT_EQ(after.first_on[e], after.first_on[from]);
-            for (int d = 0; d < 3; ++d)
-              EXPECT_NEAR(after.first_at[e][d], after.first_at[from][d] + (ip[d] - J[d]) / 16, 1e-12);
+            expect_crossing_of_image(intfc, after, ip, J, a, e);
             ++copied;
           }
         }
@@ -474,11 +484,7 @@ TEST_P(GridRebuild3dPeriodicAxesTest, OnlyTheBoxBeyondThoseSidesTakesTheDecision
   for (int d = 0; d < 3; ++d)
     if (!GetParam().along[d]) pb.period[d] = 0;
   const int* g = T->rect_grid.gmax;
-  auto beyond = [&](const int* ip) {
-    int J[3];
-    gr3_image(ip, pb, J);
-    return J[0] != ip[0] || J[1] != ip[1] || J[2] != ip[2];
-  };
+  auto beyond = [&](const int* ip) { return gr3_beyond(ip, pb); };
   auto in_box = [&](const int* ip, int upper) {  // upper: 0 for a node, 1 for a block
     for (int d = 0; d < 3; ++d)
       if (ip[d] < smin[d] || ip[d] > smax[d] - upper) return false;
@@ -544,12 +550,7 @@ TEST_P(GridRebuild3dPeriodicAxesTest, OnlyTheBoxBeyondThoseSidesTakesTheDecision
           EXPECT_EQ(after.counts[e], 0);
           continue;
         }
-        const int from = gr3_edge(intfc, J, a);
-        ASSERT_EQ(after.counts[e], 1);
-        ASSERT_GE(after.counts[from], 1);
-        EXPECT_EQ(after.first_on[e], after.first_on[from]);
-        for (int d = 0; d < 3; ++d)
-          EXPECT_NEAR(after.first_at[e][d], after.first_at[from][d] + (ip[d] - J[d]) / 16.0, 1e-12);
+        expect_crossing_of_image(intfc, after, ip, J, a, e);
         ++copied;
       } else if (buffer && beyond(ipn)) {
         EXPECT_EQ(check_comp_at(const_cast<int*>(ip), gb3d::kPositive[a], intfc, smin, smax, NO), YES);
