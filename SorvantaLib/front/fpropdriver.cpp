@@ -16,11 +16,13 @@ static const int MAX_STEP_RETRIES = 16;
 // one beyond, would be passed unflagged (or reached a rounding error short); the retry is then shorter,
 // by `frac_floor` of the step that failed. A modified step is at least the shortest that moves the time
 // (at most `dt0`): a step of length zero would leave the time where the front has left it, and the loop
-// would cut to the same target again; and a step cut to a target that the modified step would stop short
-// of by rounding only lands on it. A good step shorter than the one asked for takes back the output and
-// end targets it falls short of, which the filter raised for the longer step, so that the next filter
-// call cuts to them again; any other status takes back every target of the step. Returns the last
-// status.
+// would cut to the same target again. A step the advance refused is never offered to it again. A good
+// step shorter than the one asked for that stops short of a target the filter raised by no more than the
+// filter lets any step fall short is taken as landing on it: the advance moved the front as far as the
+// filter would have taken for that target, and a sliver of a step to reach it would make the steps after
+// it grow back from nothing. Such a step takes back the output and end targets it still falls short of,
+// so that the next filter call cuts to them again; any other status takes back every target of the
+// step. Returns the last status.
 static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front** newfront, POINTER wave) {
   const double asked = front->dt;
   double tried = 1.0;  // the fraction of dt0 of the last advance
@@ -44,8 +46,10 @@ static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front
   front->dt_frac = NULL;
   if (status != GOOD_STEP)
     take_back_targets_not_reached(front, -HUGE_VAL);  // a failed step reached nothing
-  else if (front->dt < asked)
+  else if (front->dt < asked) {
+    front->dt = step_taken_to_raised_target(front, front->dt, asked);
     take_back_targets_not_reached(front, front->time + front->dt);
+  }
   return status;
 }
 

@@ -818,9 +818,12 @@ double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_ti
 /// (-HUGE_VAL: a failed step, which reached none); a time limit raised by `max_step` stays.
 void take_back_targets_not_reached(Front* front, double after);
 /// The step a retry of the front's step of `whole` takes where the advance asks for `step`: at least the
-/// shortest step that moves the front's time (the gap to the next double above it), at most `whole`; and
-/// `whole` where `step` would end short of a target the filter raised by no more than rounding.
+/// shortest step that moves the front's time (the gap to the next double above it), at most `whole`.
 double retry_step(const Front* front, double step, double whole);
+/// The step booked for a good step of `step` shorter than the step of `whole` the filter cut to its raised
+/// targets: the step landing on the farthest raised target that `step` stops short of by no more than the
+/// filter lets a step fall short (at most `whole`), else `step`.
+double step_taken_to_raised_target(const Front* front, double step, double whole);
 /// YES when a step of `dt` from the front's time would reach or pass its next target ahead, or stop short
 /// of it by no more than the filter lets a step fall short: for each counter the target the last filter
 /// call cut the step to (its flag is raised) or else the counter's target, and `max_time`.

@@ -8,7 +8,8 @@
 // is the target's time. Every counter then points at the first target ahead of the time by more than
 // rounding, as a restart at that time points it, so that a run restarted from a save goes on as the
 // run without the restart. After a step, a raised flag and its counter stand for a target that step
-// reached: the driver takes back those that a shorter or failed step did not reach. A next step or a
+// reached: a shorter good step that stops short of one by no more than that slack is taken as landing
+// on it, and the driver takes back those that a shorter or failed step did not reach. A next step or a
 // retry too short to move the time takes the shortest step that moves it, within the largest stable step
 // or the step retried; a largest stable step too short to move the time ends the run.
 #include <algorithm>
@@ -276,23 +277,22 @@ static double step_moving_time(double time, double step, double most) {
   return step > 0.0 && step < least && time + least != time ? least : step;
 }
 
-// Whether a step ending at `after` stops short of a target the filter raised by no more than rounding:
-// it would keep the target as reached with the time short of it, the save stamped early, or the run
-// ended before its end time.
-static bool stops_short_by_rounding(const Front* front, double after) {
+double retry_step(const Front* front, double step, double whole) {
+  return step_moving_time(front->time, step, whole);
+}
+
+double step_taken_to_raised_target(const Front* front, double step, double whole) {
+  const double t = front->time;
   const double raised[] = {
       raised_target(front->is_movie_time, front->movie_frame_counter, front->movie_frame_interval),
       raised_target(front->is_print_time, front->print_counter, front->print_time_interval),
       front->time_limit_reached ? front->max_time : -HUGE_VAL,
   };
+  const double since = last_exact_time(front, t);
+  double land = -HUGE_VAL;
   for (double target : raised)
-    if (after < target && target_reached(target, after)) return true;
-  return false;
-}
-
-double retry_step(const Front* front, double step, double whole) {
-  step = step_moving_time(front->time, step, whole);
-  return stops_short_by_rounding(front, front->time + step) ? whole : step;
+    if (t + step < target && step_reaches(target, t, step, since)) land = std::max(land, target);
+  return land == -HUGE_VAL ? step : std::min(step_landing_on(land, t), whole);
 }
 
 int step_reaches_next_target(const Front* front, double dt) {

@@ -147,6 +147,7 @@ struct EndOfRunCase {
   const char* label;
   const char *maxTime, *frontTimeStep, *velocityX;
   double shortenedTo = 1;  // the fraction every first attempt at a cut step is shortened to; 1: none
+  double limit = HUGE_VAL;  // the advance refuses every step over it
 };
 
 void PrintTo(const EndOfRunCase& c, std::ostream* os) {
@@ -171,7 +172,8 @@ TEST_P(EndOfRunTest, TheFrontEndsAtTheEndTimeWithTheProblem) {
         setup, [&](std::vector<spatial::TGeoLimit<double>>& limits, const MovingBoundarySetup& s,
                    const spatial::SorvantaLevel& level, const spatial::SorvantaVelocity& velocity) {
           std::unique_ptr<WatchedTavroFront> front(new WatchedTavroFront(limits, s, level, velocity, times));
-          if (c.shortenedTo < 1) front_step_test::shortenCutSteps(front->c_ptr(), c.shortenedTo, true);
+          if (c.shortenedTo < 1 || c.limit < HUGE_VAL)
+            front_step_test::shortenCutSteps(front->c_ptr(), c.shortenedTo, true, c.limit);
           return std::unique_ptr<spatial::FrontProvider<int>>(std::move(front));
         });
     scheduled = p.numberTimeSteps();
@@ -189,9 +191,10 @@ TEST_P(EndOfRunTest, TheFrontEndsAtTheEndTimeWithTheProblem) {
   ASSERT_EQ(client.times.size(), times.size() + 1);
   EXPECT_EQ(client.times.back(), std::make_pair(maxTime, true));
   for (size_t k = 0; k + 1 < client.times.size(); ++k) EXPECT_FALSE(client.times[k].second) << k;
-  if (c.shortenedTo < 1) {
+  if (c.shortenedTo < 1 || c.limit < HUGE_VAL) {
     EXPECT_GT(front_step_test::shortening.shortened, 0);
     EXPECT_EQ(front_step_test::shortening.unmoved, 0) << "steps of length zero";
+    EXPECT_EQ(front_step_test::shortening.offered_again, 0) << "a refused step offered again";
   }
 }
 
@@ -210,7 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EndOfRunCase{"AThirdPerUnitTime", "0.9", "0.3", "0.333333"},
                       EndOfRunCase{"TwoShortenedStepsOf0_3", "0.6", "0.3", "0.01", 0x1p-10},
                       // A still front at large times.
-                      EndOfRunCase{"TwoShortenedStepsOf1e6", "2e6", "1e6", "0", 0x1p-10}),
+                      EndOfRunCase{"TwoShortenedStepsOf1e6", "2e6", "1e6", "0", 0x1p-10},
+                      // An advance whose stable step is the front time step refuses a step a rounding
+                      // error longer and asks for the part it can take.
+                      EndOfRunCase{"FiftySevenStepsOf0_3LimitedTo0_3", "17.1", "0.3", "0.01", 1, 0.3}),
     [](const ::testing::TestParamInfo<EndOfRunCase>& info) { return info.param.label; });
 
 }  // namespace

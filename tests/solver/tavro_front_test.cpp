@@ -255,6 +255,7 @@ struct ShortenedStepCase {
   int calls;
   double fraction;
   bool every_attempt;
+  double limit = HUGE_VAL;  // the advance refuses every step over it
 };
 
 void PrintTo(const ShortenedStepCase& c, std::ostream* os) {
@@ -280,14 +281,15 @@ TEST_P(TavroFrontShortenedStepTest, EveryTimeAskedIsReachedAndEveryStepMovesTheT
   Time_step_factor(fr) = 1.0;
   fr->time = c.start;
   fr->dt = c.bound;
-  shortenCutSteps(fr, c.fraction, c.every_attempt);
+  shortenCutSteps(fr, c.fraction, c.every_attempt, c.limit);
   for (int k = 1; k <= c.calls; ++k) {
     const double time = c.start + k * c.interval;
     ASSERT_TRUE(front.propagateTo(time)) << time;
     EXPECT_EQ(fr->time, time);
   }
-  EXPECT_GE(shortening.shortened, c.calls);
+  EXPECT_GE(shortening.shortened, c.limit < HUGE_VAL ? 1 : c.calls);
   EXPECT_EQ(shortening.unmoved, 0) << "steps of length zero";
+  EXPECT_EQ(shortening.offered_again, 0) << "a refused step offered again";
   EXPECT_LE(fr->dt, c.bound);
 }
 
@@ -297,7 +299,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Ten whole steps and a cut of 2e-8, a fiftieth of the largest stable step, to each time.
         ShortenedStepCase{"At1e6", 1e6, 1e-6, 1.002e-5, 3, 1e-3, false},
         ShortenedStepCase{"EveryAttemptAt1e6", 1e6, 1e-6, 1e-5, 3, 1e-3, true},
-        ShortenedStepCase{"At100ToABillionth", 100, 1e-6, 1e-5, 3, 1e-9, false}),
+        ShortenedStepCase{"At100ToABillionth", 100, 1e-6, 1e-5, 3, 1e-9, false},
+        // An advance whose stable step is the bound refuses a step cut to the time asked that is a
+        // rounding error longer, and asks for the part it can take; the retry stopped a rounding error
+        // short of the time, the refused step was offered again until the run ended.
+        ShortenedStepCase{"LimitedToTheBound", 0, 0.01, 0.1, 10, 1, false, 0.01},
+        ShortenedStepCase{"LimitedToTheBoundAt1000", 1000, 0.03, 0.3, 10, 1, false, 0.03}),
     [](const ::testing::TestParamInfo<ShortenedStepCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -53,6 +53,48 @@ int cut_step_advance(double dt, double* dt_frac, Front* front, Front** newfront,
   return GOOD_STEP;
 }
 
+/// An advance that refuses a step longer than its own stable limit and asks for the part of it that it
+/// can take, as the two-dimensional advance lowers `dt_frac` when a loop turns inside out: a step the
+/// filter cut to a target may be a rounding error longer than the largest stable step. It may also
+/// refuse a cut step longer than a part of its first attempt. It counts the steps it refused and those
+/// offered to it again within the same step.
+struct LimitingAdvance {
+  double limit = HUGE_VAL;
+  double part_of_first = 0;  // > 0: refuses a cut step longer than this part of its first attempt
+  bool multiplies = false;   // multiplies the fraction by what it can take instead of lowering it to that
+  bool copies = false;       // a good step hands back a copy of the front, as a step that moves it does
+  double first_attempt = 0;  // of the step under way
+  std::vector<double> refused_now;  // the steps refused within the step under way
+  int refused = 0, offered_again = 0;
+};
+
+LimitingAdvance limiting;
+
+int limiting_advance(double dt, double* dt_frac, Front* front, Front** newfront, POINTER) {
+  *newfront = NULL;
+  if (*dt_frac == 1.0) {  // a new step: the driver starts every step at fraction 1
+    limiting.first_attempt = dt;
+    limiting.refused_now.clear();
+  }
+  if (std::find(limiting.refused_now.begin(), limiting.refused_now.end(), dt) != limiting.refused_now.end())
+    ++limiting.offered_again;
+  double most = limiting.limit;
+  const bool cut = front->is_print_time || front->is_movie_time || front->time_limit_reached;
+  if (limiting.part_of_first > 0 && cut)
+    most = std::min(most, limiting.part_of_first * limiting.first_attempt);
+  if (dt <= most) {
+    if (limiting.copies) {
+      *newfront = f_copy_front(front);
+      (*newfront)->interf = copy_interface(front->interf);
+    }
+    return GOOD_STEP;
+  }
+  ++limiting.refused;
+  limiting.refused_now.push_back(dt);
+  *dt_frac = limiting.multiplies ? *dt_frac * (most / dt) : std::min(*dt_frac, most / dt);
+  return MODIFY_TIME_STEP;
+}
+
 /// Where the loop saved, took frames and ended.
 struct LoopOutputs {
   std::vector<double> saves, frames;
@@ -70,6 +112,7 @@ class TimeLoopTest : public FrontSetUpTest {
   void TearDown() override {
     if (front_.interf != NULL) delete_interface(front_.interf);
     cut_step = CutStepAdvance{};
+    limiting = LimitingAdvance{};
     FrontSetUpTest::TearDown();
   }
 
@@ -140,12 +183,14 @@ class TimeLoopTest : public FrontSetUpTest {
   }
 
   /// Starts the front of run_scripted at its first step; its steps go through the cut-step advance,
-  /// afresh, when `cut_steps_shortened_`.
+  /// afresh, when `cut_steps_shortened_`, or through the limiting advance when `steps_limited_`.
   void start_scripted(double step, double restart, double max_time, double print_interval,
                       double movie_interval, int restart_step = 100, double restart_dt = 0) {
     front_test::start_square_front(&front_, 0.0, 1.0, 4, {1, 1, 1, 1});
     scripted_bound = step;
-    front_.advance_front = cut_steps_shortened_ ? cut_step_advance : still_advance;
+    front_.advance_front = steps_limited_         ? limiting_advance
+                           : cut_steps_shortened_ ? cut_step_advance
+                                                  : still_advance;
     cut_step.last_target = -HUGE_VAL;
     front_.max_front_time_step = scripted_time_step;
     Time_step_factor(&front_) = 1.0;
@@ -176,6 +221,7 @@ class TimeLoopTest : public FrontSetUpTest {
   CIRCLE_PARAMS circle_{};
   double before_ = 0;                 // the time before the step record_into looks at
   bool cut_steps_shortened_ = false;  // run_scripted steps through the cut-step advance
+  bool steps_limited_ = false;        // run_scripted steps through the limiting advance
 };
 
 double TimeLoopTest::scripted_bound = 0;
@@ -568,8 +614,9 @@ class RestartRunTest : public TimeLoopTest {
 
   /// expect_restarts_go_on_as_the_run on `schedules` random schedules at large times drawn from `seed`,
   /// each through the advance that shortens the first attempt at each cut step to a random fraction when
-  /// `shortened`.
-  void expect_random_restarts_go_on_as_the_run(unsigned seed, int schedules, bool shortened);
+  /// `shortened`, or through the limiting advance, whose limit is the largest stable step, when `limited`.
+  void expect_random_restarts_go_on_as_the_run(unsigned seed, int schedules, bool shortened,
+                                               bool limited = false);
 };
 
 class RestartTest : public RestartRunTest, public ::testing::WithParamInterface<RestartCase> {};
@@ -970,12 +1017,17 @@ TEST_F(ExactScheduleTest, RandomSchedulesAtLargeTimesWithShortenedCutStepsSaveWh
   }
 }
 
-void RestartRunTest::expect_random_restarts_go_on_as_the_run(unsigned seed, int schedules, bool shortened) {
+void RestartRunTest::expect_random_restarts_go_on_as_the_run(unsigned seed, int schedules, bool shortened,
+                                                             bool limited) {
   std::mt19937_64 rng(seed);
   cut_steps_shortened_ = shortened;
+  steps_limited_ = limited;
   for (int k = 0; k < schedules; ++k) {
     const DecimalSchedule s = random_large_time_schedule(rng);
     if (shortened) cut_step.fraction = random_shortening(rng);
+    limiting = LimitingAdvance{};
+    limiting.limit = decimal_value(s.step);
+    limiting.multiplies = k % 2 == 1;
     SCOPED_TRACE(testing::PrintToString(s) +
                  (shortened ? ", cut steps shortened to " + std::to_string(cut_step.fraction) : ""));
     reset_front_for_tests();
@@ -995,6 +1047,132 @@ TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesRestartedAtEverySaveGoOnAsTheR
 
 TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesWithShortenedCutStepsRestartedAtEverySaveGoOnAsTheRun) {
   expect_random_restarts_go_on_as_the_run(2027, 10, true);
+}
+
+// So too where the advance refuses every step over its largest stable step, a cut step a rounding
+// error longer among them, and asks for the part it can take.
+TEST_F(RestartRunTest, RandomSchedulesAtLargeTimesWithStepsLimitedRestartedAtEverySaveGoOnAsTheRun) {
+  expect_random_restarts_go_on_as_the_run(2033, 10, false, true);
+}
+
+class LimitingAdvanceTest : public ExactScheduleTest {
+ protected:
+  /// The scripted loop of run_scripted through the limiting advance, each step taken by `attempt`
+  /// (SV_Propagate when NULL).
+  LoopOutputs run_limited(double step, double restart, double max_time, double print_interval,
+                          double movie_interval, int max_steps, StepAttempt attempt = NULL) {
+    LoopOutputs out;
+    testing::internal::CaptureStdout();
+    steps_limited_ = true;
+    start_scripted(step, restart, max_time, print_interval, movie_interval);
+    std::function<void(Front*)> take_step;
+    limiting.copies = attempt != NULL;
+    if (attempt != NULL)
+      take_step = [attempt](Front* front) {
+        if (!attempt(front)) ADD_FAILURE() << "the step at time " << front->time << " failed";
+      };
+    out.steps = front_test::step_front_to_time_limit(&front_, max_steps, record_into(&out), take_step);
+    out.printed = testing::internal::GetCapturedStdout();
+    out.end_time = front_.time;
+    return out;
+  }
+
+  /// Each time of `got` within two rounding errors of the time of `expected` with its index.
+  static void expect_within_two_ulps(const std::vector<double>& got, const std::vector<double>& expected,
+                                     const char* what) {
+    ASSERT_EQ(got.size(), expected.size()) << what << ": " << testing::PrintToString(got);
+    for (size_t k = 0; k < got.size(); ++k) {
+      const double ulp = std::nextafter(std::fabs(expected[k]), HUGE_VAL) - std::fabs(expected[k]);
+      EXPECT_LE(std::fabs(got[k] - expected[k]), 2 * ulp) << what << " " << k << ": " << got[k];
+    }
+  }
+};
+
+struct LimitingAdvanceCase {
+  const char* label;
+  double step, restart, print_interval, max_time;
+  bool multiplies;
+  StepAttempt attempt;  // NULL: SV_Propagate
+};
+
+void PrintTo(const LimitingAdvanceCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class LimitingAdvanceRowTest : public LimitingAdvanceTest,
+                               public ::testing::WithParamInterface<LimitingAdvanceCase> {};
+
+// At t = 0.09 the filter cut the step to 0.010000000000000009, a rounding error longer than the advance's
+// limit of 0.01; the retry it asked for ended a rounding error short of 0.1, and the driver offered the
+// refused step again, sixteen times, until the run ended. Every save now comes at its print time, the
+// run ends at its end time, and no step the advance refused is offered to it again nor more steps taken
+// than the largest stable steps and one for each target.
+TEST_P(LimitingAdvanceRowTest, SavesAtEveryPrintTimeWithoutOfferingARefusedStepAgain) {
+  const LimitingAdvanceCase& c = GetParam();
+  limiting.limit = c.step;
+  limiting.multiplies = c.multiplies;
+  const LoopOutputs out =
+      run_limited(c.step, c.restart, c.max_time, c.print_interval, kNever, 100000, c.attempt);
+  const std::vector<double> targets = targets_after(c.restart, c.print_interval, c.max_time);
+  expect_within_two_ulps(out.saves, targets, "saves");
+  EXPECT_EQ(out.end_time, c.max_time);
+  EXPECT_GT(out.shortest_step, 0.0);
+  EXPECT_GT(limiting.refused, 0) << "the advance never refused a step";
+  EXPECT_EQ(limiting.offered_again, 0);
+  EXPECT_LE(out.steps, std::ceil((c.max_time - c.restart) / c.step * (1 - 1e-12)) + (double)targets.size());
+  EXPECT_EQ(out.printed.find("WARNING"), std::string::npos) << out.printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoundingErrorsOverTheLimit, LimitingAdvanceRowTest,
+    ::testing::Values(
+        LimitingAdvanceCase{"LowersItsFraction", 0.01, 0, 0.1, 1, false, NULL},
+        LimitingAdvanceCase{"MultipliesItsFraction", 0.01, 0, 0.1, 1, true, NULL},
+        LimitingAdvanceCase{"ThroughSV_Propagate2", 0.01, 0, 0.1, 1, false, attempt_propagate_without_taking},
+        LimitingAdvanceCase{"ThroughFrontAdvance", 0.01, 0, 0.1, 1, true, attempt_front_advance},
+        LimitingAdvanceCase{"At1000", 0.03, 1000, 0.3, 1003, false, NULL}),
+    [](const ::testing::TestParamInfo<LimitingAdvanceCase>& info) { return info.param.label; });
+
+// Random schedules at large times, where a step cut to a target may be longer than the largest stable
+// step by the drift of the time as well: through an advance that refuses any step over that step, each
+// saves and takes frames where exact arithmetic does, ends at its end time, never offers a refused step
+// again and takes at most one step more per target than exact arithmetic; and so through an advance
+// that also refuses a cut step longer than (1 - 1e-13) of its first attempt, which took slivers of
+// 1e-15 and steps doubling back from them.
+TEST_F(LimitingAdvanceTest, RandomSchedulesAtLargeTimesSaveWhereExactArithmeticSaves) {
+  std::mt19937_64 rng(2031);
+#if defined(TAVRO_ADDRESS_SANITIZER)
+  const int schedules = 100;
+#else
+  const int schedules = 400;
+#endif
+  int refused = 0;
+  for (int k = 0; k < schedules; ++k) {
+    const DecimalSchedule s = random_large_time_schedule(rng);
+    limiting = LimitingAdvance{};
+    limiting.limit = decimal_value(s.step);
+    limiting.multiplies = k % 2 == 1;
+    limiting.part_of_first = k % 4 == 3 ? 1 - 1e-13 : 0;
+    SCOPED_TRACE(testing::PrintToString(s) + (limiting.multiplies ? ", multiplies" : ", lowers") +
+                 (limiting.part_of_first > 0 ? ", refuses over 1 - 1e-13 of a first attempt" : ""));
+    const ExactLoopRun exact = exact_loop_run(s);
+    const int targets = (int)(exact.saves.size() + exact.frames.size());
+    reset_front_for_tests();
+    front_ = front_test::zero_front();
+    const LoopOutputs out =
+        run_limited(decimal_value(s.step), decimal_value(s.restart), decimal_value(s.max_time),
+                    decimal_value(s.print_interval), decimal_value(s.movie_interval), 4 * exact.steps + 100);
+    delete_interface(front_.interf);
+    front_.interf = NULL;
+    expect_within_two_ulps(out.saves, exact.saves, "saves");
+    expect_within_two_ulps(out.frames, exact.frames, "frames");
+    EXPECT_EQ(out.end_time, decimal_value(s.max_time));
+    EXPECT_GT(out.shortest_step, 0.0);
+    EXPECT_EQ(limiting.offered_again, 0);
+    EXPECT_LE(out.steps, exact.steps + targets);
+    refused += limiting.refused > 0;
+  }
+  EXPECT_GE(refused, schedules / 4) << "schedules whose advance refused a step";
 }
 
 }  // namespace
