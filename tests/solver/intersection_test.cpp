@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <polyclipping/clipper.hpp>
 #include <random>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "NoFileRoom.h"
 #include "Polygon.h"
 #include "World.h"
 #include "intersection.h"
@@ -126,6 +128,15 @@ TEST_F(Intersection, ShortSquaresAreScaledAndLeaveTheirDebugFiles) {
   EXPECT_NE(script.find("'-b','LineWidth',2);"), std::string::npos) << script;
   EXPECT_LT(script.find("'-g'"), script.find("'-b'"));
   TAVRO_EXPECT_OPENS_WITH("octave", {std::filesystem::absolute("idebug.m").string()});
+}
+
+TEST_F(Intersection, DebugFilesWithoutFileRoomAreReportedAndTheIntersectionGoesOn) {
+  const std::string printed = file_room::printedWithoutFileRoom([] {
+    spatial::Volume<short, double, 2> result(0, nullptr);
+    spatial::intersections(result, square<short>(0, 0, 10, 10), square<short>(5, 5, 15, 15));
+    std::cout << "area " << result.volume() << '\n';
+  });
+  EXPECT_EQ(printed, file_room::tooLarge("frag.txt") + file_room::tooLarge("idebug.m") + "area 25\n");
 }
 
 TEST_F(Intersection, ResultRingsBecomeSectionsAndHolesKeepTheirOrientation) {
