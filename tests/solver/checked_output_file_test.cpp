@@ -4,49 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "CheckedOutputFile.h"
 #include "NoFileRoom.h"
+#include "ScratchDirectoryTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tavro_util::CheckedOutputFile;
 
-/// Runs each test in a fresh temporary directory and returns to the previous one afterwards.
-class CheckedOutputFileTest : public ::testing::Test {
+class CheckedOutputFileTest : public ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tavro-checked-file-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    fs::current_path(scratch_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
-  static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  CheckedOutputFileTest() : ScratchDirectoryTest("tavro-checked-file") {}
   /// A script of many short lines, each flushed, then one write longer than any stream buffer.
   static void writeScript(std::ostream& os) {
     for (int k = 0; k < 100; k++) os << "p(" << k << ",1) = " << k * 0.5 << ';' << std::endl;
     os << std::string(100000, '%') << '\n';
   }
-
- private:
-  fs::path previous_;
-  fs::path scratch_;
 };
 
 TEST_F(CheckedOutputFileTest, AFileWrittenWholeMatchesAPlainStreamAndSaysNothing) {
@@ -54,7 +34,7 @@ TEST_F(CheckedOutputFileTest, AFileWrittenWholeMatchesAPlainStreamAndSaysNothing
     std::ofstream plain("plain.m", std::ios::trunc);
     writeScript(plain);
   }
-  std::ofstream("checked.m") << "an older, longer content that the open truncates\n";
+  std::ofstream("checked.m") << std::string(300000, 'x');  // longer: the open truncates it
   ::testing::internal::CaptureStdout();
   bool whole = false;
   {

@@ -27,6 +27,7 @@
 
 #include "NoFileRoom.h"
 #include "Polygon.h"
+#include "ScratchDirectoryTest.h"
 #include "World.h"
 #include "intersection.h"
 #include "test_clients.h"
@@ -40,28 +41,9 @@ typedef std::vector<PointI> RingI;
 typedef spatial::Volume<int, double, 2> VolumeI;
 
 /// Runs each test in a fresh temporary directory and returns to the previous one afterwards.
-class Intersection : public ::testing::Test {
+class Intersection : public ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tavro-intersect-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    fs::current_path(scratch_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
-
-  static std::string contents(const char* name) {
-    std::ifstream in(name);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  fs::path previous_;
-  fs::path scratch_;
+  Intersection() : ScratchDirectoryTest("tavro-intersect") {}
 };
 
 /// The axis-parallel square ring (x0,y0)-(x1,y1), counter-clockwise, not repeating its first point.
