@@ -48,7 +48,10 @@ void ErrorKeepingFileBuf::keepError() {
   if (error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
-CheckedOutputFile::CheckedOutputFile() : std::ostream(&buffer_) {}
+// The buffer is a member, made after the stream base: it is attached once it exists.
+CheckedOutputFile::CheckedOutputFile() : std::ostream(nullptr) {
+  init(&buffer_);
+}
 
 CheckedOutputFile::CheckedOutputFile(const std::string& name) : CheckedOutputFile() {
   open(name);
