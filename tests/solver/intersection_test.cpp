@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <polyclipping/clipper.hpp>
 #include <random>
@@ -24,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "NoFileRoom.h"
 #include "Polygon.h"
+#include "ScratchDirectoryTest.h"
 #include "World.h"
 #include "intersection.h"
 #include "test_clients.h"
@@ -38,28 +41,9 @@ typedef std::vector<PointI> RingI;
 typedef spatial::Volume<int, double, 2> VolumeI;
 
 /// Runs each test in a fresh temporary directory and returns to the previous one afterwards.
-class Intersection : public ::testing::Test {
+class Intersection : public ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tavro-intersect-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    fs::current_path(scratch_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
-
-  static std::string contents(const char* name) {
-    std::ifstream in(name);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  fs::path previous_;
-  fs::path scratch_;
+  Intersection() : ScratchDirectoryTest("tavro-intersect") {}
 };
 
 /// The axis-parallel square ring (x0,y0)-(x1,y1), counter-clockwise, not repeating its first point.
@@ -126,6 +110,15 @@ TEST_F(Intersection, ShortSquaresAreScaledAndLeaveTheirDebugFiles) {
   EXPECT_NE(script.find("'-b','LineWidth',2);"), std::string::npos) << script;
   EXPECT_LT(script.find("'-g'"), script.find("'-b'"));
   TAVRO_EXPECT_OPENS_WITH("octave", {std::filesystem::absolute("idebug.m").string()});
+}
+
+TEST_F(Intersection, DebugFilesWithoutFileRoomAreReportedAndTheIntersectionGoesOn) {
+  const std::string printed = file_room::printedWithoutFileRoom([] {
+    spatial::Volume<short, double, 2> result(0, nullptr);
+    spatial::intersections(result, square<short>(0, 0, 10, 10), square<short>(5, 5, 15, 15));
+    std::cout << "area " << result.volume() << '\n';
+  });
+  EXPECT_EQ(printed, file_room::tooLarge("frag.txt") + file_room::tooLarge("idebug.m") + "area 25\n");
 }
 
 TEST_F(Intersection, ResultRingsBecomeSectionsAndHolesKeepTheirOrientation) {

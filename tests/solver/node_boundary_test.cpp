@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "BoundaryNodeSupport.h"
 #include "MatLabDebug.h"
+#include "NoFileRoom.h"
 #include "ThrowsBeginning.h"
 #include "test_clients.h"
 
@@ -136,6 +138,18 @@ class SharedEdges : public NodeBoundary {
     }
     Access::useBoundaryRecords(a());
   }
+  /// Makes a and its right neighbour both repeat the corner (10,0): their first common segment has no
+  /// length, so the search misses.
+  void repeatTheCommonCorner() {
+    Node::VolumeType mine(1);
+    for (const Pt& p : {Pt(0, 0), Pt(10, 0), Pt(10, 0), Pt(10, 4), Pt(0, 4)}) mine.add(p);
+    mine.close();
+    Access::setControlVolume(a(), mine);
+    Node::VolumeType theirs(1);
+    for (const Pt& p : {Pt(10, 0), Pt(10, 0), Pt(20, 0), Pt(20, 4), Pt(10, 4)}) theirs.add(p);
+    theirs.close();
+    Access::setControlVolume(m_->node(1, 0), theirs);
+  }
   std::unique_ptr<moving_boundary::Physiology> model_;
   std::unique_ptr<TestNodeMesh> m_;
 };
@@ -180,15 +194,7 @@ TEST_F(SharedEdges, FindingEdgesMovesAFrontMovedNodeOn) {
 }
 
 TEST_F(SharedEdges, ACommonPointFirstIsAMissRetriedOnce) {
-  // Both volumes repeat the corner (10,0): their first common segment has no length.
-  Node::VolumeType mine(1);
-  for (const Pt& p : {Pt(0, 0), Pt(10, 0), Pt(10, 0), Pt(10, 4), Pt(0, 4)}) mine.add(p);
-  mine.close();
-  Access::setControlVolume(a(), mine);
-  Node::VolumeType theirs(1);
-  for (const Pt& p : {Pt(10, 0), Pt(10, 0), Pt(20, 0), Pt(20, 4), Pt(10, 4)}) theirs.add(p);
-  theirs.close();
-  Access::setControlVolume(m_->node(1, 0), theirs);
+  repeatTheCommonCorner();
   recordsFor({1});
   tavro_util::Logger::instance.set(tavro_util::Logger::warn);
   ::testing::internal::CaptureStdout();
@@ -203,6 +209,18 @@ TEST_F(SharedEdges, ACommonPointFirstIsAMissRetriedOnce) {
               HasSubstr("% green is [1,0] initialInside\n% blue [0,0] initialBoundary\n"));
   EXPECT_TRUE(exists("miss1.m"));  // the retry misses again
   EXPECT_FALSE(exists("miss2.m"));
+}
+
+TEST_F(SharedEdges, MissScriptsWithoutFileRoomAreReportedAndTheSearchGoesOn) {
+  repeatTheCommonCorner();
+  recordsFor({1});
+  const std::string printed = file_room::printedWithoutFileRoom([&] {
+    a().findNeighborEdges();
+    std::cout << "edge " << a().getBoundaryNeighbors()[0].edgeLength << '\n';
+  });
+  EXPECT_THAT(printed, HasSubstr(file_room::tooLarge("miss0.m")));
+  EXPECT_THAT(printed, HasSubstr(file_room::tooLarge("miss1.m")));
+  EXPECT_THAT(printed, ::testing::EndsWith("edge 0\n"));
 }
 
 /// Two boundary nodes of a mesh with interval 2, at (1,1) and (1,3), whose control volumes share the
@@ -330,6 +348,28 @@ TEST_F(FrontPhases, AFrontCrossingTheCellTwiceLeavesTwoRegions) {
   EXPECT_FALSE(exists("multiregion2.m"));
   node().formBoundaryPolygon(u);
   EXPECT_THAT(contents("multiregion2.m"), HasSubstr("figure('Name','multiregion2');"));
+}
+
+TEST_F(FrontPhases, PlotsWithoutFileRoomAreReportedAndThePhaseGoesOn) {
+  Access::setVoronoiVolume(node(), rectangle(0, 0, 30, 10));
+  const Ring u = {Pt(-5, -20), Pt(35, -20), Pt(35, 20), Pt(20, 20),
+                  Pt(20, -10), Pt(10, -10), Pt(10, 20), Pt(-5, 20)};
+  const Ring away = {Pt(50, 50), Pt(60, 50), Pt(60, 60), Pt(50, 60)};
+  const struct {
+    const Ring& front;
+    std::string expected;
+  } rows[] = {
+      {u, file_room::tooLarge("multiregion1.m") + "area 200\n"},
+      {away, file_room::tooLarge("debugEmpty.m") + "threw: empty boundary front\n"},
+  };
+  node().setState(State::bndStable);
+  for (const auto& row : rows) {
+    EXPECT_EQ(file_room::printedWithoutFileRoom([&] {
+                node().formBoundaryPolygon(row.front);
+                std::cout << "area " << node().getControlVolume().volume() << '\n';
+              }),
+              row.expected);
+  }
 }
 
 /// A 5 x 5 mesh of interior nodes whose nine middle nodes are the sites of the square front.

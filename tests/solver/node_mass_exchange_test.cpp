@@ -2,8 +2,10 @@
 // cycle: amounts, volumes, concentrations, states and the failures of each.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <stdexcept>
 
+#include "NoFileRoom.h"
 #include "NodeStepSupport.h"
 #include "ThrowsBeginning.h"
 
@@ -86,6 +88,15 @@ TEST_F(LeavingNodeTest, HalfCoveredNodeGivesHalfAndReportsTheRest) {
     pauses++;
   }
   EXPECT_EQ(pauses, 2u);
+}
+
+TEST_F(LeavingNodeTest, LostMassPlotWithoutFileRoomIsReportedAndTheHandOverGoesOn) {
+  Node& l = leaving(rectangle(15, 0, 30, 10));
+  const std::string printed = file_room::printedWithoutFileRoom([&] {
+    l.distributeMassToNeighbors();
+    std::cout << "gave " << mesh_->node(2, 0).getTransMass()[0] << '\n';
+  });
+  EXPECT_EQ(printed, file_room::tooLarge("massLost.m") + "gave 2\n");
 }
 
 TEST_F(LeavingNodeTest, FullyCoveredNodeLosesNothing) {

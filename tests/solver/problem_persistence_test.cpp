@@ -1,6 +1,8 @@
 // A problem's saved record and restored form (records of problems that ran, from the problem's own
 // persist; a local writer of the layout forges the records a problem never writes), the MATLAB debug
-// dumps and tiling scripts behind the debug channels, and the two mesh plots.
+// dumps and tiling scripts behind the debug channels (and their reports when they cannot be written
+// whole), and the two mesh plots.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <iomanip>
 #include <ios>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "MatLabDebug.h"
+#include "NoFileRoom.h"
 #include "ProblemSupport.h"
 #include "TavroFront.h"
 #include "ThrowsBeginning.h"
@@ -728,6 +732,50 @@ TEST_F(ProblemDebugOutputTest, TilingScriptsAtConstruction) {
   ASSERT_NE(tail, std::string::npos);
   const std::string end = "movie(movieStore,1,12);\n";
   EXPECT_EQ(movie.substr(movie.size() - end.size()), end);
+}
+
+// A script that cannot be written whole is reported by its name and the system's reason, and the
+// problem goes on.
+TEST_F(ProblemDebugOutputTest, ScriptsWithoutFileRoomAreReportedAndTheProblemGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::vector<std::string> reports;  ///< patterns of the reports expected
+  };
+  const std::string tooLarge = ": File too large\n";
+  const Case cases[] = {
+      {"front-move dump",
+       [&] { make(ProblemFields())->impl().debugDump(1, 'a'); },
+       {"WARNING: can't write frontmove001a\\.m" + tooLarge}},
+      {"tiling scripts",
+       [&] {
+         channel("tiling");
+         channel("tilingmovie");
+         // Built without make(), whose capture of standard output would need file room.
+         MovingBoundaryParabolicProblem(problemSetup(ProblemFields()), scriptedCircle(record));
+       },
+       {"WARNING: can't write tilingMaster\\.m" + tooLarge, "WARNING: can't write tilingX5Y5\\.m" + tooLarge,
+        "WARNING: can't write tilingMovie\\.m" + tooLarge}},
+      {"mass collection scripts of a growing front",
+       [&] {
+         channel("collectmass");
+         ProblemFields f;
+         f.maxTime = "0.25";
+         f.frontTimeStep = "0.125";
+         f.species = {{"a", "1+x*y", "0", "0.1", ""}};
+         make(f, [](double t) { return 0.5 + 0.3 * t; })->run();
+       },
+       {"WARNING: can't write collection[0-9]+\\.m" + tooLarge}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string printed = file_room::printedWithoutFileRoom([&] {
+      c.write();
+      std::cout << "went on\n";
+    });
+    for (const std::string& report : c.reports) EXPECT_THAT(printed, ::testing::ContainsRegex(report));
+    EXPECT_THAT(printed, ::testing::EndsWith("went on\n"));
+  }
 }
 
 /// Per generation of a run: the first amount and the control-volume area of every inside node by its

@@ -1,10 +1,12 @@
 // The problem's time loop: steps, the last step cut to the end time, the step shrinking under a fast
 // front, clients, progress reports, status lines and how failures leave run().
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "BoundaryNodeSupport.h"
+#include "NoFileRoom.h"
 #include "ProblemSupport.h"
 #include "ReverseLengthException.h"
 
@@ -319,6 +322,20 @@ TEST_F(ProblemTimeLoopTest, AFailingCompletionIsLoggedThenLeavesRun) {
   }
 }
 
+/// Makes the record that node (5, 5), deep inside the circle, keeps of (6, 5) disagree with the reverse
+/// one, so that the first reaction fails; false when the record is not found.
+bool breakReverseLength(moving_boundary::MovingBoundaryParabolicProblem& p) {
+  MeshElementNode& node = *p.impl().getMesh().query(IndexVect(5, 5));
+  for (size_t k = 0; k < 4; k++) {
+    moving_boundary::MeshElementNeighbor& n = moving_boundary::NodeTestAccess::interior(node, k);
+    if (n.element == p.impl().getMesh().query(IndexVect(6, 5))) {
+      n.edgeLength += 2;
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(ProblemTimeLoopTest, ReverseLengthWritesRleThenRethrows) {
   std::string pattern = ::testing::TempDir() + "problem_rle_XXXXXX";
   char* dir = &pattern[0];
@@ -328,15 +345,7 @@ TEST_F(ProblemTimeLoopTest, ReverseLengthWritesRleThenRethrows) {
   ASSERT_EQ(chdir(dir), 0);
   {
     const auto p = make(ProblemFields());
-    // Node (5, 5) lies deep inside the circle; its record of (6, 5) no longer matches the reverse one.
-    MeshElementNode& node = *p->impl().getMesh().query(IndexVect(5, 5));
-    moving_boundary::MeshElementNeighbor* toRight = nullptr;
-    for (size_t k = 0; k < 4; k++) {
-      moving_boundary::MeshElementNeighbor& n = moving_boundary::NodeTestAccess::interior(node, k);
-      if (n.element == p->impl().getMesh().query(IndexVect(6, 5))) toRight = &n;
-    }
-    ASSERT_NE(toRight, nullptr);
-    toRight->edgeLength += 2;
+    ASSERT_TRUE(breakReverseLength(*p));
     bool rethrown = false;
     std::string out;
     ::testing::internal::CaptureStdout();
@@ -358,6 +367,21 @@ TEST_F(ProblemTimeLoopTest, ReverseLengthWritesRleThenRethrows) {
   std::remove("rle.m");
   EXPECT_EQ(chdir(previous), 0);
   rmdir(dir);
+}
+
+// Without room for "rle.m" the script is reported by name and reason, and the failure still leaves run().
+TEST_F(ProblemTimeLoopTest, ReverseLengthWithoutFileRoomReportsRleAndRethrows) {
+  std::string dir = ::testing::TempDir() + "problem_rle_XXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+  const std::string printed = file_room::printedWithoutFileRoom([&] {
+    if (chdir(dir.c_str()) != 0) return;
+    const auto p = make(ProblemFields());
+    if (breakReverseLength(*p)) p->run();
+  });
+  std::filesystem::remove_all(dir);
+  EXPECT_THAT(printed, ::testing::HasSubstr(file_room::tooLarge("rle.m")));
+  EXPECT_THAT(printed, ::testing::HasSubstr("run( ) caught "));
+  EXPECT_THAT(printed, ::testing::HasSubstr("threw: "));
 }
 
 TEST(ProblemTimeLoopDeathTest, StatusChannelMustExist) {

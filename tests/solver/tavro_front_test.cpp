@@ -16,6 +16,7 @@
 #include "../sorvanta/front_test_support.h"
 #include "Logger.h"
 #include "MovingBoundarySetup.h"
+#include "NoFileRoom.h"
 #include "ShorteningAdvance.h"
 #include "TavroFront.h"
 #include "ThrowsBeginning.h"
@@ -441,6 +442,18 @@ TEST_F(TavroFrontTest, AFirstPointOutOfBoundsDumpsTheCurvesAndThrows) {
     std::remove("mcurves.m");
     TavroFront<int>::resetForTests();
   }
+}
+
+TEST_F(TavroFrontTest, CurvesDumpWithoutFileRoomIsReportedAndTheFailureStillThrown) {
+  TavroFrontCallbacks cb({{0, 0, 5}});
+  const std::string printed = file_room::printedWithoutFileRoom([&] {
+    TavroFront<int> front(limits_, tavroFrontSetup(), cb, cb);
+    Coords(tavroFrontFirstInterior(front.c_ptr())->first->start)[0] = 11.5;
+    front.retrieveFront();
+  });
+  std::remove("mcurves.m");
+  EXPECT_EQ(printed.substr(0, printed.find("threw: ")), "got 1 curves \n" + file_room::tooLarge("mcurves.m"));
+  EXPECT_NE(printed.find("threw: Multi curve sorvanta's first set, first point 11,"), std::string::npos);
 }
 
 TEST_F(TavroFrontTest, NoInteriorCurveGivesAnEmptyFront) {

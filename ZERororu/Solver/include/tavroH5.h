@@ -1,7 +1,9 @@
 // One-call writers of single values, strings and vectors of doubles into HDF5 files, as datasets or
 // attributes, over the HDF5 C++ API. HDF5 failures reach the caller as H5::Exception; only the removal of
 // an attribute about to be replaced is silent. A vector is stored as one element of an array type; an
-// empty vector as one element of a 32-byte opaque type tagged "empty".
+// empty vector as one element of a 32-byte opaque type tagged "empty". What they write reaches the disk
+// when the caller flushes or closes the file (or the dataset written), and a failure to write it surfaces
+// there, as the exception of that flush or close.
 #ifndef TAVRO_TAVROH5_H
 #define TAVRO_TAVROH5_H
 

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "CheckedOutputFile.h"
 #include "ExplicitSolver.h"
 #include "IndexInfo.h"
 #include "Logger.h"
@@ -644,7 +644,7 @@ void MeshElementNode::writeCollection(const MeshElementNode& nb, const VolumeTyp
   static int collectCounter = 1;
   std::ostringstream name;
   name << "collection" << std::setfill('0') << std::setw(2) << collectCounter++ << ".m";
-  std::ofstream script(name.str(), std::ios::trunc);
+  tavro_util::CheckedOutputFile script(name.str());
   const struct {
     const VolumeType& volume;
     const char* style;
@@ -676,7 +676,7 @@ void MeshElementNode::writeCollection(const MeshElementNode& nb, const VolumeTyp
 }
 
 void MeshElementNode::writeMassLost() const {
-  std::ofstream out("massLost.m", std::ios::trunc);
+  tavro_util::CheckedOutputFile out("massLost.m");
   matlabBridge::FigureName("transBndOut mass").write(out);
   writeMatlab(out);
   const size_t count = neighborCount();

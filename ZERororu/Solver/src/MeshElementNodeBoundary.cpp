@@ -6,13 +6,13 @@
 // lists, cut at the grid lines so that pieces of both sides compare equal.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "CheckedOutputFile.h"
 #include "Logger.h"
 #include "MatLabDebug.h"
 #include "MatlabPolygon.h"
@@ -276,7 +276,7 @@ void MeshElementNode::reportMiss(MeshElementNode& n) {
                                                << ',' << MeshElementNodeIdent(n) << " neighbor edge miss");
   std::ostringstream name;
   name << "miss" << missCounter++ << ".m";
-  std::ofstream script(name.str(), std::ios::trunc);
+  tavro_util::CheckedOutputFile script(name.str());
   script << "% green is " << MeshElementNodeIdent(n) << '\n'
          << "% blue " << MeshElementNodeIdent(*this) << '\n';
   matlabBridge::TPolygons<int> theirs("g", 3);
@@ -296,7 +296,7 @@ void MeshElementNode::formBoundaryPolygon(const std::vector<Point>& front) {
   controlVolume = voronoiVolume.intersection(front);
   if (state == MeshElementStateful::initial) return;
   if (controlVolume.empty()) {
-    std::ofstream script("debugEmpty.m", std::ios::trunc);
+    tavro_util::CheckedOutputFile script("debugEmpty.m");
     matlabBridge::Polygon frontPlot("r", 1);
     for (const Point& p : front) frontPlot.add(p(spatial::cX), p(spatial::cY));
     frontPlot.write(script);
@@ -309,7 +309,7 @@ void MeshElementNode::formBoundaryPolygon(const std::vector<Point>& front) {
     ++multiCounter;
     std::ostringstream name;
     name << "multiregion" << multiCounter;
-    std::ofstream script(name.str() + ".m", std::ios::trunc);
+    tavro_util::CheckedOutputFile script(name.str() + ".m");
     matlabBridge::FigureName(name.str()).write(script);
     genDebugPlot(script, controlVolume, voronoiVolume, &front);
   }

@@ -3,13 +3,13 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <typeinfo>
 
+#include "CheckedOutputFile.h"
 #include "ExplicitSolver.h"
 #include "HoursMinutesSeconds.h"
 #include "IndexInfo.h"
@@ -746,7 +746,7 @@ void MovingBoundaryParabolicProblemImpl::step(ExplicitSolver& solver, bool debug
     try {
       node.react(t, dt);
     } catch (const ReverseLengthException& e) {
-      std::ofstream rle("rle.m", std::ios::trunc);
+      tavro_util::CheckedOutputFile rle("rle.m");
       e.node().writeMatlab(rle, nullptr, false, 20);
       e.neighbor().writeMatlab(rle, nullptr, false, 20);
       throw;

@@ -1,7 +1,6 @@
 // The problem's saved record and its restored form, its MATLAB debug dumps and tiling scripts, and its two
 // mesh plots.
 #include <cstdint>
-#include <fstream>
 #include <iomanip>
 #include <ios>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CheckedOutputFile.h"
 #include "Logger.h"
 #include "MatLabDebug.h"
 #include "MatlabPatch.h"
@@ -238,7 +238,7 @@ void MovingBoundaryParabolicProblemImpl::debugDump(std::uint64_t generation, cha
   LOGGER_MESSAGE(Logger::trace, "dd " << generation << marker << " time " << currentTime);
   std::ostringstream name;
   name << "frontmove" << std::setfill('0') << std::setw(3) << generation << marker << ".m";
-  std::ofstream script(name.str(), std::ios::trunc);
+  tavro_util::CheckedOutputFile script(name.str());
   std::ostringstream title;
   title << "Time " << currentTime;
   matlabBridge::ConsoleMessage(title.str()).write(script);
@@ -299,21 +299,21 @@ void MovingBoundaryParabolicProblemImpl::tilingDebug() const {
   if (!tiling && !movie) return;
   const matlabBridge::TPolygon<int> front = frontPolygon(currentFront, "b", 0);
   if (tiling) {
-    std::ofstream master("tilingMaster.m", std::ios::trunc);
+    tavro_util::CheckedOutputFile master("tilingMaster.m");
     for (const MeshElementNode& node : mesh) {
       if (node.getControlVolume().empty()) continue;
       std::ostringstream name;
       name << "tilingX" << node.indexOf(0) << 'Y' << node.indexOf(1);
       master << name.str() << std::endl;
       matlabBridge::PauseSeconds(0.5).write(master);
-      std::ofstream script(name.str() + ".m", std::ios::trunc);
+      tavro_util::CheckedOutputFile script(name.str() + ".m");
       script << "cla;" << std::endl;
       front.write(script);
       node.writeMatlab(script, nullptr, false, 0);
     }
   }
   if (movie) {
-    std::ofstream script("tilingMovie.m", std::ios::trunc);
+    tavro_util::CheckedOutputFile script("tilingMovie.m");
     script << "% move 'axis' command to beginning of file" << std::endl;
     matlabBridge::FigureName("Tiling, the movie").write(script);
     matlabBridge::FigureLimits<int> limits(0, 0, 0, 0);

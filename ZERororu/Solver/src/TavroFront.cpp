@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
 
+#include "CheckedOutputFile.h"
 #include "Logger.h"
 #include "MatlabPolygons.h"
 #include "MovingBoundarySetup.h"
@@ -328,7 +328,7 @@ std::vector<TPoint<T, 2>> TavroFront<T>::retrieveFront() {
     const std::vector<std::vector<TPoint<T, 2>>> curves = retrieveCurves();
     matlabBridge::Polygons polygons("+", 0, 6, {'y', 'm', 'c', 'g', 'b', 'k'}, "plotPolygonsMatrix");
     sorvantaAdapt::copyVectorsInto(polygons, curves);
-    std::ofstream script("mcurves.m");
+    tavro_util::CheckedOutputFile script("mcurves.m");
     polygons.write(script);
     std::cout << "got " << curves.size() << " curves " << std::endl;
     throw;

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <polyclipping/clipper.hpp>
 #include <stdexcept>
 #include <type_traits>
 
+#include "CheckedOutputFile.h"
 #include "MatlabPolygon.h"
 #include "World.h"
 #include "sourceposition.h"
@@ -124,8 +124,8 @@ class IntersectImpl {
     const Scale scale(largest(largest(typename Scale::Magnitude(0), a), b));
     const ClipperLib::Path pathA = toPath(a, scale);
     const ClipperLib::Path pathB = toPath(b, scale);
-    std::ofstream idebug;
-    std::ofstream frag;
+    tavro_util::CheckedOutputFile idebug;
+    tavro_util::CheckedOutputFile frag;
     if constexpr (Scale::scaled) writeDebugFiles(idebug, frag, pathA, pathB);
     ClipperLib::Clipper clipper;
     AddPath(clipper, pathA, ClipperLib::ptSubject);
@@ -184,16 +184,16 @@ class IntersectImpl {
 
   /// The scaled operands as MATLAB polygons ("idebug.m") and as IntPoint lines ("frag.txt"); both
   /// files stay open in the caller's streams until it returns.
-  static void writeDebugFiles(std::ofstream& idebug, std::ofstream& frag, const ClipperLib::Path& a,
-                              const ClipperLib::Path& b) {
+  static void writeDebugFiles(tavro_util::CheckedOutputFile& idebug, tavro_util::CheckedOutputFile& frag,
+                              const ClipperLib::Path& a, const ClipperLib::Path& b) {
     matlabBridge::TPolygon<double> polyA("-g", 2, 6);
     matlabBridge::TPolygon<double> polyB("-b", 2, 6);
     for (const ClipperLib::IntPoint& p : a) polyA.add(static_cast<double>(p.X), static_cast<double>(p.Y));
     for (const ClipperLib::IntPoint& p : b) polyB.add(static_cast<double>(p.X), static_cast<double>(p.Y));
-    idebug.open("idebug.m", std::ios::out | std::ios::trunc);
+    idebug.open("idebug.m");
     polyA.write(idebug);
     polyB.write(idebug);
-    frag.open("frag.txt", std::ios::out | std::ios::trunc);
+    frag.open("frag.txt");
     dump(frag, "polyA", a);
     dump(frag, "polyB", b);
   }
