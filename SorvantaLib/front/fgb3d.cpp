@@ -615,12 +615,14 @@ void rm_bad_crxs_in_box(int (*ips)[3], int nip, CELL_BOX* rebuild, int* smin, in
 }
 
 // The debugging plot of one box under "box_intfc"; NULL when that key is off.
+std::string box_plot_name() {
+  return std::string("lgb_debug_") + right_flush(pp_mynode(), 4) + "_" + std::to_string(box_index) + ".plt";
+}
+
 FILE* open_box_plot() {
   if (!debugging("box_intfc")) return NULL;
-  char name[128];
-  (void)snprintf(name, sizeof(name), "lgb_debug_%s_%d.plt", right_flush(pp_mynode(), 4), box_index);
-  printf("\n Enter grid_based_box_untangle, file name: %s\n", name);
-  return fopen(name, "w");
+  printf("\n Enter grid_based_box_untangle, file name: %s\n", box_plot_name().c_str());
+  return fopen(box_plot_name().c_str(), "w");
 }
 
 // The triangles added to the surfaces after each surface's noted last triangle, surface by surface.
@@ -1143,7 +1145,7 @@ void grid_based_box_untangle(CELL_BOX* box) {
 
   if (plot != NULL) {
     tecplot_interface_in_box("recon tris", plot, rmin, rmax, intfc);
-    (void)Fclose(plot);
+    (void)close_written_file(plot, box_plot_name().c_str(), "WARNING in grid_based_box_untangle(), ");
   }
   debug_print("crx_intfc", "Left %s()\n", "grid_based_box_untangle");
 }

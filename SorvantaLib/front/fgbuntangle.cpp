@@ -89,9 +89,13 @@ void write_box_lines(FILE* file, const BOX* box) {
 }
 
 // Opens "box-case-<count>-<step>.<process>" for writing; NULL once 20 boxes were written.
+std::string box_file_name(const char* step, int count) {
+  return "box-case-" + std::to_string(count) + "-" + step + "." + std::to_string(pp_mynode());
+}
+
 FILE* open_box_file(const char* step, int count) {
   if (count >= 20) return NULL;
-  std::string name = "box-case-" + std::to_string(count) + "-" + step + "." + std::to_string(pp_mynode());
+  std::string name = box_file_name(step, count);
   std::printf("open_name = %s\n", name.c_str());
   FILE* file = std::fopen(name.c_str(), "w");
   if (file == NULL) screen("WARNING in xgraph_tangled_box(), cannot open %s\n", name.c_str());
@@ -123,7 +127,7 @@ void xgraph_tangled_box(const char* step, INTERFACE* intfc, BOX* box, int count)
     if (in_run) std::fprintf(file, "\n");
   }
   write_box_lines(file, box);
-  std::fclose(file);
+  (void)close_written_file(file, box_file_name(step, count).c_str(), "WARNING in xgraph_tangled_box(), ");
 }
 
 void xgraph_box_bonds(const char* step, BOX* box, BOX_INFO* info, int count) {
@@ -138,7 +142,7 @@ void xgraph_box_bonds(const char* step, BOX* box, BOX_INFO* info, int count) {
     write_chain(file, b);
     std::fprintf(file, "\n");
   }
-  std::fclose(file);
+  (void)close_written_file(file, box_file_name(step, count).c_str(), "WARNING in xgraph_tangled_box(), ");
 }
 
 void show_box_topology(BOX* box, BOX_INFO* info) {

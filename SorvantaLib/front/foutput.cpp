@@ -23,9 +23,11 @@ void make_directory_or_stop(const std::string& dir, int all_processes) {
   }
 }
 
-void write_save_print(Front* front, const std::string& name) {
+// false when the print was not written whole (said with the file's name and the reason); a print
+// that cannot be opened is skipped.
+bool write_save_print(Front* front, const std::string& name) {
   FILE* file = fopen(name.c_str(), "w");
-  if (file == NULL) return;
+  if (file == NULL) return true;
   print_title(file, "");
   (void)fprintf(file, "\n\n\n\n");
   foutput(file);
@@ -34,7 +36,7 @@ void write_save_print(Front* front, const std::string& name) {
   (void)fprintf(file, "\tRedistribution count = %d\n", front->Redist.count);
   (void)fprintf(file, "\n#");
   fprint_interface(file, front->interf);
-  (void)Fclose(file);
+  return close_written_file(file, name.c_str(), "ERROR in print_front_output(), ") == 0;
 }
 
 void write_component_map(Front* front, const std::string& name) {
@@ -42,7 +44,7 @@ void write_component_map(Front* front, const std::string& name) {
   if (file == NULL) return;
   (void)make_bond_comp_lists(front->interf);
   show_COMP(file, front->interf);
-  (void)fclose(file);
+  (void)close_written_file(file, name.c_str(), "WARNING in print_front_output(), ");
 }
 
 // ----- one dimension ----------------------------------------------------------------------------
@@ -108,7 +110,7 @@ void show_movie_variables_1d(Front* front, const std::string& out, const std::st
       (void)fprintf(file, "\n");
       write_section(file, mv->var_name[i], 2, section);
     }
-    (void)fclose(file);
+    (void)close_written_file(file, name.c_str(), "WARNING in show_front_output(), ");
   }
 }
 
@@ -158,7 +160,7 @@ void write_vector_field(Front* front, const std::string& dir) {
         for (int i = 0; i < dim; ++i) v[i] = vf->comp[i][index];
         (void)fprintf(file, "%f %f %f\n", v[0], v[1], v[2]);
       }
-  (void)fclose(file);
+  (void)close_written_file(file, name.c_str(), "WARNING in show_front_output(), ");
 }
 
 }  // namespace
@@ -168,9 +170,11 @@ void print_front_output(Front* front, const char* out) {
   int dim = front->rect_grid->dim;
   if (dim == 2 || dim == 3)
     gview_plot_interface(output_name(out, "/gv.ts", front->step).c_str(), front->interf);
-  write_save_print(front, output_name(out, "/intfc-ts", front->step));
-  if (dim == 2) write_component_map(front, output_name(out, "/comp.ts", front->step));
+  const bool saved = write_save_print(front, output_name(out, "/intfc-ts", front->step));
+  if (saved && dim == 2) write_component_map(front, output_name(out, "/comp.ts", front->step));
   set_binary_output(binary);
+  // A run whose save print is cut short ends here: a restart from that print would fail.
+  if (!saved) clean_up(ERROR);
 }
 
 void show_front_output(Front* front, const char* out, int binary) {

@@ -174,13 +174,13 @@ void write_tparams_plots(Tparams* tps, int nt) {
   if (FILE* f = open_file("tan_params-axes")) {
     const double ax[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int k = 0; k < 3; ++k) vect(f, lo, ax[k], hi[k] - lo[k]);
-    (void)fclose(f);
+    (void)close_written_file(f, name, "WARNING in write_tparams_plots(), ");
   }
   if (FILE* f = open_file("tan_params-coords-axes")) {
     vect(f, Coords(tps[0].p), tps[0].nor, diag);
     vect(f, Coords(tps[0].p), tps[0].tan, diag);
     vect(f, Coords(tps[0].p), tps[1].tan, diag);
-    (void)fclose(f);
+    (void)close_written_file(f, name, "WARNING in write_tparams_plots(), ");
   }
   if (FILE* f = open_file("tan_params-tris")) {
     (void)fprintf(f, "OFF\n%d %d 0\n", 3 * nt, nt);
@@ -190,7 +190,7 @@ void write_tparams_plots(Tparams* tps, int nt) {
         (void)fprintf(f, "%g %g %g\n", x[0], x[1], x[2]);
       }
     for (int i = 0; i < nt; ++i) (void)fprintf(f, "3 %d %d %d\n", 3 * i, 3 * i + 1, 3 * i + 2);
-    (void)fclose(f);
+    (void)close_written_file(f, name, "WARNING in write_tparams_plots(), ");
   }
 }
 

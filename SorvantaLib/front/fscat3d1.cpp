@@ -1080,7 +1080,7 @@ void write_refused_join(SURFACE* surf, SURFACE* adj_surf, int ns, int na) {
   tecplot_show_tris("na", tris_a.data(), na, file);
   tecplot_surface(NULL, file, surf);
   tecplot_surface(NULL, file, adj_surf);
-  Fclose(file);
+  (void)close_written_file(file, name, "WARNING in append_buffer_surface1(), ");
 }
 
 POINT* image_of(POINT* p, POINTER* p_table, int size) {

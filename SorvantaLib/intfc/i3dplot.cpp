@@ -1,8 +1,8 @@
 // The projected line drawing of a three-dimensional interface in the plot-command stream: every
 // triangle edge is rotated by a fixed view, cut into the pieces no other triangle hides and drawn in
 // picture coordinates, one frame per call. The stream "plots/test.<process>" is opened at the first
-// call and kept open. Rotated coordinates are (x, y, depth), larger depth nearer the viewer; an edge
-// shared by two triangles is drawn only with the first of them in list order.
+// call and kept open; each frame is flushed and checked. Rotated coordinates are (x, y, depth), larger depth
+// nearer the viewer; an edge shared by two triangles is drawn only with the first of them in list order.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -52,8 +52,12 @@ bool coincide(const Vec3& p, const Vec3& q, double tol) {
   return true;
 }
 
+std::string plot_file_name(void) {
+  return std::string("plots/test.") + right_flush(pp_mynode(), count_digits(pp_numnodes()));
+}
+
 void open_3d_plot_file(void) {
-  std::string name = std::string("plots/test.") + right_flush(pp_mynode(), count_digits(pp_numnodes()));
+  std::string name = plot_file_name();
   plotfile = fopen(name.c_str(), "w");
   if (plotfile == NULL) {
     screen("ERROR in open_3d_plot_file(), can't open %s\n", name.c_str());
@@ -264,6 +268,7 @@ void threed_interface_plot(INTERFACE* intfc, RECT_GRID* gr) {
   for (int e = 0; e < num_tri; ++e)
     for (int k = 0; k < 3; ++k) draw_visible_edge(tri_list, num_tri, e, k, tol);
   ferase(plotfile);
+  (void)check_written_file(plotfile, plot_file_name().c_str(), "WARNING in threed_interface_plot(), ");
 }
 
 void reset_threed_plot_for_tests(void) {

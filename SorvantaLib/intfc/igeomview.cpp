@@ -3,7 +3,8 @@
 // triangle lists, polylines, spheres, triangle rings and crossing curves that debugging code picks
 // out. Every object is written with the indentation unit of four blanks; list files are wrapped in
 // "{ LIST" ... "}". A writer whose directory cannot be made or whose file cannot be opened prints
-// one warning and writes nothing. The surface writers leave each vertex's `sorted` as its number.
+// one warning and writes nothing; a file not written whole gives a warning with its name and the
+// system's reason. The surface writers leave each vertex's `sorted` as its number.
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -40,10 +41,11 @@ bool directory_ready(const char* dir, const std::string& who, Channel channel) {
   return false;
 }
 
-FILE* open_plot_file(const std::string& fname, const std::string& who, Channel channel) {
+// The opened file, held so that it is closed and checked however the writer is left.
+OwnedFile open_plot_file(const std::string& fname, const std::string& who, Channel channel) {
   FILE* file = fopen(fname.c_str(), "w");
   if (file == NULL) warn(channel, who + "can't open " + fname + "\n");
-  return file;
+  return OwnedFile(file, fname, who);
 }
 
 std::string path_in(const char* dir, const std::string& file) {
@@ -110,18 +112,19 @@ std::vector<TRI*> present_tris(TRI* const* tris, int n, std::vector<int>* places
   return kept;
 }
 
-FILE* open_list_file(const char* dir, const char* name, const double* BBL, const double* BBU,
-                     const std::string& who, Channel channel) {
-  FILE* file = open_plot_file(get_list_file_name(text_of(dir).c_str(), name), who, channel);
-  if (file == NULL) return NULL;
-  fprintf(file, "{ LIST\n");
-  gview_bounding_box(file, BBL, BBU, 1, I);
+OwnedFile open_list_file(const char* dir, const char* name, const double* BBL, const double* BBU,
+                         const std::string& who, Channel channel) {
+  OwnedFile file = open_plot_file(get_list_file_name(text_of(dir).c_str(), name), who, channel);
+  if (file.get() != NULL) {
+    fprintf(file.get(), "{ LIST\n");
+    gview_bounding_box(file.get(), BBL, BBU, 1, I);
+  }
   return file;
 }
 
-void close_list_file(FILE* file) {
-  fprintf(file, "}\n");
-  Fclose(file);
+void close_list_file(OwnedFile& file) {
+  fprintf(file.get(), "}\n");
+  file.close();
 }
 
 // The six faces of the box [L, U], four corners each, in the order z = Lz, z = Uz, x = Lx, x = Ux,
@@ -213,28 +216,32 @@ void gview_cube(FILE* file, const double* L, const double* U) {
 
 void gview_plot_cube(const char* dir, const char* name, const double* L, const double* U, const double* BBL,
                      const double* BBU) {
-  FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_cube(), ", Channel::Stdout);
+  OwnedFile owned = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_cube(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   fprintf(file, "%s{\n", I);
   fprintf(file, "%s%sQUAD\n", I, I);
   cube_faces(file, (std::string(I) + I).c_str(), L, U);
   close_object(file);
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_axes(const char* dir, const char* name, const double* L, const double* U, const double* BBL,
                      const double* BBU) {
-  FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_axes(), ", Channel::Stdout);
+  OwnedFile owned = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_axes(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   const double ends[6][3] = {{L[0], L[1], L[2]}, {U[0], L[1], L[2]}, {L[0], L[1], L[2]},
                              {L[0], U[1], L[2]}, {L[0], L[1], L[2]}, {L[0], L[1], U[2]}};
   three_segments(file, ends);
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_coord_sys(const char* dir, const char* name, const double* o, const double* a0,
                           const double* a1, const double* a2, const double* BBL, const double* BBU) {
-  FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_coord_sys(), ", Channel::Stdout);
+  OwnedFile owned =
+      open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_coord_sys(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   const double* axes[3] = {a0, a1, a2};
   double ends[6][3];
@@ -244,14 +251,15 @@ void gview_plot_coord_sys(const char* dir, const char* name, const double* o, co
       ends[2 * a + 1][i] = o[i] + axes[a][i];
     }
   three_segments(file, ends);
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_triangle_list(const char* dir, const char* name, TRI** tris, int n, const double* BBL,
                               const double* BBU, double r0, double g0, double b0, double r1, double g1,
                               double b1, double alpha) {
-  FILE* file =
+  OwnedFile owned =
       open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_triangle_list(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   // Each face is coloured by its triangle's place in the whole list, NULL entries counted.
   std::vector<int> places;
@@ -261,13 +269,15 @@ void gview_plot_triangle_list(const char* dir, const char* name, TRI** tris, int
     fprintf(f, " %g %g %g %g\n", clamped((1 - t) * r0 + t * r1), clamped((1 - t) * g0 + t * g1),
             clamped((1 - t) * b0 + t * b1), alpha);
   });
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_polyline(const char* dir, const char* name, POINT** v, int n, int closed, const double* BBL,
                          const double* BBU, double red, double green, double blue, double alpha) {
   if (v == NULL || n <= 0) return;
-  FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_polyline(), ", Channel::Stdout);
+  OwnedFile owned =
+      open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_polyline(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   const int m = closed ? n + 1 : n;
   fprintf(file, "%s{\n%s%sVECT\n", I, I, I);
@@ -280,13 +290,15 @@ void gview_plot_polyline(const char* dir, const char* name, POINT** v, int n, in
   }
   fprintf(file, "%s%s%g %g %g %g\n", I, I, red, green, blue, alpha);
   close_object(file);
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_vertices(const char* dir, const char* name, POINT** v, int n, const double* BBL,
                          const double* BBU) {
   if (v == NULL || n <= 0) return;
-  FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_vertices(), ", Channel::Stdout);
+  OwnedFile owned =
+      open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_vertices(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   const double r = 0.01 * distance_between_positions(BBL, BBU, 3);
   for (int i = 0; i < n; ++i) {
@@ -297,7 +309,7 @@ void gview_plot_vertices(const char* dir, const char* name, POINT** v, int n, co
     fprintf(file, "%s%s%g %g %g\n", I, I, x[0], x[1], x[2]);
     close_object(file);
   }
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void set_tri_list_bounding_box(TRI** tris, int n, double* BBL, double* BBU, int preset, int cube) {
@@ -378,7 +390,9 @@ bool surface_selected(SURFACE* s, int which) {
 void gview_plot_color_surfaces(INTERFACE* intfc, const RECT_GRID* gr, const double* BBL, const double* BBU,
                                const char* dir, const char* name) {
   static const int positive_rows[3] = {7, 1, 2}, negative_rows[3] = {1, 2, 7};
-  FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_surfaces(), ", Channel::Stdout);
+  OwnedFile owned =
+      open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_surfaces(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   const Window window(gr);
   int k = 0;
@@ -416,7 +430,7 @@ void gview_plot_color_surfaces(INTERFACE* intfc, const RECT_GRID* gr, const doub
     }
     ++k;
   }
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 // The VECT of a curve drawn bond by bond, without its colour line and closing brace.
@@ -466,10 +480,10 @@ FaceEnd face_in_colour(int colour) {
 }
 
 // Makes dir and opens its "tri.list" with the list's first line.
-FILE* open_tri_list(const char* dir, const std::string& who) {
-  if (!directory_ready(dir, who, Channel::Screen)) return NULL;
-  FILE* file = open_plot_file(get_list_file_name(text_of(dir).c_str(), "tri"), who, Channel::Screen);
-  if (file != NULL) fprintf(file, "{ LIST\n");
+OwnedFile open_tri_list(const char* dir, const std::string& who) {
+  if (!directory_ready(dir, who, Channel::Screen)) return OwnedFile(NULL);
+  OwnedFile file = open_plot_file(get_list_file_name(text_of(dir).c_str(), "tri"), who, Channel::Screen);
+  if (file.get() != NULL) fprintf(file.get(), "{ LIST\n");
   return file;
 }
 
@@ -510,21 +524,25 @@ void gview_plot_surfaces(INTERFACE* intfc, const RECT_GRID* gr, const double* BB
     const double g = (num_coloured == 1) ? 0.0 : static_cast<double>(k) / (num_coloured - 1);
     for (int c = 0; c < 4; ++c) colours.push_back(0.5 * ((1 - g) * row1[c] + g * row2[c]));
   }
-  FILE* file = open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_surfaces(), ", Channel::Stdout);
+  OwnedFile owned =
+      open_list_file(dir, name, BBL, BBU, "WARNING in gview_plot_surfaces(), ", Channel::Stdout);
+  FILE* file = owned.get();
   if (file == NULL) return;
   numbered_off(file, coords, faces, colours);
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_curves(INTERFACE* intfc, const double* BBL, const double* BBU, const char* dir, int width) {
-  FILE* file = open_list_file(dir, "curves", BBL, BBU, "WARNING in gview_plot_curves(), ", Channel::Screen);
+  OwnedFile owned =
+      open_list_file(dir, "curves", BBL, BBU, "WARNING in gview_plot_curves(), ", Channel::Screen);
+  FILE* file = owned.get();
   if (file == NULL) return;
   for (CURVE** c = intfc->curves; c && *c; ++c) {
     curve_vect(file, *c, width);
     fprintf(file, "%s%s1.0 1.0 0.0 %g\n", I, I, 0.0);
     close_object(file);
   }
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void geomview_interface_plot(const char* dir, INTERFACE* intfc, const RECT_GRID* gr) {
@@ -575,23 +593,26 @@ void gview_polyline(const char* dir, const char* name, const double* const* poly
                     int width) {
   const std::string who = "WARNING in gview_polyline(), ";
   if (!directory_ready(dir, who, Channel::Screen)) return;
-  FILE* file = open_plot_file(path_in(dir, text_of(name) + ".vect"), who, Channel::Screen);
+  OwnedFile owned = open_plot_file(path_in(dir, text_of(name) + ".vect"), who, Channel::Screen);
+  FILE* file = owned.get();
   if (file == NULL) return;
   print_polyline_description(file, "", polyline, n, colour, width, 0.75);
-  Fclose(file);
+  owned.close();
 }
 
 void gview_plot_tri_list(const char* dir, TRI** tris, int n) {
-  FILE* file = open_tri_list(dir, "WARNING in gview_plot_tri_list(), ");
+  OwnedFile owned = open_tri_list(dir, "WARNING in gview_plot_tri_list(), ");
+  FILE* file = owned.get();
   if (file == NULL) return;
   tri_off(file, present_tris(tris, n), [](FILE* f, int) { fprintf(f, "\n"); });
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_tri_and_point_list(const char* dir, TRI** tris, const double* colours, int n,
                                    const double* const* polyline, int colour, double alpha, int width,
                                    int npts) {
-  FILE* file = open_tri_list(dir, "WARNING in gview_plot_tri_and_point_list(), ");
+  OwnedFile owned = open_tri_list(dir, "WARNING in gview_plot_tri_and_point_list(), ");
+  FILE* file = owned.get();
   if (file == NULL) return;
   // Colours stay with their list entry when NULL entries are left out.
   std::vector<int> places;
@@ -604,14 +625,15 @@ void gview_plot_tri_and_point_list(const char* dir, TRI** tris, const double* co
     fprintf(f, "\n");
   });
   print_polyline_description(file, I, polyline, npts, colour, width, alpha);
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 void gview_plot_curve(CURVE* c, const char* dir, const char* name, int colour, int width) {
   const std::string who = "WARNING in gview_plot_curve(), ";
   if (!directory_ready(dir, who, Channel::Screen)) return;
   const std::string fname = get_list_file_name(text_of(dir).c_str(), set_ppfname(name).c_str());
-  FILE* file = open_plot_file(fname, who, Channel::Screen);
+  OwnedFile owned = open_plot_file(fname, who, Channel::Screen);
+  FILE* file = owned.get();
   if (file == NULL) return;
   const RECT_GRID* top = &topological_grid(c->interface);
   fprintf(file, "{ LIST\n");
@@ -620,7 +642,7 @@ void gview_plot_curve(CURVE* c, const char* dir, const char* name, int colour, i
   fprintf(file, "%s", I);
   colour_string(file, colour, 0.75);
   close_object(file);
-  close_list_file(file);
+  close_list_file(owned);
 
   // The triangles along the curve, one file per place in the first bond's triangle list; each
   // file replaces the one before.
@@ -638,7 +660,8 @@ void gview_local_surface(SURFACE* s, const char* dir, const char* name, int colo
                          double radius) {
   const std::string who = "WARNING in gview_local_surface(),";
   if (!directory_ready(dir, who, Channel::Screen)) return;
-  FILE* file = open_plot_file(path_in(dir, text_of(name) + ".off"), who, Channel::Screen);
+  OwnedFile owned = open_plot_file(path_in(dir, text_of(name) + ".off"), who, Channel::Screen);
+  FILE* file = owned.get();
   if (file == NULL) return;
   std::vector<TRI*> near;
   for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next)
@@ -648,7 +671,7 @@ void gview_local_surface(SURFACE* s, const char* dir, const char* name, int colo
         break;
       }
   tri_off(file, near, face_in_colour(colour), true);
-  Fclose(file);
+  owned.close();
 }
 
 void gview_surface(SURFACE* s, const char* name, int colour) {
@@ -658,7 +681,8 @@ void gview_surface(SURFACE* s, const char* name, int colour) {
       return;
     }
   const std::string fname = "gv/surface/" + text_of(name) + ".off";
-  FILE* file = fopen(fname.c_str(), "w");
+  OwnedFile owned(fopen(fname.c_str(), "w"), fname, "WARNING in gview_surface(), ");
+  FILE* file = owned.get();
   if (file == NULL) {
     screen("WARNING in gview_surface(), can't open file %s\n", fname.c_str());
     return;
@@ -666,13 +690,14 @@ void gview_surface(SURFACE* s, const char* name, int colour) {
   std::vector<TRI*> tris;
   for (TRI* t = first_tri(s); !at_end_of_tri_list(t, s); t = t->next) tris.push_back(t);
   tri_off(file, tris, face_in_colour(colour));
-  Fclose(file);
+  owned.close();
 }
 
 void gview_plot_c_curve(C_CURVE* cc, int i, const char* dir) {
   const std::string who = "WARNING in gview_plot_c_curve(), ";
   if (!directory_ready(dir, who, Channel::Screen)) return;
-  FILE* file = open_plot_file(path_in(dir, "curve" + std::to_string(i) + ".list"), who, Channel::Screen);
+  OwnedFile owned = open_plot_file(path_in(dir, "curve" + std::to_string(i) + ".list"), who, Channel::Screen);
+  FILE* file = owned.get();
   if (file == NULL) return;
   // Each crossing bond shows its triangle on the first surface green and on the second red.
   std::vector<TRI*> tris;
@@ -687,7 +712,7 @@ void gview_plot_c_curve(C_CURVE* cc, int i, const char* dir) {
   fprintf(file, "{ LIST\n");
   gview_bounding_box(file, top->GL, top->GU, 1, I);
   tri_off(file, tris, [&](FILE* f, int k) { fprintf(f, "%s\n", colours[k]); });
-  close_list_file(file);
+  close_list_file(owned);
 }
 
 namespace {
@@ -700,7 +725,8 @@ bool listed(const std::vector<T*>& v, T* x) {
 }  // namespace
 
 void gview_point_tri_rings(const char* path, POINT* p) {
-  FILE* file = open_plot_file(text_of(path), "WARNING in gview_point_tri_rings(), ", Channel::Screen);
+  OwnedFile owned = open_plot_file(text_of(path), "WARNING in gview_point_tri_rings(), ", Channel::Screen);
+  FILE* file = owned.get();
   if (file == NULL) return;
   std::vector<TRI*> first, second;
   std::vector<POINT*> neighbours;
@@ -726,5 +752,5 @@ void gview_point_tri_rings(const char* path, POINT* p) {
   fprintf(file, "{ LIST\n");
   tri_off(file, first, [](FILE* f, int) { fprintf(f, " 1.0 0.0 0.0 %g\n\n", 0.75); });
   tri_off(file, second, [](FILE* f, int) { fprintf(f, " 0.0 1.0 0.0 %g\n\n", 0.75); });
-  close_list_file(file);
+  close_list_file(owned);
 }

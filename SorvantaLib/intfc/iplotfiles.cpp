@@ -3,8 +3,8 @@
 // global domain's box, with the frame's time and cycle as field data; STL-style facets of the
 // surfaces; the two-dimensional geomview list of the curves with the grid's box and virtual box; and
 // the curves drawn into the plot-command stream; also the file-name builders they share. Names are
-// built as strings (a NULL directory counts as ""); a file that cannot be written gives a warning and
-// nothing else.
+// built as strings (a NULL directory counts as ""); a file that cannot be opened or written whole
+// gives a warning naming it (and the system's reason for a failed write) and nothing else.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -124,7 +124,7 @@ void vtk_plot_curves(INTERFACE* intfc, const char* dir, const char* name, int bi
     }
     first += (*c)->num_points;
   }
-  fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in vtk_plot_curves(), ");
 }
 
 namespace {
@@ -172,7 +172,7 @@ void vtk_plot_surfaces(INTERFACE* intfc, const char* dir, const char* name, int 
       fprintf(file, "%d %d %d %d \n", 3, v[0], v[1], v[2]);
     }
   }
-  fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in vtk_plot_surfaces(), ");
 }
 
 // The twelve edges of the global domain's box.
@@ -204,7 +204,7 @@ void vtk_print_box(INTERFACE* intfc, const char* dir, const char* name, int bina
       fprintf(file, "2 %d %d\n", line[0], line[1]);
     }
   }
-  fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in vtk_print_box(), ");
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ void sdl_interface_plot(const char* dir, INTERFACE* intfc) {
       fprintf(file, " endloop\n");
       fprintf(file, "endfacet\n");
     }
-  fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in sdl_interface_plot(), ");
 }
 
 void geomview_intfc_plot2d(const char* dir, INTERFACE* intfc, const RECT_GRID* gr) {
@@ -283,7 +283,7 @@ void geomview_intfc_plot2d(const char* dir, INTERFACE* intfc, const RECT_GRID* g
   gview_box(file, gr->L, gr->U, yellow);
   gview_box(file, gr->VL, gr->VU, white);
   fprintf(file, "}\n");
-  fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in gview_plot_intfc2d(), ");
 }
 
 void i_gview_plot_interface(const char* dir, INTERFACE* intfc) {
@@ -323,5 +323,5 @@ void plot_interface(INTERFACE* intfc, const char* name, int* suffix1, int* suffi
   }
   ferase(file);
   fclosepl(file);
-  Fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in plot_interface(), ");
 }

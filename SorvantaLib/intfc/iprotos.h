@@ -1139,7 +1139,7 @@ CURVE* prompt_make_linear_curve();
 // Tecplot writers and prints of three-dimensional intersection records
 // itecplot.cpp
 void set_shift_for_tecplot(double x, double y, double z);
-void tecplot_box(const char* bname, FILE* file, const double* L, const double* U);
+int tecplot_box(const char* bname, FILE* file, const double* L, const double* U);
 void tecplot_show_tris(const char* tname, TRI** tris, int num_tris, FILE* file);
 void tecplot_tris(const char* bname, TRI** tris, int num_tris);
 void tecplot_show_box_tris(const char* bname, TRI** tris, int num_tris, RECT_GRID* gr, const int* icrds);
@@ -1147,9 +1147,11 @@ void tecplot_show_box_tri(const char* tname, RECT_BOX* box, TRI** tris, int num_
 void tecplot_blk_intfc_plot(const char* bname, BLK_TRI* blk);
 void tecplot_triad(const char* bname, const double* p, const double* a0, const double* a1, const double* a2,
                    double s);
-void tecplot_curve(const char* bname, FILE* file, CURVE* c);
-void tecplot_surface(const char* bname, FILE* file, SURFACE* s);
-void tecplot_interface(const char* bname, INTERFACE* intfc);
+/// The name-or-file writers: YES, or NO after a warning when their own named file could not be opened
+/// or written whole.
+int tecplot_curve(const char* bname, FILE* file, CURVE* c);
+int tecplot_surface(const char* bname, FILE* file, SURFACE* s);
+int tecplot_interface(const char* bname, INTERFACE* intfc);
 void tecplot_surface_in_ball(const char* bname, SURFACE* s);
 void tecplot_interface_in_box(const char* tname, FILE* file, const int* icrds_lo, const int* icrds_hi,
                               INTERFACE* intfc);

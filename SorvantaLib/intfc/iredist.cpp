@@ -510,7 +510,7 @@ void cut_and_reseal(std::vector<TRI*> S, const std::vector<TRI*>& L1, SURFACE* s
     printf("debug file %s\n", dup.c_str());
     if (FILE* f = open_dup_file(dup, "w")) {
       tecplot_show_tris("in_tris", S.data(), (int)S.size(), f);
-      fclose(f);
+      (void)close_written_file(f, dup.c_str(), "WARNING ");
     }
   }
   for (TRI* t : S) remove_tri_from_surface(t, s, NO);
@@ -537,7 +537,7 @@ void cut_and_reseal(std::vector<TRI*> S, const std::vector<TRI*>& L1, SURFACE* s
   if (!dup.empty())
     if (FILE* f = open_dup_file(dup, "a")) {
       tecplot_show_tris("new_tris", result.data(), (int)result.size(), f);
-      fclose(f);
+      (void)close_written_file(f, dup.c_str(), "WARNING ");
     }
 }
 
@@ -597,7 +597,7 @@ void write_queue_plot(POINTER_Q* ins, POINTER_Q* del) {
   printf("#queue_tri open \n");
   tecplot_tri_queue("insert", f, ins);
   tecplot_tri_queue("delete", f, del);
-  Fclose(f);
+  (void)close_written_file(f, name.c_str(), "WARNING ");
 }
 
 void list_deletion_queue(POINTER_Q* del, SURFACE* s) {

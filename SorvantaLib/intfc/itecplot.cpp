@@ -3,7 +3,8 @@
 // members, which the numbered surface zones use as scratch vertex numbers and leave changed. Only the
 // triangle and box zones add the shift set by set_shift_for_tecplot. File names are built as strings.
 // A file a writer opens itself is held by an OwnedFile, so it is closed however the writer is left,
-// also when a fatal path unwinds through it.
+// also when a fatal path unwinds through it, and a write that failed is reported with the file's name
+// and the system's reason.
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ void require_file(FILE* file, const char* function) {
   clean_up(ERROR);
 }
 
+std::string warning_prefix(const char* function) {
+  return std::string("WARNING in ") + function + "(), ";
+}
+
 // A name-or-file writer's own file: the named one, opened and started with its header (none after the
 // warning when it cannot be opened); none without a name.
 OwnedFile open_named(const char* name, const char* function, const char* title) {
@@ -60,7 +65,13 @@ OwnedFile open_named(const char* name, const char* function, const char* title) 
     screen("WARNING in %s(), can't open %s\n", function, name);
   else
     write_header(file, title);
-  return OwnedFile(file);
+  return OwnedFile(file, name, warning_prefix(function));
+}
+
+// A name-or-file writer's result: YES when it wrote into a given file, or its own file was written
+// whole; NO after the warning that its own file could not be written.
+int finish_named(OwnedFile& own) {
+  return (own.get() == NULL || own.close() == 0) ? YES : NO;
 }
 
 // The file a name-or-file writer writes into: its own when it was given a name (NULL when that could
@@ -194,7 +205,7 @@ OwnedFile open_plot_file(const std::string& fname, const char* label, const char
   printf("%s %s \n", label, fname.c_str());
   FILE* file = fopen(fname.c_str(), "w");
   if (file == NULL) printf("WARNING in %s(), can't open %s\n", who, text_or_empty(base));
-  return OwnedFile(file);
+  return OwnedFile(file, fname, warning_prefix(who));
 }
 
 }  // namespace
@@ -205,16 +216,17 @@ void set_shift_for_tecplot(double x, double y, double z) {
   shz = z;
 }
 
-void tecplot_box(const char* bname, FILE* file, const double* L, const double* U) {
-  OwnedFile own = open_named(bname, "tecplot_curve", "tecplot box");
-  FILE* out = named_or_given(bname, own, file, "tecplot_curve");
-  if (out == NULL) return;
+int tecplot_box(const char* bname, FILE* file, const double* L, const double* U) {
+  OwnedFile own = open_named(bname, "tecplot_box", "tecplot box");
+  FILE* out = named_or_given(bname, own, file, "tecplot_box");
+  if (out == NULL) return NO;
   fprintf(out, "ZONE T=\"BOX\" N=%d, E=%d, DATAPACKING=POINT, ZONETYPE=FEBRICK\n", 8, 1);
   const double corners[8][3] = {{L[0], L[1], L[2]}, {U[0], L[1], L[2]}, {U[0], U[1], L[2]},
                                 {L[0], U[1], L[2]}, {L[0], L[1], U[2]}, {U[0], L[1], U[2]},
                                 {U[0], U[1], U[2]}, {L[0], U[1], U[2]}};
   for (const double* c : corners) write_shifted(out, c);
   fprintf(out, "%d %d %d %d %d %d %d %d\n", 1, 2, 3, 4, 5, 6, 7, 8);
+  return finish_named(own);
 }
 
 void tecplot_show_tris(const char* tname, TRI** tris, int num_tris, FILE* file) {
@@ -299,14 +311,14 @@ void tecplot_triad(const char* bname, const double* p, const double* a0, const d
   write_triad_zone(file.get(), "z", p, a2, s);
 }
 
-void tecplot_curve(const char* bname, FILE* file, CURVE* c) {
+int tecplot_curve(const char* bname, FILE* file, CURVE* c) {
   OwnedFile own = open_named(bname, "tecplot_curve", "tecplot curve");
   FILE* out = named_or_given(bname, own, file, "tecplot_curve");
-  if (out == NULL) return;
+  if (out == NULL) return NO;
   fprintf(out, "ZONE T=\"CURVE\" I=%d\n", c->num_points);
   if (c->first == NULL) {
     screen("WARNING, first bond of the curve is NULL\n");
-    return;
+    return finish_named(own);
   }
   int dim = (c->interface != NULL) ? c->interface->dim : 3;
   write_point(out, c->first->start, dim);
@@ -317,18 +329,20 @@ void tecplot_curve(const char* bname, FILE* file, CURVE* c) {
     print_curve(c);
     clean_up(ERROR);
   }
+  return finish_named(own);
 }
 
-void tecplot_surface(const char* bname, FILE* file, SURFACE* s) {
+int tecplot_surface(const char* bname, FILE* file, SURFACE* s) {
   OwnedFile own = open_named(bname, "tecplot_surface", "tecplot surface");
   FILE* out = named_or_given(bname, own, file, "tecplot_surface");
-  if (out == NULL) return;
+  if (out == NULL) return NO;
   if (has_no_first_tri(s)) {
     screen("WARNING, first bond of the curve is NULL\n");
-    return;
+    return finish_named(own);
   }
   write_numbered_zone(out, is_bdry(s) ? "BOUNDARY SURFACE" : "INTERIOR SURFACE", tris_of_surface(s));
   warn_if_tri_count_wrong(s);
+  return finish_named(own);
 }
 
 // The zone of the debugging key "special": triangles touching a point with flag bit 0x400, for a
@@ -352,11 +366,12 @@ static void tecplot_special_surface(FILE* file, SURFACE* s) {
   warn_if_tri_count_wrong(s);
 }
 
-void tecplot_interface(const char* bname, INTERFACE* intfc) {
-  OwnedFile file((bname != NULL) ? fopen(bname, "w") : NULL);
+int tecplot_interface(const char* bname, INTERFACE* intfc) {
+  OwnedFile file((bname != NULL) ? fopen(bname, "w") : NULL, text_or_empty(bname),
+                 warning_prefix("tecplot_interface"));
   if (file.get() == NULL) {
     screen("WARNING in tecplot_interface(), can't open %s\n", text_or_empty(bname));
-    return;
+    return NO;
   }
   write_header(file.get(), "tecplot interface");
   bool special = debugging("special");
@@ -368,6 +383,7 @@ void tecplot_interface(const char* bname, INTERFACE* intfc) {
     else
       tecplot_surface(NULL, file.get(), *s);
   }
+  return (file.close() == 0) ? YES : NO;
 }
 
 void tecplot_surface_in_ball(const char* bname, SURFACE* s) {

@@ -1306,10 +1306,11 @@ int rect_boxes_from_tangled_tris(RECT_BOX* list, INTERFACE* intfc) {
     for (SURFACE** s = intfc->surfaces; *s != NULL; ++s)
       for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) Tri_mark(t) = -1;
   FILE* plot = NULL;
+  const std::string plot_name = std::string("tang_box_") + right_flush(pp_mynode(), 4) + ".plt";
+  const char* const plot_warning = "WARNING in rect_boxes_from_tangled_tris(), ";
   if (debugging("tangled_tris_box")) {
     set_shift_for_tecplot(0.0, (pp_mynode() == 6) ? -1.0 : 0.0, 0.0);
-    std::string name = std::string("tang_box_") + right_flush(pp_mynode(), 4) + ".plt";
-    plot = fopen(name.c_str(), "w");
+    plot = fopen(plot_name.c_str(), "w");
   }
   std::vector<TRI*> sect;
   std::vector<TRI*> near(BOX_TRIS_ROOM);
@@ -1349,13 +1350,13 @@ int rect_boxes_from_tangled_tris(RECT_BOX* list, INTERFACE* intfc) {
       }
   }
   if (num_sets == 0) {
-    if (plot != NULL) fclose(plot);
+    if (plot != NULL) (void)close_written_file(plot, plot_name.c_str(), plot_warning);
     debug_print("i_tris_set", "Left %s()\n", "rect_boxes_from_tangled_tris");
     return 0;
   }
   if (plot != NULL) {
     tecplot_show_tris("sect_tris", sect.data(), (int)sect.size(), plot);
-    fclose(plot);
+    (void)close_written_file(plot, plot_name.c_str(), plot_warning);
   }
   RECT_BOX* box = list;
   RECT_BOX* last = NULL;

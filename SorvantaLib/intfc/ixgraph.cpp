@@ -1,7 +1,8 @@
 // xgraph plot files for debugging: data sets of coordinate lines, where "move " starts a new
 // poly-line and an empty line ends a data set. Elements of three dimensions are drawn in one of
 // three coordinate-plane projections (0: y z, 1: x z, 2: x y; any other index writes x y z). File
-// names are built as strings; a directory that cannot be made gives a warning and no file.
+// names are built as strings; a directory that cannot be made gives a warning and no file, a file not
+// written whole a warning with its name and the system's reason.
 #include <cmath>
 #include <string>
 
@@ -58,7 +59,7 @@ void xgraph_grid_file(const std::string& prefix, const char* name, const double*
     double y = lo[b] + i * (hi[b] - lo[b]) / cells[b];
     fprintf(file, "move %g %g\n     %g %g\n", lo[a], y, hi[a], y);
   }
-  fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in xgraph_grid(), ");
 }
 
 void xgraph_point_twice(FILE* file, const double* x, int proj) {
@@ -130,18 +131,20 @@ void xgraph_interface_curves(const char* dir, const char* name, INTERFACE* intfc
   for (CURVE** c = intfc->curves; c && *c; ++c, ++k) {
     std::string set = std::string(name != NULL ? name : "") + "_curv" + std::to_string(k);
     if (!make_directory(dir, "xgraph_curve_file", ".")) continue;
-    FILE* file = fopen(xg_name(dir, set).c_str(), "w");
+    const std::string fname = xg_name(dir, set);
+    FILE* file = fopen(fname.c_str(), "w");
     if (file == NULL) continue;
     fprintf(file, "\"%s\"\n", set.c_str());
     xgraph_curve(file, *c, proj);
-    fclose(file);
+    (void)close_written_file(file, fname.c_str(), "WARNING in xgraph_curve_file(), ");
   }
 }
 
 void xgraph_interface_nodes(const char* dir, const char* name, INTERFACE* intfc, int proj) {
   if (!make_directory(dir, "xgraph_interface_nodes", "")) return;
   std::string base = (name != NULL) ? name : "";
-  FILE* file = fopen(xg_name(dir, base + "_nodes").c_str(), "w");
+  const std::string fname = xg_name(dir, base + "_nodes");
+  FILE* file = fopen(fname.c_str(), "w");
   if (file == NULL) return;
   fprintf(file, "\"%s\"\n", base.c_str());
   for (NODE** n = intfc->nodes; n && *n; ++n) {
@@ -149,7 +152,7 @@ void xgraph_interface_nodes(const char* dir, const char* name, INTERFACE* intfc,
     xgraph_point_twice(file, Coords((*n)->posn), proj);
   }
   fprintf(file, "\n");
-  fclose(file);
+  (void)close_written_file(file, fname.c_str(), "WARNING in xgraph_interface_nodes(), ");
 }
 
 void xgraph_interface_surfaces(const char* dir, const char* name, INTERFACE* intfc, int proj) {
@@ -158,11 +161,12 @@ void xgraph_interface_surfaces(const char* dir, const char* name, INTERFACE* int
   for (SURFACE** s = intfc->surfaces; *s; ++s, ++k) {
     std::string set = std::string(name != NULL ? name : "") + "_surf" + std::to_string(k);
     if (!make_directory(dir, "xgraph_surface_tris", ".")) continue;
-    FILE* file = fopen(xg_name(dir, set).c_str(), "w");
+    const std::string fname = xg_name(dir, set);
+    FILE* file = fopen(fname.c_str(), "w");
     if (file == NULL) continue;
     fprintf(file, "\"%s\"\n", set.c_str());
     for (TRI* t = first_tri(*s); t != tail_of_tri_list(*s); t = t->next) xgraph_tri(file, t, proj);
-    fclose(file);
+    (void)close_written_file(file, fname.c_str(), "WARNING in xgraph_surface_tris(), ");
   }
 }
 
@@ -221,7 +225,7 @@ int xgraph_2d_intfc_within_range(const char* fname, INTERFACE* intfc, const doub
         fprintf(file, "\n");
       }
   }
-  return Fclose(file);
+  return close_written_file(file, fname, "WARNING in xgraph_2d_intfc_within_range(), ");
 }
 
 void xgraph_2d_intfc(const char* fname, INTERFACE* intfc) {
@@ -235,7 +239,7 @@ int xgraph_2d_reflection(const char* fname, INTERFACE* intfc, const double* p, c
                          const double* r, const double* nor) {
   double h0 = topological_grid(intfc).h[0];
   double d = std::hypot(p[0] - q[0], p[1] - q[1]);
-  xgraph_2d_intfc_within_range(fname, intfc, q, NO, (d / h0 < 2) ? 2 * h0 : d);
+  if (xgraph_2d_intfc_within_range(fname, intfc, q, NO, (d / h0 < 2) ? 2 * h0 : d) != 0) return EOF;
   FILE* file = fopen(fname, "a");
   if (file == NULL) return EOF;
   fprintf(file, "\n\"Reflection\"\n");
@@ -243,5 +247,5 @@ int xgraph_2d_reflection(const char* fname, INTERFACE* intfc, const double* p, c
   fprintf(file, "\n\"Normal\"\n");
   fprintf(file, "%20.14f  %20.14f\n", q[0], q[1]);
   fprintf(file, "%20.14f  %20.14f\n", q[0] + d * nor[0], q[1] + d * nor[1]);
-  return Fclose(file);
+  return close_written_file(file, fname, "WARNING in xgraph_2d_reflection(), ");
 }

@@ -75,7 +75,7 @@ int write_stripped_copy(FILE* in, const char* name) {
   }
   std::rewind(in);
   write_values(in, out);
-  return (Fclose(out) == 0) ? YES : NO;
+  return (close_written_file(out, name, "ERROR in stripcomm(), ") == 0) ? YES : NO;
 }
 
 }  // namespace

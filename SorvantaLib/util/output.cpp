@@ -377,7 +377,53 @@ int Fclose(FILE* file) {
   if (file == nullptr) return EOF;
   index_of_read_file(file, NO);
   index_of_write_file(file, NO);
-  return std::fclose(file);
+  const bool failed_before = std::ferror(file) != 0;
+  const int status = std::fclose(file);
+  return failed_before ? EOF : status;
+}
+
+namespace {
+
+/// Prints the failure of a written file; errno is left as the reason.
+int report_unwritten(const char* name, const char* prefix, int reason) {
+  screen("%scan't write %s: %s\n", prefix, name, std::strerror(reason));
+  errno = reason;
+  return EOF;
+}
+
+/// Flushes the stream; 0 when it holds no failed write, else the system's reason. A write that failed
+/// earlier left its reason in errno unless a later call replaced it (`earlier`, errno at entry).
+int flush_failure(FILE* file, int earlier) {
+  errno = 0;
+  if (std::fflush(file) != 0) return (errno != 0) ? errno : EIO;
+  if (std::ferror(file) == 0) return 0;
+  return (earlier != 0) ? earlier : EIO;
+}
+
+}  // namespace
+
+int check_written_file(FILE* file, const char* name, const char* prefix) {
+  if (file == nullptr) return EOF;
+  const int earlier = errno;
+  const int reason = flush_failure(file, earlier);
+  if (reason != 0) {
+    // A stream kept open reports each failure once: the next check looks at later writes only.
+    std::clearerr(file);
+    return report_unwritten(name, prefix, reason);
+  }
+  errno = earlier;
+  return 0;
+}
+
+int close_written_file(FILE* file, const char* name, const char* prefix) {
+  if (file == nullptr) return EOF;
+  const int earlier = errno;
+  int reason = flush_failure(file, earlier);
+  errno = 0;
+  if (Fclose(file) != 0 && reason == 0) reason = (errno != 0) ? errno : EIO;
+  if (reason != 0) return report_unwritten(name, prefix, reason);
+  errno = earlier;
+  return 0;
 }
 
 WRITE_FILE_ENTRY* index_of_write_file(FILE* file, int add) {

@@ -6,6 +6,8 @@
 #define SORVANTA_OUTPUT_H
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "simpleio.h"
 
@@ -52,28 +54,54 @@ void reset_read_file_variables(IOUTPUT* save);
 /// The next line containing `text` (the first line of each block in a blocked file), or null.
 char* next_output_line_containing_string(FILE* file, const char* text);
 
-/// Removes the stream from both registries and closes it.
+/// Removes the stream from both registries and closes it; EOF when the close fails or an earlier read
+/// or write on the stream failed.
 int Fclose(FILE* file);
+
+/// Flushes a stream written under `name` and checks that everything written to it so far reached the
+/// file. 0 when it did; otherwise prints "<prefix>can't write <name>: <reason>" through screen, the
+/// reason being the system's, and returns EOF. The stream stays open, its error flag cleared, so that
+/// a later check reports later failures only.
+int check_written_file(FILE* file, const char* name, const char* prefix);
+/// Closes a stream written under `name` through Fclose, checking it as check_written_file does and
+/// also the close itself: 0 when the file was written whole, else EOF after the same message. A null
+/// stream is EOF without a word.
+int close_written_file(FILE* file, const char* name, const char* prefix);
 
 /// Owns an open stream: closes it through Fclose however its scope is left, also when a fatal exit
 /// unwinds through it (a harness's exit hook throws), so that a refused file never keeps its
-/// descriptor. A null stream is not closed.
+/// descriptor. A null stream is not closed. A stream owned with the name it was written under and a
+/// message prefix is closed through close_written_file, so a failed write is reported on every way out.
 class OwnedFile {
  public:
   explicit OwnedFile(FILE* file) : file_(file) {}
+  OwnedFile(FILE* file, std::string name, std::string prefix)
+      : file_(file), name_(std::move(name)), prefix_(std::move(prefix)), written_(true) {}
   ~OwnedFile() { close(); }
   OwnedFile(const OwnedFile&) = delete;
   OwnedFile& operator=(const OwnedFile&) = delete;
+  OwnedFile(OwnedFile&& other) noexcept
+      : file_(other.file_),
+        name_(std::move(other.name_)),
+        prefix_(std::move(other.prefix_)),
+        written_(other.written_) {
+    other.file_ = nullptr;
+  }
+  OwnedFile& operator=(OwnedFile&&) = delete;
   FILE* get() const { return file_; }
-  /// Closes the stream now; Fclose's result (EOF when there is none).
+  /// Closes the stream now: 0, or EOF when there is none or it failed (see Fclose, close_written_file).
   int close() {
     FILE* file = file_;
     file_ = nullptr;
-    return Fclose(file);
+    if (file == nullptr) return EOF;
+    return written_ ? close_written_file(file, name_.c_str(), prefix_.c_str()) : Fclose(file);
   }
 
  private:
   FILE* file_;
+  std::string name_;
+  std::string prefix_;
+  bool written_ = false;
 };
 
 WRITE_FILE_ENTRY* index_of_write_file(FILE* file, int add);

@@ -110,7 +110,7 @@ TEST_F(TecplotTest, ShiftMovesTriangleAndBoxZonesOnly) {
                                             "1    2    3   \n");
 
   std::string whole = dir_.file("whole.plt");
-  tecplot_interface(whole.c_str(), intfc);
+  EXPECT_EQ(tecplot_interface(whole.c_str(), intfc), YES);
   EXPECT_EQ(read_file(whole),
             "TITLE = \"tecplot interface\"\n" + kVariables + "ZONE T=\"CURVE\" I=2\n" + xyz(0, 0, 0) +
                 xyz(0, 0, 1) + "ZONE T=\"INTERIOR SURFACE\" N=4 E=2\nF=FEPOINT, ET=TRIANGLE\n" +
@@ -211,7 +211,7 @@ TEST_F(TecplotTest, CurveByNameWritesItsOwnFileWithHeaderAndZone) {
   make_interface(2);
   CURVE* c = curve_through(node_at(0, 0), node_at(1, 1), {{0.5, 0}});
   std::string name = dir_.file("named_curve.plt");
-  tecplot_curve(name.c_str(), NULL, c);
+  EXPECT_EQ(tecplot_curve(name.c_str(), NULL, c), YES);
   EXPECT_EQ(read_file(name), "TITLE = \"tecplot curve\"\n" + kVariables + "ZONE T=\"CURVE\" I=3\n" +
                                  xyz(0, 0, 0) + xyz(0.5, 0, 0) + xyz(1, 1, 0));
 }
@@ -406,14 +406,14 @@ TEST_F(TecplotTest, UnopenableNamesWarnAndWriteNothing) {
   double L[3] = {0, 0, 0}, U[3] = {1, 1, 1};
   std::string bad = dir_.file("missing/dir");
   testing::internal::CaptureStdout();
-  tecplot_box(bad.c_str(), NULL, L, U);
-  tecplot_curve(bad.c_str(), NULL, c);
-  tecplot_surface(bad.c_str(), NULL, s);
-  tecplot_interface(bad.c_str(), intfc);
+  EXPECT_EQ(tecplot_box(bad.c_str(), NULL, L, U), NO);
+  EXPECT_EQ(tecplot_curve(bad.c_str(), NULL, c), NO);
+  EXPECT_EQ(tecplot_surface(bad.c_str(), NULL, s), NO);
+  EXPECT_EQ(tecplot_interface(bad.c_str(), intfc), NO);
   tecplot_tris(bad.c_str(), NULL, 0);
   tecplot_triad(bad.c_str(), L, L, L, L, 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "WARNING in tecplot_curve(), can't open " + bad + "\nWARNING in tecplot_curve(), can't open " +
+            "WARNING in tecplot_box(), can't open " + bad + "\nWARNING in tecplot_curve(), can't open " +
                 bad + "\nWARNING in tecplot_surface(), can't open " + bad +
                 "\nWARNING in tecplot_interface(), can't open " + bad + "\ntecplot_tris fname " + bad +
                 "-0.plt \nWARNING in tecplot_tris(), can't open " + bad + "\ntecplot_triad fname " + bad +
@@ -425,7 +425,7 @@ TEST_F(TecplotTest, MissingFileEndsTheRun) {
   SURFACE* s = two_tris();
   CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0, 0)), make_node(point3(1, 0, 0)));
   double L[3] = {0, 0, 0};
-  EXPECT_DEATH(tecplot_box(NULL, NULL, L, L), "ERROR, in tecplot_curve, file is NULL");
+  EXPECT_DEATH(tecplot_box(NULL, NULL, L, L), "ERROR, in tecplot_box, file is NULL");
   EXPECT_DEATH(tecplot_curve(NULL, NULL, c), "ERROR, in tecplot_curve, file is NULL");
   EXPECT_DEATH(tecplot_surface(NULL, NULL, s), "ERROR, in tecplot_surface, file is NULL");
 }

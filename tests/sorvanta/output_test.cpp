@@ -179,6 +179,79 @@ TEST_F(BlockedOutput, ClosedInputFilesLeaveNoStaleRegistryEntry) {
   EXPECT_EQ(open_close_file(nullptr, 0, 0, NO), nullptr);
 }
 
+// How a written stream is closed: the stream, what is written to it, the result and the message.
+struct WrittenClose {
+  const char* name;
+  const char* path;  // opened with `mode`; empty for the test's own file
+  const char* mode;
+  int result;
+  const char* message;  // printed after "WARNING in w(), can't write <path>: "; empty for none
+};
+
+const WrittenClose kWrittenCloses[] = {
+    {"whole", "", "w", 0, ""},
+    {"full device", "/dev/full", "w", EOF, "No space left on device"},
+    {"read only", "/dev/null", "r", EOF, "Bad file descriptor"},
+};
+
+class WrittenCloseTest : public testing::TestWithParam<WrittenClose> {};
+
+TEST_P(WrittenCloseTest, ResultAndMessageSayWhetherTheFileWasWrittenWhole) {
+  const WrittenClose& c = GetParam();
+  TempDir dir;
+  const std::string path = (c.path[0] != '\0') ? c.path : dir.file("written");
+  for (bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned" : "closed");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    FILE* file = std::fopen(path.c_str(), c.mode);
+    ASSERT_NE(file, nullptr);
+    std::fputs("text\n", file);
+    int result = 0;
+    if (owned) {
+      OwnedFile held(file, path, "WARNING in w(), ");
+    } else {
+      result = close_written_file(file, path.c_str(), "WARNING in w(), ");
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    if (!owned) {
+      EXPECT_EQ(result, c.result);
+    }
+    EXPECT_EQ(printed, (c.message[0] != '\0')
+                           ? "WARNING in w(), can't write " + path + ": " + c.message + "\n"
+                           : std::string());
+  }
+  if (c.path[0] == '\0') {
+    EXPECT_EQ(read_file(path), "text\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, WrittenCloseTest, testing::ValuesIn(kWrittenCloses),
+                         [](const testing::TestParamInfo<WrittenClose>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
+
+// A stream kept open is checked at each flush: a failure is reported once, and a stream whose write
+// failed gives EOF at its close also through Fclose.
+TEST(WrittenStream, EachFailureIsReportedOnceAndTheCloseSaysItToo) {
+  FILE* file = std::fopen("/dev/full", "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("frame\n", file);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(check_written_file(file, "/dev/full", "W: "), EOF);
+  EXPECT_EQ(check_written_file(file, "/dev/full", "W: "), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "W: can't write /dev/full: No space left on device\n");
+  testing::internal::GetCapturedStderr();
+  std::fputs("frame\n", file);
+  std::fflush(file);
+  EXPECT_EQ(Fclose(file), EOF);
+}
+
 TEST(CreateDirectory, MakesEveryMissingComponent) {
   TempDir dir;
   const std::string previous = std::filesystem::current_path().string();
