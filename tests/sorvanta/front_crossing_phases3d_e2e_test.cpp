@@ -427,8 +427,11 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
     cases.push_back({"HollowBallOpeningAcrossXZBubbleFirst", 6, 32, hollow(opens_across_xz, true, false, up),
                      -1.0, 0.08});
   }
-  // Found at 32^3 where a band point's copies were joined through the band's tris: the hollow ball
-  // with its bubble off the centre along another axis, and the two balls meeting across y and z.
+  // Found at 32^3 where a band point's copies were joined through the band's tris and the step went on
+  // into a tangle: the hollow ball with its bubble off the centre along another axis, whose repair in
+  // boxes judged the body's piece against a scrap of a buffer copy, deleted it and went on with no
+  // surface; and the two balls meeting across y and z, whose untangling ended the run on a crossing
+  // curve that cuts a side along a curve more than once.
   const double aslant[3] = {0.818, 0.309, -0.485}, hollow_shift[3] = {0.2871, 0.3216, -0.3168},
                balls_shift[3] = {0.0479, -0.4462, -0.4278};
   for (int code : {1, 4, 5})
