@@ -715,8 +715,29 @@ void fit_boxes_to_range(CELL_BOX* boxes, int* smin, int* smax, RECT_GRID* gr) {
 // for as long as the frame lives.
 INTERFACE** restore_point = NULL;
 
+// Whether a tri of intfc reaches into the computational domain.
+bool surface_in_domain(INTERFACE* intfc) {
+  const RECT_GRID* gr = computational_grid(intfc);
+  for (SURFACE** s = intfc->surfaces; s && *s; ++s)
+    for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
+      bool meets = true;
+      for (int d = 0; d < 3 && meets; ++d) {
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (int k = 0; k < 3; ++k) {
+          lo = std::min(lo, Coords(Point_of_tri(t)[k])[d]);
+          hi = std::max(hi, Coords(Point_of_tri(t)[k])[d]);
+        }
+        meets = hi >= gr->L[d] && lo <= gr->U[d];
+      }
+      if (meets) return true;
+    }
+  return false;
+}
+
 // Removes the crossings inside the boxes and rebuilds the interface in each box. Inside a local repair
-// no box is cut before the interface is kept: a copy that fails makes the repair give up.
+// no box is cut before the interface is kept: a copy that fails makes the repair give up. A rebuild
+// that leaves no surface in the domain where there was one ends the run; inside a local repair the
+// repair gives up instead.
 void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, int* smax, int* gmax,
                           INTERFACE* intfc) {
   rm_bad_crxs_in_box(ips, nip, boxes, smin, smax, gmax, intfc);
@@ -730,6 +751,7 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
     }
   }
   set_current_interface(intfc);
+  const bool had_surface = surface_in_domain(intfc);
   SURFACE_PIECES before = surface_pieces_of(intfc);
   before.confirmed.swap(confirmed_tris);
   before.contradicted.swap(contradicted_tris);
@@ -741,6 +763,10 @@ void rebuild_repair_boxes(int (*ips)[3], int nip, CELL_BOX* boxes, int* smin, in
     ++box_index;
   }
   (void)delete_stray_pieces(intfc, boxes, before);
+  if (had_surface && !surface_in_domain(intfc)) {
+    screen("ERROR in rebuild_repair_boxes(), the repair in boxes leaves no surface in the domain\n");
+    clean_up(ERROR);
+  }
 }
 
 // The pieces of the surfaces, tris joined across their sides, with their bounds; a piece is closed

@@ -545,6 +545,8 @@ void search_the_point(INTERFACE* intfc);
 void strip_bdry_curves(INTERFACE* intfc, int hsbdry_type);
 void strip_curve_from_surf(CURVE* curve, SURFACE* surf, int orientation);
 void communicate_default_comp(Front* front);
+/// Sets the join's tolerances from the spacing h: tol1, 4e-5 h but no less than 2.220446049250313e-15,
+/// and how far two copies of a band point may have parted, a tenth of h.
 void set_floating_point_tolerance1(const double* h);
 int tri_bond_out_domain(TRI* tri, const double* L, const double* U, int dir, int side);
 void remove_out_domain_tri(TRI* tri, SURFACE* surf);

@@ -411,7 +411,22 @@ int untangle_or_repair3d(Front* front, CROSS** cross) {
     screen("WARNING in redistribute3d(), intersections() failed\n");
     return BAD_REDISTRIBUTION;
   }
-  int status = untangle3d(front, cross);
+  // With the interface kept, an untangling that meets what it cannot untangle gives up instead of
+  // ending the run: the repair in boxes takes the interface as it came.
+  int status = UNABLE_TO_UNTANGLE;
+  if (kept == NULL) {
+    status = untangle3d(front, cross);
+  } else {
+    try {
+      CleanUpUnwinding unwinding;
+      status = untangle3d(front, cross);
+    } catch (const CleanUpUnwound&) {
+      status = UNABLE_TO_UNTANGLE;
+    } catch (...) {
+      put_back_interface(front, kept);
+      throw;
+    }
+  }
   if (status == GOOD_REDISTRIBUTION || kept == NULL) {
     if (kept != NULL) (void)delete_interface(kept);
     set_current_interface(front->interf);

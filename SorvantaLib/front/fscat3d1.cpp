@@ -719,6 +719,9 @@ void communicate_default_comp(Front* front) {
 namespace {
 
 double tol1[MAXD] = {0, 0, 0};
+// How far apart two copies of a band point may have moved in a step: a tenth of a cell (they part by a
+// few hundredths at most); copies farther apart are not taken for one point.
+double band_drift[MAXD] = {0, 0, 0};
 // Cuts per direction and side under debugging, numbering their summary directories.
 int open_null_sides1_count[MAXD][2] = {{0, 0}, {0, 0}, {0, 0}};
 
@@ -766,11 +769,15 @@ bool single_curve_vertex_allows_removal(TRI* t, const double* L, const double* U
 }  // namespace
 
 void set_floating_point_tolerance1(const double* h) {
-  for (int i = 0; i < MAXD; ++i) tol1[i] = std::max(4e-5 * h[i], 2.220446049250313e-15);
+  for (int i = 0; i < MAXD; ++i) {
+    tol1[i] = std::max(4e-5 * h[i], 2.220446049250313e-15);
+    band_drift[i] = 0.1 * h[i];
+  }
 }
 
 void reset_scatter3d_for_tests() {
   for (double& t : tol1) t = 0;
+  for (double& d : band_drift) d = 0;
   for (auto& counts : open_null_sides1_count) counts[0] = counts[1] = 0;
   reset_buffer_join3d_for_tests();
 }
@@ -950,16 +957,12 @@ void set_point_list(const std::vector<TRI*>& tris, HYPER_SURF* hs, std::vector<B
     }
 }
 
-// Whether a and b lie within `times` tol1 of each other in each coordinate.
-bool within_tol1(POINT* a, POINT* b, double times = 1.0) {
+// Whether a and b lie within `limit` of each other in each coordinate.
+bool within(POINT* a, POINT* b, const double* limit) {
   for (int i = 0; i < 3; ++i)
-    if (std::fabs(Coords(a)[i] - Coords(b)[i]) > times * tol1[i]) return false;
+    if (std::fabs(Coords(a)[i] - Coords(b)[i]) > limit[i]) return false;
   return true;
 }
-
-// In tol1: how far apart two copies of a band point may have moved in a step, a tenth of a cell (they
-// part by a few hundredths at most); copies farther apart are not taken for one point.
-constexpr double kBandDrift = 0.1 / 4e-5;
 
 // Enters a pair of band points into the table and moves both to their midpoint, averaging their
 // states.
@@ -1001,7 +1004,7 @@ size_t pair_through_band_tris(std::vector<long>& partner, std::vector<char>& tak
           if (m == 3) continue;
           const size_t j = index_a.at(a[m]);
           const BandPoint &ps = ps_list[i], &pa = pa_list[j];
-          if (taken[j] || !within_tol1(ps.p, pa.p, kBandDrift)) break;  // the bands do not agree here
+          if (taken[j] || !within(ps.p, pa.p, band_drift)) break;  // the bands do not agree here
           const bool local_kept = nb == 0 ? Coords(ps.p)[dir] >= crx : Coords(ps.p)[dir] <= crx;
           POINT* kept = local_kept ? ps.p : pa.p;
           POINT* moved = local_kept ? pa.p : ps.p;
@@ -1033,7 +1036,7 @@ int add_matching_pt_to_hash_table(SURFACE* surf, SURFACE* adj_surf, POINTER* p_t
   for (size_t i = 0; i < ps_list.size(); ++i) {
     const BandPoint& ps = ps_list[i];
     size_t j = 0;
-    while (j < pa_list.size() && (taken[j] || !within_tol1(pa_list[j].p, ps.p))) ++j;
+    while (j < pa_list.size() && (taken[j] || !within(pa_list[j].p, ps.p, tol1))) ++j;
     if (j == pa_list.size()) {
       complete = false;
       continue;

@@ -375,8 +375,8 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
                          {"TwoBallsAcrossXYZ", {0.0958, 0.5347, 0.4501}, false},
                          {"TwoBallsAcrossXYZAgain", {0.04, 0.5347, 0.4887}, false}};
   // The hollow ball about the cube's centre, its bubble towards `towards`.
-  auto hollow = [](const double* shift, bool bubble_first, bool outer_default) {
-    const double towards[3] = {0.131, 0.981, 0.142};
+  const double up[3] = {0.131, 0.981, 0.142};
+  auto hollow = [](const double* shift, bool bubble_first, bool outer_default, const double* towards) {
     const double length = std::hypot(towards[0], towards[1], towards[2]);
     CpStart h;
     h.balls = {{{0.5, 0.5, 0.5}, 0.25}};
@@ -396,7 +396,7 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
   const double across_xyz[3] = {0.43, -0.42, 0.42};
   for (int code = 1; code <= 6; ++code)
     if (!sanitized || rebuilds_on_grid(code))
-      cases.push_back({"HollowBallAcrossXYZ", code, 16, hollow(across_xyz, false, false), -1.0, 0.08});
+      cases.push_back({"HollowBallAcrossXYZ", code, 16, hollow(across_xyz, false, false, up), -1.0, 0.08});
   const struct {
     const char* name;
     bool bubble_first, outer_default;
@@ -408,7 +408,8 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
   for (const auto& o : orders)
     for (int code : {2, 3})
       if (!sanitized)
-        cases.push_back({o.name, code, 32, hollow(across_yz, o.bubble_first, o.outer_default), -1.0, 0.08});
+        cases.push_back(
+            {o.name, code, 32, hollow(across_yz, o.bubble_first, o.outer_default, up), -1.0, 0.08});
   // Found at 32^3 under the grid-free exchange, each under a code that ended there.
   const struct {
     const char* name;
@@ -421,11 +422,24 @@ std::vector<CpPeriodicCase> cp_periodic_cases() {
     if (!sanitized) cases.push_back({b.name, b.code, 32, two_balls.shifted(b.shift), 1.0, 0.07});
   const double opens_across_yz[3] = {-0.0553, 0.3145, 0.4295}, opens_across_xz[3] = {0.4614, 0.0534, 0.4283};
   if (!sanitized) {
-    cases.push_back(
-        {"HollowBallOpeningAcrossYZOuterDefault", 1, 32, hollow(opens_across_yz, false, true), -1.0, 0.08});
-    cases.push_back(
-        {"HollowBallOpeningAcrossXZBubbleFirst", 6, 32, hollow(opens_across_xz, true, false), -1.0, 0.08});
+    cases.push_back({"HollowBallOpeningAcrossYZOuterDefault", 1, 32, hollow(opens_across_yz, false, true, up),
+                     -1.0, 0.08});
+    cases.push_back({"HollowBallOpeningAcrossXZBubbleFirst", 6, 32, hollow(opens_across_xz, true, false, up),
+                     -1.0, 0.08});
   }
+  // Found at 32^3 where a band point's copies were joined through the band's tris and the step went on
+  // into a tangle: the hollow ball with its bubble off the centre along another axis, whose repair in
+  // boxes judged the body's piece against a scrap of a buffer copy, deleted it and went on with no
+  // surface; and the two balls meeting across y and z, whose untangling ended the run on a crossing
+  // curve that cuts a side along a curve more than once.
+  const double aslant[3] = {0.818, 0.309, -0.485}, hollow_shift[3] = {0.2871, 0.3216, -0.3168},
+               balls_shift[3] = {0.0479, -0.4462, -0.4278};
+  for (int code : {1, 4, 5})
+    if (!sanitized)
+      cases.push_back({"HollowBallAslant", code, 32, hollow(hollow_shift, false, false, aslant), -1.0, 0.08});
+  for (int code : {1, 4})
+    if (!sanitized)
+      cases.push_back({"TwoBallsAcrossYZ", code, 32, two_balls.shifted(balls_shift), 1.0, 0.07});
   return cases;
 }
 

@@ -384,13 +384,15 @@ TEST_F(Scatter3dTest, AFailedJoinInTheFirstDirectionAnswersNoWithoutSubdomainCur
 // Joining one strip by hand, a band point of the buffer moved along y. Within tol1 the pair is joined
 // at its midpoint. Beyond it the point is the same point of the band's tris: the pair is joined at the
 // copy that lay on its own side of the plane, the buffer's beyond it or the local one before it. A
-// tenth of a cell away it is not taken for the same point; with a band tri of the buffer taken away,
-// the bands differ: the join is refused, naming the points left without a partner.
+// tenth of a cell away it is not taken for the same point, also where the cell is so small that tol1
+// stays at its floor; with a band tri of the buffer taken away, the bands differ: the join is refused,
+// naming the points left without a partner.
 struct Scat3dBandMove {
   const char* name;
   double move;  // in units of tol1
   bool beyond;  // the point moved lies beyond the plane x = 0, where the buffer's copy is kept
   bool one_tri_less;
+  double cell;  // the spacing the join's tolerances are set from; 0 for the grid's
 };
 
 void PrintTo(const Scat3dBandMove& c, std::ostream* os) {
@@ -404,8 +406,10 @@ TEST_P(BandPairJoin3dTest, AMovedBandPointIsJoinedWhereItsOwnSideHasItUnlessTheB
   Scat3dScratchDir scratch;
   Scat3dWave wave{0.1, false};
   build(scat3d_wave, (POINTER)&wave);
-  set_floating_point_tolerance1(grid.h);
-  const double tol = 4e-5 * grid.h[1];
+  const double cell[3] = {c.cell, c.cell, c.cell};
+  const double* h = c.cell > 0 ? cell : grid.h;
+  set_floating_point_tolerance1(h);
+  const double tol = std::max(4e-5 * h[1], 2.220446049250313e-15);
   clip_intfc_at_grid_bdry1(intfc);
   int me[3] = {0, 0, 0}, him[3] = {0, 0, 0};
   INTERFACE* strip = cut_buf_interface1(intfc, 0, 1, me, him);
@@ -443,7 +447,7 @@ TEST_P(BandPairJoin3dTest, AMovedBandPointIsJoinedWhereItsOwnSideHasItUnlessTheB
   testing::internal::CaptureStdout();
   int status = append_adj_intfc_to_buffer1(intfc, strip, 0, 0);
   std::string out = testing::internal::GetCapturedStdout();
-  const bool refused = c.one_tri_less || c.move * 4e-5 > 0.1;  // the bands differ or it moved too far
+  const bool refused = c.one_tri_less || c.move * tol > 0.1 * h[1];  // the bands differ or it moved too far
   EXPECT_EQ(status, refused ? NO : YES) << out;
   if (refused) {
     EXPECT_THAT(out, testing::HasSubstr("add_matching_pt_to_hash_table: check nearest point pairs"));
@@ -467,15 +471,18 @@ TEST_P(BandPairJoin3dTest, AMovedBandPointIsJoinedWhereItsOwnSideHasItUnlessTheB
   (void)delete_interface(intfc);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, BandPairJoin3dTest,
-                         testing::Values(Scat3dBandMove{"HalfTol1", 0.5, true, false},
-                                         Scat3dBandMove{"TwiceTol1Beyond", 2.0, true, false},
-                                         Scat3dBandMove{"TwiceTol1Before", 2.0, false, false},
-                                         Scat3dBandMove{"FourHundredTol1Beyond", 400.0, true, false},
-                                         Scat3dBandMove{"FourHundredTol1Before", 400.0, false, false},
-                                         Scat3dBandMove{"MoreThanATenthOfACellBeyond", 3000.0, true, false},
-                                         Scat3dBandMove{"TwiceTol1OneTriLess", 2.0, true, true}),
-                         [](const testing::TestParamInfo<Scat3dBandMove>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Moves, BandPairJoin3dTest,
+    testing::Values(Scat3dBandMove{"HalfTol1", 0.5, true, false, 0},
+                    Scat3dBandMove{"TwiceTol1Beyond", 2.0, true, false, 0},
+                    Scat3dBandMove{"TwiceTol1Before", 2.0, false, false, 0},
+                    Scat3dBandMove{"FourHundredTol1Beyond", 400.0, true, false, 0},
+                    Scat3dBandMove{"FourHundredTol1Before", 400.0, false, false, 0},
+                    Scat3dBandMove{"MoreThanATenthOfACellBeyond", 3000.0, true, false, 0},
+                    Scat3dBandMove{"TwiceTol1OneTriLess", 2.0, true, true, 0},
+                    // tol1 at its floor, 2.2e-15: the move is 0.22 of the cell
+                    Scat3dBandMove{"MoreThanATenthOfACellAtTol1sFloor", 100.0, true, false, 1e-12}),
+    [](const testing::TestParamInfo<Scat3dBandMove>& info) { return info.param.name; });
 
 // A buffer surface matching no local surface is copied in whole with its serial.
 TEST_F(Scatter3dTest, AnUnmatchedBufferSurfaceIsCopiedWithItsSerial) {
