@@ -373,8 +373,12 @@ static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA*
   // The defaults clear the redistribution count: the save's count decides whether the start-up step
   // after a save before the first step redistributes, as it did in the run.
   if (count_read) front->Redist.count = redistributions;
-  front->start_up_step_due = (front->step == 0 && front->dt == 0.0) ? YES : NO;
-  front->restart_keeps_count = (count_read && !front->start_up_step_due) ? YES : NO;
+  // A run sets its count to the step after its start-up step, so only a print after the first step
+  // holds a count the run kept; one of step 0 after the start-up step holds a count the run dropped.
+  if (front->step == 0 && front->dt == 0.0)
+    front->restart_owes = OWES_START_UP_STEP;
+  else if (count_read && front->step > 0)
+    front->restart_owes = OWES_READ_COUNT;
 }
 
 static void fresh_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
@@ -511,8 +515,7 @@ void SV_StartUp(Front* front, FRONT_BASIC_DATA* basic) {
   start_clock("SV_StartUp");
   setvbuf(stdin, NULL, _IONBF, 0);
   init_clean_up(NULL, NULL);
-  front->start_up_step_due = NO;
-  front->restart_keeps_count = NO;
+  front->restart_owes = OWES_NOTHING;
   if (basic != NULL)
     start_up_from_record(front, basic);
   else

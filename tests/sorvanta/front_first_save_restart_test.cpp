@@ -188,7 +188,8 @@ class RunRestartTest : public FrontSetUpTest {
   }
 
   /// The run without a restart, as the check case starts it: the save print before the first step,
-  /// the start-up step of zero length, then the loop.
+  /// the start-up step of zero length, then the loop. With `first_save_after_start_up_step_` the save
+  /// print comes after the start-up step and its time step, before the output counters are set.
   RunOutputs run_whole(const RunPlan& plan) {
     front_test::start_level_front(&front_, -1, 1, 40, {plan.side, plan.side, plan.side, plan.side},
                                   plan.level, plan.level_params);
@@ -196,9 +197,10 @@ class RunRestartTest : public FrontSetUpTest {
     set_motion_and_schedule(plan);
     SV_RedistMesh(&front_);
     SV_ResetTime(&front_);
-    SV_Save(&front_, whole_dir_.path().c_str());
+    if (!first_save_after_start_up_step_) SV_Save(&front_, whole_dir_.path().c_str());
     SV_Propagate(&front_);
     SV_SetTimeStep(&front_);
+    if (first_save_after_start_up_step_) SV_Save(&front_, whole_dir_.path().c_str());
     return step_to_end(whole_dir_.path());
   }
 
@@ -213,7 +215,9 @@ class RunRestartTest : public FrontSetUpTest {
     front_ = front_test::zero_front();
     front_test::restart_square_front(&front_, whole_dir_.file(name), -1.0, 1.0, 40);
     EXPECT_EQ(front_.step, step);
-    EXPECT_EQ(front_.start_up_step_due, step == 0 ? YES : NO);
+    EXPECT_EQ(front_.restart_owes, step > 0                          ? OWES_READ_COUNT
+                                   : first_save_after_start_up_step_ ? OWES_NOTHING
+                                                                     : OWES_START_UP_STEP);
     set_motion_and_schedule(plan);
     return step_to_end(dir.path());
   }
@@ -267,6 +271,7 @@ class RunRestartTest : public FrontSetUpTest {
   }
 
   sorvanta_test::TempDir whole_dir_;
+  bool first_save_after_start_up_step_ = false;
   Front front_ = front_test::zero_front();
   CIRCLE_PARAMS circle_ = {2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
   StarParams star_ = {5.0, 0.25, 0.3};
@@ -304,6 +309,68 @@ INSTANTIATE_TEST_SUITE_P(
         FirstSaveCase{"TurnedStarWithReflectingSides", true, REFLECTION_BOUNDARY, false, 0.3, 0.1, 3.2, 6, 64,
                       false}),
     [](const ::testing::TestParamInfo<FirstSaveCase>& info) { return info.param.label; });
+
+/// How a row's shape moves.
+enum class RestartMotion { kTurned, kTranslated, kGrownAlongNormals };
+
+/// One row: a run whose save print of step 0 is written after the start-up step and its time step,
+/// before the output counters set the redistribution count to the step.
+struct CountersUnsetCase {
+  const char* label;
+  bool star;  // the star, else a circle of radius 0.3 about the centre
+  int side;
+  RestartMotion motion;
+  double print_interval, movie_interval, max_time;
+  int redistribution_frequency;
+  int binary;
+};
+
+void PrintTo(const CountersUnsetCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class CountersUnsetRestartTest : public RunRestartTest,
+                                 public ::testing::WithParamInterface<CountersUnsetCase> {
+ protected:
+  CountersUnsetRestartTest() { first_save_after_start_up_step_ = true; }
+
+  RunPlan plan_of(const CountersUnsetCase& c) {
+    VELO_FUNC_PACK velo = {circular_rotation_vel, fourth_order_point_propagate, (POINTER)&rotation_};
+    if (c.motion == RestartMotion::kTranslated)
+      velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation_};
+    if (c.motion == RestartMotion::kGrownAlongNormals)
+      velo = {normal_vel, first_order_point_propagate, (POINTER)&normal_};
+    return plan_of_row(c, velo, c.redistribution_frequency, c.binary);
+  }
+
+  CIRCULAR_ROTATION_PARAMS rotation_ = {2, 0.0, 0.0, 1.3, 0.0};
+  TRANS_PARAMS translation_ = {2, {1.0, 0.0, 0.0}};
+  NORV_PARAMS normal_ = {2, 0.35};
+};
+
+// The print holds the count of the start-up step's redistributions; the run then counts from its step,
+// and so does the restart.
+TEST_P(CountersUnsetRestartTest, GoesOnAsTheRunFromItsStep) {
+  const CountersUnsetCase& c = GetParam();
+  const RunPlan plan = plan_of(c);
+  const RunOutputs whole = run_whole(plan);
+  ASSERT_EQ(whole.end_time, c.max_time);
+  ASSERT_NE(count_line(whole_dir_.file("intfc-ts0000000")), "Redistribution count = 0");
+  expect_restart_goes_on_as_the_run(plan, whole, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CountersUnsetRestartTest,
+    ::testing::Values(CountersUnsetCase{"TurnedStarWithPeriodicSides", true, PERIODIC_BOUNDARY,
+                                        RestartMotion::kTurned, 0.125, 0.05, 1.0, 3, NO},
+                      CountersUnsetCase{"TurnedStarWithReflectingSidesFromABinaryPrint", true,
+                                        REFLECTION_BOUNDARY, RestartMotion::kTurned, 0.125, 0.05, 1.0, 3,
+                                        YES},
+                      CountersUnsetCase{"TranslatedStar", true, PERIODIC_BOUNDARY, RestartMotion::kTranslated,
+                                        0.1, 0.05, 0.6, 4, NO},
+                      CountersUnsetCase{"GrowingCircle", false, PERIODIC_BOUNDARY,
+                                        RestartMotion::kGrownAlongNormals, 0.1, 0.04, 0.8, 3, NO}),
+    [](const ::testing::TestParamInfo<CountersUnsetCase>& info) { return info.param.label; });
 
 /// The velocity presets that ask for the front's normals.
 enum class NormalVelocity { kNormal, kCurvature, kFlame };
@@ -434,18 +501,18 @@ using StartUpStepTest = FrontSetUpTest;
 TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
   const struct {
     const char* label;
-    int due, keeps_count, step;
+    int owes, step;
     double dt;
     // expected
     int advances;
     double new_dt;
     int count;
   } cases[] = {
-      {"ReadFromASaveBeforeTheFirstStep", YES, NO, 0, 0.0, 1, 0.75, 0},
-      {"NotReadFromASave", NO, NO, 0, 0.0, 0, 0.0, 0},
-      {"StartUpStepTakenByTheCaller", YES, NO, 0, 0.5, 0, 0.5, 0},
-      {"StepOfZeroLengthTakenByTheCaller", YES, NO, 1, 0.0, 0, 0.0, 1},
-      {"ReadFromASaveAfterTheFirstStep", NO, YES, 5, 0.1, 0, 0.1, 9},
+      {"ReadFromASaveBeforeTheFirstStep", OWES_START_UP_STEP, 0, 0.0, 1, 0.75, 0},
+      {"NotReadFromASave", OWES_NOTHING, 0, 0.0, 0, 0.0, 0},
+      {"StartUpStepTakenByTheCaller", OWES_START_UP_STEP, 0, 0.5, 0, 0.5, 0},
+      {"StepOfZeroLengthTakenByTheCaller", OWES_START_UP_STEP, 1, 0.0, 0, 0.0, 1},
+      {"ReadFromASaveAfterTheFirstStep", OWES_READ_COUNT, 5, 0.1, 0, 0.1, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -457,8 +524,7 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
     front.max_time = 1.0;
     front.print_time_interval = 0.25;
     front.movie_frame_interval = 0.5;
-    front.start_up_step_due = c.due;
-    front.restart_keeps_count = c.keeps_count;
+    front.restart_owes = c.owes;
     front.step = c.step;
     front.dt = c.dt;
     front.Redist.count = 9;
@@ -468,8 +534,7 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
     EXPECT_EQ(front.dt, c.new_dt);
     EXPECT_EQ(front.step, c.step);
     EXPECT_EQ(front.time, 0.0);
-    EXPECT_EQ(front.start_up_step_due, NO);
-    EXPECT_EQ(front.restart_keeps_count, NO);
+    EXPECT_EQ(front.restart_owes, OWES_NOTHING);
     EXPECT_EQ(front.print_counter, 1);
     EXPECT_EQ(front.movie_frame_counter, 1);
     EXPECT_EQ(front.Redist.count, c.count);
@@ -576,7 +641,7 @@ TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
     front_ = front_test::zero_front();
     front_test::restart_square_front(&front_, name, -1.0, 1.0, 40);
     EXPECT_EQ(front_.Redist.count, row.count);
-    EXPECT_EQ(front_.start_up_step_due, row.after_first_step ? NO : YES);
+    EXPECT_EQ(front_.restart_owes, row.after_first_step ? OWES_READ_COUNT : OWES_START_UP_STEP);
     SV_InitVeloFunc(&front_, &velo);
     testing::internal::CaptureStdout();
     if (row.after_first_step) {
