@@ -557,10 +557,18 @@ std::string regex_quoted(const std::string& text) {
 // can count on from ends the restart with an error naming the value and the file.
 TEST_F(StartUpStepTest, ARestartFileWhoseRedistributionCountIsNotANumberEndsTheRun) {
   const struct {
-    const char* value;  // as the print holds it
+    std::string value;  // as the print holds it
     const char* shown;  // in the message
   } rows[] = {
       {"x", "x"},
+      {std::string("1\0"
+                   "2",
+                   3),
+       "1\\x002"},  // a NUL, which would cut the value short
+      {"1\t\x01"
+       "2",
+       "1\\t\\x012"},
+      {"\"7\"\\", "\\\"7\\\"\\\\"},
       {"", ""},
       {"-3", "-3"},
       {"1.5", "1.5"},
@@ -579,10 +587,12 @@ TEST_F(StartUpStepTest, ARestartFileWhoseRedistributionCountIsNotANumberEndsTheR
   basic.RestartRun = YES;
   std::snprintf(basic.restart_name, sizeof(basic.restart_name), "%s", name.c_str());
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.value);
+    SCOPED_TRACE(row.shown);
     FILE* file = fopen(name.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    fprintf(file, "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = %s\n\n#", row.value);
+    const std::string print =
+        "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = " + row.value + "\n\n#";
+    fwrite(print.data(), 1, print.size(), file);
     fclose(file);
     EXPECT_EXIT(
         {
@@ -652,6 +662,57 @@ TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
     for (int k = 0; k < row.steps; ++k) SV_Propagate(&front_);  // steps of zero length
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(front_.Redist.count, row.expected);
+  }
+}
+
+using FarPointRestartTest = RunRestartTest;
+
+// A binary save print whose corner node lies far outside the domain ends the restart with an error
+// naming the point and the file, before the start-up step walks a bond out to it.
+TEST_F(FarPointRestartTest, EndsTheRestartNamingThePointAndTheFile) {
+  front_test::start_level_front(
+      &front_, -1, 1, 40,
+      {REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY},
+      restart_star_level, (POINTER)&star_);
+  SV_ClipIntfcToSubdomain(&front_);
+  set_binary_output(YES);
+  SV_ResetTime(&front_);
+  SV_Save(&front_, whole_dir_.path().c_str());
+  FILE* saved = fopen(whole_dir_.file("intfc-ts0000000").c_str(), "r");
+  ASSERT_NE(saved, nullptr);
+  const std::string print = sorvanta_test::stream_contents(saved);
+  fclose(saved);
+  // The third node's position: a form feed, a count byte, then x and y.
+  size_t at = print.find("Nodes:");
+  for (int k = 0; k < 3 && at != std::string::npos; ++k) at = print.find("Position  ", at + 1);
+  ASSERT_NE(at, std::string::npos);
+  const size_t x = at + std::strlen("Position  ") + 2;
+  const struct {
+    int direction;
+    double value;
+    const char* shown;
+  } rows[] = {{1, 9.246e242, "-1.2 9.246e\\+242"}, {0, -3.3, "-3.3 1.2"}};
+  const std::string name = whole_dir_.file("far");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    std::string changed = print;
+    changed.replace(x + row.direction * sizeof(double), sizeof(double), (const char*)&row.value,
+                    sizeof(double));
+    FILE* file = fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fwrite(changed.data(), 1, changed.size(), file);
+    fclose(file);
+    EXPECT_EXIT(
+        {
+          sorvanta_test::stdout_to_stderr();
+          Front front = front_test::zero_front();
+          front_test::restart_square_front(&front, name, -1.0, 1.0, 40);
+          front.max_time = front.print_time_interval = front.movie_frame_interval = 1.0;
+          SV_SetOutputCounter(&front);
+        },
+        testing::ExitedWithCode(255),
+        "ERROR in SV_StartUp\\(\\), restart file " + regex_quoted(name) + " holds a point at " + row.shown +
+            ", far outside the domain\n");
   }
 }
 
