@@ -667,12 +667,11 @@ TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
 
 using FarPointRestartTest = RunRestartTest;
 
-// A binary save print whose corner node lies far outside the domain ends the restart with an error
+// A binary save print whose node lies far outside the domain ends the restart with an error
 // naming the point and the file, before the start-up step walks a bond out to it.
 TEST_F(FarPointRestartTest, EndsTheRestartNamingThePointAndTheFile) {
   front_test::start_level_front(
-      &front_, -1, 1, 40,
-      {REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY},
+      &front_, -1, 1, 40, {DIRICHLET_BOUNDARY, DIRICHLET_BOUNDARY, DIRICHLET_BOUNDARY, DIRICHLET_BOUNDARY},
       restart_star_level, (POINTER)&star_);
   SV_ClipIntfcToSubdomain(&front_);
   set_binary_output(YES);
@@ -682,16 +681,15 @@ TEST_F(FarPointRestartTest, EndsTheRestartNamingThePointAndTheFile) {
   ASSERT_NE(saved, nullptr);
   const std::string print = sorvanta_test::stream_contents(saved);
   fclose(saved);
-  // The third node's position: a form feed, a count byte, then x and y.
-  size_t at = print.find("Nodes:");
-  for (int k = 0; k < 3 && at != std::string::npos; ++k) at = print.find("Position  ", at + 1);
+  // The first node's position: a form feed, a count byte, then x and y.
+  const size_t at = print.find("Position  ", print.find("Nodes:"));
   ASSERT_NE(at, std::string::npos);
   const size_t x = at + std::strlen("Position  ") + 2;
   const struct {
     int direction;
     double value;
     const char* shown;
-  } rows[] = {{1, 9.246e242, "-1.2 9.246e\\+242"}, {0, -3.3, "-3.3 1.2"}};
+  } rows[] = {{1, 9.246e242, "0.353747 9.246e\\+242"}, {0, -3.3, "-3.3 0.05"}};
   const std::string name = whole_dir_.file("far");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.shown);
@@ -707,6 +705,8 @@ TEST_F(FarPointRestartTest, EndsTheRestartNamingThePointAndTheFile) {
           sorvanta_test::stdout_to_stderr();
           Front front = front_test::zero_front();
           front_test::restart_square_front(&front, name, -1.0, 1.0, 40);
+          front.advance_front = counted_still_advance;  // the start-up step keeps the interface read
+          front.max_front_time_step = unit_time_step_bound;
           front.max_time = front.print_time_interval = front.movie_frame_interval = 1.0;
           SV_SetOutputCounter(&front);
         },
