@@ -373,8 +373,8 @@ static void keep_fresh_normal_method(INTERFACE* intfc, NORMAL_FUNCTION fresh, co
 
 // A point of a restart interface lies in the domain or near it: its buffer zones hold the copies
 // across its sides. One farther outside than the domain is long and its buffer reaches, in some
-// direction, is no point of a run on this grid; the crossings and the redistribution of a bond out to
-// it would run for ever. Such a point ends the run naming it and the file.
+// direction, is no point of a run on this grid, and the grid crossings of a bond out to it would be
+// walked a cell at a time without end. Such a point ends the run naming it and the file.
 static void check_restart_points(INTERFACE* intfc, const FRONT_INIT_DATA* init, const RECT_GRID* gr,
                                  const char* name) {
   POINT* p;
