@@ -65,6 +65,13 @@ enum HSBDRY_TYPE {
   MONO_COMP_NODE = MONO_COMP_HSBDRY
 };
 
+/// What SV_SetOutputCounter still owes a front read from a save print. OWES_START_UP_STEP: the print
+/// was taken before its run's first step (step 0, `dt` 0), and the start-up step of zero length that
+/// the run took after it is still to come. OWES_READ_COUNT: the print was taken after the first step,
+/// and the redistribution count read with it goes on as the run's, which untangling passes may have
+/// taken ahead of the step. OWES_NOTHING otherwise: the count is set to the step, as the run set it.
+enum RESTART_OWES { OWES_NOTHING = 0, OWES_START_UP_STEP = 1, OWES_READ_COUNT = 2 };
+
 /// Grid edges in the three-component rebuild: both ends in the fluid, ends in different components with
 /// a wall among them, both ends in the same wall.
 enum WALL_EDGE_FLAG { INSIDE_WALL = 0, ON_WALL = 1, OUTSIDE_WALL = 2 };
@@ -408,13 +415,7 @@ struct Front {
   int print_counter;
   int step;
   int max_step;
-  /// YES when the front was read from a save print taken before its run's first step (step 0, `dt` 0):
-  /// the start-up step of zero length that the run took after that save is still to come.
-  int start_up_step_due;
-  /// YES when the front was read from a save print taken after its run's first step: the
-  /// redistribution count read with it goes on as the run's, which untangling passes may have taken
-  /// ahead of the step.
-  int restart_keeps_count;
+  int restart_owes;  ///< RESTART_OWES: what SV_SetOutputCounter still owes a front read from a save print
   int no_redistribution;
   int redis_flag;
   int tan_pass;           ///< 3-D tracking: which tangential pass runs

@@ -834,9 +834,9 @@ void SV_ResetTime(Front* front);
 /// Points each output counter at the first target ahead of the front's time by more than a rounding
 /// error (also on a restart), where the filter leaves it after a step that ends at that time, and the
 /// redistribution count at the step, except where a restart read the count from a print taken after
-/// the first step (`restart_keeps_count`): that count goes on. A front read from a save print taken before its run's first step
-/// (`start_up_step_due`) first takes the start-up step of zero length that the run took after that
-/// save (SV_Propagate, SV_SetTimeStep), unless it has taken a step since.
+/// the first step (OWES_READ_COUNT): that count goes on. A front read from a save print taken before
+/// its run's first step (OWES_START_UP_STEP) first takes the start-up step of zero length that the run
+/// took after that save (SV_Propagate, SV_SetTimeStep), unless it has taken a step since.
 void SV_SetOutputCounter(Front* front);
 void SV_AddTimeStepToCounter(Front* front);
 int SV_IsSaveTime(Front* front);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "front.h"
 
@@ -287,12 +288,34 @@ static void read_restart_value(FILE* file, const char* label, int* value, const 
   if (!fgetstring(file, label) || fscanf(file, "%d", value) != 1) restart_read_failure(label, name);
 }
 
-// The redistribution count a restart takes back goes on through the run (after a save before the first
-// step, through the start-up step only: the output counters then set it to the step), and every
+// The redistribution count a restart takes back goes on through the run (after a save of step 0, at
+// most through the start-up step: the output counters then set it to the step), and every
 // redistribution pass of a step adds one to it: at most eleven (two dimensions: a first pass and up to
 // ten retries while untangling; three: two passes and up to three after untangling). A larger count
 // would wrap within the first step; the passes wrap a count past INT_MAX to 0.
 constexpr int kLargestRestartCount = INT_MAX - 11;
+
+// `n` bytes of a line as a message shows them between double quotes: a tab, a backslash, a double quote
+// and every byte that does not print (a NUL among them) escaped.
+static std::string shown_bytes(const char* bytes, size_t n) {
+  std::string shown;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = (unsigned char)bytes[i];
+    if (c == '\\' || c == '"') {
+      shown += '\\';
+      shown += (char)c;
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c < 32 || c > 126) {
+      char hex[8];
+      snprintf(hex, sizeof(hex), "\\x%02x", c);
+      shown += hex;
+    } else {
+      shown += (char)c;
+    }
+  }
+  return shown;
+}
 
 // The rest of the count's line: a whole number from 0 to kLargestRestartCount between blanks. Anything
 // else ends the run naming the value as the line holds it and the file.
@@ -317,11 +340,10 @@ static int read_redistribution_count(FILE* file, const char* name) {
     }
   }
   while (kept > 0 && value[kept - 1] == '\r') --kept;
-  value[kept] = '\0';
   if (!whole || !digits || count > kLargestRestartCount) {
-    char what[96];
-    snprintf(what, sizeof(what), "Redistribution count = \"%s%s\"", value, cut ? "..." : "");
-    restart_read_failure(what, name);
+    const std::string what =
+        "Redistribution count = \"" + shown_bytes(value, kept) + (cut ? "..." : "") + "\"";
+    restart_read_failure(what.c_str(), name);
   }
   return (int)count;
 }
@@ -349,6 +371,29 @@ static void keep_fresh_normal_method(INTERFACE* intfc, NORMAL_FUNCTION fresh, co
   fuh->normal_function_name = fresh_name;
 }
 
+// A point of a restart interface lies in the domain or near it: its buffer zones hold the copies
+// across its sides. One farther outside than the domain is long and its buffer reaches, in some
+// direction, is no point of a run on this grid, and the grid crossings of a bond out to it would be
+// walked a cell at a time without end. Such a point ends the run naming it and the file.
+static void check_restart_points(INTERFACE* intfc, const FRONT_INIT_DATA* init, const RECT_GRID* gr,
+                                 const char* name) {
+  POINT* p;
+  HSE_T* hse;
+  HYPER_SURF* hs;
+  (void)next_point(intfc, NULL, NULL, NULL);
+  while (next_point(intfc, &p, &hse, &hs)) {
+    for (int i = 0; i < gr->dim; ++i) {
+      const double reach = (gr->U[i] - gr->L[i]) + init->buffer_cells[i] * gr->h[i];
+      const double x = Coords(p)[i];
+      if (x >= gr->L[i] - reach && x <= gr->U[i] + reach) continue;
+      screen("ERROR in SV_StartUp(), restart file %s holds a point at", name);
+      for (int k = 0; k < gr->dim; ++k) screen(" %g", Coords(p)[k]);
+      screen(", far outside the domain\n");
+      clean_up(ERROR);
+    }
+  }
+}
+
 static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
   static IO_TYPE io;
   const char* name = basic->restart_name;
@@ -367,14 +412,19 @@ static void restart_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA*
   front->interf = init->intfc = read_print_interface(init, &io, NO, &grids_read);
   file.close();
   if (front->interf == NULL) restart_read_failure("the interface", name);
+  check_restart_points(front->interf, init, front->rect_grid, name);
   if (basic->dim == 2) keep_fresh_normal_method(front->interf, fresh_normal, fresh_normal_name);
   set_default_front(init, front);
   set_size_of_intfc_state(front->sizest);
   // The defaults clear the redistribution count: the save's count decides whether the start-up step
   // after a save before the first step redistributes, as it did in the run.
   if (count_read) front->Redist.count = redistributions;
-  front->start_up_step_due = (front->step == 0 && front->dt == 0.0) ? YES : NO;
-  front->restart_keeps_count = (count_read && !front->start_up_step_due) ? YES : NO;
+  // A run sets its count to the step after its start-up step, so only a print after the first step
+  // holds a count the run kept; one of step 0 after the start-up step holds a count the run dropped.
+  if (front->step == 0 && front->dt == 0.0)
+    front->restart_owes = OWES_START_UP_STEP;
+  else if (count_read && front->step > 0)
+    front->restart_owes = OWES_READ_COUNT;
 }
 
 static void fresh_front(FRONT_INIT_DATA* init, Front* front, FRONT_BASIC_DATA* basic) {
@@ -511,8 +561,7 @@ void SV_StartUp(Front* front, FRONT_BASIC_DATA* basic) {
   start_clock("SV_StartUp");
   setvbuf(stdin, NULL, _IONBF, 0);
   init_clean_up(NULL, NULL);
-  front->start_up_step_due = NO;
-  front->restart_keeps_count = NO;
+  front->restart_owes = OWES_NOTHING;
   if (basic != NULL)
     start_up_from_record(front, basic);
   else

@@ -351,21 +351,20 @@ static void set_counter(int* counter, double interval, double time, const char* 
 // count the save holds: the step is taken here, so that the restart goes on as the run did. A front that
 // has taken a step since has a step number or a time step of its own and takes none.
 static void take_start_up_step(Front* front) {
-  if (!front->start_up_step_due) return;
-  front->start_up_step_due = NO;
   if (front->step != 0 || front->dt != 0.0) return;
   (void)SV_Propagate(front);
   SV_SetTimeStep(front);
 }
 
 void SV_SetOutputCounter(Front* front) {
-  take_start_up_step(front);
+  const int owed = front->restart_owes;
+  front->restart_owes = OWES_NOTHING;
+  if (owed == OWES_START_UP_STEP) take_start_up_step(front);
   set_counter(&front->movie_frame_counter, front->movie_frame_interval, front->time, "movie-frame");
   set_counter(&front->print_counter, front->print_time_interval, front->time, "print");
   // A restart from a print after the first step keeps the count it read: untangling passes may have
   // taken the run's count ahead of its step, and the due redistributions follow the count.
-  if (!front->restart_keeps_count) front->Redist.count = front->step;
-  front->restart_keeps_count = NO;
+  if (owed != OWES_READ_COUNT) front->Redist.count = front->step;
 }
 
 void SV_AddTimeStepToCounter(Front* front) {

@@ -188,7 +188,8 @@ class RunRestartTest : public FrontSetUpTest {
   }
 
   /// The run without a restart, as the check case starts it: the save print before the first step,
-  /// the start-up step of zero length, then the loop.
+  /// the start-up step of zero length, then the loop. With `first_save_after_start_up_step_` the save
+  /// print comes after the start-up step and its time step, before the output counters are set.
   RunOutputs run_whole(const RunPlan& plan) {
     front_test::start_level_front(&front_, -1, 1, 40, {plan.side, plan.side, plan.side, plan.side},
                                   plan.level, plan.level_params);
@@ -196,9 +197,10 @@ class RunRestartTest : public FrontSetUpTest {
     set_motion_and_schedule(plan);
     SV_RedistMesh(&front_);
     SV_ResetTime(&front_);
-    SV_Save(&front_, whole_dir_.path().c_str());
+    if (!first_save_after_start_up_step_) SV_Save(&front_, whole_dir_.path().c_str());
     SV_Propagate(&front_);
     SV_SetTimeStep(&front_);
+    if (first_save_after_start_up_step_) SV_Save(&front_, whole_dir_.path().c_str());
     return step_to_end(whole_dir_.path());
   }
 
@@ -213,7 +215,9 @@ class RunRestartTest : public FrontSetUpTest {
     front_ = front_test::zero_front();
     front_test::restart_square_front(&front_, whole_dir_.file(name), -1.0, 1.0, 40);
     EXPECT_EQ(front_.step, step);
-    EXPECT_EQ(front_.start_up_step_due, step == 0 ? YES : NO);
+    EXPECT_EQ(front_.restart_owes, step > 0                          ? OWES_READ_COUNT
+                                   : first_save_after_start_up_step_ ? OWES_NOTHING
+                                                                     : OWES_START_UP_STEP);
     set_motion_and_schedule(plan);
     return step_to_end(dir.path());
   }
@@ -267,6 +271,7 @@ class RunRestartTest : public FrontSetUpTest {
   }
 
   sorvanta_test::TempDir whole_dir_;
+  bool first_save_after_start_up_step_ = false;
   Front front_ = front_test::zero_front();
   CIRCLE_PARAMS circle_ = {2, NO, NO, {0, 0, 0}, 0.3, 0, NULL};
   StarParams star_ = {5.0, 0.25, 0.3};
@@ -304,6 +309,68 @@ INSTANTIATE_TEST_SUITE_P(
         FirstSaveCase{"TurnedStarWithReflectingSides", true, REFLECTION_BOUNDARY, false, 0.3, 0.1, 3.2, 6, 64,
                       false}),
     [](const ::testing::TestParamInfo<FirstSaveCase>& info) { return info.param.label; });
+
+/// How a row's shape moves.
+enum class RestartMotion { kTurned, kTranslated, kGrownAlongNormals };
+
+/// One row: a run whose save print of step 0 is written after the start-up step and its time step,
+/// before the output counters set the redistribution count to the step.
+struct CountersUnsetCase {
+  const char* label;
+  bool star;  // the star, else a circle of radius 0.3 about the centre
+  int side;
+  RestartMotion motion;
+  double print_interval, movie_interval, max_time;
+  int redistribution_frequency;
+  int binary;
+};
+
+void PrintTo(const CountersUnsetCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class CountersUnsetRestartTest : public RunRestartTest,
+                                 public ::testing::WithParamInterface<CountersUnsetCase> {
+ protected:
+  CountersUnsetRestartTest() { first_save_after_start_up_step_ = true; }
+
+  RunPlan plan_of(const CountersUnsetCase& c) {
+    VELO_FUNC_PACK velo = {circular_rotation_vel, fourth_order_point_propagate, (POINTER)&rotation_};
+    if (c.motion == RestartMotion::kTranslated)
+      velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation_};
+    if (c.motion == RestartMotion::kGrownAlongNormals)
+      velo = {normal_vel, first_order_point_propagate, (POINTER)&normal_};
+    return plan_of_row(c, velo, c.redistribution_frequency, c.binary);
+  }
+
+  CIRCULAR_ROTATION_PARAMS rotation_ = {2, 0.0, 0.0, 1.3, 0.0};
+  TRANS_PARAMS translation_ = {2, {1.0, 0.0, 0.0}};
+  NORV_PARAMS normal_ = {2, 0.35};
+};
+
+// The print holds the count of the start-up step's redistributions; the run then counts from its step,
+// and so does the restart.
+TEST_P(CountersUnsetRestartTest, GoesOnAsTheRunFromItsStep) {
+  const CountersUnsetCase& c = GetParam();
+  const RunPlan plan = plan_of(c);
+  const RunOutputs whole = run_whole(plan);
+  ASSERT_EQ(whole.end_time, c.max_time);
+  ASSERT_NE(count_line(whole_dir_.file("intfc-ts0000000")), "Redistribution count = 0");
+  expect_restart_goes_on_as_the_run(plan, whole, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CountersUnsetRestartTest,
+    ::testing::Values(CountersUnsetCase{"TurnedStarWithPeriodicSides", true, PERIODIC_BOUNDARY,
+                                        RestartMotion::kTurned, 0.125, 0.05, 1.0, 3, NO},
+                      CountersUnsetCase{"TurnedStarWithReflectingSidesFromABinaryPrint", true,
+                                        REFLECTION_BOUNDARY, RestartMotion::kTurned, 0.125, 0.05, 1.0, 3,
+                                        YES},
+                      CountersUnsetCase{"TranslatedStar", true, PERIODIC_BOUNDARY, RestartMotion::kTranslated,
+                                        0.1, 0.05, 0.6, 4, NO},
+                      CountersUnsetCase{"GrowingCircle", false, PERIODIC_BOUNDARY,
+                                        RestartMotion::kGrownAlongNormals, 0.1, 0.04, 0.8, 3, NO}),
+    [](const ::testing::TestParamInfo<CountersUnsetCase>& info) { return info.param.label; });
 
 /// The velocity presets that ask for the front's normals.
 enum class NormalVelocity { kNormal, kCurvature, kFlame };
@@ -434,18 +501,18 @@ using StartUpStepTest = FrontSetUpTest;
 TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
   const struct {
     const char* label;
-    int due, keeps_count, step;
+    int owes, step;
     double dt;
     // expected
     int advances;
     double new_dt;
     int count;
   } cases[] = {
-      {"ReadFromASaveBeforeTheFirstStep", YES, NO, 0, 0.0, 1, 0.75, 0},
-      {"NotReadFromASave", NO, NO, 0, 0.0, 0, 0.0, 0},
-      {"StartUpStepTakenByTheCaller", YES, NO, 0, 0.5, 0, 0.5, 0},
-      {"StepOfZeroLengthTakenByTheCaller", YES, NO, 1, 0.0, 0, 0.0, 1},
-      {"ReadFromASaveAfterTheFirstStep", NO, YES, 5, 0.1, 0, 0.1, 9},
+      {"ReadFromASaveBeforeTheFirstStep", OWES_START_UP_STEP, 0, 0.0, 1, 0.75, 0},
+      {"NotReadFromASave", OWES_NOTHING, 0, 0.0, 0, 0.0, 0},
+      {"StartUpStepTakenByTheCaller", OWES_START_UP_STEP, 0, 0.5, 0, 0.5, 0},
+      {"StepOfZeroLengthTakenByTheCaller", OWES_START_UP_STEP, 1, 0.0, 0, 0.0, 1},
+      {"ReadFromASaveAfterTheFirstStep", OWES_READ_COUNT, 5, 0.1, 0, 0.1, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -457,8 +524,7 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
     front.max_time = 1.0;
     front.print_time_interval = 0.25;
     front.movie_frame_interval = 0.5;
-    front.start_up_step_due = c.due;
-    front.restart_keeps_count = c.keeps_count;
+    front.restart_owes = c.owes;
     front.step = c.step;
     front.dt = c.dt;
     front.Redist.count = 9;
@@ -468,8 +534,7 @@ TEST_F(StartUpStepTest, TheOutputCountersTakeItOnlyWhereItIsDue) {
     EXPECT_EQ(front.dt, c.new_dt);
     EXPECT_EQ(front.step, c.step);
     EXPECT_EQ(front.time, 0.0);
-    EXPECT_EQ(front.start_up_step_due, NO);
-    EXPECT_EQ(front.restart_keeps_count, NO);
+    EXPECT_EQ(front.restart_owes, OWES_NOTHING);
     EXPECT_EQ(front.print_counter, 1);
     EXPECT_EQ(front.movie_frame_counter, 1);
     EXPECT_EQ(front.Redist.count, c.count);
@@ -492,10 +557,18 @@ std::string regex_quoted(const std::string& text) {
 // can count on from ends the restart with an error naming the value and the file.
 TEST_F(StartUpStepTest, ARestartFileWhoseRedistributionCountIsNotANumberEndsTheRun) {
   const struct {
-    const char* value;  // as the print holds it
+    std::string value;  // as the print holds it
     const char* shown;  // in the message
   } rows[] = {
       {"x", "x"},
+      {std::string("1\0"
+                   "2",
+                   3),
+       "1\\x002"},  // a NUL, which would cut the value short
+      {"1\t\x01"
+       "2",
+       "1\\t\\x012"},
+      {"\"7\"\\", "\\\"7\\\"\\\\"},
       {"", ""},
       {"-3", "-3"},
       {"1.5", "1.5"},
@@ -514,10 +587,12 @@ TEST_F(StartUpStepTest, ARestartFileWhoseRedistributionCountIsNotANumberEndsTheR
   basic.RestartRun = YES;
   std::snprintf(basic.restart_name, sizeof(basic.restart_name), "%s", name.c_str());
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.value);
+    SCOPED_TRACE(row.shown);
     FILE* file = fopen(name.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    fprintf(file, "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = %s\n\n#", row.value);
+    const std::string print =
+        "\tTime Data:  t = 0 j = 0 dt = 0\n\tRedistribution count = " + row.value + "\n\n#";
+    fwrite(print.data(), 1, print.size(), file);
     fclose(file);
     EXPECT_EXIT(
         {
@@ -576,7 +651,7 @@ TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
     front_ = front_test::zero_front();
     front_test::restart_square_front(&front_, name, -1.0, 1.0, 40);
     EXPECT_EQ(front_.Redist.count, row.count);
-    EXPECT_EQ(front_.start_up_step_due, row.after_first_step ? NO : YES);
+    EXPECT_EQ(front_.restart_owes, row.after_first_step ? OWES_READ_COUNT : OWES_START_UP_STEP);
     SV_InitVeloFunc(&front_, &velo);
     testing::internal::CaptureStdout();
     if (row.after_first_step) {
@@ -587,6 +662,57 @@ TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
     for (int k = 0; k < row.steps; ++k) SV_Propagate(&front_);  // steps of zero length
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(front_.Redist.count, row.expected);
+  }
+}
+
+using FarPointRestartTest = RunRestartTest;
+
+// A binary save print whose node lies far outside the domain ends the restart with an error
+// naming the point and the file, before the start-up step walks a bond out to it.
+TEST_F(FarPointRestartTest, EndsTheRestartNamingThePointAndTheFile) {
+  front_test::start_level_front(
+      &front_, -1, 1, 40, {DIRICHLET_BOUNDARY, DIRICHLET_BOUNDARY, DIRICHLET_BOUNDARY, DIRICHLET_BOUNDARY},
+      restart_star_level, (POINTER)&star_);
+  SV_ClipIntfcToSubdomain(&front_);
+  set_binary_output(YES);
+  SV_ResetTime(&front_);
+  SV_Save(&front_, whole_dir_.path().c_str());
+  FILE* saved = fopen(whole_dir_.file("intfc-ts0000000").c_str(), "r");
+  ASSERT_NE(saved, nullptr);
+  const std::string print = sorvanta_test::stream_contents(saved);
+  fclose(saved);
+  // The first node's position: a form feed, a count byte, then x and y.
+  const size_t at = print.find("Position  ", print.find("Nodes:"));
+  ASSERT_NE(at, std::string::npos);
+  const size_t x = at + std::strlen("Position  ") + 2;
+  const struct {
+    int direction;
+    double value;
+    const char* shown;
+  } rows[] = {{1, 9.246e242, "0.353747 9.246e\\+242"}, {0, -3.3, "-3.3 0.05"}};
+  const std::string name = whole_dir_.file("far");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    std::string changed = print;
+    changed.replace(x + row.direction * sizeof(double), sizeof(double), (const char*)&row.value,
+                    sizeof(double));
+    FILE* file = fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fwrite(changed.data(), 1, changed.size(), file);
+    fclose(file);
+    EXPECT_EXIT(
+        {
+          sorvanta_test::stdout_to_stderr();
+          Front front = front_test::zero_front();
+          front_test::restart_square_front(&front, name, -1.0, 1.0, 40);
+          front.advance_front = counted_still_advance;  // the start-up step keeps the interface read
+          front.max_front_time_step = unit_time_step_bound;
+          front.max_time = front.print_time_interval = front.movie_frame_interval = 1.0;
+          SV_SetOutputCounter(&front);
+        },
+        testing::ExitedWithCode(255),
+        "ERROR in SV_StartUp\\(\\), restart file " + regex_quoted(name) + " holds a point at " + row.shown +
+            ", far outside the domain\n");
   }
 }
 
