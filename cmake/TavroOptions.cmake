@@ -80,6 +80,18 @@ function(tavro_test_program target)
   target_compile_definitions(${target} PRIVATE TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                              TAVRO_OPEN_WITH="${PROJECT_SOURCE_DIR}/tests/checks/clients/open_with.sh")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/checks/clients)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(TAVRO_TEST_SHARDS GREATER 0)
+    # Each shard is one process running every TAVRO_TEST_SHARDS-th test of the program, through
+    # GoogleTest's own sharding: the program's tests all run, in fewer processes.
+    math(EXPR last "${TAVRO_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      set(name ${target}_shard_${index})
+      add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${TAVRO_TEST_SHARDS};GTEST_SHARD_INDEX=${index}" TIMEOUT 5400)
+    endforeach()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
 endfunction()

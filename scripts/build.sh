@@ -10,7 +10,9 @@ case "$flavour" in
   release) opts=(-DCMAKE_BUILD_TYPE=Release) ;;
   # -O1 with line tables only: sanitizer reports keep file and line, and the build takes about half
   # the compile time of -O2 -g.
-  asan)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON -DTAVRO_BENCH=OFF
+  # The sanitized tests run as 16 processes per test program: one process per test would spend more
+  # time starting the sanitizers' runtime than running the tests.
+  asan)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON -DTAVRO_BENCH=OFF -DTAVRO_TEST_SHARDS=16
                  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG") ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
