@@ -229,10 +229,11 @@ TEST_F(LevelCurves, CurrentInterfaceIsRestored) {
 }
 
 // The result arrays stay valid for the run; the test reset gives back their heap, so rounds of
-// builds and resets after the first (which may make once-only tables) hold no more of it.
+// builds and resets after the first two hold no more of it. The first may make once-only tables, and
+// the C library's count takes in the freed blocks it caches for reuse, which settle within a round.
 TEST_F(LevelCurves, TheTestResetReleasesTheResultArrays) {
   RECT_GRID gr = grid(0, 1, 20);
-  size_t used[3];
+  size_t used[4];
   for (size_t& u : used) {
     INTERFACE* first = make_interface(2);
     int n = -1;
@@ -243,8 +244,8 @@ TEST_F(LevelCurves, TheTestResetReleasesTheResultArrays) {
     reset_intfc_for_tests();
     u = heap_in_use();
   }
-  EXPECT_EQ(used[1], used[0]);
-  EXPECT_EQ(used[2], used[0]);
+  EXPECT_EQ(used[2], used[1]);
+  EXPECT_EQ(used[3], used[1]);
 }
 
 TEST_F(LevelCurves, PerturbedCircleOfTheExampleOnItsGrid) {
