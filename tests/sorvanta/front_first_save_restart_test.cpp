@@ -270,6 +270,18 @@ class RunRestartTest : public FrontSetUpTest {
                    binary};
   }
 
+  /// Saves the front at time 0 into whole_dir_ and gives back the print's bytes.
+  std::string first_save_print() {
+    SV_ResetTime(&front_);
+    SV_Save(&front_, whole_dir_.path().c_str());
+    FILE* saved = fopen(whole_dir_.file("intfc-ts0000000").c_str(), "r");
+    EXPECT_NE(saved, nullptr);
+    if (saved == nullptr) return std::string();
+    const std::string print = sorvanta_test::stream_contents(saved);
+    fclose(saved);
+    return print;
+  }
+
   sorvanta_test::TempDir whole_dir_;
   bool first_save_after_start_up_step_ = false;
   Front front_ = front_test::zero_front();
@@ -619,12 +631,8 @@ TEST_F(RestartCountTest, ACountFromZeroToTheLargestIsTakenBackAndCountedOn) {
   SV_ClipIntfcToSubdomain(&front_);
   SV_InitVeloFunc(&front_, &velo);
   SV_RedistMesh(&front_);
-  SV_ResetTime(&front_);
-  SV_Save(&front_, whole_dir_.path().c_str());
-  FILE* saved = fopen(whole_dir_.file("intfc-ts0000000").c_str(), "r");
-  ASSERT_NE(saved, nullptr);
-  const std::string print = sorvanta_test::stream_contents(saved);
-  fclose(saved);
+  const std::string print = first_save_print();
+  ASSERT_FALSE(print.empty());
   const size_t line = print.find("Redistribution count = ");
   ASSERT_NE(line, std::string::npos);
   const size_t value = line + std::strlen("Redistribution count = ");
@@ -675,12 +683,8 @@ TEST_F(FarPointRestartTest, EndsTheRestartNamingThePointAndTheFile) {
       restart_star_level, (POINTER)&star_);
   SV_ClipIntfcToSubdomain(&front_);
   set_binary_output(YES);
-  SV_ResetTime(&front_);
-  SV_Save(&front_, whole_dir_.path().c_str());
-  FILE* saved = fopen(whole_dir_.file("intfc-ts0000000").c_str(), "r");
-  ASSERT_NE(saved, nullptr);
-  const std::string print = sorvanta_test::stream_contents(saved);
-  fclose(saved);
+  const std::string print = first_save_print();
+  ASSERT_FALSE(print.empty());
   // The first node's position: a form feed, a count byte, then x and y.
   const size_t at = print.find("Position  ", print.find("Nodes:"));
   ASSERT_NE(at, std::string::npos);
