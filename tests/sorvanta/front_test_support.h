@@ -294,7 +294,7 @@ std::string printed(Print print) {
   FILE* file = std::tmpfile();
   print(file);
   std::string text = sorvanta_test::stream_contents(file);
-  std::fclose(file);
+  Fclose(file);  // also out of the output registries, which a later stream at this address would inherit
   return text;
 }
 
