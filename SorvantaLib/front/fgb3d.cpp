@@ -621,8 +621,9 @@ std::string box_plot_name() {
 
 FILE* open_box_plot() {
   if (!debugging("box_intfc")) return NULL;
-  printf("\n Enter grid_based_box_untangle, file name: %s\n", box_plot_name().c_str());
-  return fopen(box_plot_name().c_str(), "w");
+  const std::string name = box_plot_name();
+  printf("\n Enter grid_based_box_untangle, file name: %s\n", name.c_str());
+  return fopen(name.c_str(), "w");
 }
 
 // The triangles added to the surfaces after each surface's noted last triangle, surface by surface.

@@ -189,6 +189,21 @@ void put_back_interface(Front* front, INTERFACE* kept) {
   set_current_interface(kept);
 }
 
+// Runs `work` on the front while `kept` holds its interface: a clean-up exit inside it unwinds and
+// answers `failed`; any other exception puts the kept interface back on its way up.
+template <class Work>
+static int unwinding_to_kept(Front* front, INTERFACE* kept, int failed, Work work) {
+  try {
+    CleanUpUnwinding unwinding;
+    return work();
+  } catch (const CleanUpUnwound&) {
+    return failed;
+  } catch (...) {
+    put_back_interface(front, kept);
+    throw;
+  }
+}
+
 // Why locally grid-based tracking rebuilds the whole interface: the tangle left to its boxes.
 const char* const kBoxesCannotTakeTheTangle = "the repair in boxes cannot take the tangle";
 
@@ -203,16 +218,8 @@ int rebuild_on_grid(Front* front, const char* cause) {
     screen("WARNING in redistribute3d(), unable to copy the interface for the rebuild on the grid\n");
     return UNABLE_TO_UNTANGLE;
   }
-  int rebuilt = NO;
-  try {
-    CleanUpUnwinding unwinding;
-    rebuilt = rebuild_intfc_at_crossings3d2(front);
-  } catch (const CleanUpUnwound&) {
-    rebuilt = NO;
-  } catch (...) {
-    put_back_interface(front, kept);
-    throw;
-  }
+  const int rebuilt =
+      unwinding_to_kept(front, kept, NO, [front] { return rebuild_intfc_at_crossings3d2(front); });
   if (!rebuilt) {
     put_back_interface(front, kept);
     screen("WARNING in redistribute3d(), the rebuild on the grid failed, the front keeps its interface\n");
@@ -413,20 +420,8 @@ int untangle_or_repair3d(Front* front, CROSS** cross) {
   }
   // With the interface kept, an untangling that meets what it cannot untangle gives up instead of
   // ending the run: the repair in boxes takes the interface as it came.
-  int status = UNABLE_TO_UNTANGLE;
-  if (kept == NULL) {
-    status = untangle3d(front, cross);
-  } else {
-    try {
-      CleanUpUnwinding unwinding;
-      status = untangle3d(front, cross);
-    } catch (const CleanUpUnwound&) {
-      status = UNABLE_TO_UNTANGLE;
-    } catch (...) {
-      put_back_interface(front, kept);
-      throw;
-    }
-  }
+  const auto untangle = [front, cross] { return untangle3d(front, cross); };
+  int status = kept == NULL ? untangle() : unwinding_to_kept(front, kept, UNABLE_TO_UNTANGLE, untangle);
   if (status == GOOD_REDISTRIBUTION || kept == NULL) {
     if (kept != NULL) (void)delete_interface(kept);
     set_current_interface(front->interf);
