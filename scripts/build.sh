@@ -6,12 +6,12 @@ flavour=${1:-release}
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir="$top/build/$flavour"
 
+# The tests run as 16 processes per test program: one process per test would spend more time
+# starting processes (sanitized, their runtime too) than running the short tests.
 case "$flavour" in
-  release) opts=(-DCMAKE_BUILD_TYPE=Release) ;;
+  release) opts=(-DCMAKE_BUILD_TYPE=Release -DTAVRO_TEST_SHARDS=16) ;;
   # -O1 with line tables only: sanitizer reports keep file and line, and the build takes about half
   # the compile time of -O2 -g.
-  # The sanitized tests run as 16 processes per test program: one process per test would spend more
-  # time starting the sanitizers' runtime than running the tests.
   asan)    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=ON -DTAVRO_BENCH=OFF -DTAVRO_TEST_SHARDS=16
                  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG") ;;
