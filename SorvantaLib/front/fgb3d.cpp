@@ -718,19 +718,14 @@ INTERFACE** restore_point = NULL;
 
 // Whether a tri of intfc reaches into the computational domain.
 bool surface_in_domain(INTERFACE* intfc) {
-  const RECT_GRID* gr = computational_grid(intfc);
+  RECT_GRID* gr = computational_grid(intfc);
+  double* domain[2] = {gr->L, gr->U};
+  double lo[3], hi[3];
+  double* tri_box[2] = {lo, hi};
   for (SURFACE** s = intfc->surfaces; s && *s; ++s)
     for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) {
-      bool meets = true;
-      for (int d = 0; d < 3 && meets; ++d) {
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (int k = 0; k < 3; ++k) {
-          lo = std::min(lo, Coords(Point_of_tri(t)[k])[d]);
-          hi = std::max(hi, Coords(Point_of_tri(t)[k])[d]);
-        }
-        meets = hi >= gr->L[d] && lo <= gr->U[d];
-      }
-      if (meets) return true;
+      tri_bound_block(tri_box, t);
+      if (blocks_sect(tri_box, domain)) return true;
     }
   return false;
 }

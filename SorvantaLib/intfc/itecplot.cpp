@@ -68,7 +68,7 @@ OwnedFile open_named(const char* name, const char* function, const char* title) 
   return OwnedFile(file, name, warning_prefix(function));
 }
 
-// A name-or-file writer's result: YES when it wrote into a given file, or its own file was written
+// A writer's result: YES when it wrote into a given file, or its own file was written
 // whole; NO after the warning that its own file could not be written.
 int finish_named(OwnedFile& own) {
   return (own.get() == NULL || own.close() == 0) ? YES : NO;
@@ -383,7 +383,7 @@ int tecplot_interface(const char* bname, INTERFACE* intfc) {
     else
       tecplot_surface(NULL, file.get(), *s);
   }
-  return (file.close() == 0) ? YES : NO;
+  return finish_named(file);
 }
 
 void tecplot_surface_in_ball(const char* bname, SURFACE* s) {

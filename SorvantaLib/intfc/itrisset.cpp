@@ -1306,10 +1306,11 @@ int rect_boxes_from_tangled_tris(RECT_BOX* list, INTERFACE* intfc) {
     for (SURFACE** s = intfc->surfaces; *s != NULL; ++s)
       for (TRI* t = first_tri(*s); !at_end_of_tri_list(t, *s); t = t->next) Tri_mark(t) = -1;
   FILE* plot = NULL;
-  const std::string plot_name = std::string("tang_box_") + right_flush(pp_mynode(), 4) + ".plt";
+  std::string plot_name;
   const char* const plot_warning = "WARNING in rect_boxes_from_tangled_tris(), ";
   if (debugging("tangled_tris_box")) {
     set_shift_for_tecplot(0.0, (pp_mynode() == 6) ? -1.0 : 0.0, 0.0);
+    plot_name = std::string("tang_box_") + right_flush(pp_mynode(), 4) + ".plt";
     plot = fopen(plot_name.c_str(), "w");
   }
   std::vector<TRI*> sect;
