@@ -38,8 +38,9 @@ static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front
     if (status == MODIFY_TIME_STEP) {
       if (*dt_frac > tried && step_reaches_next_target(front, *dt_frac * dt0))
         *dt_frac = Min_time_step_modification_factor(front) * tried;
+      const bool longer = *dt_frac > tried;
       tried = *dt_frac;
-      front->dt = retry_step(front, *dt_frac * dt0, dt0);
+      front->dt = retry_step(front, *dt_frac * dt0, dt0, front->dt, longer);
     }
     status = front->advance_front(front->dt, dt_frac, front, newfront, wave);
   }

@@ -277,8 +277,12 @@ static double step_moving_time(double time, double step, double most) {
   return step > 0.0 && step < least && time + least != time ? least : step;
 }
 
-double retry_step(const Front* front, double step, double whole) {
-  return step_moving_time(front->time, step, whole);
+double retry_step(const Front* front, double step, double whole, double refused, bool longer) {
+  const double retry = step_moving_time(front->time, step, whole);
+  // A part of the first step may round back to the step it was cut from: offered again, a refused step
+  // is refused again, until the retries run out.
+  if (retry == refused || (retry > refused && !longer)) return std::nextafter(refused, 0.0);
+  return retry;
 }
 
 double step_taken_to_raised_target(const Front* front, double step, double whole) {
@@ -292,7 +296,11 @@ double step_taken_to_raised_target(const Front* front, double step, double whole
   double land = -HUGE_VAL;
   for (double target : raised)
     if (t + step < target && step_reaches(target, t, step, since)) land = std::max(land, target);
-  return land == -HUGE_VAL ? step : std::min(step_landing_on(land, t), whole);
+  if (land == -HUGE_VAL) return step;
+  // An end time a rounding error beyond would be reached there too, its flag kept: the run would stop
+  // short of it. The filter lands such a step on the end time, and so does the landing.
+  if (front->time_limit_reached && target_reached(front->max_time, land)) land = front->max_time;
+  return std::min(step_landing_on(land, t), whole);
 }
 
 int step_reaches_next_target(const Front* front, double dt) {
