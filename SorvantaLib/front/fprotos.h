@@ -826,8 +826,8 @@ void take_back_targets_not_reached(Front* front, double after);
 double retry_step(const Front* front, double step, double whole, double refused, bool longer);
 /// The step booked for a good step of `step` shorter than the step of `whole` the filter cut to its raised
 /// targets: the step landing on the farthest raised target that `step` stops short of by no more than the
-/// filter lets a step fall short (at most `whole`), or on the end time where its raised flag would stand
-/// for a landing there; else `step`.
+/// filter lets a step fall short or than the target's rounding (at most `whole`), or on the end time where
+/// its raised flag would stand for a landing there; else `step`.
 double step_taken_to_raised_target(const Front* front, double step, double whole);
 /// YES when a step of `dt` from the front's time would reach or pass its next target ahead, or stop short
 /// of it by no more than the filter lets a step fall short: for each counter the target the last filter

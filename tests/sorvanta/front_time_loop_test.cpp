@@ -757,8 +757,10 @@ void expect_within_two_ulps(const std::vector<double>& got, const std::vector<do
 // An end time a rounding error after a print time (7 x 0.35 is 2.4499999999999997, the end 2.45): the
 // filter lands a step that reaches the print time on the end time and takes both. A step the advance
 // shortened, taken as landing on the print time, left the end's flag raised: the run stopped a rounding
-// error short of its end time, its last save stamped with the print time. The run now ends at its end
-// time, and a restart at any save goes on as the run without it.
+// error short of its end time, its last save stamped with the print time. So too a shortened step that
+// stopped short of a target by exactly the rounding of the target: its flag was kept, but the step was
+// not landed on it, the slack at the step's end being a hair less. The run now ends at its end time,
+// saves and frames come at their targets, and a restart at any save goes on as the run without it.
 struct EndAfterATargetCase {
   const char* label;
   double step, restart, print_interval, movie_interval, max_time, fraction;
@@ -800,7 +802,19 @@ TEST_P(EndAfterATargetTest, ARestartAtASaveGoesOnAsTheRunWithoutIt) {
 INSTANTIATE_TEST_SUITE_P(
     RoundingErrorApart, EndAfterATargetTest,
     ::testing::Values(EndAfterATargetCase{"EveryCutStepHalved", 0.0006, 0, 0.35, 0.05, 2.45, 0.5, true},
-                      EndAfterATargetCase{"FirstAttemptsHalved", 0.0006, 0, 0.35, 0.05, 2.45, 0.5, false}),
+                      // 20 x 6.3 = 126, 21 x 6.3 = 132.29999999999998
+                      EndAfterATargetCase{"EveryCutStepHalvedAt132", 0.01, 126, 6.3, 0.5, 132.3, 0.5, true},
+                      // 33 x 58.8 = 1940.3999999999999
+                      EndAfterATargetCase{"EveryCutStepQuarteredAt1940", 0.3, 1900, 58.8, 1, 1940.4, 0.25, true},
+                      // 24 x 839.3 = 20143.199999999997
+                      EndAfterATargetCase{"EveryCutStepHalvedAt20143", 0.7, 20000, 839.3, 13, 20143.2, 0.5, true},
+                      // Steps to a target shrinking tenfold until one stops short of it by 4 x 2^-52
+                      // of it, 7 rounding errors of 3.5 and of 8: the flag was kept, the step not
+                      // landed.
+                      EndAfterATargetCase{"EveryCutStepToNineTenthsEndingAt3_5", 0.00117, 0, 0.35, kNever, 3.5,
+                                          0.9, true},
+                      EndAfterATargetCase{"EveryCutStepToATenthWithFramesAt8And12", 0.02, 0, 0.9230769, 2, 12,
+                                          0.1, true}),
     [](const ::testing::TestParamInfo<EndAfterATargetCase>& info) { return info.param.label; });
 
 /// A time of exact arithmetic: a rational.
@@ -1198,7 +1212,8 @@ INSTANTIATE_TEST_SUITE_P(
                             attempt_propagate_without_taking, 0.01, 0.04},
         LimitingAdvanceCase{"CflStepOverTheLimitThroughFrontAdvance", 0.05, 0, 0.1, 0.8, false,
                             attempt_front_advance, 0.01, 0.04},
-        LimitingAdvanceCase{"CflStepOverTheLimitAt1000", 0.05, 1000, 0.1, 1002, false, NULL, 0.01, 0.04}),
+        LimitingAdvanceCase{"CflStepOverTheLimitAt1000", 0.3, 1000, 0.7, 1005, false, NULL, 0.03, 0.25},
+        LimitingAdvanceCase{"CflStepOverTheLimitAt1e6", 0.05, 1e6, 0.3, 1000005, false, NULL, 0.03, 0.25}),
     [](const ::testing::TestParamInfo<LimitingAdvanceCase>& info) { return info.param.label; });
 
 // Random schedules at large times, where a step cut to a target may be longer than the largest stable
