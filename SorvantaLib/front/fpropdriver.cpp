@@ -16,9 +16,11 @@ static const int MAX_STEP_RETRIES = 16;
 // one beyond, would be passed unflagged (or reached a rounding error short); the retry is then shorter,
 // by `frac_floor` of the step that failed. A modified step is at least the shortest that moves the time
 // (at most `dt0`): a step of length zero would leave the time where the front has left it, and the loop
-// would cut to the same target again. A step the advance refused is never offered to it again. A good
-// step shorter than the one asked for that stops short of a target the filter raised by no more than the
-// filter lets any step fall short is taken as landing on it: the advance moved the front as far as the
+// would cut to the same target again. A step the advance refused is never offered to it again: where the
+// fraction asked for gives it back, rounded or unchanged, the double below it is offered. A good step
+// shorter than the one asked for that stops short of a target the filter raised by no more than the
+// filter lets any step fall short, or by no more than the target's rounding, is taken as landing on it
+// (on the end time where that lies within rounding beyond): the advance moved the front as far as the
 // filter would have taken for that target, and a sliver of a step to reach it would make the steps after
 // it grow back from nothing. Such a step takes back the output and end targets it still falls short of,
 // so that the next filter call cuts to them again; any other status takes back every target of the
@@ -38,8 +40,9 @@ static int advance_with_retries(double dt0, double* dt_frac, Front* front, Front
     if (status == MODIFY_TIME_STEP) {
       if (*dt_frac > tried && step_reaches_next_target(front, *dt_frac * dt0))
         *dt_frac = Min_time_step_modification_factor(front) * tried;
+      const bool longer = *dt_frac > tried;
       tried = *dt_frac;
-      front->dt = retry_step(front, *dt_frac * dt0, dt0);
+      front->dt = retry_step(front, *dt_frac * dt0, dt0, front->dt, longer);
     }
     status = front->advance_front(front->dt, dt_frac, front, newfront, wave);
   }

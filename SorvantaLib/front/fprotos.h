@@ -819,12 +819,15 @@ double FrontOutputTimeControl(Front* front, int* is_movie_time, int* is_print_ti
 /// Takes back the flags and counts of the front's targets that a step ending at `after` falls short of
 /// (-HUGE_VAL: a failed step, which reached none); a time limit raised by `max_step` stays.
 void take_back_targets_not_reached(Front* front, double after);
-/// The step a retry of the front's step of `whole` takes where the advance asks for `step`: at least the
-/// shortest step that moves the front's time (the gap to the next double above it), at most `whole`.
-double retry_step(const Front* front, double step, double whole);
+/// The step a retry of the front's step of `whole` takes where the advance, having refused the step
+/// `refused`, asks for `step`: at least the shortest step that moves the front's time (the gap to the next
+/// double above it), at most `whole`; and shorter than `refused`, the next double below it where `step`
+/// rounds back to it or past it, unless the advance asked for a longer step (`longer`) than `refused`.
+double retry_step(const Front* front, double step, double whole, double refused, bool longer);
 /// The step booked for a good step of `step` shorter than the step of `whole` the filter cut to its raised
 /// targets: the step landing on the farthest raised target that `step` stops short of by no more than the
-/// filter lets a step fall short (at most `whole`), else `step`.
+/// filter lets a step fall short or than the target's rounding (at most `whole`), or on the end time where
+/// its raised flag would stand for a landing there; else `step`.
 double step_taken_to_raised_target(const Front* front, double step, double whole);
 /// YES when a step of `dt` from the front's time would reach or pass its next target ahead, or stop short
 /// of it by no more than the filter lets a step fall short: for each counter the target the last filter

@@ -8,8 +8,9 @@
 // is the target's time. Every counter then points at the first target ahead of the time by more than
 // rounding, as a restart at that time points it, so that a run restarted from a save goes on as the
 // run without the restart. After a step, a raised flag and its counter stand for a target that step
-// reached: a shorter good step that stops short of one by no more than that slack is taken as landing
-// on it, and the driver takes back those that a shorter or failed step did not reach. A next step or a
+// reached: a shorter good step that stops short of one by no more than that slack, or by no more than
+// the target's rounding, is taken as landing on it (on the end time where that lies within rounding
+// beyond), and the driver takes back those that a shorter or failed step did not reach. A next step or a
 // retry too short to move the time takes the shortest step that moves it, within the largest stable step
 // or the step retried; a largest stable step too short to move the time ends the run.
 #include <algorithm>
@@ -277,8 +278,12 @@ static double step_moving_time(double time, double step, double most) {
   return step > 0.0 && step < least && time + least != time ? least : step;
 }
 
-double retry_step(const Front* front, double step, double whole) {
-  return step_moving_time(front->time, step, whole);
+double retry_step(const Front* front, double step, double whole, double refused, bool longer) {
+  const double retry = step_moving_time(front->time, step, whole);
+  // A part of the first step may round back to the step it was cut from: offered again, a refused step
+  // is refused again, until the retries run out.
+  if (retry == refused || (retry > refused && !longer)) return std::nextafter(refused, 0.0);
+  return retry;
 }
 
 double step_taken_to_raised_target(const Front* front, double step, double whole) {
@@ -290,9 +295,17 @@ double step_taken_to_raised_target(const Front* front, double step, double whole
   };
   const double since = last_exact_time(front, t);
   double land = -HUGE_VAL;
+  // A target the step stops short of by no more than the rounding of that target keeps its flag even
+  // where that is a hair more than the slack at the step's end: the step lands on it, as on any target
+  // it keeps, so that the time after a step is the time of the targets it takes.
   for (double target : raised)
-    if (t + step < target && step_reaches(target, t, step, since)) land = std::max(land, target);
-  return land == -HUGE_VAL ? step : std::min(step_landing_on(land, t), whole);
+    if (t + step < target && (step_reaches(target, t, step, since) || target_reached(target, t + step)))
+      land = std::max(land, target);
+  if (land == -HUGE_VAL) return step;
+  // An end time a rounding error beyond would be reached there too, its flag kept: the run would stop
+  // short of it. The filter lands such a step on the end time, and so does the landing.
+  if (front->time_limit_reached && target_reached(front->max_time, land)) land = front->max_time;
+  return std::min(step_landing_on(land, t), whole);
 }
 
 int step_reaches_next_target(const Front* front, double dt) {

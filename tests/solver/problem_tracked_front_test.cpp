@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ProblemSupport.h"
-#include "ShorteningAdvance.h"
+#include "../sorvanta/front_shortening_advance.h"
 #include "TavroFront.h"
 #include "front.h"
 
@@ -216,7 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EndOfRunCase{"TwoShortenedStepsOf1e6", "2e6", "1e6", "0", 0x1p-10},
                       // An advance whose stable step is the front time step refuses a step a rounding
                       // error longer and asks for the part it can take.
-                      EndOfRunCase{"FiftySevenStepsOf0_3LimitedTo0_3", "17.1", "0.3", "0.01", 1, 0.3}),
+                      EndOfRunCase{"FiftySevenStepsOf0_3LimitedTo0_3", "17.1", "0.3", "0.01", 1, 0.3},
+                      // A limit below the front time step: the part of a doubled step asked for rounds
+                      // back to the step refused.
+                      EndOfRunCase{"FiftySevenStepsOf0_3LimitedTo0_03", "17.1", "0.3", "0.01", 1, 0.03},
+                      EndOfRunCase{"FiveHundredOneStepsOf0_3LimitedTo0_03", "150.3", "0.3", "0.0005", 1, 0.03}),
     [](const ::testing::TestParamInfo<EndOfRunCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "Logger.h"
 #include "MovingBoundarySetup.h"
 #include "NoFileRoom.h"
-#include "ShorteningAdvance.h"
+#include "../sorvanta/front_shortening_advance.h"
 #include "TavroFront.h"
 #include "ThrowsBeginning.h"
 
@@ -305,7 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
         // rounding error longer, and asks for the part it can take; the retry stopped a rounding error
         // short of the time, the refused step was offered again until the run ended.
         ShortenedStepCase{"LimitedToTheBound", 0, 0.01, 0.1, 10, 1, false, 0.01},
-        ShortenedStepCase{"LimitedToTheBoundAt1000", 1000, 0.03, 0.3, 10, 1, false, 0.03}),
+        ShortenedStepCase{"LimitedToTheBoundAt1000", 1000, 0.03, 0.3, 10, 1, false, 0.03},
+        // A limit below the bound: after a limited step the next, twice it, is refused, and the part
+        // asked for rounds back to the step refused.
+        ShortenedStepCase{"LimitedBelowTheBound", 0, 0.05, 0.1, 8, 1, false, 0.01},
+        ShortenedStepCase{"LimitedBelowTheBoundAt1000", 1000, 0.3, 0.3, 10, 1, false, 0.111},
+        ShortenedStepCase{"LimitedBelowTheBoundAt1e6", 1e6, 0.3, 0.3, 10, 1, false, 0.03}),
     [](const ::testing::TestParamInfo<ShortenedStepCase>& info) { return info.param.label; });
 
 }  // namespace

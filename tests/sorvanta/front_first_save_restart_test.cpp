@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "front_run_support.h"
+#include "front_shortening_advance.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ struct RunPlan {
   double print_interval, movie_interval, max_time;
   int redistribution_frequency;  // of the general curves, in steps; 0 keeps the start-up's
   int binary;                    // YES: save prints with binary numbers
+  int y_side = -1;               // the type of the sides across y; -1: `side`
+  double step_limit = 0;         // > 0: the advance refuses every step over it and asks for the part up to it
 };
 
 /// One row: a shape on [-1, 1]^2 with 40 cells each way, its sides, its motion and its schedule, and
@@ -138,6 +141,7 @@ class RunRestartTest : public FrontSetUpTest {
   void TearDown() override {
     drop_front();
     set_binary_output(NO);
+    front_step_test::shortening = front_step_test::ShorteningAdvance{};
     FrontSetUpTest::TearDown();
   }
 
@@ -158,6 +162,7 @@ class RunRestartTest : public FrontSetUpTest {
     if (plan.redistribution_frequency > 0)
       Frequency_of_redistribution(&front_, GENERAL_WAVE) = plan.redistribution_frequency;
     set_binary_output(plan.binary);
+    if (plan.step_limit > 0) front_step_test::shortenCutSteps(&front_, 1, false, plan.step_limit);
   }
 
   /// Steps the front on through the check case's loop from its output counters, saving into `dir` at
@@ -191,8 +196,9 @@ class RunRestartTest : public FrontSetUpTest {
   /// the start-up step of zero length, then the loop. With `first_save_after_start_up_step_` the save
   /// print comes after the start-up step and its time step, before the output counters are set.
   RunOutputs run_whole(const RunPlan& plan) {
-    front_test::start_level_front(&front_, -1, 1, 40, {plan.side, plan.side, plan.side, plan.side},
-                                  plan.level, plan.level_params);
+    const int y_side = plan.y_side >= 0 ? plan.y_side : plan.side;
+    front_test::start_level_front(&front_, -1, 1, 40, {plan.side, plan.side, y_side, y_side}, plan.level,
+                                  plan.level_params);
     SV_ClipIntfcToSubdomain(&front_);
     set_motion_and_schedule(plan);
     SV_RedistMesh(&front_);
@@ -383,6 +389,78 @@ INSTANTIATE_TEST_SUITE_P(
                       CountersUnsetCase{"GrowingCircle", false, PERIODIC_BOUNDARY,
                                         RestartMotion::kGrownAlongNormals, 0.1, 0.04, 0.8, 3, NO}),
     [](const ::testing::TestParamInfo<CountersUnsetCase>& info) { return info.param.label; });
+
+/// How a row of the limited runs moves.
+enum class LimitedMotion { kTranslated, kSheared, kGrownAlongNormals, kBurning };
+
+/// One row: the library's own advance behind one that refuses every step over 0.01 and asks for the
+/// part of it that it can take, while the largest stable step the front's speed gives is longer.
+struct LimitedStepCase {
+  const char* label;
+  bool star;  // the star, else a circle of radius 0.3 about the centre
+  int side, y_side;
+  LimitedMotion motion;
+};
+
+void PrintTo(const LimitedStepCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class LimitedStepRestartTest : public RunRestartTest, public ::testing::WithParamInterface<LimitedStepCase> {
+ protected:
+  RunPlan plan_of(const LimitedStepCase& c) {
+    VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation_};
+    if (c.motion == LimitedMotion::kSheared)
+      velo = {shear_motion_vel, fourth_order_point_propagate, (POINTER)&shear_};
+    if (c.motion == LimitedMotion::kGrownAlongNormals)
+      velo = {normal_vel, first_order_point_propagate, (POINTER)&normal_};
+    if (c.motion == LimitedMotion::kBurning) velo = {flame_vel, first_order_point_propagate, (POINTER)&flame_};
+    RunPlan plan = {c.star ? restart_star_level : level_circle_func,
+                    c.star ? (POINTER)&star_ : (POINTER)&circle_,
+                    c.side,
+                    velo,
+                    0.1,
+                    0.04,
+                    0.8,
+                    3,
+                    NO};
+    plan.y_side = c.y_side;
+    plan.step_limit = 0.01;
+    return plan;
+  }
+
+  TRANS_PARAMS translation_ = {2, {0.3, 0.2, 0.0}};
+  SHEAR_MOTION_PARAMS shear_ = {2, {1.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 0.5};
+  NORV_PARAMS normal_ = {2, 0.35};
+  FLAME_PARAMS flame_ = {NULL, 0, 2, 0.5, 1.0, 1.0, 0.2, 0.1, {1.0, 0.0, 0.0}, {0.0, 0.0}};
+};
+
+// After a limited step the next, twice it, is refused; the part of it asked for, 0.01 / 0.0199999...,
+// rounded back to 0.010000000000000002, the step refused, which was offered again until the run ended
+// ("modified step 10 times"). Each run now saves at every print time, ends at its end time without a
+// refused step offered again, and a restart from any of its save prints goes on as the run.
+TEST_P(LimitedStepRestartTest, EndsAtItsEndTimeAndRestartsGoOnAsTheRun) {
+  const RunPlan plan = plan_of(GetParam());
+  const RunOutputs whole = run_whole(plan);
+  ASSERT_EQ(whole.end_time, plan.max_time);
+  EXPECT_GT(front_step_test::shortening.shortened, 0) << "the advance never refused a step";
+  EXPECT_EQ(front_step_test::shortening.offered_again, 0);
+  ASSERT_EQ(whole.save_times.size(), 8u);
+  for (size_t k = 0; k < whole.save_times.size(); ++k)
+    EXPECT_NEAR(whole.save_times[k], 0.1 * (k + 1), 1e-15) << k;
+  for (int step : restart_steps(whole, true)) expect_restart_goes_on_as_the_run(plan, whole, step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LimitedStepRestartTest,
+    ::testing::Values(
+        LimitedStepCase{"TranslatedStar", true, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, LimitedMotion::kTranslated},
+        LimitedStepCase{"ShearedStarWithMixedSides", true, REFLECTION_BOUNDARY, PERIODIC_BOUNDARY,
+                        LimitedMotion::kSheared},
+        LimitedStepCase{"GrowingStar", true, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY,
+                        LimitedMotion::kGrownAlongNormals},
+        LimitedStepCase{"BurningCircle", false, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, LimitedMotion::kBurning}),
+    [](const ::testing::TestParamInfo<LimitedStepCase>& info) { return info.param.label; });
 
 /// The velocity presets that ask for the front's normals.
 enum class NormalVelocity { kNormal, kCurvature, kFlame };

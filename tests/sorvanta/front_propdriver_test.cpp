@@ -1,8 +1,8 @@
 // The propagation driver with a scripted advance: the time step of every retry (a modified step takes
-// the cumulative fraction of the first step, a repeated one keeps the step), the bound on the retries,
-// failed steps that never reach the caller's front, the new interface with its new grid-crossing
-// interface after a good step, a longer step asked for that would reach a target, and the output flags
-// and counters after a step the advance shortened or failed.
+// the cumulative fraction of the first step, never the step refused; a repeated one keeps the step),
+// the bound on the retries, failed steps that never reach the caller's front, the new interface with its
+// new grid-crossing interface after a good step, a longer step asked for that would reach a target, and
+// the output flags and counters after a step the advance shortened or failed.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -105,12 +105,18 @@ void PrintTo(const RetryCase& rc, std::ostream* os) {
   *os << rc.label;
 }
 
-// n modifications to 0.75 and then a good step.
+// The double below a step: the retry where the fraction asked for gives back the step refused.
+double below(double dt) {
+  return std::nextafter(dt, 0.0);
+}
+
+// n modifications to 0.75 and then a good step: after the first, each retry of the same fraction takes
+// the double below the step refused.
 RetryCase modified_then_good(const char* label, int n) {
   RetryCase rc{label, {}, {1.0}, {1.0}};
   for (int k = 0; k < n; ++k) {
     rc.steps.push_back({MODIFY_TIME_STEP, 0.75, false});
-    rc.dts.push_back(0.75);
+    rc.dts.push_back(k == 0 ? 0.75 : below(rc.dts.back()));
     rc.fractions.push_back(0.75);
   }
   rc.steps.push_back({GOOD_STEP, kKeep, true});
@@ -150,11 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, RetryTest,
     ::testing::Values(
         modified_then_good("GoodAtOnce", 0), modified_then_good("SixteenthReAdvanceIsTaken", 16),
+        // The fraction is not taken twice over (0.5625), and the step refused is not offered again.
         RetryCase{
-            "SameFractionTwiceKeepsTheStep",
+            "SameFractionTwiceTakesTheStepBelow",
             {{MODIFY_TIME_STEP, 0.75, false}, {MODIFY_TIME_STEP, kKeep, false}, {GOOD_STEP, kKeep, true}},
-            {1.0, 0.75, 0.75},
+            {1.0, 0.75, below(0.75)},
             {1.0, 0.75, 0.75}},
+
         RetryCase{
             "FractionIsNeverReset",
             {{MODIFY_TIME_STEP, 0.75, false}, {MODIFY_TIME_STEP, 0.375, false}, {GOOD_STEP, kKeep, true}},

@@ -744,6 +744,79 @@ INSTANTIATE_TEST_SUITE_P(
         ShortenedCutStepCase{"EveryAttemptByTheLeastFactorFromTheStart", 0.01, 0, 0.07, 0.3, 0.75, true}),
     [](const ::testing::TestParamInfo<ShortenedCutStepCase>& info) { return info.param.label; });
 
+/// Each time of `got` within two rounding errors of the time of `expected` with its index.
+void expect_within_two_ulps(const std::vector<double>& got, const std::vector<double>& expected,
+                            const char* what) {
+  ASSERT_EQ(got.size(), expected.size()) << what << ": " << testing::PrintToString(got);
+  for (size_t k = 0; k < got.size(); ++k) {
+    const double ulp = std::nextafter(std::fabs(expected[k]), HUGE_VAL) - std::fabs(expected[k]);
+    EXPECT_LE(std::fabs(got[k] - expected[k]), 2 * ulp) << what << " " << k << ": " << got[k];
+  }
+}
+
+// An end time a rounding error after a print time (7 x 0.35 is 2.4499999999999997, the end 2.45): the
+// filter lands a step that reaches the print time on the end time and takes both. A step the advance
+// shortened, taken as landing on the print time, left the end's flag raised: the run stopped a rounding
+// error short of its end time, its last save stamped with the print time. So too a shortened step that
+// stopped short of a target by exactly the rounding of the target: its flag was kept, but the step was
+// not landed on it, the slack at the step's end being a hair less. The run now ends at its end time,
+// saves and frames come at their targets, and a restart at any save goes on as the run without it.
+struct EndAfterATargetCase {
+  const char* label;
+  double step, restart, print_interval, movie_interval, max_time, fraction;
+  bool every_attempt;
+};
+
+void PrintTo(const EndAfterATargetCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class EndAfterATargetTest : public RestartRunTest, public ::testing::WithParamInterface<EndAfterATargetCase> {
+ protected:
+  void SetUp() override {
+    RestartRunTest::SetUp();
+    cut_steps_shortened_ = true;
+    cut_step.fraction = GetParam().fraction;
+    cut_step.every_attempt = GetParam().every_attempt;
+  }
+};
+
+TEST_P(EndAfterATargetTest, EndsAtTheEndTimeWithItsLastSave) {
+  const EndAfterATargetCase& c = GetParam();
+  const LoopOutputs out =
+      run_scripted(c.step, c.restart, c.max_time, c.print_interval, c.movie_interval, 100000);
+  EXPECT_EQ(out.end_time, c.max_time);
+  ASSERT_FALSE(out.saves.empty());
+  EXPECT_EQ(out.saves.back(), c.max_time);
+  expect_within_two_ulps(out.saves, targets_after(c.restart, c.print_interval, c.max_time), "saves");
+  expect_within_two_ulps(out.frames, targets_after(c.restart, c.movie_interval, c.max_time), "frames");
+  EXPECT_GT(out.shortest_step, 0.0) << "a step of length zero";
+  EXPECT_EQ(out.printed.find("WARNING"), std::string::npos) << out.printed;
+}
+
+TEST_P(EndAfterATargetTest, ARestartAtASaveGoesOnAsTheRunWithoutIt) {
+  const EndAfterATargetCase& c = GetParam();
+  (void)expect_restarts_go_on_as_the_run(c.step, c.restart, c.max_time, c.print_interval, c.movie_interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoundingErrorApart, EndAfterATargetTest,
+    ::testing::Values(EndAfterATargetCase{"EveryCutStepHalved", 0.0006, 0, 0.35, 0.05, 2.45, 0.5, true},
+                      // 20 x 6.3 = 126, 21 x 6.3 = 132.29999999999998
+                      EndAfterATargetCase{"EveryCutStepHalvedAt132", 0.01, 126, 6.3, 0.5, 132.3, 0.5, true},
+                      // 33 x 58.8 = 1940.3999999999999
+                      EndAfterATargetCase{"EveryCutStepQuarteredAt1940", 0.3, 1900, 58.8, 1, 1940.4, 0.25, true},
+                      // 24 x 839.3 = 20143.199999999997
+                      EndAfterATargetCase{"EveryCutStepHalvedAt20143", 0.7, 20000, 839.3, 13, 20143.2, 0.5, true},
+                      // Steps to a target shrinking tenfold until one stops short of it by 4 x 2^-52
+                      // of it, 7 rounding errors of 3.5 and of 8: the flag was kept, the step not
+                      // landed.
+                      EndAfterATargetCase{"EveryCutStepToNineTenthsEndingAt3_5", 0.00117, 0, 0.35, kNever, 3.5,
+                                          0.9, true},
+                      EndAfterATargetCase{"EveryCutStepToATenthWithFramesAt8And12", 0.02, 0, 0.9230769, 2, 12,
+                                          0.1, true}),
+    [](const ::testing::TestParamInfo<EndAfterATargetCase>& info) { return info.param.label; });
+
 /// A time of exact arithmetic: a rational.
 using ExactTime = boost::multiprecision::cpp_rational;
 
@@ -1077,22 +1150,15 @@ class LimitingAdvanceTest : public ExactScheduleTest {
     return out;
   }
 
-  /// Each time of `got` within two rounding errors of the time of `expected` with its index.
-  static void expect_within_two_ulps(const std::vector<double>& got, const std::vector<double>& expected,
-                                     const char* what) {
-    ASSERT_EQ(got.size(), expected.size()) << what << ": " << testing::PrintToString(got);
-    for (size_t k = 0; k < got.size(); ++k) {
-      const double ulp = std::nextafter(std::fabs(expected[k]), HUGE_VAL) - std::fabs(expected[k]);
-      EXPECT_LE(std::fabs(got[k] - expected[k]), 2 * ulp) << what << " " << k << ": " << got[k];
-    }
-  }
 };
 
 struct LimitingAdvanceCase {
   const char* label;
   double step, restart, print_interval, max_time;
   bool multiplies;
-  StepAttempt attempt;  // NULL: SV_Propagate
+  StepAttempt attempt;          // NULL: SV_Propagate
+  double limit = 0;             // the advance's limit; 0: the largest stable step
+  double movie_interval = kNever;
 };
 
 void PrintTo(const LimitingAdvanceCase& c, std::ostream* os) {
@@ -1109,17 +1175,24 @@ class LimitingAdvanceRowTest : public LimitingAdvanceTest,
 // than the largest stable steps and one for each target.
 TEST_P(LimitingAdvanceRowTest, SavesAtEveryPrintTimeWithoutOfferingARefusedStepAgain) {
   const LimitingAdvanceCase& c = GetParam();
-  limiting.limit = c.step;
+  const double limit = c.limit > 0 ? c.limit : c.step;
+  limiting.limit = limit;
   limiting.multiplies = c.multiplies;
   const LoopOutputs out =
-      run_limited(c.step, c.restart, c.max_time, c.print_interval, kNever, 100000, c.attempt);
-  const std::vector<double> targets = targets_after(c.restart, c.print_interval, c.max_time);
-  expect_within_two_ulps(out.saves, targets, "saves");
+      run_limited(c.step, c.restart, c.max_time, c.print_interval, c.movie_interval, 100000, c.attempt);
+  const std::vector<double> saves = targets_after(c.restart, c.print_interval, c.max_time);
+  expect_within_two_ulps(out.saves, saves, "saves");
+  size_t targets = saves.size();
+  if (c.movie_interval != kNever) {
+    const std::vector<double> frames = targets_after(c.restart, c.movie_interval, c.max_time);
+    expect_within_two_ulps(out.frames, frames, "frames");
+    targets += frames.size();
+  }
   EXPECT_EQ(out.end_time, c.max_time);
   EXPECT_GT(out.shortest_step, 0.0);
   EXPECT_GT(limiting.refused, 0) << "the advance never refused a step";
   EXPECT_EQ(limiting.offered_again, 0);
-  EXPECT_LE(out.steps, std::ceil((c.max_time - c.restart) / c.step * (1 - 1e-12)) + (double)targets.size());
+  EXPECT_LE(out.steps, std::ceil((c.max_time - c.restart) / limit * (1 - 1e-12)) + (double)targets);
   EXPECT_EQ(out.printed.find("WARNING"), std::string::npos) << out.printed;
 }
 
@@ -1130,7 +1203,17 @@ INSTANTIATE_TEST_SUITE_P(
         LimitingAdvanceCase{"MultipliesItsFraction", 0.01, 0, 0.1, 1, true, NULL},
         LimitingAdvanceCase{"ThroughSV_Propagate2", 0.01, 0, 0.1, 1, false, attempt_propagate_without_taking},
         LimitingAdvanceCase{"ThroughFrontAdvance", 0.01, 0, 0.1, 1, true, attempt_front_advance},
-        LimitingAdvanceCase{"At1000", 0.03, 1000, 0.3, 1003, false, NULL}),
+        LimitingAdvanceCase{"At1000", 0.03, 1000, 0.3, 1003, false, NULL},
+        // A largest stable step of 0.05 over a limit of 0.01: after a limited step the next is doubled
+        // to 0.0199999..., and the part the advance asks for, 0.01 / that of it, rounds back to
+        // 0.010000000000000002, the step it refused. The run ended at t = 0.16.
+        LimitingAdvanceCase{"CflStepOverTheLimit", 0.05, 0, 0.1, 0.8, false, NULL, 0.01, 0.04},
+        LimitingAdvanceCase{"CflStepOverTheLimitThroughSV_Propagate2", 0.05, 0, 0.1, 0.8, false,
+                            attempt_propagate_without_taking, 0.01, 0.04},
+        LimitingAdvanceCase{"CflStepOverTheLimitThroughFrontAdvance", 0.05, 0, 0.1, 0.8, false,
+                            attempt_front_advance, 0.01, 0.04},
+        LimitingAdvanceCase{"CflStepOverTheLimitAt1000", 0.3, 1000, 0.7, 1005, false, NULL, 0.03, 0.25},
+        LimitingAdvanceCase{"CflStepOverTheLimitAt1e6", 0.05, 1e6, 0.3, 1000005, false, NULL, 0.03, 0.25}),
     [](const ::testing::TestParamInfo<LimitingAdvanceCase>& info) { return info.param.label; });
 
 // Random schedules at large times, where a step cut to a target may be longer than the largest stable

@@ -1,9 +1,9 @@
-// An advance for the tracked front's tests that shortens steps cut to the time asked: it stands before
-// the front's own advance and answers the first attempt at such a step with MODIFY_TIME_STEP and a
-// fraction, as an advance that cannot take the whole step does; or it refuses every step over a limit
+// An advance for the tests of a front's time loop that shortens steps cut to the time asked: it stands
+// before the front's own advance and answers the first attempt at such a step with MODIFY_TIME_STEP and
+// a fraction, as an advance that cannot take the whole step does; or it refuses every step over a limit
 // of its own and asks for the part it can take, as an advance does whose stable step is that limit.
-#ifndef TESTS_SOLVER_SHORTENINGADVANCE_H
-#define TESTS_SOLVER_SHORTENINGADVANCE_H
+#ifndef SORVANTA_TESTS_FRONT_SHORTENING_ADVANCE_H
+#define SORVANTA_TESTS_FRONT_SHORTENING_ADVANCE_H
 
 #include <algorithm>
 #include <cmath>
