@@ -3,11 +3,13 @@
 // node types; per curve and surface the wave type, flags, redistribution direction, specialised
 // functions and rigid-body data; the names of wave and hypersurface-boundary types. The print is
 // outside input: words are read bounded, the rest of a line with fgets, counts and indices are
-// checked, and a loop that meets the end of the input answers NO. The print's own fatal forms (an
-// old-style print, an unknown node type or normal function) end the run through the clean-up exit.
+// checked, and a loop or a print that meets the end of the input answers NO. The print's own fatal
+// forms (an old-style print, an unknown node type or normal function) end the run through the clean-up
+// exit.
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -346,8 +348,25 @@ static int read_excluded_components(FILE* file, INTERFACE* intfc) {
   return YES;
 }
 
+// True when nothing but blanks and line breaks follows `start` up to the end of the file; the file is
+// left at `start`.
+static bool only_blanks_from(FILE* file, long start) {
+  fseek(file, start, SEEK_SET);
+  int c;
+  do {
+    c = getc(file);
+  } while (c != EOF && isspace(c));
+  fseek(file, start, SEEK_SET);
+  return c == EOF;
+}
+
+// A print that ends where the Dirichlet section should begin was cut short and fails its read; one with
+// some other text there is of an old style and ends the run.
 static int read_dirichlet_indices(FILE* file, INTERFACE* intfc) {
+  const long start = ftell(file);
   if (!next_output_line_containing_string(file, "Hypersurface Dirichlet boundary state information")) {
+    if (only_blanks_from(file, start))
+      return read_failure("the print ends before its hypersurface Dirichlet boundary state information");
     screen("old stype, no longer supported!\n");
     clean_up(ERROR);
   }
