@@ -348,24 +348,30 @@ static int read_excluded_components(FILE* file, INTERFACE* intfc) {
   return YES;
 }
 
-// True when nothing but blanks and line breaks follows `start` up to the end of the file; the file is
-// left at `start`.
-static bool only_blanks_from(FILE* file, long start) {
+// True when nothing follows `start` up to the end of the file but blanks and the end lines ("End ...")
+// of sections already read; the file is left at `start`.
+static bool only_end_lines_from(FILE* file, long start) {
   fseek(file, start, SEEK_SET);
-  int c;
-  do {
-    c = getc(file);
-  } while (c != EOF && isspace(c));
+  char line[256];
+  bool ends = true;
+  while (ends && fgets(line, sizeof(line), file) != NULL) {
+    const char* text = line;
+    while (*text != '\0' && isspace((unsigned char)*text)) ++text;
+    ends = *text == '\0' || strncmp(text, "End ", 4) == 0;
+    // Only the start of a line counts: the rest of one longer than the buffer is skipped.
+    while (ends && strchr(line, '\n') == NULL && fgets(line, sizeof(line), file) != NULL) {
+    }
+  }
   fseek(file, start, SEEK_SET);
-  return c == EOF;
+  return ends;
 }
 
 // A print that ends where the Dirichlet section should begin was cut short and fails its read; one with
-// some other text there is of an old style and ends the run.
+// some other section there is of an old style and ends the run.
 static int read_dirichlet_indices(FILE* file, INTERFACE* intfc) {
   const long start = ftell(file);
   if (!next_output_line_containing_string(file, "Hypersurface Dirichlet boundary state information")) {
-    if (only_blanks_from(file, start))
+    if (only_end_lines_from(file, start))
       return read_failure("the print ends before its hypersurface Dirichlet boundary state information");
     screen("old stype, no longer supported!\n");
     clean_up(ERROR);

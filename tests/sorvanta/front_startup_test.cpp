@@ -330,9 +330,9 @@ TEST_F(StartUpTest, ASavePrintEndingAfterItsBoundaryTypesNamesTheFile) {
   const std::string text = read_file(name);
   const size_t types = text.find("Rectangular Boundary Types for Interface");
   ASSERT_NE(types, std::string::npos);
-  const size_t last_type = text.find("y-direction", types);
-  ASSERT_NE(last_type, std::string::npos);
-  const std::string cut = text.substr(0, text.find('\n', last_type) + 1);
+  const size_t end_of_types = text.find("End Rectangular Boundary Types", types);
+  ASSERT_NE(end_of_types, std::string::npos);
+  const std::string cut = text.substr(0, text.find('\n', end_of_types) + 1);
   const std::string ends_early =
       "WARNING in f_user_read_print_interface\\(\\), the print ends before its hypersurface Dirichlet "
       "boundary state information\n.*ERROR in SV_StartUp\\(\\), can't read the interface from restart "
@@ -343,7 +343,7 @@ TEST_F(StartUpTest, ASavePrintEndingAfterItsBoundaryTypesNamesTheFile) {
     std::string message;
   } cases[] = {
       {"", ends_early},
-      {"\n \t\n", ends_early},
+      {"\n \t\nEnd Interface\n\n", ends_early},
       {"\nA section of another kind\n", "old stype, no longer supported!\n"},
   };
   for (const auto& c : cases) {
