@@ -24,9 +24,9 @@ void make_directory_or_stop(const std::string& dir, int all_processes) {
 }
 
 // false when the print was not written whole (said with the file's name and the reason); a print
-// that cannot be opened is skipped.
+// that cannot be opened is skipped after a warning.
 bool write_save_print(Front* front, const std::string& name) {
-  FILE* file = fopen(name.c_str(), "w");
+  FILE* file = open_written_file(name.c_str(), "w", "WARNING in print_front_output(), ");
   if (file == NULL) return true;
   print_title(file, "");
   (void)fprintf(file, "\n\n\n\n");
@@ -40,7 +40,7 @@ bool write_save_print(Front* front, const std::string& name) {
 }
 
 void write_component_map(Front* front, const std::string& name) {
-  FILE* file = fopen(name.c_str(), "w");
+  FILE* file = open_written_file(name.c_str(), "w", "WARNING in print_front_output(), ");
   if (file == NULL) return;
   (void)make_bond_comp_lists(front->interf);
   show_COMP(file, front->interf);
@@ -84,7 +84,7 @@ void show_movie_variables_1d(Front* front, const std::string& out, const std::st
   section.reserve((size_t)n + 1);
   for (int i = 0; i < mv->num_var; ++i) {
     std::string name = dir + "/" + mv->var_name[i] + "-" + ts + ".xg";
-    FILE* file = fopen(name.c_str(), "w");
+    FILE* file = open_written_file(name.c_str(), "w", "WARNING in show_front_output(), ");
     if (file == NULL) continue;
     const double* values = mv->top_var[i];
     section.clear();

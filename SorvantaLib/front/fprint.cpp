@@ -3,11 +3,13 @@
 // node types; per curve and surface the wave type, flags, redistribution direction, specialised
 // functions and rigid-body data; the names of wave and hypersurface-boundary types. The print is
 // outside input: words are read bounded, the rest of a line with fgets, counts and indices are
-// checked, and a loop that meets the end of the input answers NO. The print's own fatal forms (an
-// old-style print, an unknown node type or normal function) end the run through the clean-up exit.
+// checked, and a loop or a print that meets the end of the input answers NO. The print's own fatal
+// forms (an old-style print, an unknown node type or normal function) end the run through the clean-up
+// exit.
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -346,8 +348,31 @@ static int read_excluded_components(FILE* file, INTERFACE* intfc) {
   return YES;
 }
 
+// True when nothing follows `start` up to the end of the file but blanks and the end lines ("End ...")
+// of sections already read; the file is left at `start`.
+static bool only_end_lines_from(FILE* file, long start) {
+  fseek(file, start, SEEK_SET);
+  char line[256];
+  bool ends = true;
+  while (ends && fgets(line, sizeof(line), file) != NULL) {
+    const char* text = line;
+    while (*text != '\0' && isspace((unsigned char)*text)) ++text;
+    ends = *text == '\0' || strncmp(text, "End ", 4) == 0;
+    // Only the start of a line counts: the rest of one longer than the buffer is skipped.
+    while (ends && strchr(line, '\n') == NULL && fgets(line, sizeof(line), file) != NULL) {
+    }
+  }
+  fseek(file, start, SEEK_SET);
+  return ends;
+}
+
+// A print that ends where the Dirichlet section should begin was cut short and fails its read; one with
+// some other section there is of an old style and ends the run.
 static int read_dirichlet_indices(FILE* file, INTERFACE* intfc) {
+  const long start = ftell(file);
   if (!next_output_line_containing_string(file, "Hypersurface Dirichlet boundary state information")) {
+    if (only_end_lines_from(file, start))
+      return read_failure("the print ends before its hypersurface Dirichlet boundary state information");
     screen("old stype, no longer supported!\n");
     clean_up(ERROR);
   }

@@ -200,11 +200,11 @@ void write_triad_zone(FILE* file, const char* axis, const double* p, const doubl
 }
 
 // Prints "<label> <file name> " and opens the file for writing; none after "WARNING in <who>(), can't
-// open <base>" when it cannot be opened.
-OwnedFile open_plot_file(const std::string& fname, const char* label, const char* who, const char* base) {
+// open <file name>" when it cannot be opened.
+OwnedFile open_plot_file(const std::string& fname, const char* label, const char* who) {
   printf("%s %s \n", label, fname.c_str());
   FILE* file = fopen(fname.c_str(), "w");
-  if (file == NULL) printf("WARNING in %s(), can't open %s\n", who, text_or_empty(base));
+  if (file == NULL) printf("WARNING in %s(), can't open %s\n", who, fname.c_str());
   return OwnedFile(file, fname, warning_prefix(who));
 }
 
@@ -241,14 +241,14 @@ void tecplot_show_tris(const char* tname, TRI** tris, int num_tris, FILE* file) 
 
 void tecplot_tris(const char* bname, TRI** tris, int num_tris) {
   std::string fname = node_file_name(bname);
-  OwnedFile file = open_plot_file(fname, "tecplot_tris fname", "tecplot_tris", bname);
+  OwnedFile file = open_plot_file(fname, "tecplot_tris fname", "tecplot_tris");
   if (file.get() == NULL) return;
   tecplot_show_tris("tec_tris", tris, num_tris, file.get());
 }
 
 void tecplot_show_box_tris(const char* bname, TRI** tris, int num_tris, RECT_GRID* gr, const int* icrds) {
   std::string fname = node_file_name(bname);
-  OwnedFile file = open_plot_file(fname, "tecplot_show_box_tris fname", "tecplot_tris", bname);
+  OwnedFile file = open_plot_file(fname, "tecplot_show_box_tris fname", "tecplot_tris");
   if (file.get() == NULL) return;
   double L[3], U[3];
   for (int d = 0; d < 3; ++d) {
@@ -282,7 +282,7 @@ void tecplot_blk_intfc_plot(const char* bname, BLK_TRI* blk) {
     return;
   }
   std::string fname = node_file_name(bname, "-" + std::to_string(ntri++) + ".plt");
-  OwnedFile file = open_plot_file(fname, "fname", "vtk_blk_intfc_plot", bname);
+  OwnedFile file = open_plot_file(fname, "fname", "vtk_blk_intfc_plot");
   if (file.get() == NULL) return;
   int total = 0;
   for (const std::vector<TRI*>& tris : per_surface) total += (int)tris.size();
@@ -303,7 +303,7 @@ void tecplot_blk_intfc_plot(const char* bname, BLK_TRI* blk) {
 void tecplot_triad(const char* bname, const double* p, const double* a0, const double* a1, const double* a2,
                    double s) {
   std::string fname = node_file_name(bname);
-  OwnedFile file = open_plot_file(fname, "tecplot_triad fname", "tecplot_triad", bname);
+  OwnedFile file = open_plot_file(fname, "tecplot_triad fname", "tecplot_triad");
   if (file.get() == NULL) return;
   fprintf(file.get(), "TITLE = \"tecview\"\n%s", XYZ_VARIABLES);
   write_triad_zone(file.get(), "x", p, a0, s);

@@ -1,8 +1,8 @@
 // xgraph plot files for debugging: data sets of coordinate lines, where "move " starts a new
 // poly-line and an empty line ends a data set. Elements of three dimensions are drawn in one of
 // three coordinate-plane projections (0: y z, 1: x z, 2: x y; any other index writes x y z). File
-// names are built as strings; a directory that cannot be made gives a warning and no file, a file not
-// written whole a warning with its name and the system's reason.
+// names are built as strings; a directory that cannot be made gives a warning and no file, a file that
+// cannot be opened or is not written whole a warning with its name and the system's reason.
 #include <cmath>
 #include <string>
 
@@ -47,7 +47,7 @@ std::string xg_name(const char* dir, const std::string& name) {
 void xgraph_grid_file(const std::string& prefix, const char* name, const double* lo, const double* hi,
                       const int* cells, int a, int b, int proj) {
   std::string fname = prefix + "_" + name + ".xg";
-  FILE* file = fopen(fname.c_str(), "w");
+  FILE* file = open_written_file(fname.c_str(), "w", "WARNING in xgraph_grid(), ");
   if (file == NULL) return;
   xgraph_header(file, prefix.c_str(), proj, "\n");
   fprintf(file, "\"%s\"\n", name);
@@ -80,7 +80,7 @@ void fprint_range_point(FILE* file, const double* x) {
 FILE* xgraph_file_open(const char* dir, const char* name, int proj) {
   if (!make_directory(dir, "xgraph_file_open", ".")) clean_up(ERROR);
   std::string fname = xg_name(dir, name != NULL ? name : "");
-  FILE* file = fopen(fname.c_str(), "w");
+  FILE* file = open_written_file(fname.c_str(), "w", "WARNING in xgraph_file_open(), ");
   if (file == NULL) return NULL;
   xgraph_header(file, fname.c_str(), proj, "\n\n");
   return file;
@@ -132,7 +132,7 @@ void xgraph_interface_curves(const char* dir, const char* name, INTERFACE* intfc
     std::string set = std::string(name != NULL ? name : "") + "_curv" + std::to_string(k);
     if (!make_directory(dir, "xgraph_curve_file", ".")) continue;
     const std::string fname = xg_name(dir, set);
-    FILE* file = fopen(fname.c_str(), "w");
+    FILE* file = open_written_file(fname.c_str(), "w", "WARNING in xgraph_curve_file(), ");
     if (file == NULL) continue;
     fprintf(file, "\"%s\"\n", set.c_str());
     xgraph_curve(file, *c, proj);
@@ -144,7 +144,7 @@ void xgraph_interface_nodes(const char* dir, const char* name, INTERFACE* intfc,
   if (!make_directory(dir, "xgraph_interface_nodes", "")) return;
   std::string base = (name != NULL) ? name : "";
   const std::string fname = xg_name(dir, base + "_nodes");
-  FILE* file = fopen(fname.c_str(), "w");
+  FILE* file = open_written_file(fname.c_str(), "w", "WARNING in xgraph_interface_nodes(), ");
   if (file == NULL) return;
   fprintf(file, "\"%s\"\n", base.c_str());
   for (NODE** n = intfc->nodes; n && *n; ++n) {
@@ -162,7 +162,7 @@ void xgraph_interface_surfaces(const char* dir, const char* name, INTERFACE* int
     std::string set = std::string(name != NULL ? name : "") + "_surf" + std::to_string(k);
     if (!make_directory(dir, "xgraph_surface_tris", ".")) continue;
     const std::string fname = xg_name(dir, set);
-    FILE* file = fopen(fname.c_str(), "w");
+    FILE* file = open_written_file(fname.c_str(), "w", "WARNING in xgraph_surface_tris(), ");
     if (file == NULL) continue;
     fprintf(file, "\"%s\"\n", set.c_str());
     for (TRI* t = first_tri(*s); t != tail_of_tri_list(*s); t = t->next) xgraph_tri(file, t, proj);
@@ -197,7 +197,7 @@ int point_within_range(POINT* p, const double* centre, int dim, double range) {
 
 int xgraph_2d_intfc_within_range(const char* fname, INTERFACE* intfc, const double* centre, int with_grid,
                                  double range) {
-  FILE* file = fopen(fname, "w");
+  FILE* file = open_written_file(fname, "w", "WARNING in xgraph_2d_intfc_within_range(), ");
   if (file == NULL) return EOF;
   for (CURVE** c = intfc->curves; c && *c; ++c) {
     bool was_in = point_within_range((*c)->start->posn, centre, 2, range);
@@ -240,7 +240,7 @@ int xgraph_2d_reflection(const char* fname, INTERFACE* intfc, const double* p, c
   double h0 = topological_grid(intfc).h[0];
   double d = std::hypot(p[0] - q[0], p[1] - q[1]);
   if (xgraph_2d_intfc_within_range(fname, intfc, q, NO, (d / h0 < 2) ? 2 * h0 : d) != 0) return EOF;
-  FILE* file = fopen(fname, "a");
+  FILE* file = open_written_file(fname, "a", "WARNING in xgraph_2d_reflection(), ");
   if (file == NULL) return EOF;
   fprintf(file, "\n\"Reflection\"\n");
   for (const double* x : {p, q, r}) fprintf(file, "%20.14f  %20.14f\n", x[0], x[1]);

@@ -402,6 +402,16 @@ int flush_failure(FILE* file, int earlier) {
 
 }  // namespace
 
+FILE* open_written_file(const char* name, const char* mode, const char* prefix) {
+  FILE* file = std::fopen(name, mode);
+  if (file == nullptr) {
+    const int reason = errno;
+    screen("%scan't open %s: %s\n", prefix, name, std::strerror(reason));
+    errno = reason;
+  }
+  return file;
+}
+
 int check_written_file(FILE* file, const char* name, const char* prefix) {
   if (file == nullptr) return EOF;
   const int earlier = errno;

@@ -1,7 +1,8 @@
 // Blocked output files: a printout can be a chain of blocks, each opened by a 23-byte header with
 // the offsets of the next and previous headers, so readers jump between sections. Two registries
 // keep per-stream state for writing and reading; Fclose removes a stream from both before closing.
-// Also the owner that closes an opened stream on every way out, and the creation of output directories.
+// Also the opening and closing of written files that say which file failed and why, the owner that
+// closes an opened stream on every way out, and the creation of output directories.
 #ifndef SORVANTA_OUTPUT_H
 #define SORVANTA_OUTPUT_H
 
@@ -58,6 +59,10 @@ char* next_output_line_containing_string(FILE* file, const char* text);
 /// or write on the stream failed.
 int Fclose(FILE* file);
 
+/// Opens `name` as fopen does with `mode`, for writing. When it cannot be opened, prints "<prefix>can't
+/// open <name>: <reason>" through screen, the reason being the system's, and returns null with errno
+/// left as the reason.
+FILE* open_written_file(const char* name, const char* mode, const char* prefix);
 /// Flushes a stream written under `name` and checks that everything written to it so far reached the
 /// file. 0 when it did; otherwise prints "<prefix>can't write <name>: <reason>" through screen, the
 /// reason being the system's, and returns EOF. The stream stays open, its error flag cleared, so that

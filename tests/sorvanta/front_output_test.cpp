@@ -1,6 +1,8 @@
 // Save prints and movie frames: file names by step, the save print read back by a restart, the files
 // beside it, the vector-field VTK file on a grid interface, the one-dimensional xgraph sections, and
-// the skips and stops where files cannot be written.
+// the skips (with a warning naming the file and the reason) and stops where files cannot be written.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,6 +91,37 @@ TEST_F(SaveTest, NamesCarryTheStepInSevenDigitsOrMore) {
   EXPECT_TRUE(exists(dir.file("intfc-ts0000000")));
   EXPECT_TRUE(exists(dir.file("intfc-ts12345678")));
   EXPECT_TRUE(exists(dir.file("comp.ts12345678")));
+  delete_interface(front.interf);
+}
+
+// A save print and a component map whose names are taken by directories are skipped, each with a
+// warning that names it and the reason; the run goes on and the geomview plot is written.
+TEST_F(SaveTest, UnopenableSavePrintAndComponentMapWarnAndTheRunGoesOn) {
+  TempDir dir;
+  Front front = started_front();
+  for (const char* taken : {"intfc-ts0000000", "comp.ts0000000"})
+    std::filesystem::create_directory(dir.file(taken));
+  testing::internal::CaptureStdout();
+  print_front_output(&front, dir.path().c_str());
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (const char* taken : {"intfc-ts0000000", "comp.ts0000000"})
+    EXPECT_NE(out.find("WARNING in print_front_output(), can't open " + dir.file(taken) + ": " +
+                       std::strerror(EISDIR) + "\n"),
+              std::string::npos)
+        << out;
+  EXPECT_GT(std::filesystem::file_size(dir.file("gv.ts0000000/intfc.list")), 0u);
+  delete_interface(front.interf);
+}
+
+TEST_F(SaveTest, AWholeSaveSaysNothingOfOpening) {
+  TempDir dir;
+  Front front = started_front();
+  testing::internal::CaptureStdout();
+  print_front_output(&front, dir.path().c_str());
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("can't open"), std::string::npos) << out;
+  EXPECT_TRUE(exists(dir.file("intfc-ts0000000")));
+  EXPECT_TRUE(exists(dir.file("comp.ts0000000")));
   delete_interface(front.interf);
 }
 
@@ -250,8 +283,22 @@ TEST_F(MovieTest, OneDimensionalSectionsAroundTheFrontPoint) {
 }
 
 TEST_F(MovieTest, OneDimensionalFilesThatCannotBeOpenedOrHaveNoGridAreSkipped) {
-  TempDir dir;
-  EXPECT_EQ(one_d_frame(dir, 1.5, false, "no/such"), "<none>");
+  // A variable file in a directory that does not exist, and one whose name a directory takes: skipped
+  // with a warning that names the file and the reason.
+  const struct {
+    const char* var;
+    int reason;
+  } unopenable[] = {{"no/such", ENOENT}, {"dens", EISDIR}};
+  for (const auto& u : unopenable) {
+    TempDir dir;
+    const std::string file = dir.file(std::string("xg/") + u.var + "-0000005.xg");
+    if (u.reason == EISDIR) std::filesystem::create_directories(file);
+    testing::internal::CaptureStdout();
+    one_d_frame(dir, 1.5, false, u.var);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING in show_front_output(), can't open " + file + ": " + std::strerror(u.reason) + "\n");
+    EXPECT_FALSE(std::filesystem::is_regular_file(file));
+  }
   // Without a grid interface: a warning, no directory.
   GridFront g(1, 1.0, 2.0);
   g.front.interf = front_interface(1, 0);

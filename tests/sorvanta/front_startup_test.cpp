@@ -201,8 +201,8 @@ TEST_F(StartUpTest, NoNodeCflKeyTurnsOffCflAtNodes) {
 // ---------------------------------------------------------------------------------------------
 // Restart
 
-// A front printout of a two-dimensional interface with one closed curve, behind a "Time Data" block.
-std::string restart_text(const TempDir& dir, int periodic) {
+// A started two-dimensional front (20 x 20 cells) with one closed curve.
+Front square_front(int periodic) {
   FRONT_BASIC_DATA basic = front_test::check_case_record();
   basic.gmax[0] = basic.gmax[1] = 20;
   for (int i = 0; i < 2; ++i) basic.boundary_types[i][0] = basic.boundary_types[i][1] = periodic ? 1 : 7;
@@ -214,6 +214,12 @@ std::string restart_text(const TempDir& dir, int periodic) {
   for (int i = 1; i < 4; ++i) insert_point_in_bond(Point(c[i]), curve->last, curve);
   wave_type(curve->hs) = FIRST_PHYSICS_WAVE_TYPE;
   node_type(n) = CLOSED_NODE;
+  return front;
+}
+
+// A front printout of a two-dimensional interface with one closed curve, behind a "Time Data" block.
+std::string restart_text(const TempDir& dir, int periodic) {
+  Front front = square_front(periodic);
   const std::string name = dir.file("restart.ts0000012");
   // The save file's layout: title, a block with the time data, then the interface print.
   FILE* file = fopen(name.c_str(), "w");
@@ -276,6 +282,20 @@ TEST_F(StartUpTest, RestartWithoutBufferedSidesKeepsTheGrid) {
   delete_interface(front.interf);
 }
 
+// A restart run from `name` ends with a message that matches `message`.
+void expect_restart_ends(const std::string& name, const std::string& message) {
+  FRONT_BASIC_DATA basic = front_test::check_case_record();
+  basic.RestartRun = YES;
+  strcpy(basic.restart_name, name.c_str());
+  EXPECT_EXIT(
+      {
+        sorvanta_test::stdout_to_stderr();
+        Front front = front_test::zero_front();
+        SV_StartUp(&front, &basic);
+      },
+      ExitedWithCode(255), message);
+}
+
 TEST_F(StartUpTest, RestartFailuresEndTheRun) {
   TempDir dir;
   const struct {
@@ -292,28 +312,45 @@ TEST_F(StartUpTest, RestartFailuresEndTheRun) {
   for (const auto& c : cases) {
     const std::string name = dir.file("bad");
     write_file(name, c.text);
-    FRONT_BASIC_DATA basic = front_test::check_case_record();
-    basic.RestartRun = YES;
-    strcpy(basic.restart_name, name.c_str());
-    EXPECT_EXIT(
-        {
-          sorvanta_test::stdout_to_stderr();
-          Front front = front_test::zero_front();
-          SV_StartUp(&front, &basic);
-        },
-        ExitedWithCode(255), std::string("ERROR in SV_StartUp\\(\\), ") + c.message)
-        << c.text;
+    SCOPED_TRACE(c.text);
+    expect_restart_ends(name, std::string("ERROR in SV_StartUp\\(\\), ") + c.message);
   }
-  FRONT_BASIC_DATA basic = front_test::check_case_record();
-  basic.RestartRun = YES;
-  strcpy(basic.restart_name, dir.file("missing").c_str());
-  EXPECT_EXIT(
-      {
-        sorvanta_test::stdout_to_stderr();
-        Front front = front_test::zero_front();
-        SV_StartUp(&front, &basic);
-      },
-      ExitedWithCode(255), "ERROR in SV_StartUp\\(\\), can't open restart file .*missing\n");
+  expect_restart_ends(dir.file("missing"), "ERROR in SV_StartUp\\(\\), can't open restart file .*missing\n");
+}
+
+// The save print of a two-dimensional front cut just after its boundary types fails its read and the
+// run ends naming the file; one with some other section where the cut is keeps the old-style stop.
+TEST_F(StartUpTest, ASavePrintEndingAfterItsBoundaryTypesNamesTheFile) {
+  TempDir dir;
+  Front front = square_front(NO);
+  SV_Save(&front, dir.path().c_str());
+  delete_interface(front.interf);
+  reset_front_for_tests();
+  const std::string name = dir.file("intfc-ts0000000");
+  const std::string text = read_file(name);
+  const size_t types = text.find("Rectangular Boundary Types for Interface");
+  ASSERT_NE(types, std::string::npos);
+  const size_t end_of_types = text.find("End Rectangular Boundary Types", types);
+  ASSERT_NE(end_of_types, std::string::npos);
+  const std::string cut = text.substr(0, text.find('\n', end_of_types) + 1);
+  const std::string ends_early =
+      "WARNING in f_user_read_print_interface\\(\\), the print ends before its hypersurface Dirichlet "
+      "boundary state information\n.*ERROR in SV_StartUp\\(\\), can't read the interface from restart "
+      "file " +
+      name + "\n";
+  const struct {
+    const char* tail;
+    std::string message;
+  } cases[] = {
+      {"", ends_early},
+      {"\n \t\nEnd Interface\n\n", ends_early},
+      {"\nA section of another kind\n", "old stype, no longer supported!\n"},
+  };
+  for (const auto& c : cases) {
+    write_file(name, cut + c.tail);
+    SCOPED_TRACE(c.tail);
+    expect_restart_ends(name, c.message);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -254,8 +254,8 @@ TEST_F(TecplotTest, BlockRecordFilesCountUpAndListEveryTriangle) {
   std::string out = testing::internal::GetCapturedStdout();
   int first = -1;
   ASSERT_EQ(sscanf(out.c_str() + ("fname " + bad + "-0-").size(), "%d", &first), 1) << out;
-  EXPECT_EQ(out, "fname " + bad + "-0-" + std::to_string(first) +
-                     ".plt \nWARNING in vtk_blk_intfc_plot(), can't open " + bad + "\n");
+  const std::string tried = bad + "-0-" + std::to_string(first) + ".plt";
+  EXPECT_EQ(out, "fname " + tried + " \nWARNING in vtk_blk_intfc_plot(), can't open " + tried + "\n");
   std::string base = dir_.file("blk");
   for (int call = 1; call <= 2; ++call) {
     testing::internal::CaptureStdout();
@@ -399,25 +399,32 @@ TEST_F(TecplotTest, EmptyElementsWarnAndWriteNoData) {
   EXPECT_EQ(read_file(name), "TITLE = \"tecplot surface\"\n" + kVariables);
 }
 
+// The writers that add the process to a base name warn with the whole name of the file they tried.
 TEST_F(TecplotTest, UnopenableNamesWarnAndWriteNothing) {
   INTERFACE* intfc = make_interface(3);
   SURFACE* s = two_tris();
   CURVE* c = make_curve(COMP_NONE, COMP_NONE, make_node(point3(0, 0, 0)), make_node(point3(1, 0, 0)));
   double L[3] = {0, 0, 0}, U[3] = {1, 1, 1};
+  RECT_GRID gr = grid3(L, U, 4);
+  int ic[3] = {0, 0, 0};
   std::string bad = dir_.file("missing/dir");
+  const std::string tried = bad + "-0.plt";
   testing::internal::CaptureStdout();
   EXPECT_EQ(tecplot_box(bad.c_str(), NULL, L, U), NO);
   EXPECT_EQ(tecplot_curve(bad.c_str(), NULL, c), NO);
   EXPECT_EQ(tecplot_surface(bad.c_str(), NULL, s), NO);
   EXPECT_EQ(tecplot_interface(bad.c_str(), intfc), NO);
   tecplot_tris(bad.c_str(), NULL, 0);
+  tecplot_show_box_tris(bad.c_str(), NULL, 0, &gr, ic);
   tecplot_triad(bad.c_str(), L, L, L, L, 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "WARNING in tecplot_box(), can't open " + bad + "\nWARNING in tecplot_curve(), can't open " +
                 bad + "\nWARNING in tecplot_surface(), can't open " + bad +
-                "\nWARNING in tecplot_interface(), can't open " + bad + "\ntecplot_tris fname " + bad +
-                "-0.plt \nWARNING in tecplot_tris(), can't open " + bad + "\ntecplot_triad fname " + bad +
-                "-0.plt \nWARNING in tecplot_triad(), can't open " + bad + "\n");
+                "\nWARNING in tecplot_interface(), can't open " + bad + "\ntecplot_tris fname " + tried +
+                " \nWARNING in tecplot_tris(), can't open " + tried + "\ntecplot_show_box_tris fname " +
+                tried + " \nWARNING in tecplot_tris(), can't open " + tried + "\ntecplot_triad fname " +
+                tried + " \nWARNING in tecplot_triad(), can't open " + tried + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("missing")));
 }
 
 TEST_F(TecplotTest, MissingFileEndsTheRun) {
