@@ -106,7 +106,7 @@ void PrintTo(const RetryCase& rc, std::ostream* os) {
 }
 
 // The double below a step: the retry where the fraction asked for gives back the step refused.
-double below(double dt) {
+double step_below(double dt) {
   return std::nextafter(dt, 0.0);
 }
 
@@ -116,7 +116,7 @@ RetryCase modified_then_good(const char* label, int n) {
   RetryCase rc{label, {}, {1.0}, {1.0}};
   for (int k = 0; k < n; ++k) {
     rc.steps.push_back({MODIFY_TIME_STEP, 0.75, false});
-    rc.dts.push_back(k == 0 ? 0.75 : below(rc.dts.back()));
+    rc.dts.push_back(k == 0 ? 0.75 : step_below(rc.dts.back()));
     rc.fractions.push_back(0.75);
   }
   rc.steps.push_back({GOOD_STEP, kKeep, true});
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{
             "SameFractionTwiceTakesTheStepBelow",
             {{MODIFY_TIME_STEP, 0.75, false}, {MODIFY_TIME_STEP, kKeep, false}, {GOOD_STEP, kKeep, true}},
-            {1.0, 0.75, below(0.75)},
+            {1.0, 0.75, step_below(0.75)},
             {1.0, 0.75, 0.75}},
 
         RetryCase{
