@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "ProblemSupport.h"
 #include "../sorvanta/front_shortening_advance.h"
+#include "ProblemSupport.h"
 #include "TavroFront.h"
 #include "front.h"
 
@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A limit below the front time step: the part of a doubled step asked for rounds
                       // back to the step refused.
                       EndOfRunCase{"FiftySevenStepsOf0_3LimitedTo0_03", "17.1", "0.3", "0.01", 1, 0.03},
-                      EndOfRunCase{"FiveHundredOneStepsOf0_3LimitedTo0_03", "150.3", "0.3", "0.0005", 1, 0.03}),
+                      EndOfRunCase{"FiveHundredOneStepsOf0_3LimitedTo0_03", "150.3", "0.3", "0.0005", 1,
+                                   0.03}),
     [](const ::testing::TestParamInfo<EndOfRunCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "../sorvanta/front_shortening_advance.h"
 #include "../sorvanta/front_test_support.h"
 #include "Logger.h"
 #include "MovingBoundarySetup.h"
 #include "NoFileRoom.h"
-#include "../sorvanta/front_shortening_advance.h"
 #include "TavroFront.h"
 #include "ThrowsBeginning.h"
 

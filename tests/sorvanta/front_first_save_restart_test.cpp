@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CountersUnsetCase>& info) { return info.param.label; });
 
 /// How a row of the limited runs moves.
-enum class LimitedMotion { kTranslated, kSheared, kGrownAlongNormals, kBurning };
+enum class LimitedMotion { kTranslated, kSheared, kGrownAlongNormals, kBurning };  // sheared: by a sine field
 
 /// One row: the library's own advance behind one that refuses every step over 0.01 and asks for the
 /// part of it that it can take, while the largest stable step the front's speed gives is longer.
@@ -411,10 +411,11 @@ class LimitedStepRestartTest : public RunRestartTest, public ::testing::WithPara
   RunPlan plan_of(const LimitedStepCase& c) {
     VELO_FUNC_PACK velo = {translation_vel, fourth_order_point_propagate, (POINTER)&translation_};
     if (c.motion == LimitedMotion::kSheared)
-      velo = {shear_motion_vel, fourth_order_point_propagate, (POINTER)&shear_};
+      velo = {sine_motion_vel, fourth_order_point_propagate, (POINTER)&shear_};
     if (c.motion == LimitedMotion::kGrownAlongNormals)
       velo = {normal_vel, first_order_point_propagate, (POINTER)&normal_};
-    if (c.motion == LimitedMotion::kBurning) velo = {flame_vel, first_order_point_propagate, (POINTER)&flame_};
+    if (c.motion == LimitedMotion::kBurning)
+      velo = {flame_vel, first_order_point_propagate, (POINTER)&flame_};
     RunPlan plan = {c.star ? restart_star_level : level_circle_func,
                     c.star ? (POINTER)&star_ : (POINTER)&circle_,
                     c.side,
@@ -430,7 +431,7 @@ class LimitedStepRestartTest : public RunRestartTest, public ::testing::WithPara
   }
 
   TRANS_PARAMS translation_ = {2, {0.3, 0.2, 0.0}};
-  SHEAR_MOTION_PARAMS shear_ = {2, {1.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 0.5};
+  SINE_MOTION_PARAMS shear_ = {2, 2.0, 0.5, 0.0};  // upwards on the right, downwards on the left
   NORV_PARAMS normal_ = {2, 0.35};
   FLAME_PARAMS flame_ = {NULL, 0, 2, 0.5, 1.0, 1.0, 0.2, 0.1, {1.0, 0.0, 0.0}, {0.0, 0.0}};
 };
@@ -453,13 +454,14 @@ TEST_P(LimitedStepRestartTest, EndsAtItsEndTimeAndRestartsGoOnAsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, LimitedStepRestartTest,
-    ::testing::Values(
-        LimitedStepCase{"TranslatedStar", true, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, LimitedMotion::kTranslated},
-        LimitedStepCase{"ShearedStarWithMixedSides", true, REFLECTION_BOUNDARY, PERIODIC_BOUNDARY,
-                        LimitedMotion::kSheared},
-        LimitedStepCase{"GrowingStar", true, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY,
-                        LimitedMotion::kGrownAlongNormals},
-        LimitedStepCase{"BurningCircle", false, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY, LimitedMotion::kBurning}),
+    ::testing::Values(LimitedStepCase{"TranslatedStar", true, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY,
+                                      LimitedMotion::kTranslated},
+                      LimitedStepCase{"ShearedStarWithMixedSides", true, REFLECTION_BOUNDARY,
+                                      PERIODIC_BOUNDARY, LimitedMotion::kSheared},
+                      LimitedStepCase{"GrowingStar", true, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY,
+                                      LimitedMotion::kGrownAlongNormals},
+                      LimitedStepCase{"BurningCircle", false, REFLECTION_BOUNDARY, REFLECTION_BOUNDARY,
+                                      LimitedMotion::kBurning}),
     [](const ::testing::TestParamInfo<LimitedStepCase>& info) { return info.param.label; });
 
 /// The velocity presets that ask for the front's normals.

@@ -709,16 +709,19 @@ void PrintTo(const ShortenedCutStepCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class ShortenedCutStepTest : public RestartRunTest,
-                             public ::testing::WithParamInterface<ShortenedCutStepCase> {
+/// The scripted loop through the cut-step advance with the `fraction` and `every_attempt` of the row.
+template <class Row>
+class CutStepsShortenedTest : public RestartRunTest, public ::testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
     RestartRunTest::SetUp();
     cut_steps_shortened_ = true;
-    cut_step.fraction = GetParam().fraction;
-    cut_step.every_attempt = GetParam().every_attempt;
+    cut_step.fraction = this->GetParam().fraction;
+    cut_step.every_attempt = this->GetParam().every_attempt;
   }
 };
+
+class ShortenedCutStepTest : public CutStepsShortenedTest<ShortenedCutStepCase> {};
 
 TEST_P(ShortenedCutStepTest, SavesAtEveryPrintTimeAndEndsAtTheEndTimeWithEveryStepMovingTheTime) {
   const ShortenedCutStepCase& c = GetParam();
@@ -771,15 +774,7 @@ void PrintTo(const EndAfterATargetCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class EndAfterATargetTest : public RestartRunTest, public ::testing::WithParamInterface<EndAfterATargetCase> {
- protected:
-  void SetUp() override {
-    RestartRunTest::SetUp();
-    cut_steps_shortened_ = true;
-    cut_step.fraction = GetParam().fraction;
-    cut_step.every_attempt = GetParam().every_attempt;
-  }
-};
+class EndAfterATargetTest : public CutStepsShortenedTest<EndAfterATargetCase> {};
 
 TEST_P(EndAfterATargetTest, EndsAtTheEndTimeWithItsLastSave) {
   const EndAfterATargetCase& c = GetParam();
@@ -801,20 +796,19 @@ TEST_P(EndAfterATargetTest, ARestartAtASaveGoesOnAsTheRunWithoutIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     RoundingErrorApart, EndAfterATargetTest,
-    ::testing::Values(EndAfterATargetCase{"EveryCutStepHalved", 0.0006, 0, 0.35, 0.05, 2.45, 0.5, true},
-                      // 20 x 6.3 = 126, 21 x 6.3 = 132.29999999999998
-                      EndAfterATargetCase{"EveryCutStepHalvedAt132", 0.01, 126, 6.3, 0.5, 132.3, 0.5, true},
-                      // 33 x 58.8 = 1940.3999999999999
-                      EndAfterATargetCase{"EveryCutStepQuarteredAt1940", 0.3, 1900, 58.8, 1, 1940.4, 0.25, true},
-                      // 24 x 839.3 = 20143.199999999997
-                      EndAfterATargetCase{"EveryCutStepHalvedAt20143", 0.7, 20000, 839.3, 13, 20143.2, 0.5, true},
-                      // Steps to a target shrinking tenfold until one stops short of it by 4 x 2^-52
-                      // of it, 7 rounding errors of 3.5 and of 8: the flag was kept, the step not
-                      // landed.
-                      EndAfterATargetCase{"EveryCutStepToNineTenthsEndingAt3_5", 0.00117, 0, 0.35, kNever, 3.5,
-                                          0.9, true},
-                      EndAfterATargetCase{"EveryCutStepToATenthWithFramesAt8And12", 0.02, 0, 0.9230769, 2, 12,
-                                          0.1, true}),
+    ::testing::Values(
+        EndAfterATargetCase{"EveryCutStepHalved", 0.0006, 0, 0.35, 0.05, 2.45, 0.5, true},
+        // 20 x 6.3 = 126, 21 x 6.3 = 132.29999999999998
+        EndAfterATargetCase{"EveryCutStepHalvedAt132", 0.01, 126, 6.3, 0.5, 132.3, 0.5, true},
+        // 33 x 58.8 = 1940.3999999999999
+        EndAfterATargetCase{"EveryCutStepQuarteredAt1940", 0.3, 1900, 58.8, 1, 1940.4, 0.25, true},
+        // 24 x 839.3 = 20143.199999999997
+        EndAfterATargetCase{"EveryCutStepHalvedAt20143", 0.7, 20000, 839.3, 13, 20143.2, 0.5, true},
+        // Steps to a target shrinking tenfold until one stops short of it by 4 x 2^-52
+        // of it, 7 rounding errors of 3.5 and of 8: the flag was kept, the step not
+        // landed.
+        EndAfterATargetCase{"EveryCutStepToNineTenthsEndingAt3_5", 0.00117, 0, 0.35, kNever, 3.5, 0.9, true},
+        EndAfterATargetCase{"EveryCutStepToATenthWithFramesAt8And12", 0.02, 0, 0.9230769, 2, 12, 0.1, true}),
     [](const ::testing::TestParamInfo<EndAfterATargetCase>& info) { return info.param.label; });
 
 /// A time of exact arithmetic: a rational.
@@ -1149,15 +1143,14 @@ class LimitingAdvanceTest : public ExactScheduleTest {
     out.end_time = front_.time;
     return out;
   }
-
 };
 
 struct LimitingAdvanceCase {
   const char* label;
   double step, restart, print_interval, max_time;
   bool multiplies;
-  StepAttempt attempt;          // NULL: SV_Propagate
-  double limit = 0;             // the advance's limit; 0: the largest stable step
+  StepAttempt attempt;  // NULL: SV_Propagate
+  double limit = 0;     // the advance's limit; 0: the largest stable step
   double movie_interval = kNever;
 };
 
