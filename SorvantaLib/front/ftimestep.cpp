@@ -280,8 +280,8 @@ static double step_moving_time(double time, double step, double most) {
 
 double retry_step(const Front* front, double step, double whole, double refused, bool longer) {
   const double retry = step_moving_time(front->time, step, whole);
-  // A part of the first step may round back to the step it was cut from: offered again, a refused step
-  // is refused again, until the retries run out.
+  // The part of the first step asked for may give back the step just refused, rounded or with its
+  // fraction unchanged: offered again, a refused step is refused again until the retries run out.
   if (retry == refused || (retry > refused && !longer)) return std::nextafter(refused, 0.0);
   return retry;
 }
