@@ -841,6 +841,8 @@ void SV_ResetTime(Front* front);
 /// its run's first step (OWES_START_UP_STEP) first takes the start-up step of zero length that the run
 /// took after that save (SV_Propagate, SV_SetTimeStep), unless it has taken a step since.
 void SV_SetOutputCounter(Front* front);
+/// Books the step: one more step, the time moved by `dt`; a step landed on the end time that the sum
+/// misses by a rounding error (no double step sums with the time to it) ends at the end time.
 void SV_AddTimeStepToCounter(Front* front);
 int SV_IsSaveTime(Front* front);
 int SV_IsMovieFrameTime(Front* front);

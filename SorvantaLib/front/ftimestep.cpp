@@ -382,7 +382,13 @@ void SV_SetOutputCounter(Front* front) {
 
 void SV_AddTimeStepToCounter(Front* front) {
   front->step += 1;
-  front->time += front->dt;
+  const double after = front->time + front->dt;
+  // A step landed on the end time stops a rounding error short of it where no double step sums with the
+  // time to it (the step in the end's binade, the time in a lower one, its last bit odd there): the sum
+  // rounds to one side or the other. The run ends at its end time all the same.
+  const bool end_missed_by_rounding = front->time_limit_reached && after < front->max_time &&
+                                      std::nextafter(after, HUGE_VAL) == front->max_time;
+  front->time = end_missed_by_rounding ? front->max_time : after;
 }
 
 int SV_IsSaveTime(Front* front) {

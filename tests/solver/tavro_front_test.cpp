@@ -244,6 +244,24 @@ TEST_F(TavroFrontTest, AStepTooShortToMoveTheTimeEndsTheRun) {
       "ERROR in SV_TimeControlFilter\\(\\), time step 1e-08 is too short to move time 999999999.9\n");
 }
 
+// From 180.604 no double step sums to 450.3: 180.604 + 269.696 rounds up to 450.30000000000007 and the
+// double below rounds down to 450.29999999999995. The step landed on the time stopped there, a rounding
+// error short, and a second step of that rounding error followed: one step now reaches the time.
+TEST_F(TavroFrontTest, ATimeThatNoStepSumsToIsReachedExactly) {
+  TavroFrontCallbacks cb({{0, 0, 1.5}});
+  TavroFront<double> front(limits_, tavroFrontSetup(), cb, cb);
+  Front* fr = front.c_ptr();
+  tavroFrontStepBound = 300;
+  fr->max_front_time_step = tavroFrontFixedStepBound;
+  Time_step_factor(fr) = 1.0;
+  fr->time = 180.604;
+  fr->dt = 300;
+  const int step = fr->step;
+  ASSERT_TRUE(front.propagateTo(450.3));
+  EXPECT_EQ(fr->time, 450.3);
+  EXPECT_EQ(fr->step, step + 1);
+}
+
 namespace {
 
 // At a large time, a step cut to the time asked and shortened by the advance (to a thousandth of it, or

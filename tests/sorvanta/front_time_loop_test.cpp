@@ -550,6 +550,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"RealPrintsEvery100Steps", 0, 1.0, 0, 1, 75, 0, 1, kNever, 8, 800},
         ScheduleCase{"RealCheckCaseSquare", 0, 1.0, -1, 1, 64, 0, 0.0146, 0.07, 0.85908, 115},
         ScheduleCase{"RestartAtAPrintTime", 0.0234375, 0, 0, 0, 0, 2.05, 0.01, kNever, 2.25, 20},
+        // No double step sums with 180.604 to 450.3: the step landed on the end time stopped a rounding
+        // error short of it, and the run ended there.
+        ScheduleCase{"RestartWhereNoStepSumsToTheEndTime", 300, 0, 0, 0, 0, 180.604, kNever, kNever, 450.3,
+                     1},
         ScheduleCase{"RestartARoundingErrorBelowAPrintTime", 0.045, 0, 0, 0, 0, 99.99999999999991, 0.01,
                      kNever, 100.2, 20},
         ScheduleCase{"RestartAtAPrintTimeOfAnIntervalLongerThanTheStep", 0.0234375, 0, 0, 0, 0, 2.05, 0.05,
